@@ -1,0 +1,117 @@
+// The program globals: one process-wide set of texts, flags, counters, handles and
+// string arrays that every window and worker thread reads and writes. There are no
+// accessors; writers are kept apart by the order of events.
+#pragma once
+#include <vector>
+#include "gui/string.h"
+#include "os2.h"
+
+// Settings kept in the product settings file, by their keys, and the thirty on/off
+// options. Each option word holds 0 (off) or its own mask (on), never 1.
+struct ProgramSettings {
+  // "UnZIP"
+  GuiString ZipFileRepository;    // "Zip File Repository After Unzipping"
+  GuiString DefaultReplaceFiles;  // "Default Replace Files"
+  GuiString UnZipProgram;         // "UnZIP Program Location"
+  GuiString UnZipSfxProgram;      // "UnZipSFX Program Location"
+  GuiString DefaultZipLocation;   // "Default .ZIP File Location"
+  GuiString DefaultOutputPath;    // "Default Output Path"
+  GuiString DefaultZipSort;       // "Default Zip Sort"
+  GuiString PrinterPort;          // "Printer Port"
+  GuiString ViewProgram;          // "UnZIP View Program"
+  GuiString ViewProgramParams;    // "UnZIP View Program Start Params"
+  SHORT MinimumOkUnZipError = 0;  // "Minimum OK UnZip Error"
+  SHORT MinimumOkTestError = 0;   // "Minimum OK Test Error"
+  // "ZIP"
+  GuiString ZipProgram;   // "ZIP Program Location"
+  GuiString ZipReplace;   // "Replace"
+  GuiString Compression;  // "Compression"
+  // "Scan"
+  GuiString ScanProgram;            // "Scan Program"
+  GuiString ScanProgramParams;      // "Scan Program Params"
+  GuiString ScanProgramReportFile;  // "Scan Program Report File"
+  // "Internet"
+  GuiString WebBrowser;  // "Web Browser"
+
+  ULONG OptRespectPath = 0, OptOverwrite = 0, OptUpperCase = 0, OptExtendedSelection = 0,
+        OptUseZipLocation = 0, OptAutoOpen = 0, OptExtendedListStyle = 0,
+        OptMinimizeWhileProcessing = 0, OptLumora = 0, OptLaserJet2Up = 0, OptSaveColorsFonts = 0,
+        OptAutoComments = 0, OptStorePathOfSelectedDir = 0, OptStorePaths = 0, OptZipSubdirs = 0,
+        OptSystemHidden = 0, OptGrow = 0, OptZipDateLatest = 0, OptCkOutExtract = 0,
+        OptCkOutScan = 0, OptCkOutReZip = 0, OptCkOutExit = 0, OptHideButtons = 0,
+        OptZipLocSubdir = 0, OptCkOutTest = 0, OptCkOutDelete = 0, OptAutoTest = 0,
+        OptAutoScan = 0, OptDisplayProgress = 0, OptMoveZipFile = 0;
+};
+
+// One option: its word in the settings, its mask and its default.
+struct OptionInfo {
+  ULONG ProgramSettings::*value;
+  ULONG mask;
+  bool defaultOn;
+};
+inline constexpr int OptionCount = 30;
+extern const OptionInfo OptionTable[OptionCount];
+// The option word that the defaults make (0x260869EF).
+ULONG DefaultSettingsBits();
+
+extern ProgramSettings CommittedSettings;
+
+// Identity and fixed texts.
+extern GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
+
+// Trace log and error context.
+extern SHORT LogEnabled, ExceptionReportEnabled;
+extern GuiString LogFilePath, CurrentProcedure, CurrentRoutine;
+extern GuiString ErrorActivity, ErrorAction, ErrorOrigin, ErrorProgram;
+extern GuiString ErrorDialogLines[3];
+
+// Limits and sizes. The string arrays grow past their starting capacity when needed.
+extern ULONG ThreadStackSize;
+extern USHORT MaxPathLength, MaxComponentLength;
+inline constexpr SHORT OutputPathHistoryMax = 10;
+extern GuiString OutputPathHistory[OutputPathHistoryMax + 1];  // used from index 1
+extern SHORT OutputPathHistoryCount;
+inline constexpr int TempFileSlots = 99;
+extern GuiString TempFiles[TempFileSlots];  // used from index 1
+extern SHORT TempFileCount;
+extern std::vector<GuiString> SortList;  // used from index 0
+extern LONG SortListCount;
+extern std::vector<GuiString> SavedLines;  // used from index 0
+extern LONG SavedLineCount;
+extern std::vector<GuiString> AddDirList;
+extern SHORT AddDirListCount;
+inline constexpr LONG SortListCapacity = 50000, SavedLinesCapacity = 50000;
+inline constexpr SHORT AddDirListCapacity = 5000;
+
+// Paths and names.
+extern GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
+    ProgramDirectory, CurrentZipDirectory, ErrorFile, OutputFile, ListingFile, DragListFile,
+    CommentsFile, ScanReportFile, EvalDirectory, SplitDrive, SplitDirectory, SplitName,
+    SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName,
+    ChildSessionTitle, Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles,
+    BadPasswordFiles, LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText,
+    PendingDiskText, ArchiveComment, ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
+
+// State flags and handles.
+extern LONG CommentsNeeded, ListingNeeded, EACommentsNeeded, PKZIPFullEdition;
+extern SHORT OpenFollowUpPending, UnZipMode, HasComment;
+extern HMODULE LanguageModule;
+extern SHORT ZipVersionOption, SelectCountRestart, SelectCountStop, PipeThreadsStop,
+    ExitCleanupDone, MainButtonsShown, SearchFrameClosed, DragListMode, SelectEventsEnabled;
+extern HWND MainPopupMenu;
+extern LONG NormalLayoutGeometry[8], HiddenLayoutGeometry[4];
+
+// Default parameters of the two known virus scanners.
+extern GuiString McAfeeScanParams, IBMAVScanParams;
+
+// The main window's pop-up menu and its 44 items, ids 2050 to 2093.
+inline constexpr int MainMenuItemCount = 44;
+extern USHORT MainPopupMenuId;
+extern USHORT MainMenuItemIds[MainMenuItemCount];
+
+// Self-extractor window choices, which start at 1.
+extern SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;
+
+// Gives every global above its default, in the order in which the program relies on
+// them (texts, flags, stack size, settings, limits, arrays, options, menu ids).
+void AssignProgramDefaults();

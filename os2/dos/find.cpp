@@ -1,0 +1,273 @@
+// DosFindFirst, DosFindNext, DosFindClose: the names of a directory taken when the search
+// starts, filtered by OS/2's wildcard and attribute rules as they are handed out.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dos/file_status.h"
+#include "dos/host_errors.h"
+#include "dos/path_names.h"
+#include "dos/wildcard.h"
+#include "os2/dosfile.h"
+#include "os2/errors.h"
+
+namespace os2 {
+namespace {
+
+constexpr ULONG kMayHaveBits = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+constexpr ULONG kAttributeBits =
+    FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+constexpr size_t kMaxSearches = 0x10000;
+
+// Normal, read-only and archived files are always found; hidden, system and directory
+// entries only when asked for; each MUST_HAVE bit (which also asks) requires its attribute.
+bool AttributesWanted(ULONG entry, ULONG wanted) {
+  const ULONG mustHave = (wanted >> 8) & kAttributeBits;
+  const ULONG mayHave = (wanted | mustHave) & kMayHaveBits;
+  return (entry & kMayHaveBits & ~mayHave) == 0 && (entry & mustHave) == mustHave;
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
+}
+
+template <typename Buffer>
+size_t EntrySize(size_t nameLength) {
+  return offsetof(Buffer, achName) + nameLength + 1;
+}
+
+template <typename Buffer>
+void WriteEntry(unsigned char* at, const HostStatus& st, const std::string& name) {
+  Buffer entry{};
+  FILESTATUS3L status;
+  FillStatus(st, name, status);
+  entry.fdateCreation = status.fdateCreation;
+  entry.ftimeCreation = status.ftimeCreation;
+  entry.fdateLastAccess = status.fdateLastAccess;
+  entry.ftimeLastAccess = status.ftimeLastAccess;
+  entry.fdateLastWrite = status.fdateLastWrite;
+  entry.ftimeLastWrite = status.ftimeLastWrite;
+  if constexpr (std::is_same_v<Buffer, FILEFINDBUF3>) {
+    FILESTATUS3 narrow;
+    FillStatus(st, name, narrow);
+    entry.cbFile = narrow.cbFile;
+    entry.cbFileAlloc = narrow.cbFileAlloc;
+  } else {
+    entry.cbFile = status.cbFile;
+    entry.cbFileAlloc = status.cbFileAlloc;
+  }
+  entry.attrFile = status.attrFile;
+  entry.cchName = static_cast<UCHAR>(name.size());
+  std::memcpy(entry.achName, name.data(), name.size());
+  std::memcpy(at, &entry, EntrySize<Buffer>(name.size()));  // the caller's buffer may be unaligned
+}
+
+void ChainEntry(unsigned char* at, ULONG offsetToNext) {
+  std::memcpy(at, &offsetToNext, sizeof offsetToNext);
+}
+
+struct Found {
+  std::string name;
+  HostStatus status;
+};
+
+// One search: the names taken at its start and how far it has come.
+class Search {
+ public:
+  Search(std::string dir, std::vector<std::string> names, ULONG attributes, ULONG level)
+      : dir_(std::move(dir)), names_(std::move(names)), attributes_(attributes), level_(level) {}
+
+  // Fills the buffer with up to *count entries; an entry that does not fit stays for the
+  // next call.
+  APIRET Fill(PVOID buffer, ULONG size, PULONG count) {
+    std::lock_guard lock(mutex_);
+    auto* out = static_cast<unsigned char*>(buffer);
+    ULONG written = 0;
+    size_t offset = 0, previous = 0;
+    bool overflow = false;
+    while (written < *count) {
+      const Found* found = Current();
+      if (!found) break;
+      const size_t need = level_ == FIL_STANDARD ? EntrySize<FILEFINDBUF3>(found->name.size())
+                                                 : EntrySize<FILEFINDBUF3L>(found->name.size());
+      if (offset + need > size) {
+        overflow = written == 0;
+        break;
+      }
+      if (level_ == FIL_STANDARD)
+        WriteEntry<FILEFINDBUF3>(out + offset, found->status, found->name);
+      else
+        WriteEntry<FILEFINDBUF3L>(out + offset, found->status, found->name);
+      if (written) ChainEntry(out + previous, ULONG(offset - previous));
+      previous = offset;
+      offset = (offset + need + 3) & ~size_t(3);
+      ++written;
+      current_.reset();
+    }
+    if (written == 0) return overflow ? ERROR_BUFFER_OVERFLOW : ERROR_NO_MORE_FILES;
+    *count = written;
+    return NO_ERROR;
+  }
+
+ private:
+  // The next entry that passes the attribute rules, skipping names gone meanwhile.
+  const Found* Current() {
+    while (!current_ && next_ < names_.size()) {
+      const std::string& name = names_[next_++];
+      Found found{name, {}};
+      if (StatHostPath(JoinHostPath(dir_, {name}), found.status) != 0) continue;
+      if (AttributesWanted(AttributesOf(found.status, name), attributes_))
+        current_ = std::move(found);
+    }
+    return current_ ? &*current_ : nullptr;
+  }
+
+  std::mutex mutex_;
+  std::string dir_;
+  std::vector<std::string> names_;
+  size_t next_ = 0;
+  std::optional<Found> current_;
+  ULONG attributes_;
+  ULONG level_;
+};
+
+class SearchTable {
+ public:
+  static SearchTable& Instance() {
+    static SearchTable table;
+    return table;
+  }
+
+  // Puts the search under the handle asked for: a new one for HDIR_CREATE, the system
+  // handle, or a handle of an open search, which that search then ends.
+  APIRET Place(HDIR& handle, std::shared_ptr<Search> search) {
+    std::lock_guard lock(mutex_);
+    if (handle == HDIR_CREATE) {
+      if (open_.size() >= kMaxSearches) return ERROR_NO_MORE_SEARCH_HANDLES;
+      do {
+        last_ = last_ >= 0xFFFF ? 2 : last_ + 1;
+      } while (open_.count(last_));
+      handle = last_;
+    } else if (handle != HDIR_SYSTEM && !open_.count(handle)) {
+      return ERROR_INVALID_HANDLE;
+    }
+    open_[handle] = std::move(search);
+    return NO_ERROR;
+  }
+
+  std::shared_ptr<Search> Find(HDIR handle) {
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(handle);
+    return it == open_.end() ? nullptr : it->second;
+  }
+
+  bool Close(HDIR handle) {
+    std::lock_guard lock(mutex_);
+    return open_.erase(handle) != 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<HDIR, std::shared_ptr<Search>> open_;
+  HDIR last_ = 1;
+};
+
+// The directory and the pattern of a search name: "C:\a\*.txt" gives "C:\a\" and
+// "*.txt"; "C:*" gives "C:" and "*"; "*" gives "" and "*".
+void SplitSpec(std::string_view spec, std::string_view& dir, std::string_view& pattern) {
+  size_t cut = 0;
+  if (spec.size() >= 2 && spec[1] == ':') cut = 2;
+  for (size_t i = cut; i < spec.size(); ++i)
+    if (IsSeparator(spec[i])) cut = i + 1;
+  dir = spec.substr(0, cut);
+  pattern = spec.substr(cut);
+}
+
+APIRET ListDirectory(const std::string& dir, bool atRoot, std::string_view pattern,
+                     std::vector<std::string>& names) {
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+  if (!d)
+    return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+  std::vector<std::string> matches;
+  while (const dirent* e = readdir(d.get())) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (HostNameCarried(name) && MatchesWildcard(pattern, name)) matches.push_back(std::move(name));
+  }
+  std::sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
+    return LessIgnoringCase(a, b) || (!LessIgnoringCase(b, a) && a < b);
+  });
+  if (!HasWildcards(pattern) && matches.size() > 1) {
+    // One name asked for: the one spelt so, else the first that differs only in case.
+    auto exact = std::find(matches.begin(), matches.end(), pattern);
+    matches = {exact != matches.end() ? *exact : matches.front()};
+  }
+  names.clear();
+  if (!atRoot)
+    for (const char* dots : {".", ".."})
+      if (MatchesWildcard(pattern, dots)) names.emplace_back(dots);
+  names.insert(names.end(), matches.begin(), matches.end());
+  return NO_ERROR;
+}
+
+bool ValidLevel(ULONG level) { return level == FIL_STANDARD || level == FIL_STANDARDL; }
+
+}  // namespace
+}  // namespace os2
+
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                    PULONG pcFileNames, ULONG ulInfoLevel) {
+  using namespace os2;
+  if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
+    return ERROR_INVALID_PARAMETER;
+  if (!ValidLevel(ulInfoLevel)) return ERROR_INVALID_LEVEL;
+
+  std::string_view dirPart, pattern;
+  SplitSpec(pszFileSpec, dirPart, pattern);
+  if (APIRET rc = CheckComponent(pattern, true); rc != NO_ERROR) return rc;
+  ResolvedName dir;
+  APIRET rc = ResolveOs2Name(dirPart.empty() ? std::string_view(".") : dirPart, dir);
+  if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_PATH_NOT_FOUND;
+  if (rc != NO_ERROR) return rc;
+  std::vector<std::string> names;
+  if (rc = ListDirectory(dir.hostPath, dir.components.empty(), pattern, names); rc != NO_ERROR)
+    return rc;
+
+  HDIR handle = *phdir;
+  if (handle != HDIR_CREATE && handle != HDIR_SYSTEM && !SearchTable::Instance().Find(handle))
+    return ERROR_INVALID_HANDLE;
+  auto search = std::make_shared<Search>(dir.hostPath, std::move(names), flAttribute, ulInfoLevel);
+  rc = search->Fill(pfindbuf, cbBuf, pcFileNames);
+  if (rc != NO_ERROR) {
+    // A search that finds nothing leaves no handle open (a reused one is closed).
+    if (handle != HDIR_CREATE) SearchTable::Instance().Close(handle);
+    return rc;
+  }
+  if (APIRET placed = SearchTable::Instance().Place(handle, std::move(search)); placed != NO_ERROR)
+    return placed;
+  *phdir = handle;
+  return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+  using namespace os2;
+  auto search = SearchTable::Instance().Find(hDir);
+  if (!search) return ERROR_INVALID_HANDLE;
+  if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+  return search->Fill(pfindbuf, cbfindbuf, pcFilenames);
+}
+
+APIRET DosFindClose(HDIR hDir) {
+  return os2::SearchTable::Instance().Close(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

@@ -1,0 +1,24 @@
+// Extensions of the layer for its own folders and for tests: the meeting point of
+// OS/2 names and host names. The program's own code does not use them.
+#pragma once
+#include <string>
+#include "base.h"
+
+// Host path of an OS/2 name. Relative names are taken against the current drive and
+// its current directory; each component is found without regard to case when no exact
+// match exists. With forCreate, a last component that does not exist keeps its case.
+APIRET Os2HostPath(PCSZ os2Name, std::string& hostPath, bool forCreate = false);
+
+// OS/2 name ("X:\dir\name") of a host path, by the drive whose root is its longest
+// prefix; false when no drive holds it or a component cannot be carried by OS/2.
+bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
+
+// Reads HOME and OS2_DRIVES again and resets the current drive and directories from
+// the host's working directory (for tests that set up a drive table of their own).
+void Os2ReloadDriveTable();
+
+// The hard-error setting last given to DosError.
+unsigned long Os2QueryHardErrorSetting();
+
+// The host locale as OS/2 country information (also the source of "PM_National").
+void Os2HostCountry(struct COUNTRYINFO* info);

@@ -1,0 +1,106 @@
+// Keyboard vocabulary of the window system: virtual key codes (VK_), the flags of a
+// WM_CHAR message (KC_) and the flags of an accelerator table entry (AF_). Resource
+// scripts include this header too, so every constant is one "#define NAME VALUE" line.
+#pragma once
+
+// Virtual keys.
+#define VK_BUTTON1 0x01
+#define VK_BUTTON2 0x02
+#define VK_BUTTON3 0x03
+#define VK_BREAK 0x04
+#define VK_BACKSPACE 0x05
+#define VK_TAB 0x06
+#define VK_BACKTAB 0x07
+#define VK_NEWLINE 0x08
+#define VK_SHIFT 0x09
+#define VK_CTRL 0x0A
+#define VK_ALT 0x0B
+#define VK_ALTGRAF 0x0C
+#define VK_PAUSE 0x0D
+#define VK_CAPSLOCK 0x0E
+#define VK_ESC 0x0F
+#define VK_SPACE 0x10
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x14
+#define VK_LEFT 0x15
+#define VK_UP 0x16
+#define VK_RIGHT 0x17
+#define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
+#define VK_INSERT 0x1A
+#define VK_DELETE 0x1B
+#define VK_SCRLLOCK 0x1C
+#define VK_NUMLOCK 0x1D
+#define VK_ENTER 0x1E
+#define VK_SYSRQ 0x1F
+#define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
+#define VK_F13 0x2C
+#define VK_F14 0x2D
+#define VK_F15 0x2E
+#define VK_F16 0x2F
+#define VK_F17 0x30
+#define VK_F18 0x31
+#define VK_F19 0x32
+#define VK_F20 0x33
+#define VK_F21 0x34
+#define VK_F22 0x35
+#define VK_F23 0x36
+#define VK_F24 0x37
+#define VK_ENDDRAG 0x38
+#define VK_CLEAR 0x39
+#define VK_EREOF 0x3A
+#define VK_PA1 0x3B
+#define VK_ATTN 0x3C
+#define VK_CRSEL 0x3D
+#define VK_EXSEL 0x3E
+#define VK_COPY 0x3F
+#define VK_BLK1 0x40
+#define VK_BLK2 0x41
+#define VK_MENU VK_F10
+#define VK_DBCSFIRST 0x0080
+#define VK_DBCSLAST 0x00FF
+#define VK_USERFIRST 0x0100
+#define VK_USERLAST 0x01FF
+
+// Flags of a WM_CHAR message (low word of its first parameter).
+#define KC_NONE 0x0000
+#define KC_CHAR 0x0001
+#define KC_VIRTUALKEY 0x0002
+#define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
+#define KC_KEYUP 0x0040
+#define KC_PREVDOWN 0x0080
+#define KC_LONEKEY 0x0100
+#define KC_DEADKEY 0x0200
+#define KC_COMPOSITE 0x0400
+#define KC_INVALIDCOMP 0x0800
+#define KC_TOGGLE 0x1000
+#define KC_INVALIDCHAR 0x2000
+#define KC_DBCSRSRVD1 0x4000
+#define KC_DBCSRSRVD2 0x8000
+
+// Flags of an accelerator table entry: what the key is and which shift keys it needs.
+#define AF_CHAR 0x0001
+#define AF_VIRTUALKEY 0x0002
+#define AF_SCANCODE 0x0004
+#define AF_SHIFT 0x0008
+#define AF_CONTROL 0x0010
+#define AF_ALT 0x0020
+#define AF_LONEKEY 0x0040
+#define AF_SYSCOMMAND 0x0100
+#define AF_HELP 0x0200
