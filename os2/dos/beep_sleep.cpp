@@ -25,7 +25,9 @@ constexpr ULONG kHighestFrequency = 0x7FFF;
 
 }  // namespace
 
-PFNBEEPHOOK Os2SetBeepHook(PFNBEEPHOOK hook) { return g_beepHook.exchange(hook ? hook : TerminalBell); }
+PFNBEEPHOOK Os2SetBeepHook(PFNBEEPHOOK hook) {
+  return g_beepHook.exchange(hook ? hook : TerminalBell);
+}
 
 APIRET DosBeep(ULONG freq, ULONG dur) {
   if (freq < kLowestFrequency || freq > kHighestFrequency) return ERROR_INVALID_FREQUENCY;

@@ -69,12 +69,25 @@ enum class Field { Day, Month, Year, Hour12, Hour24, Other };
 
 Field FieldOf(char conversion) {
   switch (conversion) {
-    case 'd': case 'e': return Field::Day;
-    case 'm': case 'b': case 'B': case 'h': return Field::Month;
-    case 'y': case 'Y': return Field::Year;
-    case 'I': case 'l': return Field::Hour12;
-    case 'H': case 'k': return Field::Hour24;
-    default: return Field::Other;
+    case 'd':
+    case 'e':
+      return Field::Day;
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h':
+      return Field::Month;
+    case 'y':
+    case 'Y':
+      return Field::Year;
+    case 'I':
+    case 'l':
+      return Field::Hour12;
+    case 'H':
+    case 'k':
+      return Field::Hour24;
+    default:
+      return Field::Other;
   }
 }
 
@@ -88,12 +101,24 @@ std::string Expand(std::string_view format) {
     }
     char c = format[++i];
     switch (c) {
-      case 'D': out += "%m/%d/%y"; break;
-      case 'F': out += "%Y-%m-%d"; break;
-      case 'T': out += "%H:%M:%S"; break;
-      case 'R': out += "%H:%M"; break;
-      case 'r': out += "%I:%M:%S %p"; break;
-      default: out += '%'; out += c;
+      case 'D':
+        out += "%m/%d/%y";
+        break;
+      case 'F':
+        out += "%Y-%m-%d";
+        break;
+      case 'T':
+        out += "%H:%M:%S";
+        break;
+      case 'R':
+        out += "%H:%M";
+        break;
+      case 'r':
+        out += "%I:%M:%S %p";
+        break;
+      default:
+        out += '%';
+        out += c;
     }
   }
   return out;
@@ -150,7 +175,8 @@ void SetDate(COUNTRYINFO& info, const std::string& format) {
   Field first = pieces[dateFields[0]].field;
   info.fsDateFmt = first == Field::Year ? 2 : first == Field::Day ? 1 : 0;
   static const char fallback[] = {'/', '.', '-'};
-  char separator = AsciiSeparator(pieces[dateFields[0]].literalAfter).value_or(fallback[info.fsDateFmt]);
+  char separator =
+      AsciiSeparator(pieces[dateFields[0]].literalAfter).value_or(fallback[info.fsDateFmt]);
   SetText(info.szDateSeparator, sizeof info.szDateSeparator, std::string(1, separator));
 }
 
@@ -202,9 +228,9 @@ ULONG CountryNumber(std::string_view territory) {
 
 ULONG CodePage(std::string_view codeset) {
   static constexpr std::pair<std::string_view, ULONG> kPages[] = {
-      {"UTF-8", 1208},       {"ISO-8859-1", 819},  {"ISO-8859-2", 912}, {"ISO-8859-5", 915},
-      {"ISO-8859-7", 813},   {"ISO-8859-9", 920},  {"ISO-8859-15", 923}, {"CP1252", 1252},
-      {"ANSI_X3.4-1968", 437}, {"KOI8-R", 878},    {"EUC-JP", 954},     {"SHIFT_JIS", 943},
+      {"UTF-8", 1208},         {"ISO-8859-1", 819}, {"ISO-8859-2", 912},  {"ISO-8859-5", 915},
+      {"ISO-8859-7", 813},     {"ISO-8859-9", 920}, {"ISO-8859-15", 923}, {"CP1252", 1252},
+      {"ANSI_X3.4-1968", 437}, {"KOI8-R", 878},     {"EUC-JP", 954},      {"SHIFT_JIS", 943},
   };
   for (const auto& [name, page] : kPages) {
     if (name == codeset) return page;
@@ -224,7 +250,8 @@ COUNTRYINFO CountryFromLocale(const LocaleFacts& facts) {
     char decimal = AsciiSeparator(facts.decimal).value_or('.');
     SetText(info.szDecimal, sizeof info.szDecimal, std::string(1, decimal));
     std::string thousands;
-    if (!facts.thousands.empty()) thousands = std::string(1, AsciiSeparator(facts.thousands).value_or(' '));
+    if (!facts.thousands.empty())
+      thousands = std::string(1, AsciiSeparator(facts.thousands).value_or(' '));
     SetText(info.szThousandsSeparator, sizeof info.szThousandsSeparator, thousands);
     SetText(info.szDataSeparator, sizeof info.szDataSeparator, decimal == ',' ? ";" : ",");
   }
@@ -245,7 +272,8 @@ LocaleFacts HostLocaleFacts() {
   if (!ctype.IsC()) {
     facts.codeset = ctype.Text(CODESET);
   } else {
-    bool utf8 = ctypeName.find("UTF-8") != std::string::npos || ctypeName.find("utf8") != std::string::npos;
+    bool utf8 =
+        ctypeName.find("UTF-8") != std::string::npos || ctypeName.find("utf8") != std::string::npos;
     facts.codeset = utf8 ? "UTF-8" : "ANSI_X3.4-1968";
   }
 

@@ -10,16 +10,16 @@ namespace os2 {
 // What a host locale says, one field per category that carries it. A category whose
 // locale is C or POSIX (C.UTF-8 too) is marked: it answers the United States form.
 struct LocaleFacts {
-  std::string territory;   // "DE" of "de_DE.UTF-8"; "" when the name has none
-  std::string codeset;     // "UTF-8", "ISO-8859-1", "ANSI_X3.4-1968" ...
+  std::string territory;  // "DE" of "de_DE.UTF-8"; "" when the name has none
+  std::string codeset;    // "UTF-8", "ISO-8859-1", "ANSI_X3.4-1968" ...
   bool timeIsC = true;
   std::string dateFormat;  // strftime form of the date ("%d.%m.%Y")
   std::string timeFormat;  // strftime form of the time ("%H:%M:%S")
   bool numericIsC = true;
-  std::string decimal;     // radix character
-  std::string thousands;   // grouping separator, may be ""
+  std::string decimal;    // radix character
+  std::string thousands;  // grouping separator, may be ""
   bool monetaryIsC = true;
-  std::string currency;    // local currency symbol
+  std::string currency;  // local currency symbol
   int fractionDigits = 2;
   bool currencyPrecedes = true;
   bool currencySpaced = false;

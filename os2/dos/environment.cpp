@@ -28,9 +28,7 @@ std::string_view ValueOf(std::string_view entry) {
   return eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
 }
 
-std::string_view NameOf(std::string_view entry) {
-  return entry.substr(0, entry.find('='));
-}
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 // COMSPEC as the host gives it (a host path becomes an OS/2 name), else "cmd.exe" in
 // the program's directory.

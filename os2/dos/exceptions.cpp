@@ -34,7 +34,8 @@ class AltStack {
  public:
   bool Install() {
     if (memory_) return true;
-    void* p = ::mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p =
+        ::mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return false;
     stack_t stack{};
     stack.ss_sp = p;
@@ -105,14 +106,22 @@ Machine MachineState(void* context) {
 
 ULONG FloatNumber(int code) {
   switch (code) {
-    case FPE_INTDIV: return XCPT_INTEGER_DIVIDE_BY_ZERO;
-    case FPE_INTOVF: return XCPT_INTEGER_OVERFLOW;
-    case FPE_FLTDIV: return XCPT_FLOAT_DIVIDE_BY_ZERO;
-    case FPE_FLTOVF: return XCPT_FLOAT_OVERFLOW;
-    case FPE_FLTUND: return XCPT_FLOAT_UNDERFLOW;
-    case FPE_FLTRES: return XCPT_FLOAT_INEXACT_RESULT;
-    case FPE_FLTSUB: return XCPT_ARRAY_BOUNDS_EXCEEDED;
-    default: return XCPT_FLOAT_INVALID_OPERATION;
+    case FPE_INTDIV:
+      return XCPT_INTEGER_DIVIDE_BY_ZERO;
+    case FPE_INTOVF:
+      return XCPT_INTEGER_OVERFLOW;
+    case FPE_FLTDIV:
+      return XCPT_FLOAT_DIVIDE_BY_ZERO;
+    case FPE_FLTOVF:
+      return XCPT_FLOAT_OVERFLOW;
+    case FPE_FLTUND:
+      return XCPT_FLOAT_UNDERFLOW;
+    case FPE_FLTRES:
+      return XCPT_FLOAT_INEXACT_RESULT;
+    case FPE_FLTSUB:
+      return XCPT_ARRAY_BOUNDS_EXCEEDED;
+    default:
+      return XCPT_FLOAT_INVALID_OPERATION;
   }
 }
 
@@ -126,8 +135,10 @@ EXCEPTIONREPORTRECORD Report(int sig, const siginfo_t* info, void* context) {
       report.ExceptionNum = XCPT_ACCESS_VIOLATION;
       report.cParameters = 2;
       ULONG kind = XCPT_UNKNOWN_ACCESS;
-      if (m.pc && info->si_addr == m.pc) kind = XCPT_EXECUTE_ACCESS;
-      else if (m.knowsAccess) kind = m.fetch ? XCPT_EXECUTE_ACCESS : m.write ? XCPT_WRITE_ACCESS : XCPT_READ_ACCESS;
+      if (m.pc && info->si_addr == m.pc)
+        kind = XCPT_EXECUTE_ACCESS;
+      else if (m.knowsAccess)
+        kind = m.fetch ? XCPT_EXECUTE_ACCESS : m.write ? XCPT_WRITE_ACCESS : XCPT_READ_ACCESS;
       report.ExceptionInfo[0] = kind;
       // A protection fault that is no page fault (SI_KERNEL) names no address.
       report.ExceptionInfo[1] = info->si_code == SI_KERNEL ? ULONG_PTR(XCPT_DATA_UNKNOWN) : address;
@@ -142,12 +153,17 @@ EXCEPTIONREPORTRECORD Report(int sig, const siginfo_t* info, void* context) {
         report.ExceptionInfo[0] = address;
       }
       break;
-    case SIGFPE: report.ExceptionNum = FloatNumber(info->si_code); break;
-    case SIGILL:
-      report.ExceptionNum = info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG ? XCPT_PRIVILEGED_INSTRUCTION
-                                                                                      : XCPT_ILLEGAL_INSTRUCTION;
+    case SIGFPE:
+      report.ExceptionNum = FloatNumber(info->si_code);
       break;
-    default: report.ExceptionNum = XCPT_SIGNAL; break;
+    case SIGILL:
+      report.ExceptionNum = info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG
+                                ? XCPT_PRIVILEGED_INSTRUCTION
+                                : XCPT_ILLEGAL_INSTRUCTION;
+      break;
+    default:
+      report.ExceptionNum = XCPT_SIGNAL;
+      break;
   }
   return report;
 }
@@ -171,7 +187,8 @@ void Dispatch(int sig, siginfo_t* info, void* context) {
     auto* record = static_cast<PEXCEPTIONREGISTRATIONRECORD>(self->tib.tib_pexchain);
     while (record && record != END_OF_CHAIN) {
       ULONG answer = record->ExceptionHandler
-                         ? record->ExceptionHandler(&report, record, static_cast<PCONTEXTRECORD>(context), nullptr)
+                         ? record->ExceptionHandler(&report, record,
+                                                    static_cast<PCONTEXTRECORD>(context), nullptr)
                          : XCPT_CONTINUE_SEARCH;
       if (answer == XCPT_CONTINUE_EXECUTION) {
         SetExceptionDispatch(false);
@@ -204,6 +221,11 @@ void InstallDispatcher() {
 APIRET DosSetExceptionHandler(PEXCEPTIONREGISTRATIONRECORD pERegRec) {
   if (!pERegRec) return ERROR_INVALID_PARAMETER;
   os2::ThreadRecord& self = os2::SelfRecord();
+  // A record already in the chain would make it a loop.
+  for (auto* r = static_cast<PEXCEPTIONREGISTRATIONRECORD>(self.tib.tib_pexchain);
+       r && r != END_OF_CHAIN; r = r->prev_structure) {
+    if (r == pERegRec) return ERROR_INVALID_PARAMETER;
+  }
   if (!os2::t_altStack.Install()) return ERROR_NOT_ENOUGH_MEMORY;
   os2::InstallDispatcher();
   pERegRec->prev_structure = static_cast<PEXCEPTIONREGISTRATIONRECORD>(self.tib.tib_pexchain);

@@ -50,8 +50,13 @@ std::vector<char> CommandLine() {
 
 PIB& ProcessBlock() {
   static std::vector<char>* command = new std::vector<char>(CommandLine());
-  static PIB* pib = new PIB{ULONG(::getpid()), ULONG(::getppid()), ProgramModule(), command->data(),
-                            const_cast<PCHAR>(EnvironmentBlock()), 0, 3};
+  static PIB* pib = new PIB{ULONG(::getpid()),
+                            ULONG(::getppid()),
+                            ProgramModule(),
+                            command->data(),
+                            const_cast<PCHAR>(EnvironmentBlock()),
+                            0,
+                            3};
   return *pib;
 }
 

@@ -49,10 +49,7 @@ class MemoryTable {
   }
 };
 
-size_t PageSize() {
-  static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-  return page;
-}
+size_t PageSize() { return size_t(::sysconf(_SC_PAGESIZE)); }
 
 size_t RoundUp(size_t n) { return (n + PageSize() - 1) / PageSize() * PageSize(); }
 
@@ -160,7 +157,8 @@ class MapsReader {
   }
 
   static bool Parse(std::string_view line, Region& region) {
-    if (!Hex(line, region.start, '-') || !Hex(line, region.end, ' ') || line.size() < 4) return false;
+    if (!Hex(line, region.start, '-') || !Hex(line, region.end, ' ') || line.size() < 4)
+      return false;
     std::memcpy(region.perms, line.data(), 4);
     return true;
   }
@@ -217,13 +215,15 @@ void SetExceptionDispatch(bool active) noexcept { t_exceptionDispatch = active; 
 }  // namespace os2
 
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {
-  if (!ppb || cb == 0 || (flag & ~os2::kAllocFlags) != 0 || (flag & fPERM) == 0) return ERROR_INVALID_PARAMETER;
+  if (!ppb || cb == 0 || (flag & ~os2::kAllocFlags) != 0 || (flag & fPERM) == 0)
+    return ERROR_INVALID_PARAMETER;
   return os2::Allocate(ppb, cb, flag, false, {});
 }
 
 APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag) {
   constexpr ULONG kSharedFlags = os2::kAllocFlags | OBJ_GIVEABLE | OBJ_GETTABLE;
-  if (!ppb || cb == 0 || (flag & ~kSharedFlags) != 0 || (flag & fPERM) == 0) return ERROR_INVALID_PARAMETER;
+  if (!ppb || cb == 0 || (flag & ~kSharedFlags) != 0 || (flag & fPERM) == 0)
+    return ERROR_INVALID_PARAMETER;
   std::string name;
   if (pszName) {
     if (!os2::IsSharedMemName(pszName)) return ERROR_INVALID_NAME;
@@ -240,7 +240,8 @@ APIRET DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag) {
 }
 
 APIRET DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag) {
-  if (!ppb || !pszName || (flag & ~ULONG(fPERM)) != 0 || (flag & fPERM) == 0) return ERROR_INVALID_PARAMETER;
+  if (!ppb || !pszName || (flag & ~ULONG(fPERM)) != 0 || (flag & fPERM) == 0)
+    return ERROR_INVALID_PARAMETER;
   if (!os2::IsSharedMemName(pszName)) return ERROR_INVALID_NAME;
   os2::MemoryTable& table = os2::MemoryTable::Instance();
   std::lock_guard lock(table.mutex);
@@ -279,7 +280,8 @@ APIRET DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
   const uintptr_t page = os2::PageSize();
   const uintptr_t address = uintptr_t(pb) / page * page;
   uintptr_t asked = std::max<uintptr_t>(*pcb, 1) + (uintptr_t(pb) - address);
-  uintptr_t limit = address + std::min<uintptr_t>((asked + page - 1) / page * page, UINTPTR_MAX - address);
+  uintptr_t limit =
+      address + std::min<uintptr_t>((asked + page - 1) / page * page, UINTPTR_MAX - address);
 
   os2::Bounds bounds = os2::AllocationBounds(address);
   limit = std::min(limit, bounds.nextBase > address ? bounds.nextBase : limit);

@@ -73,14 +73,18 @@ std::optional<std::string> FindInHostDir(const std::string& dir, const std::stri
   return base + *best;
 }
 
-bool HasDirectory(std::string_view name) { return name.find_first_of("\\/:") != std::string_view::npos; }
+bool HasDirectory(std::string_view name) {
+  return name.find_first_of("\\/:") != std::string_view::npos;
+}
 
 std::string_view BaseName(std::string_view path) {
   size_t cut = path.find_last_of("\\/:");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-bool HasExtension(std::string_view name) { return BaseName(name).find('.') != std::string_view::npos; }
+bool HasExtension(std::string_view name) {
+  return BaseName(name).find('.') != std::string_view::npos;
+}
 
 std::string_view Stem(std::string_view name) {
   std::string_view base = BaseName(name);

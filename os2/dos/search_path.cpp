@@ -65,7 +65,8 @@ APIRET DosSearchPath(ULONG flag, PCSZ pszPathOrName, PCSZ pszFilename, PBYTE pBu
   if (NamesItsDirectory(file)) {
     found = Probe(file, fullName);
   } else {
-    found = ((flag & SEARCH_CUR_DIRECTORY) && Probe(file, fullName)) || SearchList(list, file, fullName);
+    found = ((flag & SEARCH_CUR_DIRECTORY) && Probe(file, fullName)) ||
+            SearchList(list, file, fullName);
   }
   if (!found) return ERROR_FILE_NOT_FOUND;
   if (fullName.size() + 1 > cbBuf) return ERROR_BUFFER_OVERFLOW;

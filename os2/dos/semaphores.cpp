@@ -202,11 +202,14 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout) {
     if (m->ownerDied) {
       rc = ERROR_SEM_OWNER_DIED;
     } else if (m->owner == self) {
-      if (m->count == os2::kMaxCount) rc = ERROR_TOO_MANY_SEM_REQUESTS;
-      else ++m->count;
+      if (m->count == os2::kMaxCount)
+        rc = ERROR_TOO_MANY_SEM_REQUESTS;
+      else
+        ++m->count;
     } else {
       ++m->waiters;
-      auto outcome = os2::WaitFor(*m, lock, scope, ulTimeout, [&] { return m->owner == 0 || m->ownerDied; });
+      auto outcome =
+          os2::WaitFor(*m, lock, scope, ulTimeout, [&] { return m->owner == 0 || m->ownerDied; });
       --m->waiters;
       if (outcome != os2::WaitOutcome::Ready) {
         rc = os2::Interrupted(outcome);
@@ -290,8 +293,8 @@ APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
     std::unique_lock lock(e->mutex);
     const ULONG generation = e->generation;
     ++e->waiters;
-    auto outcome =
-        os2::WaitFor(*e, lock, scope, ulTimeout, [&] { return e->posts > 0 || e->generation != generation; });
+    auto outcome = os2::WaitFor(*e, lock, scope, ulTimeout,
+                                [&] { return e->posts > 0 || e->generation != generation; });
     --e->waiters;
     if (outcome != os2::WaitOutcome::Ready) rc = os2::Interrupted(outcome);
   }

@@ -32,7 +32,8 @@ ULONG BootDrive() {
 ULONG MillisecondCount() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  unsigned long long ms = (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
+  unsigned long long ms =
+      (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
   return ULONG(ms & 0xFFFFFFFFull);
 }
 
@@ -57,38 +58,65 @@ Memory MemoryFigures() {
 ULONG TimerInterval() {
   timespec res{};
   if (::clock_getres(CLOCK_MONOTONIC, &res) != 0) return 1;
-  unsigned long long tenths = ((unsigned long long)res.tv_sec * 1000000000ull + res.tv_nsec) / 100000ull;
+  unsigned long long tenths =
+      ((unsigned long long)res.tv_sec * 1000000000ull + res.tv_nsec) / 100000ull;
   return Cap32(std::max<unsigned long long>(tenths, 1));
 }
 
 ULONG Value(ULONG index, const Memory& memory) {
   switch (index) {
-    case QSV_MAX_PATH_LENGTH: return CCHMAXPATH;
-    case QSV_MAX_TEXT_SESSIONS: return 16;
-    case QSV_MAX_PM_SESSIONS: return 16;
-    case QSV_MAX_VDM_SESSIONS: return 0;
-    case QSV_BOOT_DRIVE: return BootDrive();
-    case QSV_DYN_PRI_VARIATION: return 1;
-    case QSV_MAX_WAIT: return 3;
-    case QSV_MIN_SLICE: return 32;
-    case QSV_MAX_SLICE: return 248;
-    case QSV_PAGE_SIZE: return ULONG(::sysconf(_SC_PAGESIZE));
-    case QSV_VERSION_MAJOR: return 20;
-    case QSV_VERSION_MINOR: return 45;
-    case QSV_VERSION_REVISION: return 0;
-    case QSV_MS_COUNT: return MillisecondCount();
-    case QSV_TIME_LOW: return ULONG((unsigned long long)std::time(nullptr) & 0xFFFFFFFFull);
-    case QSV_TIME_HIGH: return ULONG((unsigned long long)std::time(nullptr) >> 32);
-    case QSV_TOTPHYSMEM: return memory.total;
-    case QSV_TOTRESMEM: return memory.resident;
-    case QSV_TOTAVAILMEM: return memory.available;
-    case QSV_MAXPRMEM: return memory.available;
-    case QSV_MAXSHMEM: return memory.available;
-    case QSV_TIMER_INTERVAL: return TimerInterval();
-    case QSV_MAX_COMP_LENGTH: return CCHMAXPATHCOMP - 1;
-    case QSV_FOREGROUND_FS_SESSION: return 1;
-    case QSV_FOREGROUND_PROCESS: return ULONG(::getpid());
-    default: return 0;
+    case QSV_MAX_PATH_LENGTH:
+      return CCHMAXPATH;
+    case QSV_MAX_TEXT_SESSIONS:
+      return 16;
+    case QSV_MAX_PM_SESSIONS:
+      return 16;
+    case QSV_MAX_VDM_SESSIONS:
+      return 0;
+    case QSV_BOOT_DRIVE:
+      return BootDrive();
+    case QSV_DYN_PRI_VARIATION:
+      return 1;
+    case QSV_MAX_WAIT:
+      return 3;
+    case QSV_MIN_SLICE:
+      return 32;
+    case QSV_MAX_SLICE:
+      return 248;
+    case QSV_PAGE_SIZE:
+      return ULONG(::sysconf(_SC_PAGESIZE));
+    case QSV_VERSION_MAJOR:
+      return 20;
+    case QSV_VERSION_MINOR:
+      return 45;
+    case QSV_VERSION_REVISION:
+      return 0;
+    case QSV_MS_COUNT:
+      return MillisecondCount();
+    case QSV_TIME_LOW:
+      return ULONG((unsigned long long)std::time(nullptr) & 0xFFFFFFFFull);
+    case QSV_TIME_HIGH:
+      return ULONG((unsigned long long)std::time(nullptr) >> 32);
+    case QSV_TOTPHYSMEM:
+      return memory.total;
+    case QSV_TOTRESMEM:
+      return memory.resident;
+    case QSV_TOTAVAILMEM:
+      return memory.available;
+    case QSV_MAXPRMEM:
+      return memory.available;
+    case QSV_MAXSHMEM:
+      return memory.available;
+    case QSV_TIMER_INTERVAL:
+      return TimerInterval();
+    case QSV_MAX_COMP_LENGTH:
+      return CCHMAXPATHCOMP - 1;
+    case QSV_FOREGROUND_FS_SESSION:
+      return 1;
+    case QSV_FOREGROUND_PROCESS:
+      return ULONG(::getpid());
+    default:
+      return 0;
   }
 }
 

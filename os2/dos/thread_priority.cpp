@@ -16,10 +16,14 @@ namespace {
 
 int NiceOf(ULONG priorityClass) {
   switch (priorityClass) {
-    case PRTYC_IDLETIME: return 19;
-    case PRTYC_FOREGROUNDSERVER: return -2;
-    case PRTYC_TIMECRITICAL: return -5;
-    default: return 0;
+    case PRTYC_IDLETIME:
+      return 19;
+    case PRTYC_FOREGROUNDSERVER:
+      return -2;
+    case PRTYC_TIMECRITICAL:
+      return -5;
+    default:
+      return 0;
   }
 }
 
@@ -54,7 +58,8 @@ bool ApplyHostPriority(pid_t hostTid, ULONG priorityClass, LONG /*level*/) {
     if (::sched_setscheduler(hostTid, SCHED_IDLE, &param) == 0) return true;
     return ::setpriority(PRIO_PROCESS, id_t(hostTid), NiceOf(priorityClass)) == 0;
   }
-  if (::sched_getscheduler(hostTid) == SCHED_IDLE && ::sched_setscheduler(hostTid, SCHED_OTHER, &param) != 0)
+  if (::sched_getscheduler(hostTid) == SCHED_IDLE &&
+      ::sched_setscheduler(hostTid, SCHED_OTHER, &param) != 0)
     return false;
   return ::setpriority(PRIO_PROCESS, id_t(hostTid), NiceOf(priorityClass)) == 0;
 }
@@ -62,7 +67,8 @@ bool ApplyHostPriority(pid_t hostTid, ULONG priorityClass, LONG /*level*/) {
 }  // namespace os2
 
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG PorTid) {
-  if (scope != PRTYS_PROCESS && scope != PRTYS_PROCESSTREE && scope != PRTYS_THREAD) return ERROR_INVALID_SCOPE;
+  if (scope != PRTYS_PROCESS && scope != PRTYS_PROCESSTREE && scope != PRTYS_THREAD)
+    return ERROR_INVALID_SCOPE;
   if (ulClass > PRTYC_FOREGROUNDSERVER) return ERROR_INVALID_PCLASS;
   if (delta < PRTYD_MINIMUM || delta > PRTYD_MAXIMUM) return ERROR_INVALID_PDELTA;
   if (scope == PRTYS_THREAD) {

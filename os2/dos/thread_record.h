@@ -15,7 +15,7 @@ namespace os2 {
 
 struct ThreadRecord {
   TID tid = 0;
-  pid_t hostTid = 0;  // 0 until the thread runs
+  pid_t hostTid = 0;            // 0 until the thread runs
   bool startedByLayer = false;  // DosCreateThread or _beginthread, not a host thread met later
 
   std::mutex mutex;  // guards what follows up to the information blocks

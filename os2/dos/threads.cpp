@@ -58,7 +58,6 @@ struct SelfHolder {
 thread_local SelfHolder t_holder;
 
 void FillInformationBlocks(ThreadRecord& record) {
-  record.hostTid = HostThreadId();
   pthread_attr_t attr;
   if (::pthread_getattr_np(::pthread_self(), &attr) == 0) {
     void* base = nullptr;
@@ -83,6 +82,7 @@ void Adopt(std::shared_ptr<ThreadRecord> record) {
   t_holder.record = std::move(record);
   ThreadRecord& self = *t_self;
   std::lock_guard lock(self.mutex);
+  self.hostTid = HostThreadId();
   self.tib2.tib2_ulpri = (self.priorityClass << 8) | ULONG(self.priorityLevel);
   if (self.priorityClass != PRTYC_REGULAR || self.priorityLevel != 0)
     ApplyHostPriority(self.hostTid, self.priorityClass, self.priorityLevel);
@@ -223,7 +223,8 @@ void NoteLockHeld(int delta) { SelfRecord().locksHeld += delta; }
 void AddThreadEndHook(ThreadEndHook hook) {
   Registry& reg = Reg();
   std::lock_guard lock(reg.mutex);
-  if (std::find(reg.hooks.begin(), reg.hooks.end(), hook) == reg.hooks.end()) reg.hooks.push_back(hook);
+  if (std::find(reg.hooks.begin(), reg.hooks.end(), hook) == reg.hooks.end())
+    reg.hooks.push_back(hook);
 }
 
 WaitScope::WaitScope(std::shared_ptr<Waitable> w) : record_(&SelfRecord()) {
@@ -248,7 +249,9 @@ void Os2ThreadCheckPoint() {
   std::unique_lock lock(self->mutex);
   // A thread that holds a mutex semaphore is not stopped: it would stop everyone who
   // waits for that semaphore along with it.
-  auto mayGoOn = [&] { return self->suspendCount == 0 || self->locksHeld > 0 || self->endRequested.load(); };
+  auto mayGoOn = [&] {
+    return self->suspendCount == 0 || self->locksHeld > 0 || self->endRequested.load();
+  };
   self->resumed.wait(lock, mayGoOn);
   if (self->endRequested.load()) {
     lock.unlock();
@@ -257,7 +260,8 @@ void Os2ThreadCheckPoint() {
 }
 
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG_PTR param, ULONG flag, ULONG cbStack) {
-  if (!ptid || !pfn || (flag & ~ULONG(CREATE_SUSPENDED | STACK_COMMITTED)) != 0) return ERROR_INVALID_PARAMETER;
+  if (!ptid || !pfn || (flag & ~ULONG(CREATE_SUSPENDED | STACK_COMMITTED)) != 0)
+    return ERROR_INVALID_PARAMETER;
   TID tid = os2::StartThread([pfn, param] { pfn(param); }, cbStack, (flag & CREATE_SUSPENDED) != 0);
   if (tid == 0) return ERROR_NOT_ENOUGH_MEMORY;
   *ptid = tid;
@@ -274,9 +278,13 @@ void _endthread() { os2::EndThisThread(0); }
 
 void DosExit(ULONG action, ULONG result) {
   switch (action) {
-    case EXIT_THREAD: os2::EndThisThread(result);
-    case EXIT_PROCESS: std::fflush(nullptr); std::exit(int(result));
-    default: return;  // an unknown action ends nothing
+    case EXIT_THREAD:
+      os2::EndThisThread(result);
+    case EXIT_PROCESS:
+      std::fflush(nullptr);
+      std::exit(int(result));
+    default:
+      return;  // an unknown action ends nothing
   }
 }
 
@@ -335,8 +343,10 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
       invalid = false;
       if (wanted != 0) {
         auto live = reg->live.find(wanted);
-        if (reg->endedUnreported.count(wanted)) found = wanted;
-        else invalid = live == reg->live.end() || !(live->second->startedByLayer || wanted == 1);
+        if (reg->endedUnreported.count(wanted))
+          found = wanted;
+        else
+          invalid = live == reg->live.end() || !(live->second->startedByLayer || wanted == 1);
       } else if (!reg->endedUnreported.empty()) {
         found = *reg->endedUnreported.begin();
       } else {
@@ -357,8 +367,12 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
           rc = ERROR_INVALID_THREADID;
         }
         break;
-      case os2::WaitOutcome::TimedOut: rc = ERROR_THREAD_NOT_TERMINATED; break;
-      case os2::WaitOutcome::EndRequested: rc = ERROR_INTERRUPT; break;
+      case os2::WaitOutcome::TimedOut:
+        rc = ERROR_THREAD_NOT_TERMINATED;
+        break;
+      case os2::WaitOutcome::EndRequested:
+        rc = ERROR_INTERRUPT;
+        break;
     }
   }
   Os2ThreadCheckPoint();

@@ -6,3 +6,4 @@
 #include "os2/dosfile.h"
 #include "os2/dosproc.h"
 #include "os2/prf.h"
+#include "os2/resources.h"

@@ -27,7 +27,8 @@ TEST(Environment, PathAndLibpathBecomeDrivePathsOfHeldDirectories) {
   TempDrives drives("D:=@/tools;Z:=");
   std::filesystem::create_directories(drives.Home("bin"));
   std::filesystem::create_directories(drives.root() + "/tools/x");
-  setenv("PATH", (drives.Home("bin") + ":/usr/bin:relative::" + drives.root() + "/tools/x").c_str(), 1);
+  setenv("PATH", (drives.Home("bin") + ":/usr/bin:relative::" + drives.root() + "/tools/x").c_str(),
+         1);
   setenv("LD_LIBRARY_PATH", (drives.root() + "/tools/lib:/usr/lib").c_str(), 1);
   unsetenv("LIBPATH");
   unsetenv("COMSPEC");
@@ -91,7 +92,8 @@ class SearchPathTest : public ::testing::Test {
   }
 
   // The full name found, or the error.
-  static std::string Search(ULONG flags, const char* list, const char* file, ULONG size = CCHMAXPATH) {
+  static std::string Search(ULONG flags, const char* list, const char* file,
+                            ULONG size = CCHMAXPATH) {
     char buf[CCHMAXPATH] = {};
     APIRET rc = DosSearchPath(flags, list, file, reinterpret_cast<PBYTE>(buf), size);
     return rc == NO_ERROR ? std::string(buf) : "(error " + std::to_string(rc) + ")";
@@ -111,7 +113,8 @@ TEST_F(SearchPathTest, FindsTheFirstMatchWithoutRegardToCase) {
       {SEARCH_PATH, " ;d:\\BIN\\;C:\\", "ZIP.EXE", "D:\\Bin\\Zip.Exe"},
       {SEARCH_CUR_DIRECTORY, "D:\\Bin", "zip.exe", "C:\\Work\\Zip.Exe"},
       {SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT, "PATH", "unzip.exe", "D:\\Bin\\UnZip.Exe"},
-      {SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT | SEARCH_IGNORENETERRS, "PATH", "zip.exe", "C:\\Work\\Zip.Exe"},
+      {SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT | SEARCH_IGNORENETERRS, "PATH", "zip.exe",
+       "C:\\Work\\Zip.Exe"},
       {SEARCH_ENVIRONMENT, "PATH", "subdir", "D:\\Bin\\SubDir"},
       {SEARCH_PATH, "", "D:\\bin\\zip.exe", "D:\\Bin\\Zip.Exe"},
       {SEARCH_PATH, "D:\\Bin", "missing.exe", "(error 2)"},
@@ -119,7 +122,8 @@ TEST_F(SearchPathTest, FindsTheFirstMatchWithoutRegardToCase) {
       {0x10, "D:\\Bin", "zip.exe", "(error 87)"},
       {SEARCH_PATH, "D:\\Bin", "", "(error 87)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Search(c.flags, c.list, c.file), c.expected) << c.list << " " << c.file;
+  for (const Case& c : cases)
+    EXPECT_EQ(Search(c.flags, c.list, c.file), c.expected) << c.list << " " << c.file;
 }
 
 TEST_F(SearchPathTest, TheBufferMustHoldTheNameAndItsNul) {

@@ -37,7 +37,8 @@ void* g_page = nullptr;
 int g_fixedProtection = PROT_READ | PROT_WRITE;
 
 // Records the exception, makes the page accessible and resumes.
-ULONG FixAndResume(PEXCEPTIONREPORTRECORD report, PEXCEPTIONREGISTRATIONRECORD, PCONTEXTRECORD, PVOID) {
+ULONG FixAndResume(PEXCEPTIONREPORTRECORD report, PEXCEPTIONREGISTRATIONRECORD, PCONTEXTRECORD,
+                   PVOID) {
   g_seen.number = report->ExceptionNum;
   g_seen.kind = report->ExceptionInfo[0];
   g_seen.address = report->ExceptionInfo[1];
@@ -78,6 +79,8 @@ TEST(Exceptions, TheChainIsKeptMostRecentFirstInTheThreadBlock) {
     Registered inner(FixAndResume);
     EXPECT_EQ(ChainHead(), inner.record());
     EXPECT_EQ(inner.record()->prev_structure, outer.record());
+    EXPECT_EQ(DosSetExceptionHandler(outer.record()), ERROR_INVALID_PARAMETER) << "already there";
+    EXPECT_EQ(inner.record()->prev_structure, outer.record());
   }
   EXPECT_EQ(ChainHead(), static_cast<PVOID>(END_OF_CHAIN));
   EXCEPTIONREGISTRATIONRECORD stranger{nullptr, FixAndResume};
@@ -87,8 +90,8 @@ TEST(Exceptions, TheChainIsKeptMostRecentFirstInTheThreadBlock) {
 
 struct AccessCase {
   const char* name;
-  int protection;       // of the page at the fault
-  int fixed;            // what the handler makes of it
+  int protection;  // of the page at the fault
+  int fixed;       // what the handler makes of it
   void (*touch)(void*);
   ULONG_PTR kind;
 };
@@ -130,12 +133,14 @@ TEST_P(AccessViolation, IsReportedWithItsKindAndAddressAndResumesWhenFixed) {
   munmap(g_page, Page());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AccessViolation,
-    ::testing::Values(AccessCase{"Read", PROT_NONE, PROT_READ, Read, XCPT_READ_ACCESS},
-                      AccessCase{"Write", PROT_READ, PROT_READ | PROT_WRITE, Write, XCPT_WRITE_ACCESS},
-                      AccessCase{"Execute", PROT_READ, PROT_READ | PROT_EXEC, Execute, XCPT_EXECUTE_ACCESS}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, AccessViolation,
+                         ::testing::Values(AccessCase{"Read", PROT_NONE, PROT_READ, Read,
+                                                      XCPT_READ_ACCESS},
+                                           AccessCase{"Write", PROT_READ, PROT_READ | PROT_WRITE,
+                                                      Write, XCPT_WRITE_ACCESS},
+                                           AccessCase{"Execute", PROT_READ, PROT_READ | PROT_EXEC,
+                                                      Execute, XCPT_EXECUTE_ACCESS}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 std::string g_order;
 ULONG PassOn(PEXCEPTIONREPORTRECORD, PEXCEPTIONREGISTRATIONRECORD, PCONTEXTRECORD, PVOID) {
@@ -177,7 +182,7 @@ void Say(const char* text, ULONG_PTR value) {
   [[maybe_unused]] ssize_t w = write(STDERR_FILENO, buf, size_t(n));
 }
 
-ULONG_PTR g_expectedAddress = 0;
+volatile ULONG_PTR g_expectedAddress = 0;  // read in the handler
 
 ULONG Report(PEXCEPTIONREPORTRECORD report, PEXCEPTIONREGISTRATIONRECORD, PCONTEXTRECORD, PVOID) {
   Say("number ", report->ExceptionNum);
@@ -240,7 +245,8 @@ TEST(ExceptionsDeathTest, AFaultOnAWorkerReachesItsHandlerThenEndsTheProcess) {
     Registered elsewhere(Report);  // the dispatcher is in place for the process
     OnThread(WriteToReadOnlyPage, false);
   };
-  EXPECT_EXIT(withoutHandler(), testing::KilledBySignal(SIGSEGV), "") << "no handler: the host's end";
+  EXPECT_EXIT(withoutHandler(), testing::KilledBySignal(SIGSEGV), "")
+      << "no handler: the host's end";
 }
 
 }  // namespace

@@ -60,28 +60,38 @@ TEST(Memory, BadRequestsAreRefused) {
   EXPECT_EQ(DosQueryMem(&onStack, nullptr, &flags), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosQueryMem(&onStack, &size, nullptr), ERROR_INVALID_PARAMETER);
   State stack = Query(&onStack, 1);
-  EXPECT_EQ(stack.flags & ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT), ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT));
+  EXPECT_EQ(stack.flags & ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT),
+            ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT));
   EXPECT_EQ(stack.flags & ULONG(PAG_BASE | PAG_FREE), 0u);
 }
 
 TEST(Memory, NamedSharedObjectsAreFoundByName) {
   PVOID p = nullptr, again = nullptr;
-  ASSERT_EQ(DosAllocSharedMem(&p, "\\SHAREMEM\\Quillarn\\Block", kPage, PAG_READ | PAG_WRITE | PAG_COMMIT), NO_ERROR);
+  ASSERT_EQ(DosAllocSharedMem(&p, "\\SHAREMEM\\Quillarn\\Block", kPage,
+                              PAG_READ | PAG_WRITE | PAG_COMMIT),
+            NO_ERROR);
   EXPECT_EQ(DosAllocSharedMem(&again, "\\sharemem\\QUILLARN\\block", kPage, PAG_READ | PAG_COMMIT),
             ERROR_ALREADY_EXISTS);
   ASSERT_EQ(DosGetNamedSharedMem(&again, "\\sharemem\\quillarn\\BLOCK", PAG_READ), NO_ERROR);
   EXPECT_EQ(again, p);
-  EXPECT_EQ(Query(p, kPage).flags, ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT | PAG_SHARED | PAG_BASE));
-  EXPECT_EQ(DosAllocSharedMem(&again, "\\QUEUES\\Block", kPage, PAG_READ | PAG_COMMIT), ERROR_INVALID_NAME);
+  EXPECT_EQ(Query(p, kPage).flags,
+            ULONG(PAG_READ | PAG_WRITE | PAG_COMMIT | PAG_SHARED | PAG_BASE));
+  EXPECT_EQ(DosAllocSharedMem(&again, "\\QUEUES\\Block", kPage, PAG_READ | PAG_COMMIT),
+            ERROR_INVALID_NAME);
   ASSERT_EQ(DosFreeMem(p), NO_ERROR);
-  EXPECT_EQ(DosGetNamedSharedMem(&again, "\\SHAREMEM\\Quillarn\\Block", PAG_READ), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosGetNamedSharedMem(&again, "\\SHAREMEM\\Quillarn\\Block", PAG_READ),
+            ERROR_FILE_NOT_FOUND);
 }
 
 TEST(Memory, GiveableAndGettableObjectsStayInThisProcess) {
   PVOID giveable = nullptr, gettable = nullptr, anonymous = nullptr;
-  EXPECT_EQ(DosAllocSharedMem(&anonymous, nullptr, kPage, PAG_READ | PAG_COMMIT), ERROR_INVALID_PARAMETER);
-  ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, kPage, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE), NO_ERROR);
-  ASSERT_EQ(DosAllocSharedMem(&gettable, nullptr, kPage, PAG_READ | PAG_COMMIT | OBJ_GETTABLE), NO_ERROR);
+  EXPECT_EQ(DosAllocSharedMem(&anonymous, nullptr, kPage, PAG_READ | PAG_COMMIT),
+            ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(DosAllocSharedMem(&giveable, nullptr, kPage,
+                              PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE),
+            NO_ERROR);
+  ASSERT_EQ(DosAllocSharedMem(&gettable, nullptr, kPage, PAG_READ | PAG_COMMIT | OBJ_GETTABLE),
+            NO_ERROR);
   EXPECT_EQ(DosGiveSharedMem(giveable, PID(getpid()), PAG_READ), NO_ERROR);
   EXPECT_EQ(DosGiveSharedMem(giveable, PID(getpid()) + 1, PAG_READ), ERROR_INVALID_PROCID);
   EXPECT_EQ(DosGiveSharedMem(gettable, PID(getpid()), PAG_READ), ERROR_ACCESS_DENIED);

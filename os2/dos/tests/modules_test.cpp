@@ -111,7 +111,8 @@ TEST_F(ModulesTest, AFailedLoadNamesTheModule) {
   char small[4] = "xyz";
   EXPECT_EQ(DosLoadModule(small, sizeof small, "MISSING", &hmod), ERROR_FILE_NOT_FOUND);
   EXPECT_STREQ(small, "MIS") << "cut to the buffer";
-  EXPECT_EQ(DosLoadModule(failed, sizeof failed, "D:\\nowhere\\x.dll", &hmod), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosLoadModule(failed, sizeof failed, "D:\\nowhere\\x.dll", &hmod),
+            ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(DosLoadModule(failed, sizeof failed, nullptr, &hmod), ERROR_INVALID_PARAMETER);
 }
 
@@ -120,7 +121,8 @@ TEST_F(ModulesTest, ModuleZeroIsTheProgram) {
   ASSERT_TRUE(Os2PathFromHost(fs::read_symlink("/proc/self/exe"), program));
   EXPECT_EQ(Name(0), program);
   HMODULE self = 0;
-  ASSERT_EQ(DosQueryModuleHandle(fs::read_symlink("/proc/self/exe").filename().c_str(), &self), NO_ERROR);
+  ASSERT_EQ(DosQueryModuleHandle(fs::read_symlink("/proc/self/exe").filename().c_str(), &self),
+            NO_ERROR);
   EXPECT_EQ(Name(self), program);
   char tiny[4];
   EXPECT_EQ(DosQueryModuleName(0, sizeof tiny, tiny), ERROR_BAD_LENGTH);

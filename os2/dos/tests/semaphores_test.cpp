@@ -28,7 +28,9 @@ void OnThread(std::function<void()> f) {
   static std::function<void()>* body;
   body = &f;
   TID tid = 0;
-  ASSERT_EQ(DosCreateThread(&tid, [](ULONG_PTR) { (*body)(); }, 0, CREATE_READY, 65536), NO_ERROR);
+  ASSERT_EQ(DosCreateThread(
+                &tid, [](ULONG_PTR) { (*body)(); }, 0, CREATE_READY, 65536),
+            NO_ERROR);
   ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
 }
 
@@ -153,7 +155,8 @@ TEST(Semaphores, NamedOnesAreOpenedByNameAndClosedPerOpen) {
   EXPECT_EQ(DosCreateEventSem("\\sem32\\QUILLARN\\ready", &opened, 0, FALSE), ERROR_DUPLICATE_NAME);
   HMTX m = 0;
   EXPECT_EQ(DosCreateMutexSem("\\SEM32\\Quillarn\\Ready", &m, 0, FALSE), ERROR_DUPLICATE_NAME);
-  EXPECT_EQ(DosOpenMutexSem("\\SEM32\\Quillarn\\Ready", &m), ERROR_SEM_NOT_FOUND) << "an event, not a mutex";
+  EXPECT_EQ(DosOpenMutexSem("\\SEM32\\Quillarn\\Ready", &m), ERROR_SEM_NOT_FOUND)
+      << "an event, not a mutex";
   EXPECT_EQ(DosCreateEventSem("\\QUEUES\\Ready", &opened, 0, FALSE), ERROR_INVALID_NAME);
   EXPECT_EQ(DosCreateEventSem("\\SEM32\\", &opened, 0, FALSE), ERROR_INVALID_NAME);
   EXPECT_EQ(DosOpenEventSem("\\SEM32\\Missing", &opened), ERROR_SEM_NOT_FOUND);
@@ -204,13 +207,15 @@ TEST(EventSem, PostCountsAndResetAnswersIt) {
 TEST(EventSem, APostReleasesEveryWaiterEvenWhenResetAtOnce) {
   HEV e = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &e, 0, FALSE), NO_ERROR);
-  std::atomic<int> released{0};
+  std::atomic<int> entered{0}, released{0};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 3; ++i)
     waiters.emplace_back([&] {
+      ++entered;
       if (DosWaitEventSem(e, 10000) == NO_ERROR) ++released;
     });
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(Eventually([&] { return entered == 3; }));
+  std::this_thread::sleep_for(50ms);  // all three are in their wait
   EXPECT_EQ(DosCloseEventSem(e), ERROR_SEM_BUSY) << "waited for";
   ULONG count = 0;
   ASSERT_EQ(DosPostEventSem(e), NO_ERROR);

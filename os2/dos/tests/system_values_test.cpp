@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "dos/tests/temp_drives.h"
 #include "os2.h"
 #include "os2/host.h"
+
+// The host's newlocale keeps the list it makes of LOCPATH.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -79,8 +84,9 @@ TEST(DateTime, IsLocalTimeWithTheZoneInMinutesWest) {
   EXPECT_EQ(DosGetDateTime(nullptr), ERROR_INVALID_PARAMETER);
 }
 
-os2::LocaleFacts Facts(const char* territory, const char* date, const char* time, const char* decimal,
-                       const char* thousands, const char* currency, bool precedes = true) {
+os2::LocaleFacts Facts(const char* territory, const char* date, const char* time,
+                       const char* decimal, const char* thousands, const char* currency,
+                       bool precedes = true) {
   os2::LocaleFacts f;
   f.territory = territory;
   f.codeset = "UTF-8";
@@ -104,8 +110,10 @@ TEST(Country, TranslatesTheLocaleFacts) {
   } cases[] = {
       {Facts("US", "%m/%d/%Y", "%r", ".", ",", "$"), 1, 0, "/", ":", 0, ".", ",", "$"},
       {Facts("DE", "%d.%m.%Y", "%T", ",", ".", "€", false), 49, 1, ".", ":", 1, ",", ".", "€"},
-      {Facts("SE", "%Y-%m-%d", "%H:%M:%S", ",", "\u00a0", "kr", false), 46, 2, "-", ":", 1, ",", " ", "kr"},
-      {Facts("JP", "%Y年%m月%d日", "%H時%M分%S秒", ".", ",", "￥"), 81, 2, "-", ":", 1, ".", ",", "￥"},
+      {Facts("SE", "%Y-%m-%d", "%H:%M:%S", ",", "\u00a0", "kr", false), 46, 2, "-", ":", 1, ",",
+       " ", "kr"},
+      {Facts("JP", "%Y年%m月%d日", "%H時%M分%S秒", ".", ",", "￥"), 81, 2, "-", ":", 1, ".", ",",
+       "￥"},
       {Facts("GB", "%d/%m/%y", "%H:%M:%S", ".", ",", "£"), 44, 1, "/", ":", 1, ".", ",", "£"},
       {Facts("FI", "%d.%m.%Y", "%H.%M.%S", ",", "", "€"), 358, 1, ".", ".", 1, ",", "", "€"},
       {Facts("ZZ", "%D", "%I:%M:%S %p", ".", ",", "CHF"), 1, 0, "/", ":", 0, ".", ",", "CHF"},
@@ -144,6 +152,45 @@ TEST(Country, TheCLocaleAnswersTheUnitedStatesForm) {
     EXPECT_EQ(info.cDecimalPlace, 2);
   }
   unsetenv("LC_ALL");
+}
+
+TEST(Country, FollowsTheHostLocale) {
+  char tmpl[] = "/tmp/country-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string build = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "no locale sources to build de_DE";
+  }
+  setenv("LOCPATH", dir.c_str(), 1);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  COUNTRYCODE cc{0, 0};
+  COUNTRYINFO info{};
+  ULONG got = 0;
+  ASSERT_EQ(DosQueryCtryInfo(sizeof info, &cc, &info, &got), NO_ERROR);
+  EXPECT_EQ(info.country, 49u);
+  EXPECT_EQ(info.codepage, 1208u);
+  EXPECT_EQ(info.fsDateFmt, 1u);
+  EXPECT_STREQ(info.szDateSeparator, ".");
+  EXPECT_STREQ(info.szTimeSeparator, ":");
+  EXPECT_EQ(info.fsTimeFmt, 1);
+  EXPECT_STREQ(info.szDecimal, ",");
+  EXPECT_STREQ(info.szThousandsSeparator, ".");
+  EXPECT_STREQ(info.szCurrency, "€");
+  EXPECT_EQ(info.fsCurrencyFmt, 3) << "after the amount, with a blank";
+  EXPECT_STREQ(info.szDataSeparator, ";");
+
+  unsetenv("LC_ALL");
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_TIME", "C", 1);  // one category of its own
+  ASSERT_EQ(DosQueryCtryInfo(sizeof info, &cc, &info, &got), NO_ERROR);
+  EXPECT_EQ(info.fsDateFmt, 0u);
+  EXPECT_STREQ(info.szDecimal, ",");
+  unsetenv("LC_TIME");
+  unsetenv("LANG");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Country, QueryCopiesWhatFitsOfTheFortyFourBytes) {

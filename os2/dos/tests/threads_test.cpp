@@ -55,7 +55,9 @@ struct Stepper {
     return steps == before;
   }
   // It comes to a stop (the step under way ends at its check point) and stays there.
-  bool Stops() { return Eventually([&] { return Stands(); }) && Stands(); }
+  bool Stops() {
+    return Eventually([&] { return Stands(); }) && Stands();
+  }
   void Finish() {
     stop = true;
     ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
@@ -74,7 +76,9 @@ TEST(Threads, FirstThreadIsOneAndNewIdsAreNeverGivenTwice) {
   for (int i = 0; i < 3; ++i) {
     static std::atomic<TID> seen;
     TID tid = 0;
-    ASSERT_EQ(DosCreateThread(&tid, [](ULONG_PTR) { seen = OwnTid(); }, 0, CREATE_READY, 16384), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(
+                  &tid, [](ULONG_PTR) { seen = OwnTid(); }, 0, CREATE_READY, 16384),
+              NO_ERROR);
     EXPECT_GT(tid, previous);
     ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
     EXPECT_EQ(seen.load(), tid);
@@ -95,7 +99,8 @@ TEST(Threads, RunsTheFunctionWithItsParameterOnAStackOfTheSizeAsked) {
                   PTIB tib = nullptr;
                   DosGetInfoBlocks(&tib, nullptr);
                   seen.param = p;
-                  seen.stack = size_t(static_cast<char*>(tib->tib_pstacklimit) - static_cast<char*>(tib->tib_pstack));
+                  seen.stack = size_t(static_cast<char*>(tib->tib_pstacklimit) -
+                                      static_cast<char*>(tib->tib_pstack));
                 },
                 0xC0FFEE, CREATE_READY, 1000000),
             NO_ERROR);
@@ -106,9 +111,13 @@ TEST(Threads, RunsTheFunctionWithItsParameterOnAStackOfTheSizeAsked) {
 
 TEST(Threads, BadArgumentsAreRefused) {
   TID tid = 0;
-  EXPECT_EQ(DosCreateThread(nullptr, [](ULONG_PTR) {}, 0, 0, 65536), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosCreateThread(
+                nullptr, [](ULONG_PTR) {}, 0, 0, 65536),
+            ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosCreateThread(&tid, nullptr, 0, 0, 65536), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(DosCreateThread(&tid, [](ULONG_PTR) {}, 0, 0x80, 65536), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosCreateThread(
+                &tid, [](ULONG_PTR) {}, 0, 0x80, 65536),
+            ERROR_INVALID_PARAMETER);
   EXPECT_EQ(_beginthread(nullptr, nullptr, 0, nullptr), -1);
 }
 
@@ -236,11 +245,13 @@ TEST(ThreadsDeathTest, ExitProcessEndsWithTheResult) {
   EXPECT_EXIT(
       {
         TID tid = 0;
-        DosCreateThread(&tid, [](ULONG_PTR) { DosExit(EXIT_PROCESS, 7); }, 0, CREATE_READY, 65536);
+        DosCreateThread(
+            &tid, [](ULONG_PTR) { DosExit(EXIT_PROCESS, 7); }, 0, CREATE_READY, 65536);
         DosSleep(SEM_INDEFINITE_WAIT);
       },
       testing::ExitedWithCode(7), "");
-  EXPECT_EXIT(DosExit(EXIT_THREAD, 3), testing::ExitedWithCode(3), "") << "thread 1 ends the process";
+  EXPECT_EXIT(DosExit(EXIT_THREAD, 3), testing::ExitedWithCode(3), "")
+      << "thread 1 ends the process";
 }
 
 TEST(Threads, KillEndsAThreadThatWaits) {
@@ -269,7 +280,8 @@ TEST(Threads, KillEndsAThreadThatWaits) {
 TEST(Threads, SetPriorityOfAThread) {
   Stepper stepper;
   ASSERT_EQ(stepper.Start(CREATE_SUSPENDED), NO_ERROR);
-  EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, stepper.tid), NO_ERROR) << "before it runs";
+  EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, stepper.tid), NO_ERROR)
+      << "before it runs";
   ASSERT_EQ(DosResumeThread(stepper.tid), NO_ERROR);
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, stepper.tid), NO_ERROR);
   stepper.Finish();
@@ -300,7 +312,8 @@ TEST(Threads, SetPriorityRefusesBadScopeClassDeltaAndIds) {
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 32, 0), ERROR_INVALID_PDELTA);
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, -32, 0), ERROR_INVALID_PDELTA);
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, 0, 999999), ERROR_INVALID_THREADID);
-  EXPECT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_REGULAR, 0, ULONG(getpid()) + 1), ERROR_INVALID_PROCID);
+  EXPECT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_REGULAR, 0, ULONG(getpid()) + 1),
+            ERROR_INVALID_PROCID);
   EXPECT_EQ(DosSetPriority(PRTYS_PROCESS, PRTYC_NOCHANGE, 0, 0), NO_ERROR);
 }
 

@@ -202,7 +202,9 @@ APIRET DosQueryEventSem(HEV hev, PULONG pulPostCt);
 APIRET DosCloseEventSem(HEV hev);
 
 // Exceptions: synchronous faults (POSIX signals) reach the handlers registered by the
-// faulting thread, most recent first.
+// faulting thread, most recent first. Handlers run inside the host's signal handler:
+// they do only what is safe there, plus what an exception report does (information
+// blocks, DosQueryMem, a mutex semaphore, writing a file).
 #define XCPT_CONTINUE_SEARCH 0x00000000
 #define XCPT_CONTINUE_EXECUTION 0xFFFFFFFF
 #define XCPT_CONTINUE_STOP 0x00716668

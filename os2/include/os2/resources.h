@@ -50,33 +50,35 @@ BOOL Os2PngSize(const void* data, ULONG cb, PULONG pcx, PULONG pcy);
 // RT_DIALOG: a DLGTEMPLATE header, the items (DLGTITEM) one after the other in
 // pre-order (a window, then its children, each child followed by its own children),
 // then the data area the items' offsets point into. All offsets count from the start of
-// the template. The first item is the dialog window itself.
+// the template. The first item is the dialog window itself. Control data and PRESPARAMS
+// blocks start on 4-byte boundaries; the template does not record the size of control
+// data (its own first field does, by the convention of each class).
 struct DLGTITEM {
-  USHORT fsItemStatus;    // 0
-  USHORT cChildren;       // number of direct children; they follow this item
-  USHORT cchClassName;    // 0: a predefined class whose number is offClassName
-  USHORT offClassName;    // the NUL-terminated class name ("GUIBUTTON"), or the number
-  USHORT cchText;         // text length without the NUL
-  USHORT offText;         // the NUL-terminated text (an empty text for none)
-  ULONG flStyle;          // window style
-  SHORT x;                // position and size in dialog units, origin lower left
+  USHORT fsItemStatus;  // 0
+  USHORT cChildren;     // number of direct children; they follow this item
+  USHORT cchClassName;  // 0: a predefined class whose number is offClassName
+  USHORT offClassName;  // the NUL-terminated class name ("GUIBUTTON"), or the number
+  USHORT cchText;       // text length without the NUL
+  USHORT offText;       // the NUL-terminated text (an empty text for none)
+  ULONG flStyle;        // window style
+  SHORT x;              // position and size in dialog units, origin lower left
   SHORT y;
   SHORT cx;
   SHORT cy;
   USHORT id;
-  USHORT offPresParams;   // a PRESPARAMS block, or 0xFFFF for none
-  USHORT offCtlData;      // the control data, or 0xFFFF for none
+  USHORT offPresParams;  // a PRESPARAMS block, or 0xFFFF for none
+  USHORT offCtlData;     // the control data, or 0xFFFF for none
 };
 typedef DLGTITEM* PDLGTITEM;
 
 struct DLGTEMPLATE {
-  USHORT cbTemplate;      // size of the whole template
-  USHORT type;            // 0
-  USHORT codepage;        // code page of the texts
-  USHORT offadlgti;       // offset of the first item: 14
+  USHORT cbTemplate;        // size of the whole template
+  USHORT type;              // 0
+  USHORT codepage;          // code page of the texts
+  USHORT offadlgti;         // offset of the first item: 14
   USHORT fsTemplateStatus;  // 0
-  USHORT iItemFocus;      // 0xFFFF: the dialog manager chooses the focus
-  USHORT coffPresParams;  // 0
+  USHORT iItemFocus;        // 0xFFFF: the dialog manager chooses the focus
+  USHORT coffPresParams;    // 0
   DLGTITEM adlgti[1];
 };
 typedef DLGTEMPLATE* PDLGTEMPLATE;
@@ -103,10 +105,10 @@ typedef PRESPARAMS* PPRESPARAMS;
 
 // Control data of a frame item (DIALOG and FRAME statements with frame creation flags).
 struct FRAMECDATA {
-  USHORT cb;              // 10
-  ULONG flCreateFlags;    // FCF_ flags
-  USHORT hmodResources;   // 0: the module of the template
-  USHORT idResources;     // the frame's id: menu, accelerators and icon of that id
+  USHORT cb;             // 10
+  ULONG flCreateFlags;   // FCF_ flags
+  USHORT hmodResources;  // 0: the module of the template
+  USHORT idResources;    // the frame's id: menu, accelerators and icon of that id
 };
 typedef FRAMECDATA* PFRAMECDATA;
 
@@ -117,22 +119,22 @@ typedef FRAMECDATA* PFRAMECDATA;
 struct MT {
   ULONG len;
   USHORT codepage;
-  USHORT reserved;        // 0
-  USHORT cMti;            // number of items at this level
+  USHORT reserved;  // 0
+  USHORT cMti;      // number of items at this level
 };
 typedef MT* PMT;
 struct MTI {
-  USHORT afStyle;         // MIS_ flags
-  USHORT afAttribute;     // MIA_ flags
-  USHORT idItem;          // MID_NONE (0xFFFF) for separators
+  USHORT afStyle;      // MIS_ flags
+  USHORT afAttribute;  // MIA_ flags
+  USHORT idItem;       // MID_NONE (0xFFFF) for separators
 };
 typedef MTI* PMTI;
 
 // RT_ACCELTABLE: the count, the code page, then the entries.
 struct ACCEL {
-  USHORT fs;              // AF_ flags
-  USHORT key;             // character code, virtual key or scan code
-  USHORT cmd;             // command id
+  USHORT fs;   // AF_ flags
+  USHORT key;  // character code, virtual key or scan code
+  USHORT cmd;  // command id
 };
 typedef ACCEL* PACCEL;
 struct ACCELTABLE {
@@ -171,7 +173,7 @@ struct Os2Resource {
   const BYTE* data;
 };
 struct Os2ResourceTable {
-  ULONG magic;            // OS2_RESOURCE_TABLE_MAGIC
+  ULONG magic;  // OS2_RESOURCE_TABLE_MAGIC
   ULONG count;
   const Os2Resource* resources;
 };

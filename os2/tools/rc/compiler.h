@@ -18,8 +18,8 @@ struct CompileOptions {
 struct CompileResult {
   std::optional<std::string> error;  // "file:line: error: text"
   std::vector<std::string> warnings;
-  std::vector<Resource> resources;   // ordered by type and id
-  std::vector<std::string> files;    // every file read
+  std::vector<Resource> resources;  // ordered by type and id
+  std::vector<std::string> files;   // every file read
 };
 
 CompileResult Compile(const CompileOptions& options);

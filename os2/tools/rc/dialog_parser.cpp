@@ -14,10 +14,10 @@ namespace {
 constexpr int kMaxControlDepth = 32;
 
 enum class Fields {
-  TextIdRect,          // text, id, x, y, cx, cy [, style]
-  IdRect,              // id, x, y, cx, cy [, style]
-  TextIdRectClass,     // text, id, x, y, cx, cy, class [, style]
-  TextIdRectFrame,     // text, id, x, y, cx, cy [, style [, frame creation flags]]
+  TextIdRect,       // text, id, x, y, cx, cy [, style]
+  IdRect,           // id, x, y, cx, cy [, style]
+  TextIdRectClass,  // text, id, x, y, cx, cy, class [, style]
+  TextIdRectFrame,  // text, id, x, y, cx, cy [, style [, frame creation flags]]
 };
 
 uint16_t ClassNumber(PSZ wc) { return uint16_t(reinterpret_cast<uintptr_t>(wc) & 0xFFFF); }
@@ -91,7 +91,8 @@ void Parser::DialogTemplate(const Token& keyword) {
   }
   DialogItem root = Control(first, 0);
   if (!AtEnd(begin))
-    Fail(in_.Peek().where, "a dialog template holds one window; put controls inside its BEGIN ... END");
+    Fail(in_.Peek().where,
+         "a dialog template holds one window; put controls inside its BEGIN ... END");
   std::map<uint16_t, SourceLocation> seen;
   CheckControlIds(root, seen);
   Add(RT_DIALOG, id, DialogTemplateBytes(root, codepage_, keyword.where), keyword.where);
@@ -223,9 +224,9 @@ void Parser::CheckControlIds(const DialogItem& item, std::map<uint16_t, SourceLo
   if (item.id != 0 && item.id != 0xFFFF) {
     auto [before, fresh] = seen.emplace(item.id, item.where);
     if (!fresh)
-      diagnostics_.Warn(item.where, "control id " + std::to_string(item.id) +
-                                        " used twice in this template (before: " +
-                                        before->second.Text() + ")");
+      diagnostics_.Warn(item.where,
+                        "control id " + std::to_string(item.id) +
+                            " used twice in this template (before: " + before->second.Text() + ")");
   }
   for (const DialogItem& child : item.children) CheckControlIds(child, seen);
 }

@@ -37,8 +37,8 @@ std::string EmitSource(const std::vector<Resource>& resources, bool library,
                     "; generated at build time.\n#include \"os2/resources.h\"\n\nnamespace {\n";
   for (size_t i = 0; i < resources.size(); ++i) {
     const Resource& r = resources[i];
-    std::string where = r.where.file ? BaseName(*r.where.file) + ":" + std::to_string(r.where.line)
-                                     : std::string();
+    std::string where =
+        r.where.file ? BaseName(*r.where.file) + ":" + std::to_string(r.where.line) : std::string();
     out += "\n// " + TypeName(r.type) + " " + std::to_string(r.id) + " (" + CommentSafe(where) +
            ")\nalignas(4) const BYTE kResource" + std::to_string(i) +
            (r.bytes.empty() ? "[1]" : "[]") + " = {";
@@ -58,8 +58,9 @@ std::string EmitSource(const std::vector<Resource>& resources, bool library,
            std::to_string(resources.size()) + ", kResources};\n";
   }
   if (library) {
-    out += "\n}  // namespace\n\nextern \"C\" __attribute__((visibility(\"default\"))) const "
-           "Os2ResourceTable* os2_resource_table() {\n  return &kTable;\n}\n";
+    out +=
+        "\n}  // namespace\n\nextern \"C\" __attribute__((visibility(\"default\"))) const "
+        "Os2ResourceTable* os2_resource_table() {\n  return &kTable;\n}\n";
   } else {
     out += "\nconst Os2ResourceRegistrar kRegistrar(&kTable);\n\n}  // namespace\n";
   }

@@ -17,14 +17,12 @@ struct CastType {
 };
 
 constexpr CastType kCastTypes[] = {
-    {"CHAR", 8, true},       {"UCHAR", 8, false},     {"BYTE", 8, false},
-    {"SHORT", 16, true},     {"USHORT", 16, false},   {"LONG", 32, true},
-    {"ULONG", 32, false},    {"BOOL", 32, false},     {"INT", 32, true},
-    {"UINT", 32, false},     {"PSZ", 32, false},      {"PCSZ", 32, false},
-    {"PCH", 32, false},      {"PCHAR", 32, false},    {"PVOID", 32, false},
-    {"HWND", 32, false},     {"HMODULE", 32, false},  {"LHANDLE", 32, false},
-    {"HPOINTER", 32, false}, {"HBITMAP", 32, false},  {"MPARAM", 32, false},
-    {"MRESULT", 32, false},  {"ULONG_PTR", 32, false}};
+    {"CHAR", 8, true},      {"UCHAR", 8, false},    {"BYTE", 8, false},      {"SHORT", 16, true},
+    {"USHORT", 16, false},  {"LONG", 32, true},     {"ULONG", 32, false},    {"BOOL", 32, false},
+    {"INT", 32, true},      {"UINT", 32, false},    {"PSZ", 32, false},      {"PCSZ", 32, false},
+    {"PCH", 32, false},     {"PCHAR", 32, false},   {"PVOID", 32, false},    {"HWND", 32, false},
+    {"HMODULE", 32, false}, {"LHANDLE", 32, false}, {"HPOINTER", 32, false}, {"HBITMAP", 32, false},
+    {"MPARAM", 32, false},  {"MRESULT", 32, false}, {"ULONG_PTR", 32, false}};
 
 int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
 
@@ -35,11 +33,11 @@ int64_t Truncate(int64_t v, int bits, bool isSigned) {
   return Wrap(u);
 }
 
-const char* const kLevels[][3] = {
-    {"||", nullptr, nullptr}, {"&&", nullptr, nullptr}, {"|", nullptr, nullptr},
-    {"^", nullptr, nullptr},  {"&", nullptr, nullptr},  {"==", "!=", nullptr},
-    {"<", ">", nullptr},      {"<<", ">>", nullptr},    {"+", "-", nullptr},
-    {"*", "/", "%"}};
+const char* const kLevels[][3] = {{"||", nullptr, nullptr}, {"&&", nullptr, nullptr},
+                                  {"|", nullptr, nullptr},  {"^", nullptr, nullptr},
+                                  {"&", nullptr, nullptr},  {"==", "!=", nullptr},
+                                  {"<", ">", nullptr},      {"<<", ">>", nullptr},
+                                  {"+", "-", nullptr},      {"*", "/", "%"}};
 constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
 
 // The operator of a level that tok is, or nullptr.
@@ -97,7 +95,7 @@ Value NumberValue(const Token& token, Diagnostics& diagnostics) {
   size_t digits = 0;
   for (; i < s.size(); ++i, ++digits) {
     char c = s[i];
-    int d = (c >= '0' && c <= '9') ? c - '0'
+    int d = (c >= '0' && c <= '9')               ? c - '0'
             : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
             : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
@@ -128,10 +126,12 @@ bool ExpressionParser::AtStart() {
   switch (t.kind) {
     case TokenKind::Number:
     case TokenKind::Char:
-    case TokenKind::Ident: return true;
+    case TokenKind::Ident:
+      return true;
     case TokenKind::Punct:
       return t.text == "(" || t.text == "-" || t.text == "+" || t.text == "~" || t.text == "!";
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -167,8 +167,7 @@ Value ExpressionParser::Binary(int level) {
 }
 
 std::optional<int> ExpressionParser::CastWidth() {
-  if (!in_.Peek().IsPunct("(") || in_.Peek(1).kind != TokenKind::Ident ||
-      !in_.Peek(2).IsPunct(")"))
+  if (!in_.Peek().IsPunct("(") || in_.Peek(1).kind != TokenKind::Ident || !in_.Peek(2).IsPunct(")"))
     return std::nullopt;
   for (size_t i = 0; i < sizeof kCastTypes / sizeof kCastTypes[0]; ++i) {
     if (in_.Peek(1).text == kCastTypes[i].name) {
@@ -212,7 +211,8 @@ Value ExpressionParser::Primary() {
   Token t = in_.Next();
   switch (t.kind) {
     case TokenKind::Number:
-    case TokenKind::Char: return NumberValue(t, diagnostics_);
+    case TokenKind::Char:
+      return NumberValue(t, diagnostics_);
     case TokenKind::Ident:
       if (undefined_ == Undefined::Zero) return Value{};
       Fail(t.where, "undefined symbol " + Quote(t.text));
@@ -224,7 +224,8 @@ Value ExpressionParser::Primary() {
         return v;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   Fail(t.where, "expected a number, found " + t.Describe());
 }

@@ -130,15 +130,35 @@ class Lexer {
   size_t Escape(size_t p, std::string& value, Token& t) {
     char e = At(p + 1);
     switch (e) {
-      case 'a': value += '\a'; return 2;
-      case 'b': value += '\b'; return 2;
-      case 'f': value += '\f'; return 2;
-      case 'n': value += '\n'; return 2;
-      case 'r': value += '\r'; return 2;
-      case 't': value += '\t'; return 2;
-      case 'v': value += '\v'; return 2;
-      case '\\': case '"': case '\'': case '?': value += e; return 2;
-      default: break;
+      case 'a':
+        value += '\a';
+        return 2;
+      case 'b':
+        value += '\b';
+        return 2;
+      case 'f':
+        value += '\f';
+        return 2;
+      case 'n':
+        value += '\n';
+        return 2;
+      case 'r':
+        value += '\r';
+        return 2;
+      case 't':
+        value += '\t';
+        return 2;
+      case 'v':
+        value += '\v';
+        return 2;
+      case '\\':
+      case '"':
+      case '\'':
+      case '?':
+        value += e;
+        return 2;
+      default:
+        break;
     }
     if (e == 'x' && HexDigit(At(p + 2)) >= 0) {
       int v = HexDigit(At(p + 2));
@@ -174,8 +194,8 @@ class Lexer {
           ++pos_;
           return;
         }
-        Fail(t.where, kind == TokenKind::String ? "unterminated string"
-                                                : "unterminated character constant");
+        Fail(t.where,
+             kind == TokenKind::String ? "unterminated string" : "unterminated character constant");
       }
       if (c == quote) {
         if (quote == '"' && At(p + 1) == '"') {

@@ -33,7 +33,8 @@ Bytes TextBytes(const std::string& s) {
 
 void Parser::Expect(const char* punct) {
   Token t = in_.Next();
-  if (!t.IsPunct(punct)) Fail(t.where, std::string("expected '") + punct + "', found " + Describe(t));
+  if (!t.IsPunct(punct))
+    Fail(t.where, std::string("expected '") + punct + "', found " + Describe(t));
 }
 
 bool Parser::Accept(const char* punct) {
@@ -49,14 +50,16 @@ bool Parser::OptionalField() {
 
 Value Parser::Expression(const char* what) {
   ExpressionParser p(in_, diagnostics_, Undefined::Error);
-  if (!p.AtStart()) Fail(in_.Peek().where, std::string("expected ") + what + ", found " + Describe(in_.Peek()));
+  if (!p.AtStart())
+    Fail(in_.Peek().where, std::string("expected ") + what + ", found " + Describe(in_.Peek()));
   return p.Parse();
 }
 
 int64_t Parser::Number(const char* what, int64_t min, int64_t max) {
   SourceLocation where = in_.Peek().where;
   int64_t v = Expression(what).number;
-  if (v < min || v > max) Fail(where, std::string(what) + " " + std::to_string(v) + " out of range");
+  if (v < min || v > max)
+    Fail(where, std::string(what) + " " + std::to_string(v) + " out of range");
   return v;
 }
 
@@ -175,7 +178,8 @@ ResourceSet Parser::Run() {
       Fail(t.where, "expected a resource statement, found " + Describe(t));
     }
   }
-  if (resources_.all().empty()) diagnostics_.Warn(in_.Peek().where, "the script holds no resources");
+  if (resources_.all().empty())
+    diagnostics_.Warn(in_.Peek().where, "the script holds no resources");
   return std::move(resources_);
 }
 
@@ -232,11 +236,9 @@ void Parser::AccelTable(const Token& keyword) {
   static const struct {
     const char* keyword;
     uint16_t flag;
-  } kOptions[] = {{"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY},
-                  {"SCANCODE", AF_SCANCODE}, {"ALT", AF_ALT},
-                  {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},
-                  {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND},
-                  {"HELP", AF_HELP}};
+  } kOptions[] = {{"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
+                  {"ALT", AF_ALT},         {"SHIFT", AF_SHIFT},           {"CONTROL", AF_CONTROL},
+                  {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP}};
   uint16_t id = ResourceId();
   SkipLoadOptions();
   SourceLocation begin = Begin();
@@ -269,7 +271,8 @@ void Parser::AccelTable(const Token& keyword) {
     if (!(e.fs & (AF_CHAR | AF_VIRTUALKEY | AF_SCANCODE))) {
       e.fs |= AF_CHAR;
       if (keyToken.macro.rfind("VK_", 0) == 0)
-        diagnostics_.Warn(keyToken.where, keyToken.macro + " is read as a character; add VIRTUALKEY");
+        diagnostics_.Warn(keyToken.where,
+                          keyToken.macro + " is read as a character; add VIRTUALKEY");
     }
     auto [before, fresh] = seen.emplace(std::pair(e.fs, e.key), keyToken.where);
     if (!fresh)
@@ -356,7 +359,8 @@ void Parser::Image(const Token& keyword, uint16_t type) {
       const Token& t = in_.Peek();
       bool glued = !t.spaceBefore && !t.lineStart &&
                    (t.kind == TokenKind::Ident || t.kind == TokenKind::Number ||
-                    (t.kind == TokenKind::Punct && std::string("./\\-+~:").find(t.text) != std::string::npos));
+                    (t.kind == TokenKind::Punct &&
+                     std::string("./\\-+~:").find(t.text) != std::string::npos));
       if (!glued) break;
       name += in_.Next().text;
     }

@@ -100,7 +100,8 @@ Token Preprocessor::Next() {
 
 std::string Preprocessor::ReadRelative(const Token& at, const std::string& name) {
   std::string path = HostName(name);
-  if (path.empty() || path[0] != '/') path = DirectoryOf(at.where.file ? *at.where.file : "") + path;
+  if (path.empty() || path[0] != '/')
+    path = DirectoryOf(at.where.file ? *at.where.file : "") + path;
   std::optional<std::string> content = reader_(path);
   if (!content) Fail(at.where, "cannot open " + Quote(name));
   files_.push_back(path);
@@ -109,8 +110,9 @@ std::string Preprocessor::ReadRelative(const Token& at, const std::string& name)
 
 void Preprocessor::Open(const std::string& path, const SourceLocation* from) {
   std::optional<std::string> content = reader_(path);
-  if (!content) Fail(from ? *from : SourceLocation{std::make_shared<std::string>(path), 0},
-                     "cannot read " + Quote(path));
+  if (!content)
+    Fail(from ? *from : SourceLocation{std::make_shared<std::string>(path), 0},
+         "cannot read " + Quote(path));
   auto file = std::make_unique<File>();
   file->name = std::make_shared<const std::string>(path);
   file->text = std::move(*content);
@@ -222,7 +224,9 @@ void Preprocessor::Directive(File& f, const Token& hash, std::vector<Token> line
     for (const Token& t : rest) text += (text.empty() ? "" : " ") + t.text;
     if (d == "error") Fail(hash.where, "#error " + text);
     diagnostics_.Warn(hash.where, "#warning " + text);
-  } else if (d != "pragma" && d != "line" && d != "ident") {
+  } else if (d == "pragma") {
+    if (!rest.empty() && rest[0].Is(TokenKind::Ident, "once")) once_.insert(*f.name);
+  } else if (d != "line" && d != "ident") {
     Fail(name.where, "unknown directive " + Quote("#" + name.text));
   }
 }
@@ -234,8 +238,8 @@ void Preprocessor::Include(File& f, const Token& hash, const std::vector<Token>&
     name = line[0].text;
     quoted = true;
   } else if (!line.empty() && line[0].IsPunct("<")) {
-    auto close = std::find_if(line.begin() + 1, line.end(),
-                              [](const Token& t) { return t.IsPunct(">"); });
+    auto close =
+        std::find_if(line.begin() + 1, line.end(), [](const Token& t) { return t.IsPunct(">"); });
     if (close == line.end()) Fail(hash.where, "#include <... needs its '>'");
     name = f.text.substr(line[0].end, close->begin - line[0].end);
   } else {
@@ -243,7 +247,12 @@ void Preprocessor::Include(File& f, const Token& hash, const std::vector<Token>&
   }
   if (stack_.size() >= kMaxIncludeDepth) Fail(hash.where, "#include nested too deeply");
   std::optional<std::string> path = FindInclude(HostName(name), quoted, f);
-  if (!path) Fail(hash.where, "cannot find include file " + Quote(name));
+  if (!path) {
+    // A header shared with C++ code may include system headers, which hold nothing for us.
+    if (f.headerOnly && !quoted) return;
+    Fail(hash.where, "cannot find include file " + Quote(name));
+  }
+  if (once_.count(*path)) return;
   Open(*path, &hash.where);
 }
 
@@ -280,8 +289,8 @@ void Preprocessor::Define(const Token& hash, const std::vector<Token>& line) {
   auto old = macros_.find(line[0].text);
   if (old != macros_.end() &&
       (old->second.functionLike != m.functionLike || !SameBody(old->second.body, m.body))) {
-    diagnostics_.Warn(line[0].where, Quote(line[0].text) + " redefined (before: " +
-                                         old->second.where.Text() + ")");
+    diagnostics_.Warn(line[0].where, Quote(line[0].text) +
+                                         " redefined (before: " + old->second.where.Text() + ")");
   }
   macros_[line[0].text] = std::move(m);
 }

@@ -1,7 +1,8 @@
 // The preprocessor of resource scripts: #include "..." and <...> along the include
 // directories, object-like #define and #undef, #ifdef, #ifndef, #if, #elif, #else,
-// #endif, #error. Headers (.h files) contribute only their directives, so a header
-// shared with C++ code may hold declarations too. RC_INVOKED is defined.
+// #endif, #error, #pragma once. Headers (.h files) contribute only their directives, so
+// a header shared with C++ code may hold declarations too, and its #include <...> of a
+// system header that no include directory holds is passed over. RC_INVOKED is defined.
 #pragma once
 #include <deque>
 #include <functional>
@@ -71,6 +72,7 @@ class Preprocessor : public TokenStream {
   std::map<std::string, Macro> macros_;
   std::deque<Token> ready_;
   std::vector<std::string> files_;
+  std::set<std::string> once_;  // files that said #pragma once
   SourceLocation last_;
 };
 

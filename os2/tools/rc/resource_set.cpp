@@ -9,16 +9,26 @@ namespace rc {
 
 std::string TypeName(uint16_t type) {
   switch (type) {
-    case RT_POINTER: return "RT_POINTER";
-    case RT_BITMAP: return "RT_BITMAP";
-    case RT_MENU: return "RT_MENU";
-    case RT_DIALOG: return "RT_DIALOG";
-    case RT_STRING: return "RT_STRING";
-    case RT_ACCELTABLE: return "RT_ACCELTABLE";
-    case RT_RCDATA: return "RT_RCDATA";
-    case RT_HELPTABLE: return "RT_HELPTABLE";
-    case RT_HELPSUBTABLE: return "RT_HELPSUBTABLE";
-    default: return std::to_string(type);
+    case RT_POINTER:
+      return "RT_POINTER";
+    case RT_BITMAP:
+      return "RT_BITMAP";
+    case RT_MENU:
+      return "RT_MENU";
+    case RT_DIALOG:
+      return "RT_DIALOG";
+    case RT_STRING:
+      return "RT_STRING";
+    case RT_ACCELTABLE:
+      return "RT_ACCELTABLE";
+    case RT_RCDATA:
+      return "RT_RCDATA";
+    case RT_HELPTABLE:
+      return "RT_HELPTABLE";
+    case RT_HELPSUBTABLE:
+      return "RT_HELPSUBTABLE";
+    default:
+      return std::to_string(type);
   }
 }
 

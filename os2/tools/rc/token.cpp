@@ -11,10 +11,14 @@ bool Token::IsKeyword(const char* keyword) const {
 
 std::string Token::Describe() const {
   switch (kind) {
-    case TokenKind::End: return "the end of the file";
-    case TokenKind::String: return "the string \"" + text + "\"";
-    case TokenKind::Char: return "the character constant '" + text + "'";
-    default: return Quote(text);
+    case TokenKind::End:
+      return "the end of the file";
+    case TokenKind::String:
+      return "the string \"" + text + "\"";
+    case TokenKind::Char:
+      return "the character constant '" + text + "'";
+    default:
+      return Quote(text);
   }
 }
 

@@ -79,7 +79,8 @@ struct ExpectedItem {
 
 uint16_t Wc(PSZ wc) { return uint16_t(reinterpret_cast<uintptr_t>(wc)); }
 
-const ULONG kDialogStyle = WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN | FS_SCREENALIGN;
+const ULONG kDialogStyle =
+    WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOBYTEALIGN | FS_SCREENALIGN;
 
 // The items of the sample dialog in template order: the dialog, its controls, and the
 // group's two radio buttons directly after the group.
@@ -258,7 +259,8 @@ TEST(ProgramResources, ImagesAreThePngFiles) {
     ULONG type, id;
     const char* file;
     ULONG cx, cy;
-  } images[] = {{RT_POINTER, ID_ICON, "icon.png", 16, 16}, {RT_BITMAP, ID_BITMAP, "bitmap.png", 5, 3}};
+  } images[] = {{RT_POINTER, ID_ICON, "icon.png", 16, 16},
+                {RT_BITMAP, ID_BITMAP, "bitmap.png", 5, 3}};
   for (const auto& image : images) {
     Bytes b = Get(0, image.type, image.id);
     EXPECT_EQ(b, FileBytes(image.file));
@@ -274,9 +276,9 @@ TEST(ResourceLibrary, HoldsTheSameResourcesAndCopiesOutliveTheModule) {
   HMODULE hmod = 0;
   ASSERT_EQ(DosLoadModule(failed, sizeof failed, "TEST", &hmod), NO_ERROR) << failed;
   const std::pair<ULONG, ULONG> all[] = {
-      {RT_POINTER, ID_ICON},  {RT_BITMAP, ID_BITMAP},     {RT_DIALOG, ID_DIALOG},
-      {RT_MENU, ID_MENU},     {RT_ACCELTABLE, ID_MENU},   {RT_STRING, 20},
-      {RT_STRING, 4000},      {RT_STRING, 5},             {RT_HELPTABLE, ID_HELPTABLE},
+      {RT_POINTER, ID_ICON},   {RT_BITMAP, ID_BITMAP},   {RT_DIALOG, ID_DIALOG},
+      {RT_MENU, ID_MENU},      {RT_ACCELTABLE, ID_MENU}, {RT_STRING, 20},
+      {RT_STRING, 4000},       {RT_STRING, 5},           {RT_HELPTABLE, ID_HELPTABLE},
       {RT_HELPSUBTABLE, 4001}, {RT_HELPSUBTABLE, 4022}};
   for (const auto& [type, id] : all) {
     EXPECT_EQ(Get(hmod, type, id), Get(0, type, id)) << type << "/" << id;
@@ -293,7 +295,7 @@ TEST(ResourceLibrary, HoldsTheSameResourcesAndCopiesOutliveTheModule) {
   EXPECT_EQ(DosGetResource(hmod, RT_STRING, 4000, &p), ERROR_INVALID_HANDLE);
 }
 
-TEST(Resources, ErrorCodes) {
+TEST(DosResources, ErrorCodes) {
   PVOID p = reinterpret_cast<PVOID>(1);
   ULONG cb = 7;
   EXPECT_EQ(DosGetResource(0, RT_DIALOG, 9999, &p), ERROR_INVALID_PARAMETER);
@@ -314,7 +316,7 @@ TEST(Resources, ErrorCodes) {
   EXPECT_EQ(DosFreeResource(p), ERROR_INVALID_ADDRESS);  // freed twice
 }
 
-TEST(Resources, EachGetGivesItsOwnCopy) {
+TEST(DosResources, EachGetGivesItsOwnCopy) {
   PVOID a = nullptr, b = nullptr;
   ASSERT_EQ(DosGetResource(0, RT_STRING, 20, &a), NO_ERROR);
   ASSERT_EQ(DosGetResource(0, RT_STRING, 20, &b), NO_ERROR);
