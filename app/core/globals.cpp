@@ -44,6 +44,20 @@ ULONG DefaultSettingsBits() {
 
 ProgramSettings CommittedSettings;
 
+GuiWindowRef MainFrame, UnZipFrame, ProdInfoFrame, ProgressFrame, PrintFrame, CommentsFrame,
+    AddFrame, DeleteFrame, AddCmntsFrame, SearchFrame, SettingsFrame, SetNBUnZip, SetNBPaths,
+    SetNBPgms, CheckOutFrame, ReportFrame, SetNBGen, SetNBZip, ErrorDialog, CustomFrame,
+    PassWordFrame, SetNBCkOut, FindFrame, CustomScanFrame, WebBrowserFrame, Zip2ExeFrame,
+    YesNoAllCancelFrame, InsertFrame;
+GuiWindowRef ActiveFrame;
+
+GuiThreadHandle SpareThreadHandle, ThdOpenWebPageHandle, ThdScanStallCheckHandle, ThdSaveToHandle,
+    ThdViewHandle, ThdMainOpenHandle, ThdAddOKHandle, ThdMainOpenSetupHandle, ThdUnZipHandle,
+    ThdZip2ExeHandle, ThdMainSortHandle, ThdCkOutTestHandle, ThdConnectPipeErrorHandle,
+    ThdConnectPipeOutputHandle, ThdMainSelectCountHandle, ThdScanHandle, ThdCkOutExtractHandle,
+    ThdDragListAddHandle, GetZipVerDateHandle, ThdDeleteHandle, ThdPrintHandle,
+    ThdZipListHandle, ThdReZipHandle, ThdReZip2Handle, ThdDragUnZipHandle;
+
 GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
 
 SHORT LogEnabled, ExceptionReportEnabled;
@@ -160,6 +174,18 @@ static void AssignPathsAndFlags() {
   Zip2ExeTypeOS2 = Zip2ExeKeepZip = 1;
 }
 
+static void ResetThreadHandles() {
+  for (GuiThreadHandle* handle :
+       {&SpareThreadHandle, &ThdOpenWebPageHandle, &ThdScanStallCheckHandle, &ThdSaveToHandle,
+        &ThdViewHandle, &ThdMainOpenHandle, &ThdAddOKHandle, &ThdMainOpenSetupHandle,
+        &ThdUnZipHandle, &ThdZip2ExeHandle, &ThdMainSortHandle, &ThdCkOutTestHandle,
+        &ThdConnectPipeErrorHandle, &ThdConnectPipeOutputHandle, &ThdMainSelectCountHandle,
+        &ThdScanHandle, &ThdCkOutExtractHandle, &ThdDragListAddHandle, &GetZipVerDateHandle,
+        &ThdDeleteHandle, &ThdPrintHandle, &ThdZipListHandle, &ThdReZipHandle,
+        &ThdReZip2Handle, &ThdDragUnZipHandle})
+    *handle = GuiNoThread();
+}
+
 static void AssignOptions() {
   for (const OptionInfo& option : OptionTable)
     CommittedSettings.*option.value = option.defaultOn ? option.mask : 0;
@@ -176,6 +202,7 @@ void AssignProgramDefaults() {
   ThreadStackSize = 1000000;
   AssignSettings();
   AssignLimits();
+  ResetThreadHandles();
   AssignOptions();
   McAfeeScanParams = "/ALL /SUB /APPEND /RPTCOR /RPTERR /REPORT $$$";
   IBMAVScanParams = "-ALLFILES -LOG$$$ -COPENERR -CERR -NREP -NWIPE -NFSCAN";

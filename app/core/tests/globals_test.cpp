@@ -9,6 +9,9 @@ TEST(Globals, StaticConstructionLeavesTextsAbsent) {
   EXPECT_EQ(SavedLines.size(), size_t(SavedLinesCapacity));
   EXPECT_EQ(AddDirList.size(), size_t(AddDirListCapacity));
   EXPECT_TRUE(GuiStringEqual(SortList[49999], GuiNothing()));
+  EXPECT_EQ(MainFrame, GuiNoWindow());
+  EXPECT_EQ(ActiveFrame, GuiNoWindow());
+  EXPECT_TRUE(GuiThreadHandleEqual(ThdUnZipHandle, GuiNoThread()));
 }
 
 TEST(Globals, DefaultsAsTheProgramRelyOnThem) {

@@ -68,3 +68,8 @@ typedef ULONG TID, *PTID;
 #define HIUSHORT(l) ((USHORT)(((ULONG)(l) >> 16) & 0xffff))
 
 typedef int (*PFN)();
+
+// Window procedures: message parameters and results carry a pointer or a 32-bit value.
+typedef void* MPARAM;
+typedef void* MRESULT;
+typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

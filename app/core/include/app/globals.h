@@ -4,6 +4,8 @@
 #pragma once
 #include <vector>
 #include "gui/string.h"
+#include "gui/thread.h"
+#include "gui/window_ref.h"
 #include "os2.h"
 
 // Settings kept in the product settings file, by their keys, and the thirty on/off
@@ -55,6 +57,24 @@ extern const OptionInfo OptionTable[OptionCount];
 ULONG DefaultSettingsBits();
 
 extern ProgramSettings CommittedSettings;
+
+// Frame records, one per window, given their template when their window opens; and the
+// frame of the operation in progress.
+extern GuiWindowRef MainFrame, UnZipFrame, ProdInfoFrame, ProgressFrame, PrintFrame,
+    CommentsFrame, AddFrame, DeleteFrame, AddCmntsFrame, SearchFrame, SettingsFrame, SetNBUnZip,
+    SetNBPaths, SetNBPgms, CheckOutFrame, ReportFrame, SetNBGen, SetNBZip, ErrorDialog,
+    CustomFrame, PassWordFrame, SetNBCkOut, FindFrame, CustomScanFrame, WebBrowserFrame,
+    Zip2ExeFrame, YesNoAllCancelFrame, InsertFrame;
+extern GuiWindowRef ActiveFrame;
+
+// One handle for each kind of worker thread.
+extern GuiThreadHandle SpareThreadHandle, ThdOpenWebPageHandle, ThdScanStallCheckHandle,
+    ThdSaveToHandle, ThdViewHandle, ThdMainOpenHandle, ThdAddOKHandle, ThdMainOpenSetupHandle,
+    ThdUnZipHandle, ThdZip2ExeHandle, ThdMainSortHandle, ThdCkOutTestHandle,
+    ThdConnectPipeErrorHandle, ThdConnectPipeOutputHandle, ThdMainSelectCountHandle,
+    ThdScanHandle, ThdCkOutExtractHandle, ThdDragListAddHandle, GetZipVerDateHandle,
+    ThdDeleteHandle, ThdPrintHandle, ThdZipListHandle, ThdReZipHandle, ThdReZip2Handle,
+    ThdDragUnZipHandle;
 
 // Identity and fixed texts.
 extern GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
