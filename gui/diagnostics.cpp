@@ -7,32 +7,24 @@
 
 namespace {
 
-void WriteToStandardError(const char* line)
-{
-    std::fprintf(stderr, "%s\n", line);
-}
+void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 std::atomic<GuiDiagnosticSink> currentSink{WriteToStandardError};
 
 }  // namespace
 
-GuiDiagnosticSink GuiSetDiagnosticSink(GuiDiagnosticSink sink)
-{
-    return currentSink.exchange(sink != nullptr ? sink : WriteToStandardError);
+GuiDiagnosticSink GuiSetDiagnosticSink(GuiDiagnosticSink sink) {
+  return currentSink.exchange(sink != nullptr ? sink : WriteToStandardError);
 }
 
-void GuiDiagnostic(const char* line)
-{
-    currentSink.load()(line != nullptr ? line : "");
-}
+void GuiDiagnostic(const char* line) { currentSink.load()(line != nullptr ? line : ""); }
 
-void GuiDiagnosticFormat(const char* format, ...)
-{
-    // A fixed buffer: the sink must work when the heap is exhausted.
-    char line[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    GuiDiagnostic(line);
+void GuiDiagnosticFormat(const char* format, ...) {
+  // A fixed buffer: the sink must work when the heap is exhausted.
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  GuiDiagnostic(line);
 }

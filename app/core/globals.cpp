@@ -55,8 +55,8 @@ GuiThreadHandle SpareThreadHandle, ThdOpenWebPageHandle, ThdScanStallCheckHandle
     ThdViewHandle, ThdMainOpenHandle, ThdAddOKHandle, ThdMainOpenSetupHandle, ThdUnZipHandle,
     ThdZip2ExeHandle, ThdMainSortHandle, ThdCkOutTestHandle, ThdConnectPipeErrorHandle,
     ThdConnectPipeOutputHandle, ThdMainSelectCountHandle, ThdScanHandle, ThdCkOutExtractHandle,
-    ThdDragListAddHandle, GetZipVerDateHandle, ThdDeleteHandle, ThdPrintHandle,
-    ThdZipListHandle, ThdReZipHandle, ThdReZip2Handle, ThdDragUnZipHandle;
+    ThdDragListAddHandle, GetZipVerDateHandle, ThdDeleteHandle, ThdPrintHandle, ThdZipListHandle,
+    ThdReZipHandle, ThdReZip2Handle, ThdDragUnZipHandle;
 
 GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
 
@@ -81,10 +81,10 @@ SHORT AddDirListCount;
 GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
     ProgramDirectory, CurrentZipDirectory, ErrorFile, OutputFile, ListingFile, DragListFile,
     CommentsFile, ScanReportFile, EvalDirectory, SplitDrive, SplitDirectory, SplitName,
-    SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName,
-    ChildSessionTitle, Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles,
-    BadPasswordFiles, LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText,
-    PendingDiskText, ArchiveComment, ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
+    SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName, ChildSessionTitle,
+    Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles, BadPasswordFiles,
+    LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText, PendingDiskText, ArchiveComment,
+    ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
 
 LONG CommentsNeeded, ListingNeeded, EACommentsNeeded, PKZIPFullEdition;
 SHORT OpenFollowUpPending, UnZipMode, HasComment;
@@ -131,9 +131,9 @@ static void AssignSettings() {
   s.Compression = "9";
   s.MinimumOkUnZipError = 2;
   s.MinimumOkTestError = 1;
-  for (GuiString* text : {&s.ZipFileRepository, &s.DefaultZipLocation, &s.DefaultOutputPath,
-                          &s.ScanProgram, &s.ScanProgramParams, &s.ScanProgramReportFile,
-                          &s.WebBrowser})
+  for (GuiString* text :
+       {&s.ZipFileRepository, &s.DefaultZipLocation, &s.DefaultOutputPath, &s.ScanProgram,
+        &s.ScanProgramParams, &s.ScanProgramReportFile, &s.WebBrowser})
     *text = "";
 }
 
@@ -148,15 +148,44 @@ static void AssignLimits() {
 }
 
 static void AssignPathsAndFlags() {
-  for (GuiString* text :
-       {&ArchiveToOpen, &CurrentArchive, &StartDirectory, &WorkLocation, &WorkDirectory,
-        &ProgramDirectory, &CurrentZipDirectory, &ErrorFile, &OutputFile, &ListingFile,
-        &DragListFile, &CommentsFile, &ScanReportFile, &EvalDirectory, &SplitDrive,
-        &SplitDirectory, &SplitName, &SplitExtension, &IniFileOption, &TermQueueName,
-        &ErrorPipeName, &OutputPipeName, &ChildSessionTitle, &Password, &PasswordFileName,
-        &OverwriteQuestion, &EncryptedSkippedFiles, &BadPasswordFiles, &LastEncryptedSkippedFile,
-        &LastBadPasswordFile, &InsertDiskText, &PendingDiskText, &ArchiveComment, &ArchiveEAText,
-        &UnZipVersion, &UnZipDate, &ZipVersion, &ZipDate})
+  for (GuiString* text : {&ArchiveToOpen,
+                          &CurrentArchive,
+                          &StartDirectory,
+                          &WorkLocation,
+                          &WorkDirectory,
+                          &ProgramDirectory,
+                          &CurrentZipDirectory,
+                          &ErrorFile,
+                          &OutputFile,
+                          &ListingFile,
+                          &DragListFile,
+                          &CommentsFile,
+                          &ScanReportFile,
+                          &EvalDirectory,
+                          &SplitDrive,
+                          &SplitDirectory,
+                          &SplitName,
+                          &SplitExtension,
+                          &IniFileOption,
+                          &TermQueueName,
+                          &ErrorPipeName,
+                          &OutputPipeName,
+                          &ChildSessionTitle,
+                          &Password,
+                          &PasswordFileName,
+                          &OverwriteQuestion,
+                          &EncryptedSkippedFiles,
+                          &BadPasswordFiles,
+                          &LastEncryptedSkippedFile,
+                          &LastBadPasswordFile,
+                          &InsertDiskText,
+                          &PendingDiskText,
+                          &ArchiveComment,
+                          &ArchiveEAText,
+                          &UnZipVersion,
+                          &UnZipDate,
+                          &ZipVersion,
+                          &ZipDate})
     *text = "";
 
   CommentsNeeded = ListingNeeded = EACommentsNeeded = 1;  // the first open reads everything
@@ -175,14 +204,31 @@ static void AssignPathsAndFlags() {
 }
 
 static void ResetThreadHandles() {
-  for (GuiThreadHandle* handle :
-       {&SpareThreadHandle, &ThdOpenWebPageHandle, &ThdScanStallCheckHandle, &ThdSaveToHandle,
-        &ThdViewHandle, &ThdMainOpenHandle, &ThdAddOKHandle, &ThdMainOpenSetupHandle,
-        &ThdUnZipHandle, &ThdZip2ExeHandle, &ThdMainSortHandle, &ThdCkOutTestHandle,
-        &ThdConnectPipeErrorHandle, &ThdConnectPipeOutputHandle, &ThdMainSelectCountHandle,
-        &ThdScanHandle, &ThdCkOutExtractHandle, &ThdDragListAddHandle, &GetZipVerDateHandle,
-        &ThdDeleteHandle, &ThdPrintHandle, &ThdZipListHandle, &ThdReZipHandle,
-        &ThdReZip2Handle, &ThdDragUnZipHandle})
+  for (GuiThreadHandle* handle : {&SpareThreadHandle,
+                                  &ThdOpenWebPageHandle,
+                                  &ThdScanStallCheckHandle,
+                                  &ThdSaveToHandle,
+                                  &ThdViewHandle,
+                                  &ThdMainOpenHandle,
+                                  &ThdAddOKHandle,
+                                  &ThdMainOpenSetupHandle,
+                                  &ThdUnZipHandle,
+                                  &ThdZip2ExeHandle,
+                                  &ThdMainSortHandle,
+                                  &ThdCkOutTestHandle,
+                                  &ThdConnectPipeErrorHandle,
+                                  &ThdConnectPipeOutputHandle,
+                                  &ThdMainSelectCountHandle,
+                                  &ThdScanHandle,
+                                  &ThdCkOutExtractHandle,
+                                  &ThdDragListAddHandle,
+                                  &GetZipVerDateHandle,
+                                  &ThdDeleteHandle,
+                                  &ThdPrintHandle,
+                                  &ThdZipListHandle,
+                                  &ThdReZipHandle,
+                                  &ThdReZip2Handle,
+                                  &ThdDragUnZipHandle})
     *handle = GuiNoThread();
 }
 

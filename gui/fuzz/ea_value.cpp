@@ -6,27 +6,25 @@
 
 #include "gui/ea.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return 0;
-    const LONG kind = data[0] % 8;
-    const LONG n = data[1];
-    const BYTE* value = data + 2;
-    const size_t valueSize = size - 2;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const LONG kind = data[0] % 8;
+  const LONG n = data[1];
+  const BYTE* value = data + 2;
+  const size_t valueSize = size - 2;
 
-    switch (kind) {
+  switch (kind) {
     case GuiEAText: {
-        std::vector<GuiString> texts(size_t(n) + 1);
-        GuiDecodeEABytes(value, valueSize, texts.data(), kind, n);
-        break;
+      std::vector<GuiString> texts(size_t(n) + 1);
+      GuiDecodeEABytes(value, valueSize, texts.data(), kind, n);
+      break;
     }
     default: {
-        // Two 32-bit values per element is the widest binary kind.
-        std::vector<ULONG> elements(2 * (size_t(n) + 1));
-        GuiDecodeEABytes(value, valueSize, elements.data(), kind, n);
-        break;
+      // Two 32-bit values per element is the widest binary kind.
+      std::vector<ULONG> elements(2 * (size_t(n) + 1));
+      GuiDecodeEABytes(value, valueSize, elements.data(), kind, n);
+      break;
     }
-    }
-    return 0;
+  }
+  return 0;
 }

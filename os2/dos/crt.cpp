@@ -33,16 +33,27 @@ bool ParseMode(const char* mode, StreamMode& out) {
   int kind = mode[0];
   bool plus = false, binary = false, text = false;
   for (const char* p = mode + 1; *p; ++p) {
-    if (*p == '+' && !plus) plus = true;
-    else if (*p == 'b' && !binary && !text) binary = true;
-    else if (*p == 't' && !binary && !text) text = true;
-    else return false;
+    if (*p == '+' && !plus)
+      plus = true;
+    else if (*p == 'b' && !binary && !text)
+      binary = true;
+    else if (*p == 't' && !binary && !text)
+      text = true;
+    else
+      return false;
   }
   switch (kind) {
-    case 'r': out.flags = plus ? O_RDWR : O_RDONLY; break;
-    case 'w': out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: return false;
+    case 'r':
+      out.flags = plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      return false;
   }
   out.flags |= O_CLOEXEC | O_NOCTTY;
   out.base[0] = char(kind);
@@ -155,8 +166,12 @@ class Stream {
 cookie_io_functions_t StreamFunctions() {
   cookie_io_functions_t f{};
   f.read = [](void* c, char* buf, size_t size) { return static_cast<Stream*>(c)->Read(buf, size); };
-  f.write = [](void* c, const char* buf, size_t size) { return static_cast<Stream*>(c)->Write(buf, size); };
-  f.seek = [](void* c, off64_t* offset, int whence) { return static_cast<Stream*>(c)->Seek(offset, whence); };
+  f.write = [](void* c, const char* buf, size_t size) {
+    return static_cast<Stream*>(c)->Write(buf, size);
+  };
+  f.seek = [](void* c, off64_t* offset, int whence) {
+    return static_cast<Stream*>(c)->Seek(offset, whence);
+  };
   f.close = [](void* c) { return static_cast<Stream*>(c)->Close(); };
   return f;
 }
@@ -259,7 +274,8 @@ int access(const char* name, int mode) {
   if (::access(host.c_str(), hostMode ? hostMode : F_OK) != 0) return -1;
   // Read-only is the lack of the owner's write bit, whoever runs the program.
   struct stat st;
-  if ((mode & 2) && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+  if ((mode & 2) && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+      !(st.st_mode & S_IWUSR)) {
     errno = EACCES;
     return -1;
   }
@@ -267,11 +283,13 @@ int access(const char* name, int mode) {
 }
 
 int stat(const char* name, Stat* st) {
-  return StatName(name, st, [](const char* p, struct stat* s) { return ::stat(p, s); }, false);
+  return StatName(
+      name, st, [](const char* p, struct stat* s) { return ::stat(p, s); }, false);
 }
 
 int lstat(const char* name, Stat* st) {
-  return StatName(name, st, [](const char* p, struct stat* s) { return ::lstat(p, s); }, true);
+  return StatName(
+      name, st, [](const char* p, struct stat* s) { return ::lstat(p, s); }, true);
 }
 
 int flushall() {

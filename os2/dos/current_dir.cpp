@@ -29,7 +29,8 @@ APIRET DosSetCurrentDir(PCSZ pszDir) {
   if (rc == ERROR_FILE_NOT_FOUND) return ERROR_PATH_NOT_FOUND;
   if (rc != NO_ERROR) return rc;
   struct stat st;
-  if (::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  if (::stat(resolved.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return ERROR_PATH_NOT_FOUND;
   return DriveTable::Instance().SetCurrentDir(resolved.drive, std::move(resolved.components))
              ? NO_ERROR
              : ERROR_INVALID_DRIVE;

@@ -13,8 +13,8 @@ namespace os2 {
 inline constexpr int kDriveCount = 26;  // drive 1 is A:
 
 struct DriveEntry {
-  std::string root;      // host directory as configured, normalised
-  std::string realRoot;  // the same with symbolic links resolved (for mapping back)
+  std::string root;                     // host directory as configured, normalised
+  std::string realRoot;                 // the same with symbolic links resolved (for mapping back)
   std::vector<std::string> currentDir;  // host names of the components below root
 };
 

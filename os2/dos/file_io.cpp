@@ -24,9 +24,9 @@ constexpr ULONG kExistsMask = 0x000F;
 constexpr ULONG kNewMask = 0x00F0;
 constexpr ULONG kAccessMask = 0x0007;
 constexpr ULONG kShareMask = 0x0070;
-constexpr ULONG kKnownModeBits = kAccessMask | kShareMask | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_RANDOMSEQUENTIAL |
-                                 OPEN_FLAGS_NO_CACHE | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_FLAGS_WRITE_THROUGH |
-                                 OPEN_FLAGS_DASD;
+constexpr ULONG kKnownModeBits =
+    kAccessMask | kShareMask | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_RANDOMSEQUENTIAL |
+    OPEN_FLAGS_NO_CACHE | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_FLAGS_WRITE_THROUGH | OPEN_FLAGS_DASD;
 constexpr ULONG kKnownAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 
 struct OpenRequest {
@@ -44,10 +44,14 @@ bool CanWrite(ULONG access) { return access != OPEN_ACCESS_READONLY; }
 bool SharesWith(ULONG accessA, ULONG shareA, ULONG accessB, ULONG shareB) {
   auto allows = [](ULONG share, ULONG access) {
     switch (share) {
-      case OPEN_SHARE_DENYREADWRITE: return false;
-      case OPEN_SHARE_DENYWRITE: return !CanWrite(access);
-      case OPEN_SHARE_DENYREAD: return !CanRead(access);
-      default: return true;
+      case OPEN_SHARE_DENYREADWRITE:
+        return false;
+      case OPEN_SHARE_DENYWRITE:
+        return !CanWrite(access);
+      case OPEN_SHARE_DENYREAD:
+        return !CanRead(access);
+      default:
+        return true;
     }
   };
   return allows(shareA, accessB) && allows(shareB, accessA);
@@ -129,15 +133,18 @@ APIRET CheckRequest(ULONG attribute, ULONG flags, ULONG mode, OpenRequest& req) 
   if (flags & ~(kExistsMask | kNewMask)) return ERROR_INVALID_PARAMETER;
   req.existsAction = flags & kExistsMask;
   ULONG newAction = flags & kNewMask;
-  if (req.existsAction > OPEN_ACTION_REPLACE_IF_EXISTS || (newAction != 0 && newAction != OPEN_ACTION_CREATE_IF_NEW))
+  if (req.existsAction > OPEN_ACTION_REPLACE_IF_EXISTS ||
+      (newAction != 0 && newAction != OPEN_ACTION_CREATE_IF_NEW))
     return ERROR_INVALID_PARAMETER;
   req.createIfNew = newAction == OPEN_ACTION_CREATE_IF_NEW;
-  if (req.existsAction == OPEN_ACTION_FAIL_IF_EXISTS && !req.createIfNew) return ERROR_INVALID_PARAMETER;
+  if (req.existsAction == OPEN_ACTION_FAIL_IF_EXISTS && !req.createIfNew)
+    return ERROR_INVALID_PARAMETER;
   if (mode & ~kKnownModeBits) return ERROR_INVALID_PARAMETER;
   req.access = mode & kAccessMask;
   if (req.access > OPEN_ACCESS_READWRITE) return ERROR_INVALID_ACCESS;
   req.share = mode & kShareMask;
-  if (req.share < OPEN_SHARE_DENYREADWRITE || req.share > OPEN_SHARE_DENYNONE) return ERROR_INVALID_ACCESS;
+  if (req.share < OPEN_SHARE_DENYREADWRITE || req.share > OPEN_SHARE_DENYNONE)
+    return ERROR_INVALID_ACCESS;
   // Direct opens of a whole drive are not offered on this host.
   if (mode & OPEN_FLAGS_DASD) return ERROR_ACCESS_DENIED;
   if (attribute & ~kKnownAttributes) return ERROR_INVALID_PARAMETER;
@@ -164,7 +171,8 @@ APIRET OpenNullDevice(const OpenRequest& req, HFILE& handle, ULONG& action) {
   FdGuard fd(::open("/dev/null", HostOpenFlags(req, false)));
   if (fd.get() < 0) return ApiretFromErrno(errno, ERROR_OPEN_FAILED);
   auto object = std::make_shared<DescriptorObject>(
-      fd.get(), true, DescriptorObject::Access{CanRead(req.access), CanWrite(req.access)}, HandleKind::Device);
+      fd.get(), true, DescriptorObject::Access{CanRead(req.access), CanWrite(req.access)},
+      HandleKind::Device);
   fd.release();
   if (APIRET rc = RegisterHandle(std::move(object), handle); rc != NO_ERROR) return rc;
   action = FILE_EXISTED;
@@ -184,8 +192,8 @@ std::string LastComponent(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG attribute, PEAOP2 eaop,
-                HFILE& handle, ULONG& action) {
+APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG attribute,
+                PEAOP2 eaop, HFILE& handle, ULONG& action) {
   std::string host;
   APIRET rc = Os2HostPath(name, host, req.createIfNew);
   if (rc == ERROR_FILE_NOT_FOUND) return ERROR_OPEN_FAILED;  // missing, and not to be created
@@ -209,7 +217,8 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
     bool sizes = created || replace;
     int flags = HostOpenFlags(req, sizes && (replace || cbFile > 0));
     mode_t perms = (attribute & FILE_READONLY) ? 0444 : 0666;
-    FdGuard fd(created ? ::open(host.c_str(), flags | O_CREAT | O_EXCL, perms) : ::open(host.c_str(), flags));
+    FdGuard fd(created ? ::open(host.c_str(), flags | O_CREAT | O_EXCL, perms)
+                       : ::open(host.c_str(), flags));
     if (fd.get() < 0) {
       int err = errno;
       if (attempt == 0 && (err == EEXIST || err == ENOENT)) continue;
@@ -239,11 +248,13 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
     }
     int hostFd = object->HostDescriptor();
     if (regular && sizes) {
-      if (replace && ::ftruncate(hostFd, 0) != 0) return ApiretFromErrno(errno, ERROR_ACCESS_DENIED);
+      if (replace && ::ftruncate(hostFd, 0) != 0)
+        return ApiretFromErrno(errno, ERROR_ACCESS_DENIED);
       if (APIRET prc = Preallocate(hostFd, cbFile); prc != NO_ERROR) return undo(prc);
       if (replace && (attribute & FILE_READONLY)) ::fchmod(hostFd, st.st_mode & 07555);
       if (eaop && eaop->fpFEA2List) {
-        if (APIRET erc = WriteEaop2(EaFile::Descriptor(hostFd), *eaop); erc != NO_ERROR) return undo(erc);
+        if (APIRET erc = WriteEaop2(EaFile::Descriptor(hostFd), *eaop); erc != NO_ERROR)
+          return undo(erc);
       }
     }
     if (APIRET hrc = RegisterHandle(object, handle); hrc != NO_ERROR) return undo(hrc);
@@ -255,16 +266,17 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
 }  // namespace
 }  // namespace os2
 
-APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute, ULONG fsOpenFlags,
-               ULONG fsOpenMode, PEAOP2 peaop2) {
+APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+               ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2) {
   if (!pszFileName || !phf || !pulAction) return ERROR_INVALID_PARAMETER;
   os2::OpenRequest req;
-  if (APIRET rc = os2::CheckRequest(ulAttribute, fsOpenFlags, fsOpenMode, req); rc != NO_ERROR) return rc;
+  if (APIRET rc = os2::CheckRequest(ulAttribute, fsOpenFlags, fsOpenMode, req); rc != NO_ERROR)
+    return rc;
   HFILE handle = 0;
   ULONG action = 0;
-  APIRET rc = os2::IsNullDevice(pszFileName) ? os2::OpenNullDevice(req, handle, action)
-                                             : os2::OpenFile(pszFileName, req, cbFile, ulAttribute, peaop2, handle,
-                                                             action);
+  APIRET rc = os2::IsNullDevice(pszFileName)
+                  ? os2::OpenNullDevice(req, handle, action)
+                  : os2::OpenFile(pszFileName, req, cbFile, ulAttribute, peaop2, handle, action);
   if (rc != NO_ERROR) return rc;
   *phf = handle;
   *pulAction = action;

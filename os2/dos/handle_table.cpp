@@ -73,11 +73,11 @@ class HandleTable {
 
  private:
   HandleTable() {
-    entries_.push_back(std::make_shared<DescriptorObject>(0, false, DescriptorObject::Access{true, false},
-                                                          HandleKind::Device));
+    entries_.push_back(std::make_shared<DescriptorObject>(
+        0, false, DescriptorObject::Access{true, false}, HandleKind::Device));
     for (int fd : {1, 2})
-      entries_.push_back(std::make_shared<DescriptorObject>(fd, false, DescriptorObject::Access{false, true},
-                                                            HandleKind::Device));
+      entries_.push_back(std::make_shared<DescriptorObject>(
+          fd, false, DescriptorObject::Access{false, true}, HandleKind::Device));
   }
 
   HFILE LowestFreeLocked() {
@@ -111,7 +111,8 @@ APIRET Transfer(Io io, ULONG cb, ULONG& actual, bool whole, APIRET failure) {
 
 }  // namespace
 
-DescriptorObject::DescriptorObject(int fd, bool owned, Access access, HandleKind kind, std::string name)
+DescriptorObject::DescriptorObject(int fd, bool owned, Access access, HandleKind kind,
+                                   std::string name)
     : fd_(fd), owned_(owned), access_(access), kind_(kind), name_(std::move(name)) {}
 
 DescriptorObject::~DescriptorObject() {
@@ -131,8 +132,8 @@ APIRET DescriptorObject::Write(const void* buffer, ULONG cb, ULONG& actual) {
   actual = 0;
   if (!access_.write) return ERROR_ACCESS_DENIED;
   const auto* bytes = static_cast<const char*>(buffer);
-  APIRET rc = Transfer([&](ULONG done, size_t n) { return ::write(fd_, bytes + done, n); }, cb, actual, true,
-                       ERROR_WRITE_FAULT);
+  APIRET rc = Transfer([&](ULONG done, size_t n) { return ::write(fd_, bytes + done, n); }, cb,
+                       actual, true, ERROR_WRITE_FAULT);
   if (rc == NO_ERROR && actual < cb) rc = ERROR_DISK_FULL;  // the host took no more
   return rc;
 }
@@ -140,15 +141,19 @@ APIRET DescriptorObject::Write(const void* buffer, ULONG cb, ULONG& actual) {
 APIRET DescriptorObject::Seek(LONGLONG offset, ULONG method, LONGLONG& position) {
   LONGLONG base = 0;
   switch (method) {
-    case FILE_BEGIN: break;
-    case FILE_CURRENT: base = ::lseek(fd_, 0, SEEK_CUR); break;
+    case FILE_BEGIN:
+      break;
+    case FILE_CURRENT:
+      base = ::lseek(fd_, 0, SEEK_CUR);
+      break;
     case FILE_END: {
       struct stat st;
       base = ::fstat(fd_, &st) == 0 ? LONGLONG(st.st_size) : -1;
       if (base >= 0 && !S_ISREG(st.st_mode)) base = ::lseek(fd_, 0, SEEK_END);
       break;
     }
-    default: return ERROR_INVALID_FUNCTION;
+    default:
+      return ERROR_INVALID_FUNCTION;
   }
   if (base < 0) return ApiretFromErrno(errno, ERROR_SEEK);
   if (offset < -base) return ERROR_NEGATIVE_SEEK;  // the pointer stays where it was
@@ -169,7 +174,8 @@ APIRET DescriptorObject::SetSize(LONGLONG size) {
 
 APIRET DescriptorObject::Flush() {
   if (kind_ != HandleKind::File || !access_.write) return NO_ERROR;
-  return ::fsync(fd_) == 0 || errno == EINVAL ? NO_ERROR : ApiretFromErrno(errno, ERROR_WRITE_FAULT);
+  return ::fsync(fd_) == 0 || errno == EINVAL ? NO_ERROR
+                                              : ApiretFromErrno(errno, ERROR_WRITE_FAULT);
 }
 
 APIRET DescriptorObject::QueryInfo(ULONG level, PVOID buffer, ULONG cb) {
@@ -183,11 +189,15 @@ APIRET RegisterHandle(std::shared_ptr<HandleObject> object, HFILE& handle) {
   return HandleTable::Instance().Add(std::move(object), handle);
 }
 
-std::shared_ptr<HandleObject> LookupHandle(HFILE handle) { return HandleTable::Instance().Find(handle); }
+std::shared_ptr<HandleObject> LookupHandle(HFILE handle) {
+  return HandleTable::Instance().Find(handle);
+}
 
 APIRET ReleaseHandle(HFILE handle) { return HandleTable::Instance().Remove(handle); }
 
-APIRET DuplicateHandle(HFILE handle, HFILE& target) { return HandleTable::Instance().Duplicate(handle, target); }
+APIRET DuplicateHandle(HFILE handle, HFILE& target) {
+  return HandleTable::Instance().Duplicate(handle, target);
+}
 
 int HostDescriptorOf(HFILE handle) {
   auto object = LookupHandle(handle);

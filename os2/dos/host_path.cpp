@@ -45,10 +45,13 @@ bool IsDirectory(const std::string& path) {
 
 APIRET LookupError(int err, bool isLast) {
   switch (err) {
-    case ENOENT: return isLast ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case ENOENT:
+      return isLast ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
-    default: return ApiretFromErrno(err, ERROR_PATH_NOT_FOUND);
+    case ELOOP:
+      return ERROR_PATH_NOT_FOUND;
+    default:
+      return ApiretFromErrno(err, ERROR_PATH_NOT_FOUND);
   }
 }
 
@@ -85,9 +88,19 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 bool IsOs2NameChar(unsigned char c, bool allowWildcards) {
   if (c < 0x20) return false;
   switch (c) {
-    case '"': case '/': case ':': case '<': case '>': case '\\': case '|': return false;
-    case '*': case '?': return allowWildcards;
-    default: return true;
+    case '"':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '\\':
+    case '|':
+      return false;
+    case '*':
+    case '?':
+      return allowWildcards;
+    default:
+      return true;
   }
 }
 
@@ -179,7 +192,8 @@ APIRET ResolveOs2Name(std::string_view name, ResolvedName& out, bool forCreate) 
   std::optional<DriveEntry> entry = table.Drive(drive);
   if (!entry) return ERROR_INVALID_DRIVE;
 
-  std::vector<std::string> components = parsed.absolute ? std::vector<std::string>() : entry->currentDir;
+  std::vector<std::string> components =
+      parsed.absolute ? std::vector<std::string>() : entry->currentDir;
   for (auto& c : parsed.components) {
     if (c == "..") {
       if (!components.empty()) components.pop_back();  // never above the drive's root
@@ -192,7 +206,8 @@ APIRET ResolveOs2Name(std::string_view name, ResolvedName& out, bool forCreate) 
   std::string host = entry->root;
   for (size_t i = 0; i < components.size(); ++i) {
     bool isLast = i + 1 == components.size();
-    if (APIRET rc = LookupComponent(host, components[i], isLast, forCreate); rc != NO_ERROR) return rc;
+    if (APIRET rc = LookupComponent(host, components[i], isLast, forCreate); rc != NO_ERROR)
+      return rc;
     host = JoinHostPath(std::move(host), {components[i]});
   }
   out.drive = drive;
@@ -216,7 +231,8 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name) {
   int drive = 0;
   std::vector<std::string> rest;
   if (normal.empty() || !os2::DriveTable::Instance().Locate(normal, drive, rest)) return false;
-  if (!std::all_of(rest.begin(), rest.end(), [](const std::string& c) { return os2::HostNameCarried(c); }))
+  if (!std::all_of(rest.begin(), rest.end(),
+                   [](const std::string& c) { return os2::HostNameCarried(c); }))
     return false;
   std::string name = os2::Os2FullName(drive, rest);
   if (name.size() > os2::kMaxPathChars) return false;

@@ -21,8 +21,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // An OS/2 name split into its parts: "C:\a\..\b" gives drive 3, absolute, {"a", "..", "b"}.
 struct Os2Name {
-  int drive = 0;          // 1 = A:, 0 when the name gives no drive
-  bool absolute = false;  // starts at the drive's root
+  int drive = 0;                        // 1 = A:, 0 when the name gives no drive
+  bool absolute = false;                // starts at the drive's root
   std::vector<std::string> components;  // as written; "." and ".." kept, empty ones dropped
   bool trailingSeparator = false;
 };

@@ -36,10 +36,20 @@ bool HourHasLeadingZero(std::string_view format) {
       if (format[j] == '-' || format[j] == '_') padded = false;
     if (j >= format.size()) break;
     switch (format[j]) {
-      case 'H': case 'I': case 'T': case 'R': case 'r': return padded;
-      case 'k': case 'l': return false;
-      case '%': i = j; break;
-      default: break;
+      case 'H':
+      case 'I':
+      case 'T':
+      case 'R':
+      case 'r':
+        return padded;
+      case 'k':
+      case 'l':
+        return false;
+      case '%':
+        i = j;
+        break;
+      default:
+        break;
     }
   }
   return true;
@@ -80,7 +90,8 @@ std::vector<ProfileKey> NationalDefaults() {
   return {
       {"iCountry", Number(country.country)},
       {"iDate", Number(country.fsDateFmt)},
-      {"iCurrency", Number(country.fsCurrencyFmt & 3)},  // bit 0: symbol after, bit 1: blank between
+      {"iCurrency",
+       Number(country.fsCurrencyFmt & 3)},  // bit 0: symbol after, bit 1: blank between
       {"iDigits", Number(country.cDecimalPlace)},
       {"iLzero", Flag(true)},
       {"iMeasure", Flag(!host.metric)},  // 0 metric, 1 inches

@@ -62,7 +62,8 @@ bool IsName(PCSZ name) { return name && *name; }
 // no key, of the whole application.
 BOOL WriteValue(HINI hini, PCSZ app, PCSZ key, const std::optional<std::string_view>& value) {
   if (!IsName(app) || (key && !*key)) return FALSE;
-  if (value && value->size() > os2::prf::kMaxProfileFileSize / 2) return FALSE;  // would not fit the file
+  if (value && value->size() > os2::prf::kMaxProfileFileSize / 2)
+    return FALSE;  // would not fit the file
   auto file = ProfileView::WriteTarget(hini);
   if (!file) return FALSE;
   return file->Modify([&](ProfileData& data) {
@@ -110,7 +111,8 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
   }
   auto value = view.Value(pszApp, pszKey);
   if (!value && !pszDefault) return 0;
-  return CopyString(value ? std::string_view(*value) : std::string_view(pszDefault), pBuffer, cchBufferMax);
+  return CopyString(value ? std::string_view(*value) : std::string_view(pszDefault), pBuffer,
+                    cchBufferMax);
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {

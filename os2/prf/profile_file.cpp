@@ -220,7 +220,8 @@ void ProfileFile::RemoveLeftovers() const {
   if (!d) return;
   while (const dirent* entry = ::readdir(d)) {
     const std::string name = entry->d_name;
-    if (name.size() == prefix.size() + kTempRandomLength && name.compare(0, prefix.size(), prefix) == 0)
+    if (name.size() == prefix.size() + kTempRandomLength &&
+        name.compare(0, prefix.size(), prefix) == 0)
       ::unlinkat(::dirfd(d), name.c_str(), 0);
   }
   ::closedir(d);

@@ -26,7 +26,9 @@ struct FileStamp {
   timespec modified{};
   timespec changed{};
   static FileStamp Of(const struct stat& st);
-  bool SameFile(const FileStamp& other) const { return device == other.device && inode == other.inode; }
+  bool SameFile(const FileStamp& other) const {
+    return device == other.device && inode == other.inode;
+  }
   bool operator==(const FileStamp& other) const;
 };
 

@@ -64,7 +64,8 @@ class Reader {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // the byte-order mark some editors add
     std::string_view line;
     if (!NextLine(line)) return false;
-    if (line != kProfileHeader) return Fail("not a profile file (the first line is not the header)");
+    if (line != kProfileHeader)
+      return Fail("not a profile file (the first line is not the header)");
     while (pos_ < text_.size())
       if (!NextLine(line) || !ReadLine(line)) return false;
     return true;
@@ -79,7 +80,8 @@ class Reader {
   bool NextLine(std::string_view& line) {
     ++lineNumber_;
     const std::size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) return Fail("the last line has no line end (the file is cut short)");
+    if (end == std::string_view::npos)
+      return Fail("the last line has no line end (the file is cut short)");
     line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -110,7 +112,8 @@ class Reader {
 
   bool ReadKeyLine(std::string_view line) {
     const std::size_t sep = line.find_first_of("=#");
-    if (sep == std::string_view::npos) return Fail("a line that is neither an application nor a key");
+    if (sep == std::string_view::npos)
+      return Fail("a line that is neither an application nor a key");
     if (app_.empty()) return Fail("a key line before the first application line");
     const std::string key = Unescape(line.substr(0, sep));
     if (!IsProfileName(key)) return Fail("a key name that is empty or holds a NUL");

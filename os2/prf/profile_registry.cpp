@@ -54,7 +54,8 @@ ProfileRegistry& ProfileRegistry::Instance() {
   return registry;
 }
 
-std::shared_ptr<ProfileFile> ProfileRegistry::Share(const std::string& hostPath, bool makeDirectory) {
+std::shared_ptr<ProfileFile> ProfileRegistry::Share(const std::string& hostPath,
+                                                    bool makeDirectory) {
   std::string realPath;
   if (!ProfileFile::Prepare(hostPath, makeDirectory, realPath)) return nullptr;
   std::shared_ptr<ProfileFile> file = files_[realPath].lock();
@@ -114,7 +115,9 @@ std::shared_ptr<ProfileFile> ProfileRegistry::Shared(std::shared_ptr<ProfileFile
   return slot;
 }
 
-std::shared_ptr<ProfileFile> ProfileRegistry::User() { return Shared(user_, "USER_INI", "OS2.INI"); }
+std::shared_ptr<ProfileFile> ProfileRegistry::User() {
+  return Shared(user_, "USER_INI", "OS2.INI");
+}
 
 std::shared_ptr<ProfileFile> ProfileRegistry::System() {
   return Shared(system_, "SYSTEM_INI", "OS2SYS.INI");

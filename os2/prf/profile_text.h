@@ -23,7 +23,8 @@ struct ProfileTextError {
 
 // The profile a text holds, or nothing (with the reason in *error) when the text breaks
 // any rule of the form. An empty text is an empty profile.
-std::optional<ProfileData> ReadProfileText(std::string_view text, ProfileTextError* error = nullptr);
+std::optional<ProfileData> ReadProfileText(std::string_view text,
+                                           ProfileTextError* error = nullptr);
 
 // The text form of a profile; reading it back gives the same profile.
 std::string WriteProfileText(const ProfileData& data);

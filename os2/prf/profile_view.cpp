@@ -19,7 +19,8 @@ void AddName(std::vector<std::string>& names, std::string_view name) {
 ProfileView ProfileView::Of(HINI hini) {
   ProfileRegistry& registry = ProfileRegistry::Instance();
   ProfileView view;
-  if (hini == HINI_PROFILE || hini == HINI_USERPROFILE) view.sources_.push_back({registry.User(), true});
+  if (hini == HINI_PROFILE || hini == HINI_USERPROFILE)
+    view.sources_.push_back({registry.User(), true});
   if (hini == HINI_PROFILE || hini == HINI_SYSTEMPROFILE) {
     if (auto system = registry.System()) view.sources_.push_back({std::move(system), false});
   }

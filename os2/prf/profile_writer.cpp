@@ -13,9 +13,12 @@ enum class Field { AppName, KeyName, Text };
 bool NeedsEscape(Field field, unsigned char c, std::size_t pos) {
   if (c < 0x20 || c == 0x7F) return true;
   switch (field) {
-    case Field::AppName: return c == ']';
-    case Field::KeyName: return c == '=' || c == '#' || (pos == 0 && c == '[');
-    case Field::Text: return false;
+    case Field::AppName:
+      return c == ']';
+    case Field::KeyName:
+      return c == '=' || c == '#' || (pos == 0 && c == '[');
+    case Field::Text:
+      return false;
   }
   return false;
 }
@@ -28,7 +31,9 @@ void AppendHexByte(std::string& out, unsigned char c) {
 
 // Whether an escaped byte is one that text does not hold (as opposed to a line end, a tab
 // or a character that only the form itself needs escaped).
-bool IsBinaryByte(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F; }
+bool IsBinaryByte(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
 
 // Appends the escaped form of the bytes; answers how many of them are binary bytes.
 std::size_t AppendEscaped(std::string& out, std::string_view in, Field field) {

@@ -34,20 +34,22 @@ int main() {
   ULONG got = 0;
   if (DosQueryCtryInfo(sizeof ci, &cc, &ci, &got) == NO_ERROR) {
     static const char* const orders[] = {"month-day-year", "day-month-year", "year-month-day"};
-    std::printf("Country %u, code page %u: dates %s with \"%s\", times with \"%s\" (%s clock),"
-                " decimal \"%s\", thousands \"%s\"\n",
-                ci.country, ci.codepage, ci.fsDateFmt < 3 ? orders[ci.fsDateFmt] : "?",
-                ci.szDateSeparator, ci.szTimeSeparator, ci.fsTimeFmt ? "24-hour" : "12-hour",
-                ci.szDecimal, ci.szThousandsSeparator);
+    std::printf(
+        "Country %u, code page %u: dates %s with \"%s\", times with \"%s\" (%s clock),"
+        " decimal \"%s\", thousands \"%s\"\n",
+        ci.country, ci.codepage, ci.fsDateFmt < 3 ? orders[ci.fsDateFmt] : "?", ci.szDateSeparator,
+        ci.szTimeSeparator, ci.fsTimeFmt ? "24-hour" : "12-hour", ci.szDecimal,
+        ci.szThousandsSeparator);
   }
 
   ULONG sys[QSV_MAX] = {};
   if (DosQuerySysInfo(1, QSV_MAX, sys, sizeof sys) == NO_ERROR) {
-    std::printf("System: version %u.%u, path length %u, name length %u, page size %u, "
-                "boot drive %c:\n",
-                sys[QSV_VERSION_MAJOR - 1], sys[QSV_VERSION_MINOR - 1], sys[QSV_MAX_PATH_LENGTH - 1],
-                sys[QSV_MAX_COMP_LENGTH - 1], sys[QSV_PAGE_SIZE - 1],
-                char('A' + sys[QSV_BOOT_DRIVE - 1] - 1));
+    std::printf(
+        "System: version %u.%u, path length %u, name length %u, page size %u, "
+        "boot drive %c:\n",
+        sys[QSV_VERSION_MAJOR - 1], sys[QSV_VERSION_MINOR - 1], sys[QSV_MAX_PATH_LENGTH - 1],
+        sys[QSV_MAX_COMP_LENGTH - 1], sys[QSV_PAGE_SIZE - 1],
+        char('A' + sys[QSV_BOOT_DRIVE - 1] - 1));
   }
   DATETIME dt = {};
   if (DosGetDateTime(&dt) == NO_ERROR)

@@ -18,14 +18,14 @@ inline constexpr LONG GUIDATE_ORDER_YMD = 2;
 
 char* CopyString(const char* text);  // exactly length + 1 bytes; null for null
 
-char* GuiMonthName(LONG month);       // a month outside 1-12 counts as 1
-char* GuiDayName(LONG weekday);       // a weekday outside 0-6 counts as 0
-char* GuiOrdinalSuffix(LONG number);  // "st", "nd", "rd" or "th"
-char* GuiEraName(LONG code);          // 1 "BC", 2 "AD", else null
-char* GuiAmPmName(LONG code);         // 1 "am", 2 "pm", else null
+char* GuiMonthName(LONG month);         // a month outside 1-12 counts as 1
+char* GuiDayName(LONG weekday);         // a weekday outside 0-6 counts as 0
+char* GuiOrdinalSuffix(LONG number);    // "st", "nd", "rd" or "th"
+char* GuiEraName(LONG code);            // 1 "BC", 2 "AD", else null
+char* GuiAmPmName(LONG code);           // 1 "am", 2 "pm", else null
 char* GuiOrdinalSuffixName(LONG code);  // 1 "st" ... 4 "th", else null
-char* GuiEra(GuiDateValue value);     // "AD" for a year above 0, else "BC"
-char* GuiAmPm(GuiDateValue value);    // "pm" from 12:00 on, else "am"
+char* GuiEra(GuiDateValue value);       // "AD" for a year above 0, else "BC"
+char* GuiAmPm(GuiDateValue value);      // "pm" from 12:00 on, else "am"
 
 GuiString GuiDateSeparator();  // "/"
 GuiString GuiTimeSeparator();  // ":"

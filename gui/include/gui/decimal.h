@@ -7,19 +7,19 @@
 #include "gui/string.h"
 
 struct GuiDecimal {
-    LONG lSign = 1;            // +1 or -1; zero is +1 after normalisation
-    LONG lTotal = 0;           // digits held
-    LONG lDec = 0;             // how many of them lie behind the point
-    LONG lAlloc = 0;           // capacity of pDigits
-    char* pDigits = nullptr;   // "0" to "9", least significant first; null while lAlloc is 0
+  LONG lSign = 1;           // +1 or -1; zero is +1 after normalisation
+  LONG lTotal = 0;          // digits held
+  LONG lDec = 0;            // how many of them lie behind the point
+  LONG lAlloc = 0;          // capacity of pDigits
+  char* pDigits = nullptr;  // "0" to "9", least significant first; null while lAlloc is 0
 
-    GuiDecimal() noexcept = default;
-    explicit GuiDecimal(const char* text);  // the parse of the text
-    GuiDecimal(const GuiDecimal& other);
-    GuiDecimal(GuiDecimal&& other) noexcept;
-    GuiDecimal& operator=(const GuiDecimal& other);
-    GuiDecimal& operator=(GuiDecimal&& other) noexcept;
-    ~GuiDecimal();
+  GuiDecimal() noexcept = default;
+  explicit GuiDecimal(const char* text);  // the parse of the text
+  GuiDecimal(const GuiDecimal& other);
+  GuiDecimal(GuiDecimal&& other) noexcept;
+  GuiDecimal& operator=(const GuiDecimal& other);
+  GuiDecimal& operator=(GuiDecimal&& other) noexcept;
+  ~GuiDecimal();
 };
 
 // A decimal holds at most this many digits; a value that would need more counts as out of memory.
@@ -38,8 +38,8 @@ void GuiDecimalDestroy(GuiDecimal& value);
 char* GuiDecimalText(const GuiDecimal& value);
 GuiString GuiDecimalString(const GuiDecimal& value);  // the same text as a GuiString
 
-LONG GuiDecimalToLong(const GuiDecimal& value);   // integer part toward zero, saturated to 32 bits
-SHORT GuiDecimalToInt(const GuiDecimal& value);   // the low half of GuiDecimalToLong
+LONG GuiDecimalToLong(const GuiDecimal& value);  // integer part toward zero, saturated to 32 bits
+SHORT GuiDecimalToInt(const GuiDecimal& value);  // the low half of GuiDecimalToLong
 double GuiDecimalToDouble(const GuiDecimal& value);
 
 GuiDecimal GuiDecimalAdd(const GuiDecimal& a, const GuiDecimal& b);
@@ -56,13 +56,30 @@ LONG GuiDecimalGreaterEqual(const GuiDecimal& a, const GuiDecimal& b);
 void GuiDecimalRound(GuiDecimal& value, LONG n);
 
 double GuiFix(double value);  // integer part toward zero
-LONG GuiMod(LONG a, LONG b);  // remainder with the sign of a; b = 0 reports runtime error 2 and gives 0
+LONG GuiMod(LONG a,
+            LONG b);  // remainder with the sign of a; b = 0 reports runtime error 2 and gives 0
 
-inline bool operator==(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalEqual(a, b) != 0; }
-inline bool operator!=(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalNotEqual(a, b) != 0; }
-inline bool operator<(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalLess(a, b) != 0; }
-inline bool operator>(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalGreater(a, b) != 0; }
-inline bool operator<=(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalGreater(a, b) == 0; }
-inline bool operator>=(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalGreaterEqual(a, b) != 0; }
-inline GuiDecimal operator+(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalAdd(a, b); }
-inline GuiDecimal operator-(const GuiDecimal& a, const GuiDecimal& b) { return GuiDecimalSub(a, b); }
+inline bool operator==(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalEqual(a, b) != 0;
+}
+inline bool operator!=(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalNotEqual(a, b) != 0;
+}
+inline bool operator<(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalLess(a, b) != 0;
+}
+inline bool operator>(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalGreater(a, b) != 0;
+}
+inline bool operator<=(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalGreater(a, b) == 0;
+}
+inline bool operator>=(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalGreaterEqual(a, b) != 0;
+}
+inline GuiDecimal operator+(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalAdd(a, b);
+}
+inline GuiDecimal operator-(const GuiDecimal& a, const GuiDecimal& b) {
+  return GuiDecimalSub(a, b);
+}

@@ -15,8 +15,8 @@ inline constexpr USHORT GuiAttrReadOnly = 16;
 
 // The state of one GuiDir search: the wanted OS/2 attribute bits and the find handle.
 struct GuiDirSearch {
-    ULONG wanted;
-    HDIR handle;
+  ULONG wanted;
+  HDIR handle;
 };
 
 // The first name (no path) matching the pattern. With attribute bits, an entry is taken

@@ -10,42 +10,42 @@
 // The small codes of the file, directory, attribute, extended-attribute and profile
 // statements.
 enum GuiFileErrorCode : LONG {
-    GuiFileOk = 0,
-    GuiFileNotOpen = 1,          // not an open GuiFile
-    GuiFileAccessDenied = 2,     // access denied or sharing violation
-    GuiFileDriveLocked = 3,
-    GuiFileWrongKind = 4,        // access denied while copying; a file where a directory is wanted
-    GuiFilePathNotFound = 5,
-    GuiFileNotFound = 6,
-    GuiFileNoMemory = 8,
-    GuiFileInvalidMode = 13,
-    GuiFileExists = 14,          // the name is already taken
-    GuiFileDiskFull = 16,
-    GuiFileOtherError = 18,
-    GuiFileEndOfFile = 19,
-    GuiFileReadError = 20,
-    GuiFileBufferOverflow = 21,
-    GuiFileNoSuchEA = 23,        // no such extended attribute, or an invalid attribute name
-    GuiFileFewerValues = 24,     // an extended attribute holds fewer values than asked for
-    GuiFileWrongType = 25,       // an extended attribute value of the wrong type
+  GuiFileOk = 0,
+  GuiFileNotOpen = 1,       // not an open GuiFile
+  GuiFileAccessDenied = 2,  // access denied or sharing violation
+  GuiFileDriveLocked = 3,
+  GuiFileWrongKind = 4,  // access denied while copying; a file where a directory is wanted
+  GuiFilePathNotFound = 5,
+  GuiFileNotFound = 6,
+  GuiFileNoMemory = 8,
+  GuiFileInvalidMode = 13,
+  GuiFileExists = 14,  // the name is already taken
+  GuiFileDiskFull = 16,
+  GuiFileOtherError = 18,
+  GuiFileEndOfFile = 19,
+  GuiFileReadError = 20,
+  GuiFileBufferOverflow = 21,
+  GuiFileNoSuchEA = 23,     // no such extended attribute, or an invalid attribute name
+  GuiFileFewerValues = 24,  // an extended attribute holds fewer values than asked for
+  GuiFileWrongType = 25,    // an extended attribute value of the wrong type
 };
 
 // Mode codes of GuiFileOpen: the access in the low bits, then text or binary.
 inline constexpr LONG GuiFileModeRead = 0x00;
-inline constexpr LONG GuiFileModeWrite = 0x01;          // create or truncate
+inline constexpr LONG GuiFileModeWrite = 0x01;  // create or truncate
 inline constexpr LONG GuiFileModeAppend = 0x03;
-inline constexpr LONG GuiFileModeUpdate = 0x04;         // read and write an existing file
+inline constexpr LONG GuiFileModeUpdate = 0x04;  // read and write an existing file
 inline constexpr LONG GuiFileModeAppendRead = 0x06;
-inline constexpr LONG GuiFileModeWriteRead = 0x0C;      // create or truncate, then read too
+inline constexpr LONG GuiFileModeWriteRead = 0x0C;  // create or truncate, then read too
 inline constexpr LONG GuiFileModeBinary = 0x10;
 inline constexpr LONG GuiFileModeText = 0x20;
 
 // The open-file record. A pointer that is not one of the live records, or whose record
 // does not hold the magic word, is not an open file.
 struct GuiFile {
-    ULONG magic;   // GuiFileMagic while open (tested as a 16-bit value)
-    FILE* stream;
-    ULONG mode;    // the mode code after adjustment (text bit added when neither was given)
+  ULONG magic;  // GuiFileMagic while open (tested as a 16-bit value)
+  FILE* stream;
+  ULONG mode;  // the mode code after adjustment (text bit added when neither was given)
 };
 inline constexpr ULONG GuiFileMagic = 4043;
 
@@ -68,8 +68,8 @@ GuiFileErrorCode GuiFileReadLines(GuiFile* file, GuiString* lines, SHORT n);
 GuiFileErrorCode GuiFilePrint(GuiFile* file, const GuiString& text, SHORT width = 0,
                               const GuiString& separator = GuiString());
 // GuiFilePrint for n texts; widths may be null.
-GuiFileErrorCode GuiFilePrintTexts(GuiFile* file, const GuiString* texts, const SHORT* widths, SHORT n,
-                                   const GuiString& separator);
+GuiFileErrorCode GuiFilePrintTexts(GuiFile* file, const GuiString* texts, const SHORT* widths,
+                                   SHORT n, const GuiString& separator);
 // Writes the text and a line end.
 GuiFileErrorCode GuiFilePrintLine(GuiFile* file, const GuiString& text);
 // GuiFilePrintLine for each of n texts, stopping at the first stream error.

@@ -9,27 +9,27 @@
 #include <memory>
 
 class GuiString {
-public:
-    GuiString() noexcept = default;
-    GuiString(const char* text);  // implicit: a copy of the text; null gives Nothing
-    GuiString(const GuiString& other);
-    GuiString(GuiString&& other) noexcept;
-    ~GuiString();
+ public:
+  GuiString() noexcept = default;
+  GuiString(const char* text);  // implicit: a copy of the text; null gives Nothing
+  GuiString(const GuiString& other);
+  GuiString(GuiString&& other) noexcept;
+  ~GuiString();
 
-    GuiString& operator=(const GuiString& other);
-    GuiString& operator=(GuiString&& other) noexcept;
-    GuiString& operator=(const char* text);
-    GuiString& operator+=(const GuiString& other);
+  GuiString& operator=(const GuiString& other);
+  GuiString& operator=(GuiString&& other) noexcept;
+  GuiString& operator=(const char* text);
+  GuiString& operator+=(const GuiString& other);
 
-    // The text pointer, null for Nothing; valid until the value changes or ends.
-    const char* text() const noexcept { return text_; }
-    bool isNothing() const noexcept { return text_ == nullptr; }
+  // The text pointer, null for Nothing; valid until the value changes or ends.
+  const char* text() const noexcept { return text_; }
+  bool isNothing() const noexcept { return text_ == nullptr; }
 
-    // Takes ownership of a block that came from the runtime's own allocator (GuiStringAlloc).
-    static GuiString fromOwnedBlock(char* block) noexcept;
+  // Takes ownership of a block that came from the runtime's own allocator (GuiStringAlloc).
+  static GuiString fromOwnedBlock(char* block) noexcept;
 
-private:
-    char* text_ = nullptr;
+ private:
+  char* text_ = nullptr;
 };
 
 // A heap block of n bytes from the allocator GuiString uses (null when memory is exhausted),
@@ -77,14 +77,26 @@ GuiString GuiRepeatChar(LONG n, const GuiString& s);  // the same, count first
 
 // Owner of a NUL-terminated heap text that the runtime hands out (freed with std::free).
 struct GuiHeapFree {
-    void operator()(char* text) const noexcept { std::free(text); }
+  void operator()(char* text) const noexcept { std::free(text); }
 };
 using GuiHeapText = std::unique_ptr<char, GuiHeapFree>;
 
-inline bool operator==(const GuiString& a, const GuiString& b) noexcept { return GuiStringEqual(a, b) != 0; }
-inline bool operator!=(const GuiString& a, const GuiString& b) noexcept { return GuiStringNotEqual(a, b) != 0; }
-inline bool operator<(const GuiString& a, const GuiString& b) noexcept { return GuiStringLess(a, b) != 0; }
-inline bool operator>(const GuiString& a, const GuiString& b) noexcept { return GuiStringGreater(a, b) != 0; }
-inline bool operator<=(const GuiString& a, const GuiString& b) noexcept { return GuiStringLessEqual(a, b) != 0; }
-inline bool operator>=(const GuiString& a, const GuiString& b) noexcept { return GuiStringGreaterEqual(a, b) != 0; }
+inline bool operator==(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringEqual(a, b) != 0;
+}
+inline bool operator!=(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringNotEqual(a, b) != 0;
+}
+inline bool operator<(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringLess(a, b) != 0;
+}
+inline bool operator>(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringGreater(a, b) != 0;
+}
+inline bool operator<=(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringLessEqual(a, b) != 0;
+}
+inline bool operator>=(const GuiString& a, const GuiString& b) noexcept {
+  return GuiStringGreaterEqual(a, b) != 0;
+}
 inline GuiString operator+(const GuiString& a, const GuiString& b) { return GuiStringConcat(a, b); }

@@ -10,7 +10,7 @@ struct GuiThread {
   LONG threadId = -1;  // -1 before the thread started
   bool ended = false;
   void (*procedure)() = nullptr;
-  HWND owner = 0;       // receives the thread's end, or 0
+  HWND owner = 0;  // receives the thread's end, or 0
   LONG referenceCount = 0;
 };
 

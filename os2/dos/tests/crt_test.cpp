@@ -58,7 +58,8 @@ TEST_F(CrtTest, TextModeReadsCrLfAsLf) {
   FILE* f = crt::fopen("C:\\T", "r");
   ASSERT_NE(f, nullptr);
   char line[8192];
-  const std::string expected[] = {"one\n", "two\n", "three\n", big + "\n", "lone\rcr\n", "\n", "last\r"};
+  const std::string expected[] = {"one\n",      "two\n", "three\n", big + "\n",
+                                  "lone\rcr\n", "\n",    "last\r"};
   for (const auto& want : expected) {
     ASSERT_NE(fgets(line, sizeof line, f), nullptr);
     EXPECT_EQ(line, want);
@@ -99,9 +100,9 @@ TEST_F(CrtTest, ScanningAndPrinting) {
 TEST_F(CrtTest, OpenModes) {
   struct Case {
     const char* mode;
-    const char* write;   // written after the open (nullptr: nothing)
-    const char* read;    // read from the start afterwards
-    const char* after;   // the file's bytes at the end
+    const char* write;  // written after the open (nullptr: nothing)
+    const char* read;   // read from the start afterwards
+    const char* after;  // the file's bytes at the end
   };
   const Case cases[] = {
       {"r", nullptr, "old\n", "old\n"},
@@ -136,9 +137,9 @@ TEST_F(CrtTest, FailuresSetErrno) {
   };
   fs::create_directory(HostOf("dir"));
   const Case cases[] = {
-      {"C:\\missing", "r", ENOENT},     {"C:\\missing\\f", "w", ENOENT}, {"Q:\\f", "w", ENOENT},
-      {"C:\\f", "x", EINVAL},           {"C:\\f", "rbt", EINVAL},        {"C:\\f", "r++", EINVAL},
-      {"C:\\dir", "w", EISDIR},         {nullptr, "r", EINVAL},          {"C:\\f", nullptr, EINVAL},
+      {"C:\\missing", "r", ENOENT}, {"C:\\missing\\f", "w", ENOENT}, {"Q:\\f", "w", ENOENT},
+      {"C:\\f", "x", EINVAL},       {"C:\\f", "rbt", EINVAL},        {"C:\\f", "r++", EINVAL},
+      {"C:\\dir", "w", EISDIR},     {nullptr, "r", EINVAL},          {"C:\\f", nullptr, EINVAL},
       {"C:\\a*b", "w", ENOENT},
   };
   for (const auto& c : cases) {

@@ -114,7 +114,8 @@ TEST_F(FileIoTest, ActionsAndModes) {
       {"size ignored when opened", true, kCreate, kRead, 9, NO_ERROR, FILE_EXISTED, "old"},
       {"replace existing", true, kReplace, kWrite, 0, NO_ERROR, FILE_TRUNCATED, ""},
       {"replace with size", true, kReplace, kReadWrite, 2, NO_ERROR, FILE_TRUNCATED, "\0\0"},
-      {"replace for reading", true, OPEN_ACTION_REPLACE_IF_EXISTS, kRead, 0, NO_ERROR, FILE_TRUNCATED, ""},
+      {"replace for reading", true, OPEN_ACTION_REPLACE_IF_EXISTS, kRead, 0, NO_ERROR,
+       FILE_TRUNCATED, ""},
       {"fail if exists", true, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, kWrite, 0,
        ERROR_OPEN_FAILED, 0, "old"},
       {"no action", true, 0, kRead, 0, ERROR_INVALID_PARAMETER, 0, "old"},
@@ -125,8 +126,8 @@ TEST_F(FileIoTest, ActionsAndModes) {
       {"reserved mode bit", true, kOpen, kRead | 0x0008, 0, ERROR_INVALID_PARAMETER, 0, "old"},
       {"direct drive open", true, kOpen, kRead | OPEN_FLAGS_DASD, 0, ERROR_ACCESS_DENIED, 0, "old"},
       {"other flags kept", true, kOpen,
-       kReadWrite | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_RANDOM | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_FLAGS_WRITE_THROUGH |
-           OPEN_FLAGS_NO_CACHE,
+       kReadWrite | OPEN_FLAGS_NOINHERIT | OPEN_FLAGS_RANDOM | OPEN_FLAGS_FAIL_ON_ERROR |
+           OPEN_FLAGS_WRITE_THROUGH | OPEN_FLAGS_NO_CACHE,
        0, NO_ERROR, FILE_EXISTED, "old"},
   };
   for (const auto& c : cases) {
@@ -141,7 +142,9 @@ TEST_F(FileIoTest, ActionsAndModes) {
       EXPECT_EQ(Close(h), NO_ERROR);
     }
     if (c.after)
-      EXPECT_EQ(Get("f"), std::string(c.after, c.cbFile && c.action != FILE_EXISTED ? c.cbFile : strlen(c.after)));
+      EXPECT_EQ(
+          Get("f"),
+          std::string(c.after, c.cbFile && c.action != FILE_EXISTED ? c.cbFile : strlen(c.after)));
     else
       EXPECT_FALSE(fs::exists(HostOf("f")));
   }
@@ -153,7 +156,7 @@ TEST_F(FileIoTest, RefusedNames) {
   fs::permissions(HostOf("ro"), fs::perms::owner_read | fs::perms::group_read);
   HFILE h = 0;
   EXPECT_EQ(Open("sub", kOpen, kRead, h), ERROR_ACCESS_DENIED);  // a directory
-  EXPECT_EQ(Open("ro", kOpen, kWrite, h), ERROR_ACCESS_DENIED);   // read-only, even for root
+  EXPECT_EQ(Open("ro", kOpen, kWrite, h), ERROR_ACCESS_DENIED);  // read-only, even for root
   EXPECT_EQ(Open("ro", kReplace, kRead, h), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Get("ro"), "keep");
   EXPECT_EQ(Open("ro", kOpen, kRead, h), NO_ERROR);
@@ -167,7 +170,8 @@ TEST_F(FileIoTest, RefusedNames) {
 
 TEST_F(FileIoTest, ReadOnlyAttributeCreatesWithoutWriteBits) {
   HFILE h = 0;
-  ASSERT_EQ(Open("ro", kCreate, kReadWrite, h, nullptr, 0, FILE_READONLY | FILE_ARCHIVED), NO_ERROR);
+  ASSERT_EQ(Open("ro", kCreate, kReadWrite, h, nullptr, 0, FILE_READONLY | FILE_ARCHIVED),
+            NO_ERROR);
   EXPECT_EQ(Write(h, "data"), "4");  // the handle that made it may write
   EXPECT_EQ(fs::status(HostOf("ro")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -188,10 +192,10 @@ TEST_F(FileIoTest, ShareModesAmongOpenHandles) {
   constexpr ULONG none = OPEN_SHARE_DENYNONE, dr = OPEN_SHARE_DENYREAD, dw = OPEN_SHARE_DENYWRITE,
                   drw = OPEN_SHARE_DENYREADWRITE;
   const Case cases[] = {
-      {R | none, RW | none, true},  {R | drw, R | none, false}, {R | none, R | drw, false},
-      {R | dw, R | dw, true},       {R | dw, W | none, false},  {W | none, R | dw, false},
-      {W | dr, W | none, true},     {W | dr, R | none, false},  {R | none, W | dr, false},
-      {RW | none, R | dr, false},   {RW | dw, R | dr, false},   {R | dw, R | none, true},
+      {R | none, RW | none, true}, {R | drw, R | none, false}, {R | none, R | drw, false},
+      {R | dw, R | dw, true},      {R | dw, W | none, false},  {W | none, R | dw, false},
+      {W | dr, W | none, true},    {W | dr, R | none, false},  {R | none, W | dr, false},
+      {RW | none, R | dr, false},  {RW | dw, R | dr, false},   {R | dw, R | none, true},
   };
   Put("f", "old");
   for (const auto& c : cases) {
@@ -365,7 +369,8 @@ size_t CloseOnExecDescriptors(const std::string& host, bool& allCloseOnExec) {
     std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
     std::string line;
     while (std::getline(info, line))
-      if (line.rfind("flags:", 0) == 0) allCloseOnExec &= (std::stoul(line.substr(6), nullptr, 8) & O_CLOEXEC) != 0;
+      if (line.rfind("flags:", 0) == 0)
+        allCloseOnExec &= (std::stoul(line.substr(6), nullptr, 8) & O_CLOEXEC) != 0;
   }
   return count;
 }
@@ -399,11 +404,11 @@ TEST_F(FileIoTest, ThreadsShareTheTable) {
       for (int i = 0; i < kRounds; ++i) {
         HFILE h = 0, dup = os2::kNewHandle;
         ULONG action = 0, done = 0;
-        if (DosOpen(name.c_str(), &h, &action, 0, 0, kCreate, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE,
-                    nullptr) != NO_ERROR ||
+        if (DosOpen(name.c_str(), &h, &action, 0, 0, kCreate,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR ||
             DosDupHandle(h, &dup) != NO_ERROR || DosClose(h) != NO_ERROR ||
-            DosSetFilePtr(dup, 0, FILE_END, &done) != NO_ERROR || DosWrite(dup, "x", 1, &done) != NO_ERROR ||
-            DosClose(dup) != NO_ERROR)
+            DosSetFilePtr(dup, 0, FILE_END, &done) != NO_ERROR ||
+            DosWrite(dup, "x", 1, &done) != NO_ERROR || DosClose(dup) != NO_ERROR)
           ++failures[t];
       }
     });
@@ -432,11 +437,13 @@ TEST_F(FileIoTest, NewFileTakesTheExtendedAttributesGiven) {
   HFILE h = 0;
   ASSERT_EQ(Open("with-ea", kCreate, kWrite, h, nullptr, 0, FILE_NORMAL, &op), NO_ERROR);
   char got[16];
-  ASSERT_EQ(getxattr(HostOf("with-ea").c_str(), "user..SUBJECT", got, sizeof got), ssize_t(sizeof value));
+  ASSERT_EQ(getxattr(HostOf("with-ea").c_str(), "user..SUBJECT", got, sizeof got),
+            ssize_t(sizeof value));
   EXPECT_EQ(memcmp(got, value, sizeof value), 0);
 
   reinterpret_cast<FEA2LIST*>(list)->cbList = 9;  // cuts the entry short
-  EXPECT_EQ(Open("bad-ea", kCreate, kWrite, h, nullptr, 0, FILE_NORMAL, &op), ERROR_EA_LIST_INCONSISTENT);
+  EXPECT_EQ(Open("bad-ea", kCreate, kWrite, h, nullptr, 0, FILE_NORMAL, &op),
+            ERROR_EA_LIST_INCONSISTENT);
   EXPECT_FALSE(fs::exists(HostOf("bad-ea")));
 }
 

@@ -144,7 +144,10 @@ TEST_F(PathsTest, LimitsAndRefusedCharacters) {
   ASSERT_EQ(DosSetCurrentDir("Sub"), NO_ERROR);
   EXPECT_EQ(Host(std::string(255, 'r').c_str(), true), Rc(ERROR_FILENAME_EXCED_RANGE));
 
-  for (const char* bad : {"C:\\a*b", "a?", "a<b", "a>b", "a|b", "a\"b", "ab:c", "a\x01" "b", "dir\x1f\\x", "1:\\x"})
+  for (const char* bad : {"C:\\a*b", "a?", "a<b", "a>b", "a|b", "a\"b", "ab:c",
+                          "a\x01"
+                          "b",
+                          "dir\x1f\\x", "1:\\x"})
     EXPECT_EQ(Host(bad, true), Rc(ERROR_INVALID_NAME)) << bad;
 }
 
@@ -228,7 +231,8 @@ TEST_F(PathsTest, CurrentDirectoryQueriesAndRefusals) {
   EXPECT_EQ(DosSetCurrentDir("C:\\x"), ERROR_PATH_NOT_FOUND);  // a file
   EXPECT_EQ(DosSetCurrentDir("Q:\\"), ERROR_INVALID_DRIVE);
   EXPECT_EQ(DosQueryCurrentDir(17, buf, &cb), ERROR_INVALID_DRIVE);
-  for (ULONG bad : {0u, 5u, 17u, 27u}) EXPECT_EQ(DosSetDefaultDisk(bad), ERROR_INVALID_DRIVE) << bad;
+  for (ULONG bad : {0u, 5u, 17u, 27u})
+    EXPECT_EQ(DosSetDefaultDisk(bad), ERROR_INVALID_DRIVE) << bad;
   ULONG current = 0, map = 0;
   ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
   EXPECT_EQ(current, 3u);
@@ -241,7 +245,8 @@ TEST(HardErrorTest, SettingIsKept) {
   EXPECT_EQ(DosError(FERR_DISABLEHARDERR), NO_ERROR);
   EXPECT_EQ(Os2QueryHardErrorSetting(), static_cast<unsigned long>(FERR_DISABLEHARDERR));
   EXPECT_EQ(DosError(FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION), NO_ERROR);
-  EXPECT_EQ(Os2QueryHardErrorSetting(), static_cast<unsigned long>(FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION));
+  EXPECT_EQ(Os2QueryHardErrorSetting(),
+            static_cast<unsigned long>(FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION));
   EXPECT_EQ(DosError(0x10), ERROR_INVALID_PARAMETER);
 }
 

@@ -21,8 +21,10 @@ class ProfileCalls : public ::testing::Test {
  protected:
   HINI Open(const char* name = "C:\\test.ini") { return PrfOpenProfile(NULLHANDLE, name); }
 
-  static void WriteData(HINI hini, const std::string& app, const std::string& key, const std::string& value) {
-    ASSERT_TRUE(PrfWriteProfileData(hini, app.c_str(), key.c_str(), value.data(), ULONG(value.size())))
+  static void WriteData(HINI hini, const std::string& app, const std::string& key,
+                        const std::string& value) {
+    ASSERT_TRUE(
+        PrfWriteProfileData(hini, app.c_str(), key.c_str(), value.data(), ULONG(value.size())))
         << app << "/" << key;
   }
 
@@ -125,8 +127,14 @@ TEST_F(ProfileCalls, QueryProfileInt) {
   const struct {
     const char* text;
     LONG value;
-  } cases[] = {{"42", 42},      {"  -7 apples", -7}, {"+3", 3},           {"abc", 0}, {"", 0},
-               {"2.5.0", 2},    {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}};
+  } cases[] = {{"42", 42},
+               {"  -7 apples", -7},
+               {"+3", 3},
+               {"abc", 0},
+               {"", 0},
+               {"2.5.0", 2},
+               {"99999999999", INT32_MAX},
+               {"-99999999999", INT32_MIN}};
   for (const auto& c : cases) {
     ASSERT_TRUE(PrfWriteProfileString(h, "Numbers", "n", c.text));
     EXPECT_EQ(PrfQueryProfileInt(h, "Numbers", "n", 1234), c.value) << c.text;
@@ -186,7 +194,8 @@ TEST_F(ProfileCalls, ListsApplicationsAndKeysInTheOrderStored) {
 
 TEST_F(ProfileCalls, DeletesKeysAndApplications) {
   const HINI h = Open();
-  for (const char* key : {"a", "b", "c", "d"}) ASSERT_TRUE(PrfWriteProfileString(h, "App", key, "v"));
+  for (const char* key : {"a", "b", "c", "d"})
+    ASSERT_TRUE(PrfWriteProfileString(h, "App", key, "v"));
   ASSERT_TRUE(PrfWriteProfileString(h, "Other", "k", "v"));
   const char byte = 1;
   EXPECT_TRUE(PrfWriteProfileString(h, "App", "a", nullptr));
@@ -227,9 +236,9 @@ TEST_F(ProfileCalls, OpeningCreatesMissingFilesAndRefusesDamagedOnes) {
 
   const std::string header = "# OS/2 profile, text form 1\n";
   const std::string damaged[] = {
-      "[Quillarn]\nkey=value\n",                       // no header: not this form
+      "[Quillarn]\nkey=value\n",                         // no header: not this form
       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // a binary file
-      header + "[Quillarn]\nkey=val",                   // cut short
+      header + "[Quillarn]\nkey=val",                    // cut short
       header + "[Quillarn]\nkey=value\n\x01\x02 garbage\n",
   };
   for (const std::string& content : damaged) {
@@ -289,7 +298,8 @@ TEST_F(ProfileCalls, ThreadsShareOneProfile) {
         const std::string key = std::to_string(t) + "/" + std::to_string(k);
         EXPECT_TRUE(PrfWriteProfileString(h, app.c_str(), key.c_str(), key.c_str()));
         char buf[32];
-        EXPECT_EQ(PrfQueryProfileString(h, app.c_str(), key.c_str(), nullptr, buf, sizeof buf), key.size() + 1);
+        EXPECT_EQ(PrfQueryProfileString(h, app.c_str(), key.c_str(), nullptr, buf, sizeof buf),
+                  key.size() + 1);
         ULONG size;
         EXPECT_TRUE(PrfQueryProfileSize(h, app.c_str(), nullptr, &size));
       }

@@ -29,7 +29,8 @@ bool ProfilesLandIn(const char* xdgConfigHome, const std::string& expectedDir) {
   if (test::WaitChild(child) != 0) return false;
   const std::string user = test::ReadHostFile(expectedDir + "/os2/OS2.INI");
   const std::string system = test::ReadHostFile(expectedDir + "/os2/OS2SYS.INI");
-  return user.find("[User]\nk=v\n") != std::string::npos && system.find("[System]\nk=v\n") != std::string::npos;
+  return user.find("[User]\nk=v\n") != std::string::npos &&
+         system.find("[System]\nk=v\n") != std::string::npos;
 }
 
 TEST(ProfilePaths, UnderXdgConfigHomeElseHomeConfig) {

@@ -58,7 +58,8 @@ TEST(ProfileProcesses, WriterKilledMidWriteLeavesAWholeFile) {
     // Kill the writer while one of its new files exists, that is in the middle of a write.
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * round));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (TemporaryFiles(home.Path(), "kill.ini") == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (TemporaryFiles(home.Path(), "kill.ini") == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     ::kill(child, SIGKILL);
     EXPECT_EQ(test::WaitChild(child), -1) << "the writer ended by itself";
@@ -110,7 +111,8 @@ TEST(ProfileProcesses, TwoWritersAtOnceLoseNothing) {
     for (int i = 0; i < kPerWriter; ++i) {
       const std::string key = std::to_string(id) + "-" + std::to_string(i);
       char buf[32] = {};
-      EXPECT_EQ(PrfQueryProfileString(h, "Shared", key.c_str(), nullptr, buf, sizeof buf), key.size() + 1);
+      EXPECT_EQ(PrfQueryProfileString(h, "Shared", key.c_str(), nullptr, buf, sizeof buf),
+                key.size() + 1);
       EXPECT_EQ(std::string(buf), key);
     }
   }

@@ -38,14 +38,15 @@ TEST(ProfileText, EveryValueAndNameComesBackExactly) {
       {"every byte", allBytes},
       {"every byte as text", allBytes.substr(1) + "\0"s},
       {"escape look-alike", "\\x41 and \\\\x42 and \\x4 and \\xZZ\\\0"s},
-      {"utf-8 and broken utf-8", "\xC3\xA9t\xC3\xA9 \xC3 \xE2\x82 \xED\xA0\x80 \xF4\x90\x80\x80\0"s},
+      {"utf-8 and broken utf-8",
+       "\xC3\xA9t\xC3\xA9 \xC3 \xE2\x82 \xED\xA0\x80 \xF4\x90\x80\x80\0"s},
       {"line ends", "one\r\ntwo\nthree\r\0"s},
       {"tab at the end", "x\t\0"s},
   };
   ProfileData data;
   for (const auto& c : cases) data.Set("Values", c.name, c.value);
-  const std::string names[] = {"a b", "a=b", "=", "#x", "[x]", "x]", "[", "]", " lead", "trail ",
-                               "\\x3D", "t\tab", "\xC3\xA9", "\xFF", "\x01"};
+  const std::string names[] = {"a b",   "a=b",    "=",     "#x",    "[x]",      "x]",   "[",   "]",
+                               " lead", "trail ", "\\x3D", "t\tab", "\xC3\xA9", "\xFF", "\x01"};
   for (const std::string& n : names) {
     data.Set(n, "k", "v\0"s);
     data.Set("Names", n, n);
@@ -123,10 +124,12 @@ TEST(ProfileText, RefusesTextThatIsNotInTheForm) {
     std::size_t line;
   } cases[] = {
       {"garbage\n", 1},
-      {"\x7F" "ELF\x02\x01\x01\0\0\0"s, 1},
+      {"\x7F"
+       "ELF\x02\x01\x01\0\0\0"s,
+       1},
       {"# OS/2 profile, text form 2\n", 1},
       {"# OS/2 profile, text form 1", 1},  // the header cut short
-      {header + "[App]\nkey=val", 3},     // the last line cut short
+      {header + "[App]\nkey=val", 3},      // the last line cut short
       {header + "[App]\nkey=value\n[Ap", 4},
       {header + "key=value\n", 2},
       {header + "[App]\nno separator\n", 3},

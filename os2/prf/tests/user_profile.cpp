@@ -53,10 +53,12 @@ class UserProfile : public ::testing::Test {
 test::TempHome* UserProfile::home_ = nullptr;
 
 TEST_F(UserProfile, ProfilesAreMadeWithTheirDirectoriesOnFirstUse) {
-  EXPECT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Quillarn", "InstallationDirectory", "C:\\Apps\\Q"));
+  EXPECT_TRUE(
+      PrfWriteProfileString(HINI_USERPROFILE, "Quillarn", "InstallationDirectory", "C:\\Apps\\Q"));
   EXPECT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "LPT1", "lp"));
   const std::string user = test::ReadHostFile(home_->Host("user/OS2.INI"));
-  EXPECT_NE(user.find("[Quillarn]\nInstallationDirectory=C:\\Apps\\Q\n"), std::string::npos) << user;
+  EXPECT_NE(user.find("[Quillarn]\nInstallationDirectory=C:\\Apps\\Q\n"), std::string::npos)
+      << user;
   EXPECT_TRUE(std::filesystem::exists(home_->Host("system/OS2SYS.INI")));
   EXPECT_EQ(Text(HINI_USER, "Quillarn", "InstallationDirectory"), "C:\\Apps\\Q");
   EXPECT_FALSE(PrfCloseProfile(HINI_USERPROFILE));  // the system's own profiles stay open
@@ -89,19 +91,20 @@ TEST_F(UserProfile, ProfileReadsTheUserThenTheSystemAndWritesTheUser) {
   EXPECT_EQ(Text(HINI_SYSTEMPROFILE, "Written", "k"), "<missing>");
 }
 
-const char* const kNationalKeys[] = {"iCountry", "iDate", "iCurrency", "iDigits", "iLzero", "iMeasure",
-                                     "iTime", "iTLzero", "s1159", "s2359", "sCurrency", "sDate",
-                                     "sDecimal", "sList", "sThousand", "sTime"};
+const char* const kNationalKeys[] = {
+    "iCountry", "iDate", "iCurrency", "iDigits", "iLzero",   "iMeasure", "iTime",     "iTLzero",
+    "s1159",    "s2359", "sCurrency", "sDate",   "sDecimal", "sList",    "sThousand", "sTime"};
 
 TEST_F(UserProfile, NationalValuesComeFromTheLocaleUntilWritten) {
   const struct {
     const char* key;
     const char* value;
-  } expected[] = {{"iCountry", "1"}, {"iDate", "0"},    {"iCurrency", "0"}, {"iDigits", "2"},
-                  {"iMeasure", "1"}, {"iTime", "0"},    {"iTLzero", "0"},   {"s1159", "AM"},
-                  {"s2359", "PM"},   {"sCurrency", "$"}, {"sDate", "/"},    {"sDecimal", "."},
+  } expected[] = {{"iCountry", "1"}, {"iDate", "0"},     {"iCurrency", "0"}, {"iDigits", "2"},
+                  {"iMeasure", "1"}, {"iTime", "0"},     {"iTLzero", "0"},   {"s1159", "AM"},
+                  {"s2359", "PM"},   {"sCurrency", "$"}, {"sDate", "/"},     {"sDecimal", "."},
                   {"sList", ","},    {"sThousand", ","}, {"sTime", ":"}};
-  for (const auto& e : expected) EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", e.key), e.value) << e.key;
+  for (const auto& e : expected)
+    EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", e.key), e.value) << e.key;
   EXPECT_EQ(Text(HINI_PROFILE, "PM_National", "sDate"), "/");
   EXPECT_EQ(PrfQueryProfileInt(HINI_USERPROFILE, "PM_National", "iDigits", -1), 2);
   EXPECT_EQ(Text(HINI_SYSTEMPROFILE, "PM_National", "iDate"), "<missing>");
@@ -118,8 +121,9 @@ TEST_F(UserProfile, NationalValuesComeFromTheLocaleUntilWritten) {
   EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", "iDate"), "1");
   EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", "sDate"), ".");
   EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", "sTime"), ":");
-  EXPECT_NE(test::ReadHostFile(home_->Host("user/OS2.INI")).find("[PM_National]\niDate=1\nsDate=.\n"),
-            std::string::npos);
+  EXPECT_NE(
+      test::ReadHostFile(home_->Host("user/OS2.INI")).find("[PM_National]\niDate=1\nsDate=.\n"),
+      std::string::npos);
   ULONG size = 0;
   ASSERT_TRUE(PrfQueryProfileSize(HINI_USERPROFILE, "PM_National", nullptr, &size));
   EXPECT_EQ(size, keys.size() + 1);  // each key listed once
@@ -131,17 +135,19 @@ TEST_F(UserProfile, NationalValuesComeFromTheLocaleUntilWritten) {
 TEST_F(UserProfile, NationalValuesFollowAnotherLocale) {
   const std::string dir = home_->Host("locales");
   std::filesystem::create_directories(dir);
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no locale sources to build de_DE";
   ::setenv("LOCPATH", dir.c_str(), 1);
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
   const struct {
     const char* key;
     const char* value;
-  } expected[] = {{"iCountry", "49"}, {"iDate", "1"},     {"iTime", "1"},    {"iTLzero", "1"},
-                  {"iMeasure", "0"},  {"sDate", "."},     {"sTime", ":"},    {"sDecimal", ","},
-                  {"sThousand", "."}, {"sList", ";"},     {"iCurrency", "3"}, {"s1159", ""}};
-  for (const auto& e : expected) EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", e.key), e.value) << e.key;
+  } expected[] = {{"iCountry", "49"}, {"iDate", "1"}, {"iTime", "1"},     {"iTLzero", "1"},
+                  {"iMeasure", "0"},  {"sDate", "."}, {"sTime", ":"},     {"sDecimal", ","},
+                  {"sThousand", "."}, {"sList", ";"}, {"iCurrency", "3"}, {"s1159", ""}};
+  for (const auto& e : expected)
+    EXPECT_EQ(Text(HINI_USERPROFILE, "PM_National", e.key), e.value) << e.key;
   ::setenv("LC_ALL", "C", 1);
   ::unsetenv("LOCPATH");
 }

@@ -41,8 +41,8 @@ struct ProgramSettings {
         OptAutoComments = 0, OptStorePathOfSelectedDir = 0, OptStorePaths = 0, OptZipSubdirs = 0,
         OptSystemHidden = 0, OptGrow = 0, OptZipDateLatest = 0, OptCkOutExtract = 0,
         OptCkOutScan = 0, OptCkOutReZip = 0, OptCkOutExit = 0, OptHideButtons = 0,
-        OptZipLocSubdir = 0, OptCkOutTest = 0, OptCkOutDelete = 0, OptAutoTest = 0,
-        OptAutoScan = 0, OptDisplayProgress = 0, OptMoveZipFile = 0;
+        OptZipLocSubdir = 0, OptCkOutTest = 0, OptCkOutDelete = 0, OptAutoTest = 0, OptAutoScan = 0,
+        OptDisplayProgress = 0, OptMoveZipFile = 0;
 };
 
 // One option: its word in the settings, its mask and its default.
@@ -60,21 +60,20 @@ extern ProgramSettings CommittedSettings;
 
 // Frame records, one per window, given their template when their window opens; and the
 // frame of the operation in progress.
-extern GuiWindowRef MainFrame, UnZipFrame, ProdInfoFrame, ProgressFrame, PrintFrame,
-    CommentsFrame, AddFrame, DeleteFrame, AddCmntsFrame, SearchFrame, SettingsFrame, SetNBUnZip,
-    SetNBPaths, SetNBPgms, CheckOutFrame, ReportFrame, SetNBGen, SetNBZip, ErrorDialog,
-    CustomFrame, PassWordFrame, SetNBCkOut, FindFrame, CustomScanFrame, WebBrowserFrame,
-    Zip2ExeFrame, YesNoAllCancelFrame, InsertFrame;
+extern GuiWindowRef MainFrame, UnZipFrame, ProdInfoFrame, ProgressFrame, PrintFrame, CommentsFrame,
+    AddFrame, DeleteFrame, AddCmntsFrame, SearchFrame, SettingsFrame, SetNBUnZip, SetNBPaths,
+    SetNBPgms, CheckOutFrame, ReportFrame, SetNBGen, SetNBZip, ErrorDialog, CustomFrame,
+    PassWordFrame, SetNBCkOut, FindFrame, CustomScanFrame, WebBrowserFrame, Zip2ExeFrame,
+    YesNoAllCancelFrame, InsertFrame;
 extern GuiWindowRef ActiveFrame;
 
 // One handle for each kind of worker thread.
 extern GuiThreadHandle SpareThreadHandle, ThdOpenWebPageHandle, ThdScanStallCheckHandle,
     ThdSaveToHandle, ThdViewHandle, ThdMainOpenHandle, ThdAddOKHandle, ThdMainOpenSetupHandle,
     ThdUnZipHandle, ThdZip2ExeHandle, ThdMainSortHandle, ThdCkOutTestHandle,
-    ThdConnectPipeErrorHandle, ThdConnectPipeOutputHandle, ThdMainSelectCountHandle,
-    ThdScanHandle, ThdCkOutExtractHandle, ThdDragListAddHandle, GetZipVerDateHandle,
-    ThdDeleteHandle, ThdPrintHandle, ThdZipListHandle, ThdReZipHandle, ThdReZip2Handle,
-    ThdDragUnZipHandle;
+    ThdConnectPipeErrorHandle, ThdConnectPipeOutputHandle, ThdMainSelectCountHandle, ThdScanHandle,
+    ThdCkOutExtractHandle, ThdDragListAddHandle, GetZipVerDateHandle, ThdDeleteHandle,
+    ThdPrintHandle, ThdZipListHandle, ThdReZipHandle, ThdReZip2Handle, ThdDragUnZipHandle;
 
 // Identity and fixed texts.
 extern GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
@@ -107,10 +106,10 @@ inline constexpr SHORT AddDirListCapacity = 5000;
 extern GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
     ProgramDirectory, CurrentZipDirectory, ErrorFile, OutputFile, ListingFile, DragListFile,
     CommentsFile, ScanReportFile, EvalDirectory, SplitDrive, SplitDirectory, SplitName,
-    SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName,
-    ChildSessionTitle, Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles,
-    BadPasswordFiles, LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText,
-    PendingDiskText, ArchiveComment, ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
+    SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName, ChildSessionTitle,
+    Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles, BadPasswordFiles,
+    LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText, PendingDiskText, ArchiveComment,
+    ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
 
 // State flags and handles.
 extern LONG CommentsNeeded, ListingNeeded, EACommentsNeeded, PKZIPFullEdition;
