@@ -1,8 +1,6 @@
 // Dialog templates: DLGTEMPLATE holding one window statement (DIALOG, FRAME, WINDOW or
 // CONTROL) whose children follow in BEGIN ... END, each with optional CTLDATA and
 // PRESPARAMS and children of its own.
-#include <cstring>
-
 #include "parser.h"
 
 #include "os2/pmstyles.h"
@@ -31,7 +29,7 @@ struct ControlForm {
 };
 
 const ULONG kFrameDefaults = FS_NOBYTEALIGN | FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
-const ULONG kButton = WS_TABSTOP | WS_VISIBLE;
+const ULONG kFocusable = WS_TABSTOP | WS_VISIBLE;  // controls that take the focus
 const ULONG kText = SS_TEXT | DT_TOP | WS_GROUP | WS_VISIBLE;
 
 const ControlForm kForms[] = {
@@ -39,26 +37,26 @@ const ControlForm kForms[] = {
     {"FRAME", Fields::TextIdRectFrame, WC_FRAME, kFrameDefaults, false},
     {"CONTROL", Fields::TextIdRectClass, nullptr, WS_VISIBLE, false},
     {"WINDOW", Fields::TextIdRectClass, nullptr, WS_VISIBLE, false},
-    {"PUSHBUTTON", Fields::TextIdRect, WC_BUTTON, BS_PUSHBUTTON | kButton, true},
-    {"DEFPUSHBUTTON", Fields::TextIdRect, WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | kButton, true},
-    {"CHECKBOX", Fields::TextIdRect, WC_BUTTON, BS_CHECKBOX | kButton, true},
-    {"AUTOCHECKBOX", Fields::TextIdRect, WC_BUTTON, BS_AUTOCHECKBOX | kButton, true},
-    {"RADIOBUTTON", Fields::TextIdRect, WC_BUTTON, BS_RADIOBUTTON | kButton, true},
-    {"AUTORADIOBUTTON", Fields::TextIdRect, WC_BUTTON, BS_AUTORADIOBUTTON | kButton, true},
+    {"PUSHBUTTON", Fields::TextIdRect, WC_BUTTON, BS_PUSHBUTTON | kFocusable, true},
+    {"DEFPUSHBUTTON", Fields::TextIdRect, WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | kFocusable, true},
+    {"CHECKBOX", Fields::TextIdRect, WC_BUTTON, BS_CHECKBOX | kFocusable, true},
+    {"AUTOCHECKBOX", Fields::TextIdRect, WC_BUTTON, BS_AUTOCHECKBOX | kFocusable, true},
+    {"RADIOBUTTON", Fields::TextIdRect, WC_BUTTON, BS_RADIOBUTTON | kFocusable, true},
+    {"AUTORADIOBUTTON", Fields::TextIdRect, WC_BUTTON, BS_AUTORADIOBUTTON | kFocusable, true},
     {"LTEXT", Fields::TextIdRect, WC_STATIC, kText | DT_LEFT, true},
     {"CTEXT", Fields::TextIdRect, WC_STATIC, kText | DT_CENTER, true},
     {"RTEXT", Fields::TextIdRect, WC_STATIC, kText | DT_RIGHT, true},
     {"GROUPBOX", Fields::TextIdRect, WC_STATIC, SS_GROUPBOX | WS_GROUP | WS_VISIBLE, true},
     {"ICON", Fields::TextIdRect, WC_STATIC, SS_ICON | WS_VISIBLE, true},
-    {"ENTRYFIELD", Fields::TextIdRect, WC_ENTRYFIELD, ES_LEFT | kButton, true},
-    {"COMBOBOX", Fields::TextIdRect, WC_COMBOBOX, CBS_SIMPLE | kButton, true},
-    {"MLE", Fields::TextIdRect, WC_MLE, MLS_BORDER | kButton, true},
-    {"LISTBOX", Fields::IdRect, WC_LISTBOX, kButton, true},
-    {"SPINBUTTON", Fields::IdRect, WC_SPINBUTTON, SPBS_MASTER | kButton, true},
-    {"CONTAINER", Fields::IdRect, WC_CONTAINER, kButton, true},
-    {"NOTEBOOK", Fields::IdRect, WC_NOTEBOOK, kButton, true},
-    {"SLIDER", Fields::IdRect, WC_SLIDER, kButton, true},
-    {"VALUESET", Fields::IdRect, WC_VALUESET, kButton, true},
+    {"ENTRYFIELD", Fields::TextIdRect, WC_ENTRYFIELD, ES_LEFT | kFocusable, true},
+    {"COMBOBOX", Fields::TextIdRect, WC_COMBOBOX, CBS_SIMPLE | kFocusable, true},
+    {"MLE", Fields::TextIdRect, WC_MLE, MLS_BORDER | kFocusable, true},
+    {"LISTBOX", Fields::IdRect, WC_LISTBOX, kFocusable, true},
+    {"SPINBUTTON", Fields::IdRect, WC_SPINBUTTON, SPBS_MASTER | kFocusable, true},
+    {"CONTAINER", Fields::IdRect, WC_CONTAINER, kFocusable, true},
+    {"NOTEBOOK", Fields::IdRect, WC_NOTEBOOK, kFocusable, true},
+    {"SLIDER", Fields::IdRect, WC_SLIDER, kFocusable, true},
+    {"VALUESET", Fields::IdRect, WC_VALUESET, kFocusable, true},
 };
 
 const ControlForm* FormOf(const Token& t) {
@@ -131,7 +129,7 @@ DialogItem Parser::Control(const Token& keyword, int depth) {
   if (form->fields == Fields::TextIdRectFrame && OptionalField()) {
     uint32_t flags = Style(0, "frame creation flags");
     ByteWriter w;
-    w.U16(10);
+    w.U16(sizeof(FRAMECDATA));
     w.U32(flags);
     w.U16(0);
     w.U16(item.id);
@@ -149,7 +147,7 @@ std::string Parser::ControlText() {
 
 WindowClass Parser::Class() {
   WindowClass c;
-  const Token& t = in_.Peek();
+  const Token t = in_.Peek();
   if (t.kind == TokenKind::String) {
     std::string name = in_.Next().value;
     if (name.size() > 1 && name[0] == '#' && IsDigits(name.substr(1)) && name.size() < 7) {
@@ -160,7 +158,7 @@ WindowClass Parser::Class() {
       }
     }
     if (name.empty() || name.find('\0') != std::string::npos)
-      Fail(t.where, "a window class name must not be empty");
+      Fail(t.where, "a window class name is a text, neither empty nor holding a NUL");
     c.predefined = false;
     c.name = std::move(name);
     return c;
