@@ -6,4 +6,6 @@
 #include "os2/dosfile.h"
 #include "os2/dosproc.h"
 #include "os2/prf.h"
+#include "os2/dossess.h"
+#include "os2/wps.h"
 #include "os2/resources.h"
