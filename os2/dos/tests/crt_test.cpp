@@ -12,6 +12,7 @@
 #include <string>
 
 #include "os2/host.h"
+#include "temp_drives.h"
 
 namespace fs = std::filesystem;
 
@@ -19,29 +20,14 @@ namespace {
 
 class CrtTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/crt-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    setenv("HOME", dir_.c_str(), 1);
-    unsetenv("OS2_DRIVES");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    Os2ReloadDriveTable();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string HostOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string HostOf(const std::string& name) const { return drives_.Home(name); }
   void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(HostOf(name), std::ios::binary) << bytes;
+    TempDrives::Put(HostOf(name), bytes);
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(HostOf(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Get(const std::string& name) const { return TempDrives::Get(HostOf(name)); }
 
-  std::string dir_;
+  TempDrives drives_;
 };
 
 // Every byte of a stream by fgetc.

@@ -20,6 +20,7 @@
 #include "os2.h"
 #include "os2/crt.h"
 #include "os2/host.h"
+#include "temp_drives.h"
 
 namespace fs = std::filesystem;
 
@@ -34,30 +35,15 @@ constexpr ULONG kReadWrite = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE;
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/file-io-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    setenv("HOME", dir_.c_str(), 1);
-    unsetenv("OS2_DRIVES");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    Os2ReloadDriveTable();
-  }
   void TearDown() override {
     for (HFILE h : open_) DosClose(h);
-    fs::remove_all(dir_);
   }
 
-  std::string HostOf(const std::string& name) const { return dir_ + "/" + name; }
-  void Put(const std::string& name, const std::string& text) const {
-    std::ofstream(HostOf(name), std::ios::binary) << text;
+  std::string HostOf(const std::string& name) const { return drives_.Home(name); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    TempDrives::Put(HostOf(name), bytes);
   }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(HostOf(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Get(const std::string& name) const { return TempDrives::Get(HostOf(name)); }
 
   // DosOpen of "C:\name"; the handle is closed at the end of the test.
   APIRET Open(const std::string& name, ULONG flags, ULONG mode, HFILE& h, ULONG* action = nullptr,
@@ -73,7 +59,7 @@ class FileIoTest : public ::testing::Test {
     return DosClose(h);
   }
 
-  std::string dir_;
+  TempDrives drives_;
   std::vector<HFILE> open_;
 };
 
@@ -421,7 +407,7 @@ TEST_F(FileIoTest, ThreadsShareTheTable) {
 }
 
 TEST_F(FileIoTest, NewFileTakesTheExtendedAttributesGiven) {
-  if (setxattr(dir_.c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user xattrs here";
+  if (setxattr(drives_.Home().c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user xattrs here";
   // One FEA2 ".SUBJECT" holding EAT_ASCII "hi".
   alignas(4) unsigned char list[64] = {};
   const char name[] = ".SUBJECT";
