@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   attr
   zip unzip
+  cups-client xdg-utils
   locales
 )
 

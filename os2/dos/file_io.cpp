@@ -12,6 +12,7 @@
 #include "dos/ea.h"
 #include "dos/handle_table.h"
 #include "dos/host_errors.h"
+#include "dos/named_pipes.h"
 #include "dos/path_names.h"
 #include "os2/dosfile.h"
 #include "os2/errors.h"
@@ -272,6 +273,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   os2::OpenRequest req;
   if (APIRET rc = os2::CheckRequest(ulAttribute, fsOpenFlags, fsOpenMode, req); rc != NO_ERROR)
     return rc;
+  if (os2::IsPipeName(pszFileName))
+    return os2::OpenPipeClient(pszFileName, fsOpenMode, phf, pulAction);
   HFILE handle = 0;
   ULONG action = 0;
   APIRET rc = os2::IsNullDevice(pszFileName)

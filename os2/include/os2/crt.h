@@ -28,4 +28,10 @@ int lstat(const char* name, Stat* st);  // describes the link itself
 
 int flushall();  // flushes every open stream; answers the count of streams
 
+// Runs the line with the command processor COMSPEC names ("COMSPEC /c line") as a child
+// with the program's standard handles and current directory, and waits for it: the
+// processor's code, or -1 (errno set) when it could not be started. A null line answers
+// whether a command processor is there (non-zero) or not (0).
+int system(const char* line);
+
 }  // namespace crt

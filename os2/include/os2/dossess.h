@@ -20,10 +20,10 @@ APIRET DosOpenQueue(PPID ppid, PHQUEUE phq, PCSZ pszName);
 APIRET DosWriteQueue(HQUEUE hq, ULONG ulRequest, ULONG cbData, PVOID pbData, ULONG priority);
 // Reads element ulElement (0 the first); wait is DCWW_WAIT or DCWW_NOWAIT. The element's
 // data is memory of the reader's: free it with DosFreeMem.
-APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf,
-                    ULONG ulElement, BOOL32 wait, PBYTE ppriority, HEV hsem);
-APIRET DosPeekQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf,
-                    PULONG pElement, BOOL32 nowait, PBYTE ppriority, HEV hsem);
+APIRET DosReadQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf, ULONG ulElement,
+                    BOOL32 wait, PBYTE ppriority, HEV hsem);
+APIRET DosPeekQueue(HQUEUE hq, PREQUESTDATA pRequest, PULONG pcbData, PPVOID ppbuf, PULONG pElement,
+                    BOOL32 nowait, PBYTE ppriority, HEV hsem);
 APIRET DosQueryQueue(HQUEUE hq, PULONG pcbEntries);
 APIRET DosPurgeQueue(HQUEUE hq);
 APIRET DosCloseQueue(HQUEUE hq);
@@ -123,5 +123,13 @@ struct SESSIONEND {
   USHORT idSession;
   USHORT resultCode;
 };
+#define ERROR_BAD_EXE_FORMAT 193
+// A start in the background answers NO_ERROR like one in the foreground. A program that
+// cannot be started is reported here at once (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_BAD_EXE_FORMAT, ...; a TermQ that names no queue: ERROR_QUE_NAME_NOT_EXIST), and
+// then no end is written to the termination queue. The result code of a session whose
+// program was ended by a host signal is 0xFF00 + the signal number.
 APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
+// Sends TERM to the related session's process group and returns; KILL follows when the
+// group is still there after 2 seconds. The end still reaches the termination queue.
 APIRET DosStopSession(ULONG scope, ULONG idSession);

@@ -1,0 +1,138 @@
+// The start of a session's host process. Between fork and exec the child calls only
+// async-signal-safe functions: everything it needs is prepared before the fork.
+#include "dos/session_child.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace os2 {
+
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+void CloseDescriptorsFrom(int first) {
+#ifdef SYS_close_range
+  if (::syscall(SYS_close_range, unsigned(first), ~0u, 0u) == 0) return;
+#endif
+  long limit = ::sysconf(_SC_OPEN_MAX);
+  if (limit < 0 || limit > 65536) limit = 65536;
+  for (int fd = first; fd < limit; ++fd) ::close(fd);
+}
+
+namespace {
+
+// A pseudo-terminal of a text-mode session: 80 by 25, no echo (an invisible session has
+// no screen to echo to, and an answer typed into it must not come back in its output).
+int OpenTerminal(UniqueFd& master, UniqueFd& slave) {
+  master.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master) return errno;
+  char name[128];
+  if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
+      ::ptsname_r(master.get(), name, sizeof name) != 0)
+    return errno;
+  slave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!slave) return errno;
+  termios mode;
+  if (::tcgetattr(slave.get(), &mode) == 0) {
+    mode.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
+    ::tcsetattr(slave.get(), TCSANOW, &mode);
+  }
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ::ioctl(slave.get(), TIOCSWINSZ, &size);
+  return 0;
+}
+
+std::vector<char*> PointerList(const std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  list.reserve(strings.size() + 1);
+  for (const std::string& s : strings) list.push_back(const_cast<char*>(s.c_str()));
+  list.push_back(nullptr);
+  return list;
+}
+
+[[noreturn]] void FailInChild(int statusFd) {
+  int err = errno;
+  ssize_t ignored = ::write(statusFd, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// Runs in the child after fork: sets up the session and execs the program.
+[[noreturn]] void BecomeChild(const ChildSpec& spec, int slave, int statusFd, char* const* argv,
+                              char* const* envp) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) FailInChild(statusFd);
+  // The guard learns of the group from the child itself, so that no moment exists in
+  // which the program could vanish and leave an unregistered child behind.
+  if (spec.guardFd >= 0) {
+    const int group = int(::getpid());
+    if (::send(spec.guardFd, &group, sizeof group, MSG_NOSIGNAL) != ssize_t(sizeof group))
+      FailInChild(statusFd);
+  }
+  // Lift every source above 2 first, so that no dup2 below overwrites a later source.
+  const int sources[4] = {spec.stdinFd >= 0 ? spec.stdinFd : slave,
+                          spec.stdoutFd >= 0 ? spec.stdoutFd : slave,
+                          spec.stderrFd >= 0 ? spec.stderrFd : slave, statusFd};
+  int lifted[4];
+  for (int i = 0; i < 4; ++i)
+    if ((lifted[i] = ::fcntl(sources[i], F_DUPFD, 3)) < 0) FailInChild(statusFd);
+  for (int i = 0; i < 3; ++i)
+    if (::dup2(lifted[i], i) < 0) FailInChild(lifted[3]);
+  if (::dup2(lifted[3], 3) < 0) FailInChild(lifted[3]);
+  ::fcntl(3, F_SETFD, FD_CLOEXEC);
+  CloseDescriptorsFrom(4);
+  if (::chdir(spec.workDir.c_str()) != 0) FailInChild(3);
+  ::execve(spec.program.c_str(), argv, envp);
+  FailInChild(3);
+}
+
+}  // namespace
+
+int LaunchChild(const ChildSpec& spec, LaunchedChild& out) {
+  UniqueFd master, slave;
+  if (int err = OpenTerminal(master, slave); err != 0) return err;
+  int status[2];
+  if (::pipe2(status, O_CLOEXEC) != 0) return errno;
+  UniqueFd statusRead(status[0]), statusWrite(status[1]);
+  std::vector<char*> argv = PointerList(spec.argv);
+  std::vector<char*> envp = PointerList(spec.env);
+
+  pid_t pid = ::fork();
+  if (pid < 0) return errno;
+  if (pid == 0) BecomeChild(spec, slave.get(), statusWrite.get(), argv.data(), envp.data());
+  statusWrite.Reset();
+  slave.Reset();
+
+  int err = 0;
+  ssize_t n;
+  while ((n = ::read(statusRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  if (n == ssize_t(sizeof err)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return err != 0 ? err : ENOEXEC;
+  }
+  out.pid = pid;
+  out.terminal = std::move(master);
+  return 0;
+}
+
+}  // namespace os2

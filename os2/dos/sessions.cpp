@@ -1,0 +1,362 @@
+// DosStartSession and DosStopSession over host processes: each session runs in a host
+// session of its own on a pseudo-terminal. The layer reads the terminal all the time,
+// reaps the child on a thread of its own (waiting on that one pid, so other children of
+// the program are left alone) and reports a related session's end to its termination
+// queue.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "dos/drive_table.h"
+#include "dos/handle_table.h"
+#include "dos/host_errors.h"
+#include "dos/path_names.h"
+#include "dos/queues.h"
+#include "dos/session_child.h"
+#include "dos/session_guard.h"
+#include "dos/sessions.h"
+#include "os2.h"
+
+extern char** environ;
+
+namespace os2 {
+namespace {
+
+constexpr size_t kOutputKept = 8192;
+constexpr auto kStopGrace = std::chrono::seconds(2);
+constexpr int kPasteTimeoutMs = 5000;
+constexpr ULONG kMaxSessionId = 0xFFFF;  // the termination element carries 16 bits
+
+// Offsets in the OS/2 layout of STARTDATA: a field is given when Length reaches past it.
+constexpr USHORT kLengthWithTermQ = 24;
+constexpr USHORT kLengthWithEnvironment = 28;
+constexpr USHORT kLengthWithInheritOpt = 30;
+constexpr USHORT kLengthWithObjectBuffer = 60;
+
+struct Session {
+  ULONG id = 0;
+  std::atomic<pid_t> pid{-1};  // -1 until the child runs
+  bool related = false;
+  std::string termQ;
+  std::string title;
+  UniqueFd terminal;
+
+  std::mutex mutex;  // guards what follows
+  std::condition_variable endedCv;
+  bool ended = false;  // the leader ended; its group may no longer be signalled
+  std::string output;  // the last kOutputKept bytes of the terminal
+
+  std::mutex writeMutex;  // one paste at a time
+};
+
+class SessionTable {
+ public:
+  static SessionTable& Instance() {
+    static SessionTable table;
+    return table;
+  }
+
+  // A free id, 0 when every one is taken.
+  ULONG Add(const std::shared_ptr<Session>& session) {
+    std::lock_guard lock(mutex_);
+    for (ULONG tries = 0; tries < kMaxSessionId; ++tries) {
+      ULONG id = next_;
+      next_ = next_ == kMaxSessionId ? 1 : next_ + 1;
+      if (!sessions_.count(id)) {
+        session->id = id;
+        sessions_[id] = session;
+        return id;
+      }
+    }
+    return 0;
+  }
+  void Remove(ULONG id) {
+    std::lock_guard lock(mutex_);
+    sessions_.erase(id);
+  }
+  std::shared_ptr<Session> Find(ULONG id) {
+    std::lock_guard lock(mutex_);
+    auto it = sessions_.find(id);
+    return it == sessions_.end() ? nullptr : it->second;
+  }
+  std::shared_ptr<Session> FindByTitle(std::string_view title) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, s] : sessions_)
+      if (s->title == title) return s;
+    return nullptr;
+  }
+  std::vector<std::shared_ptr<Session>> Related() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Session>> list;
+    for (auto& [id, s] : sessions_)
+      if (s->related) list.push_back(s);
+    return list;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<ULONG, std::shared_ptr<Session>> sessions_;
+  ULONG next_ = 1;
+};
+
+// Reads the terminal until no process holds it any more, keeping the last bytes.
+void ReadTerminal(std::shared_ptr<Session> session) {
+  char buf[4096];
+  while (true) {
+    ssize_t n = ::read(session->terminal.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(session->mutex);
+    session->output.append(buf, size_t(n));
+    if (session->output.size() > kOutputKept)
+      session->output.erase(0, session->output.size() - kOutputKept);
+  }
+}
+
+USHORT ResultOf(int status) {
+  if (WIFEXITED(status)) return USHORT(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return USHORT(kSignalResultBase | WTERMSIG(status));
+  return kSignalResultBase;
+}
+
+// Waits for the leader's end, ends what is left of its group (a session ends with its
+// program), reaps it and reports the end.
+void ReapSession(std::shared_ptr<Session> session) {
+  siginfo_t info{};
+  while (::waitid(P_PID, id_t(session->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  {
+    // The leader is a zombie until reaped, so its group number cannot be reused yet.
+    std::lock_guard lock(session->mutex);
+    if (session->related) ::kill(-session->pid, SIGKILL);
+    session->ended = true;
+  }
+  session->endedCv.notify_all();
+  if (session->related) SessionGuard::Instance().Forget(session->pid);
+  int status = 0;
+  while (::waitpid(session->pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  SessionTable::Instance().Remove(session->id);
+  if (session->related && !session->termQ.empty())
+    WriteSessionEnd(session->termQ, USHORT(session->id), ResultOf(status));
+}
+
+// TERM to the session's group at once, KILL when it is still there after the grace.
+void StopSession(const std::shared_ptr<Session>& session) {
+  {
+    std::lock_guard lock(session->mutex);
+    if (session->ended || session->pid <= 0) return;  // not started yet, or already gone
+    ::kill(-session->pid, SIGTERM);
+    ::kill(-session->pid, SIGCONT);
+  }
+  std::thread([session] {
+    std::unique_lock lock(session->mutex);
+    if (!session->endedCv.wait_for(lock, kStopGrace, [&] { return session->ended; }))
+      ::kill(-session->pid, SIGKILL);
+  }).detach();
+}
+
+// The environment block "A=1\0B=2\0\0" as a list, or the host's when there is none.
+std::vector<std::string> EnvironmentOf(const char* block) {
+  std::vector<std::string> env;
+  if (block) {
+    for (const char* p = block; *p; p += std::strlen(p) + 1) env.emplace_back(p);
+  } else {
+    for (char** p = environ; p && *p; ++p) env.emplace_back(*p);
+  }
+  return env;
+}
+
+std::string CurrentHostDirectory() {
+  DriveTable& table = DriveTable::Instance();
+  auto entry = table.Drive(table.CurrentDrive());
+  if (!entry) return "/";
+  return JoinHostPath(entry->root, entry->currentDir);
+}
+
+void ReportFailingObject(const STARTDATA& sd, std::string_view name) {
+  if (sd.Length < kLengthWithObjectBuffer || !sd.ObjectBuffer || sd.ObjectBuffLen == 0) return;
+  size_t n = std::min<size_t>(name.size(), sd.ObjectBuffLen - 1);
+  std::memcpy(sd.ObjectBuffer, name.data(), n);
+  sd.ObjectBuffer[n] = '\0';
+}
+
+APIRET StartCodeOf(int err) {
+  switch (err) {
+    case ENOEXEC:
+      return ERROR_BAD_EXE_FORMAT;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return ApiretFromErrno(err, ERROR_GEN_FAILURE);
+  }
+}
+
+bool QueueExists(const std::string& name) {
+  PID owner = 0;
+  HQUEUE hq = 0;
+  if (DosOpenQueue(&owner, &hq, name.c_str()) != NO_ERROR) return false;
+  DosCloseQueue(hq);
+  return true;
+}
+
+// The program name of the start data: the command processor when none is given.
+std::string ProgramNameOf(const STARTDATA& sd) {
+  if (sd.PgmName && *sd.PgmName) return sd.PgmName;
+  PCSZ comspec = nullptr;
+  return DosScanEnv("COMSPEC", &comspec) == NO_ERROR && comspec ? comspec : "";
+}
+
+// Standard handles of the child: the inherited ones for SSF_INHERTOPT_PARENT (handle 0
+// only when it was redirected), else the terminal.
+struct ChildHandles {
+  int in = -1, out = -1, err = -1;
+  UniqueFd null;  // for an inherited handle that is closed
+
+  explicit ChildHandles(bool inherit) {
+    if (!inherit) return;
+    int in0 = HostDescriptorOf(0);
+    in = in0 > 0 ? in0 : -1;
+    out = HostDescriptorOf(1);
+    err = HostDescriptorOf(2);
+    if (out < 0 || err < 0) {
+      null.Reset(::open("/dev/null", O_RDWR | O_CLOEXEC));
+      if (out < 0) out = null.get();
+      if (err < 0) err = null.get();
+    }
+  }
+};
+
+}  // namespace
+}  // namespace os2
+
+using os2::Session;
+using os2::SessionTable;
+
+APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
+  if (!psd || !pidSession || !ppid || psd->Length < os2::kLengthWithTermQ)
+    return ERROR_INVALID_PARAMETER;
+  const STARTDATA& sd = *psd;
+  if (sd.Related > SSF_RELATED_CHILD || sd.FgBg > SSF_FGBG_BACK) return ERROR_INVALID_PARAMETER;
+  const bool related = sd.Related == SSF_RELATED_CHILD;
+  std::string termQ = related && sd.TermQ ? reinterpret_cast<const char*>(sd.TermQ) : "";
+  if (!termQ.empty() && !os2::QueueExists(termQ)) return ERROR_QUE_NAME_NOT_EXIST;
+
+  const std::string name = os2::ProgramNameOf(sd);
+  os2::ChildSpec spec;
+  if (APIRET rc = os2::ResolveProgram(name, spec.program); rc != NO_ERROR) {
+    os2::ReportFailingObject(sd, name);
+    return rc;
+  }
+  spec.argv.push_back(spec.program);
+  if (sd.PgmInputs)
+    for (const std::string& arg : os2::SplitParameters(reinterpret_cast<const char*>(sd.PgmInputs)))
+      spec.argv.push_back(os2::HostArgument(arg));
+  spec.env = os2::EnvironmentOf(sd.Length >= os2::kLengthWithEnvironment && sd.Environment
+                                    ? reinterpret_cast<const char*>(sd.Environment)
+                                    : nullptr);
+  spec.workDir = os2::CurrentHostDirectory();
+  os2::ChildHandles handles(sd.Length >= os2::kLengthWithInheritOpt &&
+                            sd.InheritOpt == SSF_INHERTOPT_PARENT);
+  spec.stdinFd = handles.in;
+  spec.stdoutFd = handles.out;
+  spec.stderrFd = handles.err;
+  if (related && (spec.guardFd = os2::SessionGuard::Instance().RegistrationFd()) < 0)
+    return ERROR_NOT_ENOUGH_MEMORY;
+
+  auto session = std::make_shared<Session>();
+  session->related = related;
+  session->termQ = std::move(termQ);
+  session->title = sd.PgmTitle && *sd.PgmTitle ? sd.PgmTitle : name;
+  // The id is taken before the start, so that an end that comes at once has its id.
+  if (SessionTable::Instance().Add(session) == 0) return ERROR_NOT_ENOUGH_MEMORY;
+  os2::LaunchedChild child;
+  if (int err = os2::LaunchChild(spec, child); err != 0) {
+    SessionTable::Instance().Remove(session->id);
+    os2::ReportFailingObject(sd, name);
+    return os2::StartCodeOf(err);
+  }
+  session->terminal = std::move(child.terminal);
+  session->pid = child.pid;
+  std::thread(os2::ReadTerminal, session).detach();
+  std::thread(os2::ReapSession, session).detach();
+  *pidSession = session->id;
+  *ppid = PID(child.pid);
+  return NO_ERROR;
+}
+
+APIRET DosStopSession(ULONG scope, ULONG idSession) {
+  if (scope == STOP_SESSION_ALL) {
+    for (auto& session : SessionTable::Instance().Related()) os2::StopSession(session);
+    return NO_ERROR;
+  }
+  if (scope != STOP_SESSION_SPECIFIED) return ERROR_INVALID_PARAMETER;
+  auto session = SessionTable::Instance().Find(idSession);
+  if (!session || !session->related || session->pid < 0) return ERROR_SMG_SESSION_NOT_FOUND;
+  os2::StopSession(session);
+  return NO_ERROR;
+}
+
+ULONG Os2FindSessionByTitle(const char* title) {
+  if (!title) return 0;
+  auto session = SessionTable::Instance().FindByTitle(title);
+  return session && session->pid >= 0 ? session->id : 0;
+}
+
+APIRET Os2SessionPaste(ULONG idSession, const char* text) {
+  if (!text) return ERROR_INVALID_PARAMETER;
+  auto session = SessionTable::Instance().Find(idSession);
+  if (!session || session->pid < 0) return ERROR_SMG_SESSION_NOT_FOUND;
+  std::string keys;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\r' && p[1] == '\n') ++p;
+    keys += *p == '\n' ? '\r' : *p;
+  }
+  std::lock_guard lock(session->writeMutex);
+  const int fd = session->terminal.get();
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(os2::kPasteTimeoutMs);
+  size_t done = 0;
+  while (done < keys.size()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLOUT, 0};
+    int ready = ::poll(&p, 1, int(std::max<long long>(0, left.count())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return ERROR_TIMEOUT;
+    if (ready < 0 || (p.revents & (POLLERR | POLLNVAL))) return ERROR_BROKEN_PIPE;
+    ssize_t n = ::write(fd, keys.data() + done, keys.size() - done);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return errno == EIO ? ERROR_BROKEN_PIPE : os2::ApiretFromErrno(errno);
+    done += size_t(n);
+  }
+  return NO_ERROR;
+}
+
+bool Os2SessionOutput(ULONG idSession, std::string& output) {
+  auto session = SessionTable::Instance().Find(idSession);
+  if (!session) return false;
+  std::lock_guard lock(session->mutex);
+  output = session->output;
+  return true;
+}
+
+bool Os2SessionTitle(ULONG idSession, std::string& title) {
+  auto session = SessionTable::Instance().Find(idSession);
+  if (!session) return false;
+  title = session->title;
+  return true;
+}

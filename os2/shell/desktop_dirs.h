@@ -1,0 +1,15 @@
+// The host folders of the desktop objects.
+#pragma once
+#include <string>
+
+namespace os2::shell {
+
+// The user's desktop: XDG_DESKTOP_DIR from the environment, else from
+// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs), else ~/Desktop.
+std::string DesktopDir();
+
+// Where launchers are made known to the desktop: $XDG_DATA_HOME/applications, else
+// ~/.local/share/applications.
+std::string ApplicationsDir();
+
+}  // namespace os2::shell

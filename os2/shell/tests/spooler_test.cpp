@@ -1,0 +1,179 @@
+// The spooler's printer and port tables in the system profile, and printing to file
+// ports and to print queues (a recording stand-in for lp on PATH).
+#include "shell/spooler.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "os2/errors.h"
+#include "os2/host.h"
+#include "os2/prf.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+class SpoolerTest : public ::testing::Test {
+ protected:
+  // One home and one system profile for the whole program: the layer opens the system
+  // profile once per process.
+  static void SetUpTestSuite() {
+    char name[] = "/tmp/os2-spooler-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root_ = name;
+    std::filesystem::create_directories(root_ + "/home");
+    std::filesystem::create_directories(root_ + "/bin");
+    std::filesystem::create_directories(root_ + "/empty");
+    ::setenv("HOME", (root_ + "/home").c_str(), 1);
+    ::setenv("SYSTEM_INI", (root_ + "/OS2SYS.INI").c_str(), 1);
+    ::setenv("USER_INI", (root_ + "/OS2.INI").c_str(), 1);
+    ::unsetenv("OS2_DRIVES");
+    ASSERT_EQ(::chdir((root_ + "/home").c_str()), 0);
+    Os2ReloadDriveTable();
+    WriteFile(root_ + "/bin/lp",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG.args\"\ncat > \"$LP_LOG.data\"\n"
+              "exit ${LP_EXIT:-0}\n",
+              0755);
+    savedPath_ = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("LP_LOG", (root_ + "/lp").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  void SetUp() override {
+    ::setenv("PATH", (root_ + "/bin:" + savedPath_).c_str(), 1);
+    ::unsetenv("LP_EXIT");
+    std::filesystem::remove(root_ + "/lp.args");
+    std::filesystem::remove(root_ + "/lp.data");
+    PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PORT", nullptr, nullptr);
+    PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", nullptr, nullptr);
+  }
+
+  static APIRET Print(const std::string& port, const std::string& bytes) {
+    return Os2PrintBytes(port, bytes.data(), bytes.size());
+  }
+
+  static inline std::string root_;
+  static inline std::string savedPath_;
+};
+
+TEST_F(SpoolerTest, FilePortAppendsExactlyTheBytesGiven) {
+  ASSERT_TRUE(os2::shell::WritePortDestination("lpt2", "file:C:\\Print Out.prn"));
+  EXPECT_EQ(Os2PortDestination("LPT2"), "file:C:\\Print Out.prn");
+  const std::string first(
+      "\x1B"
+      "E\r\nline\0with NUL\xFF\n\x0C",
+      20);
+  const std::string second = "second job";
+  EXPECT_EQ(Print("lpt2:", first), NO_ERROR);
+  EXPECT_EQ(ReadFile(root_ + "/home/Print Out.prn"), first);
+  EXPECT_EQ(Print("LPT2", second), NO_ERROR);
+  EXPECT_EQ(ReadFile(root_ + "/home/Print Out.prn"), first + second);
+
+  // A file port in a directory that does not exist loses nothing and says so.
+  ASSERT_TRUE(os2::shell::WritePortDestination("LPT3", "file:C:\\missing\\out.prn"));
+  EXPECT_EQ(Print("LPT3", first), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(SpoolerTest, QueuePortRunsLpRawWithTheBytesOnItsInput) {
+  ASSERT_TRUE(os2::shell::WritePortDestination("LPT1", "queue:Office_1"));
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7);
+  EXPECT_EQ(Print("LPT1", big), NO_ERROR);
+  EXPECT_EQ(ReadFile(root_ + "/lp.args"), "-d\nOffice_1\n-o\nraw\n");
+  EXPECT_EQ(ReadFile(root_ + "/lp.data"), big);
+
+  ASSERT_TRUE(os2::shell::WritePortDestination("COM1", "queue:"));
+  EXPECT_EQ(Print("COM1", "x"), NO_ERROR);
+  EXPECT_EQ(ReadFile(root_ + "/lp.args"), "-o\nraw\n");
+
+  ::setenv("LP_EXIT", "3", 1);
+  EXPECT_EQ(Print("LPT1", "refused"), ERROR_WRITE_FAULT);
+  ::setenv("PATH", (root_ + "/empty").c_str(), 1);
+  EXPECT_EQ(Print("LPT1", "no lp"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SpoolerTest, BadDestinationsAreRefusedAndNothingRuns) {
+  EXPECT_FALSE(os2::shell::WritePortDestination("LPT1", "queue:-o"));
+  EXPECT_FALSE(os2::shell::WritePortDestination("LPT1", "lpr:office"));
+  EXPECT_FALSE(os2::shell::WritePortDestination("LPT1", "file:"));
+  ASSERT_TRUE(os2::shell::WritePortDestination("LPT1", "file:C:\\lpt1.prn"));
+  EXPECT_EQ(Print("LPT2", "no entry"), ERROR_INVALID_PARAMETER);
+  // Entries edited by hand are checked when they are used.
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PORT", "COM1", "queue:-dother");
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PORT", "COM2", "queue:a b");
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PORT", "COM3", "printer");
+  EXPECT_EQ(Print("COM1", "x"), ERROR_INVALID_NAME);
+  EXPECT_EQ(Print("COM2", "x"), ERROR_INVALID_NAME);
+  EXPECT_EQ(Print("COM3", "x"), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/lp.args"));
+}
+
+TEST_F(SpoolerTest, DefaultPortTableAndPrn) {
+  for (const char* port : {"LPT1", "lpt3", "COM4", "PRN"})
+    EXPECT_EQ(Os2PortDestination(port), "queue:") << port;
+  EXPECT_EQ(Os2PortDestination("LPT9"), "");
+  EXPECT_EQ(Os2PortDestination(""), "");
+
+  // Once the profile has a table, it alone counts; PRN without an entry is LPT1.
+  ASSERT_TRUE(os2::shell::WritePortDestination("LPT1", "file:C:\\prn.out"));
+  EXPECT_EQ(Os2PortDestination("PRN"), "file:C:\\prn.out");
+  EXPECT_EQ(Os2PortDestination("LPT2"), "");
+  ASSERT_TRUE(os2::shell::WritePortDestination("PRN", "queue:text"));
+  EXPECT_EQ(Os2PortDestination("PRN"), "queue:text");
+}
+
+TEST_F(SpoolerTest, PrinterTableInTheSpoolersValueForm) {
+  ASSERT_TRUE(os2::shell::WritePrinter({"Laser", "LPT1", "LASERJET", "HP LaserJet 4"}));
+  ASSERT_TRUE(os2::shell::WritePrinter({"Plain", "COM2", "IBMNULL", ""}));
+  EXPECT_FALSE(os2::shell::WritePrinter({"Bad", "LPT1;X", "IBMNULL", ""}));
+  EXPECT_FALSE(os2::shell::WritePrinter({"", "LPT1", "IBMNULL", ""}));
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Net", "\\\\SERVER\\Q");
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Apple",
+                        "COM2;PSCRIPT.Apple LaserWriter;Q2;extra");
+
+  char value[64] = "";
+  PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Laser", "", value, sizeof value);
+  EXPECT_STREQ(value, "LPT1;LASERJET.HP LaserJet 4;");
+  PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Plain", "", value, sizeof value);
+  EXPECT_STREQ(value, "COM2;IBMNULL;");
+
+  const auto printers = os2::shell::QueryPrinters();
+  ASSERT_EQ(printers.size(), 4u);
+  const auto same = [](const os2::shell::Printer& p, const char* name, const char* port,
+                       const char* driver, const char* model) {
+    return p.name == name && p.port == port && p.driver == driver && p.model == model;
+  };
+  EXPECT_TRUE(same(printers[0], "Laser", "LPT1", "LASERJET", "HP LaserJet 4"));
+  EXPECT_TRUE(same(printers[1], "Plain", "COM2", "IBMNULL", ""));
+  EXPECT_TRUE(same(printers[2], "Net", "", "", ""));
+  EXPECT_TRUE(same(printers[3], "Apple", "COM2", "PSCRIPT", "Apple LaserWriter"));
+
+  // The default printer only fills an empty table.
+  EXPECT_TRUE(os2::shell::EnsureDefaultPrinter());
+  EXPECT_EQ(os2::shell::QueryPrinters().size(), 4u);
+  PrfWriteProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", nullptr, nullptr);
+  EXPECT_TRUE(os2::shell::EnsureDefaultPrinter());
+  PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Printer", "", value,
+                        sizeof value);
+  EXPECT_STREQ(value, "LPT1;IBMNULL.Host default printer;");
+}
+
+}  // namespace

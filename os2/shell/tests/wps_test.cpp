@@ -1,0 +1,319 @@
+// Desktop objects in a temporary home: the installer's folder, launchers and links,
+// their update and removal, opening with the desktop's program (a recording stand-in).
+#include "os2/wps.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "os2/host.h"
+#include "os2/prf.h"
+#include "shell/desktop_dirs.h"
+#include "shell/desktop_entry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Line(const std::string& text, const std::string& key) {
+  return os2::shell::EntryValue(text, key);
+}
+
+class WpsTest : public ::testing::Test {
+ protected:
+  // One home and one user profile for the whole program: the layer opens the user
+  // profile once per process.
+  static void SetUpTestSuite() {
+    char name[] = "/tmp/os2-wps-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root_ = name;
+    home_ = root_ + "/home";
+    fs::create_directories(home_);
+    ::setenv("HOME", home_.c_str(), 1);
+    ::setenv("USER_INI", (root_ + "/OS2.INI").c_str(), 1);
+    ::setenv("SYSTEM_INI", (root_ + "/OS2SYS.INI").c_str(), 1);
+    for (const char* v :
+         {"OS2_DRIVES", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "OS2_OPEN_COMMAND"})
+      ::unsetenv(v);
+    ASSERT_EQ(::chdir(home_.c_str()), 0);
+    Os2ReloadDriveTable();
+  }
+  static void TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  void TearDown() override { ::unsetenv("OS2_OPEN_COMMAND"); }
+
+  // A product directory with the files the installer's objects point at.
+  static std::string MakeProduct(const std::string& dir) {
+    fs::create_directories(home_ + "/" + dir);
+    for (const char* file : {"ReadMe.txt", "Install.txt", "Quillarn.inf", "Quillarn.htm",
+                             "QL_Trans.ico", "QL_Black.ico", "QL_Fldr1.ico", "QL_Fldr2.ico"})
+      WriteFile(home_ + "/" + dir + "/" + file, file);
+    WriteFile(home_ + "/" + dir + "/Quillarn.exe", "#!/bin/sh\n", 0755);
+    std::string os2 = "C:\\" + dir + "\\";
+    for (char& c : os2)
+      if (c == '/') c = '\\';
+    return os2;
+  }
+
+  static inline std::string root_, home_;
+};
+
+struct ObjectRow {
+  const char* className;
+  const char* title;
+  std::string setup;
+  const char* location;
+};
+
+std::vector<ObjectRow> InstallerObjects(const std::string& t,
+                                        const std::string& readMe = "ReadMe.txt") {
+  return {
+      {"WPFolder", "Vel Quillarn",
+       "OBJECTID=<QuillarnFolder>;ICONFILE=" + t + "QL_Fldr1.ico;ICONNFILE=1," + t +
+           "QL_Fldr2.ico;",
+       "<WP_DESKTOP>"},
+      {"WPProgram", "Read Me",
+       "OBJECTID=<QuillarnReadMe>;EXENAME=E.EXE;PARAMETERS=" + t + readMe + ";",
+       "<QuillarnFolder>"},
+      {"WPProgram", "Information",
+       "OBJECTID=<QuillarnInformation>;EXENAME=VIEW.EXE;PARAMETERS=" + t + "Quillarn.inf;",
+       "<QuillarnFolder>"},
+      {"WPShadow", "Vel Web Page", "OBJECTID=<QuillarnWebPage>;SHADOWID=" + t + "Quillarn.htm;",
+       "<QuillarnFolder>"},
+      {"WPProgram", "Quillarn",
+       "OBJECTID=<QuillarnProgram>;EXENAME=" + t + "Quillarn.exe;ASSOCFILTER=*.zip;",
+       "<QuillarnFolder>"},
+      {"WPProgram", "Quillarn^AutoUnZip",
+       "OBJECTID=<QuillarnAutoUnZip>;EXENAME=" + t + "Quillarn.exe;PARAMETERS=/U;",
+       "<QuillarnFolder>"},
+      {"WPFolder", "Icons", "OBJECTID=<QuillarnIcons>;", "<QuillarnFolder>"},
+      {"WPShadow", "Transparent", "OBJECTID=<QuillarnIconTrans>;SHADOWID=" + t + "QL_Trans.ico;",
+       "<QuillarnIcons>"},
+      {"WPShadow", "Black", "OBJECTID=<QuillarnIconBlack>;SHADOWID=" + t + "QL_Black.ico;",
+       "<QuillarnIcons>"},
+      {"WPShadow", "Closed Folder", "OBJECTID=<QuillarnIconFldr1>;SHADOWID=" + t + "QL_Fldr1.ico;",
+       "<QuillarnIcons>"},
+      {"WPShadow", "Open Folder", "OBJECTID=<QuillarnIconFldr2>;SHADOWID=" + t + "QL_Fldr2.ico;",
+       "<QuillarnIcons>"},
+  };
+}
+
+void CreateAll(const std::vector<ObjectRow>& rows) {
+  for (const auto& row : rows)
+    EXPECT_NE(WinCreateObject(row.className, row.title, row.setup.c_str(), row.location,
+                              CO_UPDATEIFEXISTS),
+              NULLHANDLE)
+        << row.title;
+}
+
+size_t CountEntries(const std::string& dir) {
+  return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
+  const std::string t = MakeProduct("Apps/Quill Arn");
+  const std::string product = home_ + "/Apps/Quill Arn/";
+  CreateAll(InstallerObjects(t));
+
+  const std::string folder = home_ + "/Desktop/Vel Quillarn";
+  const std::string applications = home_ + "/.local/share/applications";
+  ASSERT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(Line(ReadFile(folder + "/.directory"), "Icon"), product + "QL_Fldr1.ico");
+
+  const std::string readMe = ReadFile(folder + "/Read Me.desktop");
+  EXPECT_EQ(Line(readMe, "Type"), "Application");
+  EXPECT_EQ(Line(readMe, "Exec"), "xdg-open \"" + product + "ReadMe.txt\"");
+  const std::string program = ReadFile(folder + "/Quillarn.desktop");
+  EXPECT_EQ(Line(program, "Exec"), "\"" + product + "Quillarn.exe\" %f");
+  EXPECT_EQ(Line(program, "MimeType"), "application/zip;");
+  EXPECT_EQ(ReadFile(applications + "/os2-QuillarnProgram.desktop"), program);
+  const std::string autoUnzip = ReadFile(folder + "/Quillarn AutoUnZip.desktop");
+  EXPECT_EQ(Line(autoUnzip, "Name"), "Quillarn AutoUnZip");
+  EXPECT_EQ(Line(autoUnzip, "Exec"), "\"" + product + "Quillarn.exe\" /U");
+
+  EXPECT_EQ(fs::read_symlink(folder + "/Vel Web Page.htm"), product + "Quillarn.htm");
+  EXPECT_EQ(fs::read_symlink(folder + "/Icons/Open Folder.ico"), product + "QL_Fldr2.ico");
+  EXPECT_EQ(CountEntries(folder + "/Icons"), 5u);  // four links and the folder's marker
+  const HOBJECT byId = WinQueryObject("<QuillarnFolder>");
+  EXPECT_NE(byId, NULLHANDLE);
+  EXPECT_EQ(WinQueryObject("C:\\Desktop\\Vel Quillarn"), byId);
+
+  // A second install updates in place; nothing is doubled.
+  const size_t entries = CountEntries(folder);
+  CreateAll(InstallerObjects(t, "Install.txt"));
+  EXPECT_EQ(CountEntries(folder), entries);
+  EXPECT_EQ(Line(ReadFile(folder + "/Read Me.desktop"), "Exec"),
+            "xdg-open \"" + product + "Install.txt\"");
+  EXPECT_EQ(WinQueryObject("<QuillarnFolder>"), byId);
+
+  // A link to a directory inside the folder is removed, never followed.
+  ASSERT_NE(WinCreateObject("WPShadow", "Product", ("SHADOWID=" + t + ";").c_str(),
+                            "<QuillarnIcons>", CO_UPDATEIFEXISTS),
+            NULLHANDLE);
+  EXPECT_TRUE(WinDestroyObject(WinQueryObject("<QuillarnFolder>")));
+  EXPECT_FALSE(Exists(folder));
+  EXPECT_FALSE(Exists(applications + "/os2-QuillarnProgram.desktop"));
+  EXPECT_FALSE(Exists(applications + "/os2-QuillarnReadMe.desktop"));
+  EXPECT_TRUE(fs::is_directory(home_ + "/Desktop"));
+  for (const char* file : {"ReadMe.txt", "Quillarn.exe", "QL_Fldr2.ico"})
+    EXPECT_TRUE(Exists(product + file)) << file;
+  for (const char* id :
+       {"<QuillarnFolder>", "<QuillarnIcons>", "<QuillarnIconBlack>", "<QuillarnProgram>"}) {
+    EXPECT_EQ(WinQueryObject(id), NULLHANDLE) << id;
+    ULONG size = 0;
+    EXPECT_FALSE(PrfQueryProfileSize(HINI_USERPROFILE, "PM_Workplace:Location", id, &size)) << id;
+  }
+}
+
+TEST_F(WpsTest, RefusedCreatesAndDestroysLoseNothing) {
+  const std::string t = MakeProduct("Tool");
+  const HOBJECT folder = WinCreateObject("WPFolder", "Tools", "OBJECTID=<ToolsFolder>;",
+                                         "<WP_DESKTOP>", CO_FAILIFEXISTS);
+  ASSERT_NE(folder, NULLHANDLE);
+  const std::string dir = home_ + "/Desktop/Tools";
+  WriteFile(dir + "/Mine.desktop", "[Desktop Entry]\nName=mine\n");
+  const std::string exe = "EXENAME=" + t + "Quillarn.exe;";
+
+  struct Case {
+    const char* className;
+    std::string setup;
+    const char* location;
+    ULONG flags;
+  };
+  const Case refused[] = {
+      {"WPFolder", "OBJECTID=<ToolsFolder>;", "<WP_DESKTOP>", CO_FAILIFEXISTS},  // id exists
+      {"WPBogus", "OBJECTID=<Bogus>;", "<WP_DESKTOP>", CO_UPDATEIFEXISTS},       // unknown class
+      {"WPFolder", "OBJECTID=<Lost>;", "<NoSuchFolder>", CO_UPDATEIFEXISTS},     // unknown location
+      {"WPFolder", "OBJECTID=<Lost>;", "C:\\Tool\\ReadMe.txt",
+       CO_UPDATEIFEXISTS},                                          // location not a folder
+      {"WPFolder", "OBJECTID", "<WP_DESKTOP>", CO_UPDATEIFEXISTS},  // no "="
+      {"WPFolder", "OBJECTID=NoBrackets;", "<WP_DESKTOP>", CO_UPDATEIFEXISTS},
+      {"WPShadow", "SHADOWID=" + t + "Missing.txt;", "<ToolsFolder>", CO_UPDATEIFEXISTS},
+      {"WPProgram", "PARAMETERS=/U;", "<ToolsFolder>", CO_UPDATEIFEXISTS},  // no program
+      {"WPFolder", "OBJECTID=<ToolsFolder>;", "<WP_DESKTOP>", 7},
+  };
+  for (const auto& c : refused)
+    EXPECT_EQ(WinCreateObject(c.className, "X", c.setup.c_str(), c.location, c.flags), NULLHANDLE)
+        << c.setup;
+  // The user's own file of the same name is never overwritten, not even by an update.
+  EXPECT_EQ(WinCreateObject("WPProgram", "Mine", exe.c_str(), "<ToolsFolder>", CO_UPDATEIFEXISTS),
+            NULLHANDLE);
+  EXPECT_EQ(ReadFile(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
+
+  // Destroying a folder that holds what the layer did not make removes only its own.
+  ASSERT_NE(WinCreateObject("WPProgram", "Run", exe.c_str(), "<ToolsFolder>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  EXPECT_FALSE(WinDestroyObject(folder));
+  EXPECT_FALSE(Exists(dir + "/Run.desktop"));
+  EXPECT_EQ(ReadFile(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
+  EXPECT_EQ(WinQueryObject("<ToolsFolder>"), folder);
+
+  // Replace makes the object anew.
+  ASSERT_NE(WinCreateObject("WPProgram", "Run", exe.c_str(), "<ToolsFolder>", CO_FAILIFEXISTS),
+            NULLHANDLE);
+  fs::remove(dir + "/Mine.desktop");
+  const HOBJECT again = WinCreateObject("WPFolder", "Tools", "OBJECTID=<ToolsFolder>;",
+                                        "<WP_DESKTOP>", CO_REPLACEIFEXISTS);
+  EXPECT_NE(again, NULLHANDLE);
+  EXPECT_EQ(CountEntries(dir), 1u);
+
+  // Neither the desktop nor a file the layer did not make can be destroyed.
+  EXPECT_FALSE(WinDestroyObject(WinQueryObject("<WP_DESKTOP>")));
+  const HOBJECT file = WinQueryObject("C:\\Tool\\ReadMe.txt");
+  ASSERT_NE(file, NULLHANDLE);
+  EXPECT_FALSE(WinDestroyObject(file));
+  EXPECT_TRUE(Exists(home_ + "/Tool/ReadMe.txt"));
+  EXPECT_FALSE(WinDestroyObject(HOBJECT(999999)));
+  EXPECT_TRUE(WinDestroyObject(again));
+  EXPECT_FALSE(Exists(dir));
+}
+
+TEST_F(WpsTest, OpenRunsTheDesktopsOpenerDetached) {
+  MakeProduct("Docs Dir");
+  const std::string log = root_ + "/opened";
+  const std::string opener = root_ + "/opener";
+  WriteFile(opener,
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + log + ".tmp\"\nmv \"" + log + ".tmp\" \"" +
+                log + "\"\n",
+            0755);
+  ::setenv("OS2_OPEN_COMMAND", opener.c_str(), 1);
+  const auto opened = [&] {
+    for (int i = 0; i < 500 && !Exists(log); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string text = ReadFile(log);
+    fs::remove(log);
+    return text;
+  };
+
+  const HOBJECT file = WinQueryObject("C:\\docs dir\\readme.txt");
+  ASSERT_NE(file, NULLHANDLE);
+  EXPECT_TRUE(WinSetObjectData(file, "OPEN=DEFAULT;"));
+  EXPECT_EQ(opened(), home_ + "/Docs Dir/ReadMe.txt\n");
+  const HOBJECT dir = WinQueryObject("C:\\Docs Dir");
+  EXPECT_TRUE(WinSetObjectData(dir, "OPEN=ICON;"));
+  EXPECT_EQ(opened(), home_ + "/Docs Dir\n");
+
+  EXPECT_FALSE(WinSetObjectData(file, "OPEN=SETTINGS;"));
+  EXPECT_FALSE(WinSetObjectData(file, "TITLE=x;"));
+  EXPECT_FALSE(WinSetObjectData(HOBJECT(999999), "OPEN=DEFAULT;"));
+  EXPECT_EQ(WinQueryObject("C:\\Docs Dir\\Missing.txt"), NULLHANDLE);
+  ::setenv("OS2_OPEN_COMMAND", (root_ + "/no-such-opener").c_str(), 1);
+  EXPECT_FALSE(WinSetObjectData(file, "OPEN=DEFAULT;"));
+  EXPECT_FALSE(Exists(log));
+}
+
+TEST_F(WpsTest, DesktopFolderFromUserDirs) {
+  fs::create_directories(home_ + "/.config");
+  WriteFile(home_ + "/.config/user-dirs.dirs",
+            "# made by hand\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  EXPECT_EQ(os2::shell::DesktopDir(), home_ + "/Bureau");
+  ::setenv("XDG_DESKTOP_DIR", (root_ + "/Elsewhere").c_str(), 1);
+  EXPECT_EQ(os2::shell::DesktopDir(), root_ + "/Elsewhere");
+  ::unsetenv("XDG_DESKTOP_DIR");
+  fs::remove(home_ + "/.config/user-dirs.dirs");
+  EXPECT_EQ(os2::shell::DesktopDir(), home_ + "/Desktop");
+}
+
+TEST_F(WpsTest, LauncherValuesAreEscapedAsTheEntryFormatWants) {
+  using os2::shell::ExecValue;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"/bin/prog", "plain"}, "/bin/prog plain"},
+      {{"/a b/prog", "50%"}, "\"/a b/prog\" 50%%"},
+      {{"/bin/prog", "$HOME", "`x`", "a\"b"},
+       "/bin/prog \"\\\\$HOME\" \"\\\\`x\\\\`\" \"a\\\\\"b\""},
+      {{"/bin/prog", "back\\slash"}, "/bin/prog \"back\\\\\\\\slash\""},
+      {{"/bin/prog", "two\nlines", ""}, "/bin/prog \"two\\nlines\" \"\""},
+  };
+  for (const auto& [argv, exec] : cases) EXPECT_EQ(ExecValue(argv), exec) << argv.back();
+  EXPECT_EQ(os2::shell::MimeTypesOf("*.zip,*.ZIP, *.txt,*.xyz,README"),
+            "application/zip;text/plain;");
+  EXPECT_EQ(os2::shell::EscapeEntryValue(" lead\ttab"), "\\slead\\ttab");
+}
+
+}  // namespace
