@@ -7,4 +7,14 @@ scripts/setup.sh
 scripts/build.sh fuzz
 scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 scripts/build.sh test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 300
+log=build/test/ctest.log
+status=0
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 300 2>&1 | tee "$log" || status=$?
+# One closing line for the whole run: the counts of ctest's summary.
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+if [ -n "$summary" ]; then
+  failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+  total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+  echo "tests: $((total - failed)) passed, $failed failed"
+fi
+exit "$status"
