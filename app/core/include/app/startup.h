@@ -1,0 +1,28 @@
+// Start-up without windows: the program directory, the instance number and its text, and
+// the per-copy work directory with its work files.
+#pragma once
+#include "gui/string.h"
+#include "os2.h"
+
+// The usage count of the product's instance counter right after this copy took it; it only
+// grows, so copies that run at the same time hold different numbers.
+extern ULONG InstanceNumber;
+
+// The decimal text of the number, cut to its last three characters when it is longer
+// (7 gives "7", 1234 gives "234").
+GuiString InstanceText(ULONG number);
+
+// Fills StartDirectory, ProgramDirectory and ProgramPath and makes the program directory
+// the current drive and directory.
+void ChangeToProdDir();
+// ProgramPath := the full file name of the running program module.
+void QueryModulePath();
+
+// Builds WorkDirectory from WorkLocation and the instance text, creates it with every
+// missing level, and names the work files inside it. A directory that already exists
+// (another running copy's, or one left behind) is never taken over: the next free suffix
+// is used instead. WorkDirectory is "" when no directory can be made.
+void SetUpWorkDirectory();
+
+// Returns at once; a few operations call it for no effect.
+void DoNothing();

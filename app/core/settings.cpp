@@ -1,0 +1,280 @@
+// The product settings file: the profile routines, the reading at start-up and the
+// settings written back at exit.
+#include "app/settings.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "app/startup.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "gui/decimal.h"
+#include "gui/profile.h"
+
+HINI IniHandle = NULLHANDLE;
+ULONG SettingsBits = 0, LoadedSettingsBits = 0;
+ULONG UnZipRespectPath = 0, UnZipOverwrite = 0, UnZipUseZipLocation = 0;
+GuiString UnZipReplaceMode, LastOutputPath;
+GuiString OutputPathHistoryText, LoadedOutputPathHistory;
+
+namespace {
+
+constexpr ULONG ProfileBufferSize = 4096;
+
+bool IsError(const GuiString& text) { return text == GuiString(ProfileErrorText); }
+
+bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
+
+}  // namespace
+
+GuiString szPrfQueryProfileString(HINI profile, const GuiString& application,
+                                  const GuiString& key) {
+  TracedRoutine routine("szPrfQueryProfileString");
+  LogCall(application, key);
+  std::string buffer(ProfileBufferSize, ' ');
+  const ULONG length = PrfQueryProfileString(profile, application.text(), key.text(), nullptr,
+                                             buffer.data(), ProfileBufferSize);
+  if (length == 0) return ProfileErrorText;
+  return GuiStringFromBuffer(buffer.data(), LONG(ProfileBufferSize));
+}
+
+GuiString szPrfWriteProfileString(HINI profile, const GuiString& application, const GuiString& key,
+                                  const GuiString& value) {
+  TracedRoutine routine("szPrfWriteProfileString");
+  LogCall(application, key, value);
+  if (profile == NULLHANDLE) return ProfileErrorText;
+  return PrfWriteProfileString(profile, application.text(), key.text(), value.text())
+             ? GuiString("")
+             : GuiString(ProfileErrorText);
+}
+
+LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiString& key,
+                        void* buffer, USHORT itemSize, USHORT itemCount) {
+  if (application.isNothing() || key.isNothing() || itemSize == 0 || itemCount == 0 ||
+      buffer == nullptr)
+    return -1;
+  const ULONG wanted = ULONG(itemSize) * itemCount;
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(profile, application.text(), key.text(), &size) || size != wanted)
+    return -1;
+  ULONG length = wanted;
+  if (!PrfQueryProfileData(profile, application.text(), key.text(), buffer, &length) ||
+      length != wanted)
+    return -1;
+  return 0;
+}
+
+void WriteSettingsWord() {
+  if (IniHandle == NULLHANDLE) return;
+  GuiProfileWriteData(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1);
+}
+
+namespace {
+
+// Sets every option from the word, and the UnZip window's choices with their options.
+void ApplySettingsWord(ULONG word) {
+  ProgramSettings& s = CommittedSettings;
+  for (const OptionInfo& option : OptionTable) s.*option.value = word & option.mask;
+  UnZipRespectPath = s.OptRespectPath;
+  UnZipOverwrite = s.OptOverwrite;
+  UnZipUseZipLocation = s.OptUseZipLocation;
+}
+
+// The stored text of the key, or the setting's current value when it is missing; trimmed.
+void ReadTextSetting(const char* application, const char* key, GuiString& setting) {
+  GuiString value = setting;
+  const GuiString stored = szPrfQueryProfileString(IniHandle, application, key);
+  if (!IsError(stored)) value = stored;
+  setting = GuiTrim(value);
+}
+
+// Where a program is looked for when its key holds nothing usable.
+struct ProgramCandidate {
+  enum Kind {
+    InProgramDirectory,  // ProgramDirectory + name, when that file exists
+    AlongPathByName,     // found along PATH: kept as the plain name
+    AlongPathFullName,   // found along PATH: kept as the full name found
+  } kind;
+  const char* name;
+};
+
+GuiString FindProgram(std::initializer_list<ProgramCandidate> candidates,
+                      const GuiString& fallback) {
+  for (const ProgramCandidate& candidate : candidates) {
+    switch (candidate.kind) {
+      case ProgramCandidate::InProgramDirectory: {
+        const GuiString path = ProgramDirectory + candidate.name;
+        if (FileDoesExist(path)) return path;
+        break;
+      }
+      case ProgramCandidate::AlongPathByName:
+        if (SearchPath(candidate.name) == 0) return candidate.name;
+        break;
+      case ProgramCandidate::AlongPathFullName:
+        if (SearchPath(candidate.name) == 0) return SearchPathResult(candidate.name);
+        break;
+    }
+  }
+  return fallback;
+}
+
+// A program setting: the stored text when it is not blank, else the first candidate found,
+// else the built-in default. A program found by the search is not written to the file.
+void ReadProgramSetting(const char* application, const char* key,
+                        std::initializer_list<ProgramCandidate> candidates, GuiString& setting) {
+  GuiString value = szPrfQueryProfileString(IniHandle, application, key);
+  if (IsError(value) || IsBlank(value)) value = FindProgram(candidates, setting);
+  setting = GuiTrim(value);
+}
+
+// A threshold kept as text in the file: a text that is not a number reads as 0.
+void ReadThresholdSetting(const char* key, SHORT& threshold) {
+  GuiString text = GuiStr(threshold);
+  const GuiString stored = szPrfQueryProfileString(IniHandle, "UnZIP", key);
+  if (!IsError(stored)) text = stored;
+  threshold = GuiDecimalToInt(GuiDecimalParse(GuiTrim(text).text()));
+}
+
+void ReadVersion() {
+  GuiString stored = szPrfQueryProfileString(IniHandle, "Version", "Number");
+  stored = IsError(stored) ? GuiString("") : GuiTrim(stored);
+  if (stored != ProgramVersion)
+    szPrfWriteProfileString(IniHandle, "Version", "Number", ProgramVersion);
+  if (GuiDecimalParse(stored.text()) > GuiDecimalFromInt(0))
+    GetIniValues();
+  else
+    ConvertIniValues();
+}
+
+// A stored work location is used only when its drive can be made current; otherwise the
+// default is written back and used.
+void ReadWorkLocation() {
+  GuiString value = WorkLocation;
+  const GuiString stored = szPrfQueryProfileString(IniHandle, "ZIP", "Work Location");
+  if (!IsError(stored)) {
+    const GuiString location = GuiTrim(stored);
+    SplitPath(location);
+    if (ChangeDrive(SplitDrive) != 0)
+      szPrfWriteProfileString(IniHandle, "ZIP", "Work Location", WorkLocation);
+    else
+      value = location;
+  }
+  WorkLocation = GuiTrim(value);
+}
+
+// Splits the stored history at ">" into at most ten entries.
+void ReadOutputPathHistory() {
+  OutputPathHistoryText = "";
+  LoadedOutputPathHistory = "";
+  OutputPathHistoryCount = 0;
+  const GuiString stored = szPrfQueryProfileString(IniHandle, "UnZIP", "Output Path History");
+  if (IsError(stored)) return;
+  GuiString rest = GuiTrim(stored);
+  LoadedOutputPathHistory = rest;
+  OutputPathHistoryText = rest;
+  SHORT i = 1;
+  for (; i <= OutputPathHistoryMax && rest != GuiString(""); ++i) {
+    const LONG position = GuiInStr(rest, ">", 0);
+    if (position >= 0) {
+      OutputPathHistory[i] = GuiLeft(rest, position);
+      rest = GuiMid(rest, position + 1, GuiLen(rest));
+    } else {
+      OutputPathHistory[i] = GuiTrim(rest);
+      rest = "";
+    }
+  }
+  OutputPathHistoryCount = SHORT(i - 1);
+}
+
+}  // namespace
+
+void GetIniValues() {
+  TracedRoutine routine("GetIniValues");
+  LogCall();
+  SettingsBits = 0;
+  if (QueryProfileBinary(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0)
+    ApplySettingsWord(SettingsBits);
+  else
+    SettingsBits = 0;
+  LoadedSettingsBits = SettingsBits;
+}
+
+void MainInit1() {
+  CurrentProcedure = "MainInit1";
+  LogCall();
+  ProgramSettings& s = CommittedSettings;
+  ReadVersion();
+  ReadWorkLocation();
+  SetUpWorkDirectory();
+  ReadTextSetting("UnZIP", "Default .ZIP File Location", s.DefaultZipLocation);
+  CurrentZipDirectory = s.DefaultZipLocation;
+  ReadTextSetting("UnZIP", "Zip File Repository After Unzipping", s.ZipFileRepository);
+  ReadProgramSetting("UnZIP", "UnZIP Program Location",
+                     {{ProgramCandidate::InProgramDirectory, "UnZip32.exe"},
+                      {ProgramCandidate::InProgramDirectory, "UnZip.exe"},
+                      {ProgramCandidate::AlongPathByName, "UnZip32.exe"},
+                      {ProgramCandidate::AlongPathByName, "UnZip.exe"}},
+                     s.UnZipProgram);
+  ReadProgramSetting("UnZIP", "UnZipSFX Program Location",
+                     {{ProgramCandidate::InProgramDirectory, "UnZipSFX.exe"},
+                      {ProgramCandidate::AlongPathFullName, "UnZipSFX.exe"}},
+                     s.UnZipSfxProgram);
+}
+
+void MainInit2() {
+  CurrentProcedure = "MainInit2";
+  LogCall();
+  ProgramSettings& s = CommittedSettings;
+  ReadProgramSetting("ZIP", "ZIP Program Location",
+                     {{ProgramCandidate::InProgramDirectory, "Zip.exe"},
+                      {ProgramCandidate::AlongPathByName, "Zip.exe"}},
+                     s.ZipProgram);
+
+  GuiString outputPath = szPrfQueryProfileString(IniHandle, "UnZIP", "Default Output Path");
+  if (IsError(outputPath)) {
+    SplitPath(IniFilePath);
+    outputPath = SplitDrive + "\\QLOutput";
+  }
+  s.DefaultOutputPath = GuiTrim(outputPath);
+  LastOutputPath = s.DefaultOutputPath;
+
+  ReadTextSetting("UnZIP", "Default Zip Sort", s.DefaultZipSort);
+  ReadTextSetting("UnZIP", "Printer Port", s.PrinterPort);
+  ReadTextSetting("UnZIP", "UnZIP View Program", s.ViewProgram);
+  ReadTextSetting("UnZIP", "UnZIP View Program Start Params", s.ViewProgramParams);
+  ReadTextSetting("Scan", "Scan Program", s.ScanProgram);
+  ReadTextSetting("Scan", "Scan Program Params", s.ScanProgramParams);
+  ReadTextSetting("Scan", "Scan Program Report File", s.ScanProgramReportFile);
+  ReadOutputPathHistory();
+  ReadTextSetting("ZIP", "Compression", s.Compression);
+  ReadTextSetting("UnZIP", "Default Replace Files", s.DefaultReplaceFiles);
+  UnZipReplaceMode = s.DefaultReplaceFiles;
+  ReadTextSetting("ZIP", "Replace", s.ZipReplace);
+  ReadThresholdSetting("Minimum OK UnZip Error", s.MinimumOkUnZipError);
+  ReadThresholdSetting("Minimum OK Test Error", s.MinimumOkTestError);
+  ReadTextSetting("Internet", "Web Browser", s.WebBrowser);
+}
+
+GuiString JoinedOutputPathHistory() {
+  GuiString joined = "";
+  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= OutputPathHistoryMax; ++i) {
+    if (i > 1) joined += ">";
+    joined += OutputPathHistory[i];
+  }
+  return joined;
+}
+
+void WriteExitSettings() {
+  IniHandle = GuiProfileOpen(IniFilePath);
+  if (IniHandle == NULLHANDLE) return;
+  if (OutputPathHistoryCount > 0) {
+    const GuiString joined = JoinedOutputPathHistory();
+    if (joined != LoadedOutputPathHistory)
+      szPrfWriteProfileString(IniHandle, "UnZIP", "Output Path History", joined);
+  }
+  SettingsBits = 0;
+  for (const OptionInfo& option : OptionTable) SettingsBits |= CommittedSettings.*option.value;
+  if (SettingsBits != LoadedSettingsBits) WriteSettingsWord();
+  GuiProfileClose(IniHandle);
+  IniHandle = NULLHANDLE;
+}

@@ -1,0 +1,102 @@
+// Start-up without windows: the program directory and the per-copy work directory.
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "gui/dir.h"
+
+ULONG InstanceNumber = 0;
+
+GuiString InstanceText(ULONG number) {
+  const std::string text = std::to_string(number);
+  return text.size() > 3 ? text.substr(text.size() - 3).c_str() : text.c_str();
+}
+
+void QueryModulePath() {
+  // The buffer starts as blanks, as the name's space is reserved before the query.
+  const size_t size = size_t(MaxPathLength) + 1;
+  std::string buffer(size, ' ');
+  buffer.push_back('\0');
+  PTIB thread = nullptr;
+  PPIB process = nullptr;
+  HMODULE module = 0;
+  if (DosGetInfoBlocks(&thread, &process) == NO_ERROR && process != nullptr)
+    module = process->pib_hmte;
+  DosQueryModuleName(module, ULONG(size), buffer.data());
+  ProgramPath = buffer.c_str();
+}
+
+void ChangeToProdDir() {
+  CurrentProcedure = "ChangeToProdDir";
+  LogCall();
+  if (StartDirectory.isNothing() || StartDirectory == GuiString(""))
+    StartDirectory = GuiCurDir(GuiCurDrive());
+  if (!ProgramDirectory.isNothing() && ProgramDirectory != GuiString("")) return;
+
+  QueryModulePath();
+  SplitPath(ProgramPath);
+  ProgramDirectory = FullPath(SplitDrive + SplitDirectory);
+  if (ProgramDirectory.isNothing()) ProgramDirectory = "";
+  if (GuiRight(ProgramDirectory, 1) != GuiString("\\")) ProgramDirectory += "\\";
+  // A program file without an extension (the host's form) keeps its name as it is.
+  ProgramPath = ProgramDirectory + SplitName;
+  if (!SplitExtension.isNothing()) ProgramPath = ProgramPath + "." + SplitExtension;
+  if (GuiLen(ProgramDirectory) > 1)
+    ChangeDirectory(GuiLeft(ProgramDirectory, GuiLen(ProgramDirectory) - 1));
+}
+
+namespace {
+
+// How many suffixes are tried before the work directory is given up: every three-digit text.
+constexpr ULONG SuffixAttempts = 1000;
+
+// The base of the work directory's name, "~ZipWork" under the work location.
+GuiString WorkDirectoryBase() {
+  const GuiString location = WorkLocation.isNothing() ? GuiString("") : WorkLocation;
+  if (location == GuiString("")) return "~ZipWork";
+  if (GuiRight(location, 1) == GuiString("\\")) return location + "~ZipWork";
+  return location + "\\~ZipWork";
+}
+
+// Creates the directory, claiming it for this copy alone: "" when it exists already (try
+// the next name), the directory when it was made, Nothing when it cannot be made at all.
+GuiString ClaimDirectory(const GuiString& directory) {
+  const APIRET rc = DosCreateDir(directory.text(), nullptr);
+  if (rc == NO_ERROR) return directory;
+  if (rc == ERROR_PATH_NOT_FOUND) {
+    // The levels above are missing: nobody can be using the name yet.
+    const GuiString made = CreatePath(directory);
+    return made == GuiString("") ? GuiNothing() : made;
+  }
+  if (QueryPathExists(directory) == 0) return "";
+  return GuiNothing();
+}
+
+GuiString MakeWorkDirectory() {
+  const GuiString base = FullPath(WorkDirectoryBase());
+  if (base.isNothing() || base == GuiString("")) return "";
+  for (ULONG attempt = 0; attempt < SuffixAttempts; ++attempt) {
+    const GuiString claimed = ClaimDirectory(base + "." + InstanceText(InstanceNumber + attempt));
+    if (claimed.isNothing()) return "";
+    if (claimed != GuiString("")) return claimed;
+  }
+  return "";
+}
+
+}  // namespace
+
+void SetUpWorkDirectory() {
+  WorkDirectory = MakeWorkDirectory();
+  ErrorFile = WorkDirectory + "\\~error.tmp";
+  OutputFile = WorkDirectory + "\\~output.tmp";
+  ListingFile = WorkDirectory + "\\~queue.tmp";
+  CommentsFile = WorkDirectory + "\\~comment.tmp";
+  ScanReportFile = WorkDirectory + "\\~QLScan.tmp";
+  EvalDirectory = WorkDirectory + "\\~Delete." + InstanceText(InstanceNumber);
+  DragListFile = WorkDirectory + "\\~DrgList.tmp";
+}
+
+void DoNothing() {}
