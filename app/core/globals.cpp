@@ -61,8 +61,9 @@ GuiThreadHandle SpareThreadHandle, ThdOpenWebPageHandle, ThdScanStallCheckHandle
 GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, DefaultExtension;
 
 SHORT LogEnabled, ExceptionReportEnabled;
-GuiString LogFilePath, CurrentProcedure, CurrentRoutine;
-GuiString ErrorActivity, ErrorAction, ErrorOrigin, ErrorProgram;
+GuiString LogFilePath;
+SharedText CurrentProcedure, CurrentRoutine;
+SharedText ErrorActivity, ErrorAction, ErrorOrigin, ErrorProgram;
 GuiString ErrorDialogLines[3];
 
 ULONG ThreadStackSize;
@@ -111,8 +112,9 @@ static void AssignTexts() {
 
   LogEnabled = 0;
   ExceptionReportEnabled = 0;
-  for (GuiString* text : {&LogFilePath, &CurrentProcedure, &CurrentRoutine, &ErrorActivity,
-                          &ErrorAction, &ErrorOrigin, &ErrorProgram})
+  LogFilePath = "";
+  for (SharedText* text : {&CurrentProcedure, &CurrentRoutine, &ErrorActivity, &ErrorAction,
+                           &ErrorOrigin, &ErrorProgram})
     *text = "";
   for (GuiString& line : ErrorDialogLines) line = "";
 }

@@ -90,8 +90,8 @@ void LogWrite(const GuiString& text) {
   if (LogEnabled != 1) return;
   WritingEntry writing;
   LogLockHeld lock;
-  WriteLine(GuiFileModeAppendRead,
-            CurrentProcedure + "/" + CurrentRoutine + "--" + TimeStamp() + ": " + text);
+  WriteLine(GuiFileModeAppendRead, CurrentProcedure.value() + "/" + CurrentRoutine.value() + "--" +
+                                       TimeStamp() + ": " + text);
 }
 
 void LogWriteWithoutHeap(const char* text) {
@@ -99,7 +99,10 @@ void LogWriteWithoutHeap(const char* text) {
   char buffer[4096];
   // One byte stays free for the line end, which is kept even when the text is cut.
   FixedText entry(buffer, sizeof buffer - 1);
-  entry.Append(CurrentProcedure.text()).Append("/").Append(CurrentRoutine.text()).Append("--");
+  char procedure[256], routine[256];
+  CurrentProcedure.CopyTo(procedure, sizeof procedure);
+  CurrentRoutine.CopyTo(routine, sizeof routine);
+  entry.Append(procedure).Append("/").Append(routine).Append("--");
   // The stamp in GuiCTime's form: "Sat Dec 19 13:40:31 2026" and a line feed.
   DATETIME now{};
   if (DosGetDateTime(&now) != NO_ERROR) now = DATETIME{};

@@ -38,7 +38,7 @@ TEST_F(ConvertSettingsTest, AnEmptyFileGetsTheOlderDefaults) {
   EXPECT_EQ(StoredWord(), 0x000069EFu);
   EXPECT_EQ(SettingsBits, 0x000069EFu);
   EXPECT_EQ(LoadedSettingsBits, 0u);
-  EXPECT_STREQ(CurrentRoutine.text(), "");
+  EXPECT_STREQ(CurrentRoutine.value().text(), "");
   // The twelve newer options keep their built-in defaults in memory.
   EXPECT_EQ(CommittedSettings.OptCkOutExtract, 0x80000u);
   EXPECT_EQ(CommittedSettings.OptDisplayProgress, 0x20000000u);

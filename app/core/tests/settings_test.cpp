@@ -42,7 +42,7 @@ TEST_F(SettingsTest, QueryAnswersTheStoredTextOrError) {
             std::string(4095, 'x'));
   EXPECT_STREQ(szPrfQueryProfileString(IniHandle, "App", "Missing").text(), "ERROR:");
   EXPECT_STREQ(szPrfQueryProfileString(IniHandle, "NoApp", "Text").text(), "ERROR:");
-  EXPECT_STREQ(CurrentRoutine.text(), "");
+  EXPECT_STREQ(CurrentRoutine.value().text(), "");
 }
 
 TEST_F(SettingsTest, WriteStoresDeletesAndRefusesHandleZero) {
@@ -97,7 +97,7 @@ TEST_F(SettingsTest, GetIniValuesSetsEveryOptionFromTheWord) {
     EXPECT_EQ(UnZipOverwrite, word & 0x2);
     EXPECT_EQ(UnZipUseZipLocation, word & 0x10);
   }
-  EXPECT_STREQ(CurrentRoutine.text(), "");
+  EXPECT_STREQ(CurrentRoutine.value().text(), "");
 }
 
 TEST_F(SettingsTest, GetIniValuesKeepsTheDefaultsWithoutAUsableWord) {
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, GetIniValuesKeepsTheDefaultsWithoutAUsableWord) {
 
 TEST_F(SettingsTest, ANewFileGetsTheVersionAndTheConvertedWord) {
   MainInit1();
-  EXPECT_STREQ(CurrentProcedure.text(), "MainInit1");
+  EXPECT_STREQ(CurrentProcedure.value().text(), "MainInit1");
   EXPECT_EQ(StoredText("Version", "Number"), "2.5.0");
   EXPECT_EQ(StoredWord(), 0x000069EFu);
   EXPECT_STREQ(WorkDirectory.text(), "C:\\~ZipWork.1");
@@ -218,7 +218,7 @@ TEST_F(SettingsTest, ProgramsFoundAlongPathKeepTheirPlainOrFullName) {
 
 TEST_F(SettingsTest, MainInit2ReadsEveryKeyWithItsDefault) {
   MainInit2();
-  EXPECT_STREQ(CurrentProcedure.text(), "MainInit2");
+  EXPECT_STREQ(CurrentProcedure.value().text(), "MainInit2");
   const ProgramSettings& s = CommittedSettings;
   const struct {
     const GuiString& value;

@@ -94,7 +94,7 @@ TEST_F(StartupTest, ChangeToProdDirFindsTheProgramAndMakesItsDirectoryCurrent) {
   StartDirectory = "";
   ProgramDirectory = "";
   ChangeToProdDir();
-  EXPECT_STREQ(CurrentProcedure.text(), "ChangeToProdDir");
+  EXPECT_STREQ(CurrentProcedure.value().text(), "ChangeToProdDir");
   EXPECT_STREQ(StartDirectory.text(), "C:\\");
   const std::string dir = ProgramDirectory.text();
   ASSERT_GE(dir.size(), 3u);

@@ -81,7 +81,7 @@ TEST_F(TraceLog, FirstEntryThenTwoLineEntriesInTheirFixedForm) {
   LogEnabled = 1;
   CurrentRoutine = "something";
   LogOpen(kLog);
-  EXPECT_STREQ(CurrentRoutine.text(), "");
+  EXPECT_STREQ(CurrentRoutine.value().text(), "");
   EXPECT_STREQ(LogFilePath.text(), kLog);
 
   CurrentProcedure = "MainInit2";
@@ -130,7 +130,7 @@ TEST_F(TraceLog, WithoutTheSwitchNoFileIsCreatedOrTouched) {
   LogEnabled = 0;
   CurrentRoutine = "something";
   LogOpen(kLog);
-  EXPECT_STREQ(CurrentRoutine.text(), "") << "emptied also when the log is off";
+  EXPECT_STREQ(CurrentRoutine.value().text(), "") << "emptied also when the log is off";
   LogWrite("()");
   LogCall();
   LogWriteWithoutHeap("()");
@@ -244,14 +244,14 @@ TEST(TraceCallText, ArgumentsJoinedByCommas) {
 TEST(TracedRoutine, EmptiesTheRoutineNameOnEveryWayOut) {
   auto routine = [](bool early) {
     TracedRoutine traced("QueryExists");
-    EXPECT_STREQ(CurrentRoutine.text(), "QueryExists");
+    EXPECT_STREQ(CurrentRoutine.value().text(), "QueryExists");
     if (early) return -2;
     return 0;
   };
   for (bool early : {true, false}) {
     CurrentRoutine = "before";
     routine(early);
-    EXPECT_STREQ(CurrentRoutine.text(), "");
+    EXPECT_STREQ(CurrentRoutine.value().text(), "");
   }
 }
 

@@ -3,6 +3,7 @@
 // accessors; writers are kept apart by the order of events.
 #pragma once
 #include <vector>
+#include "app/shared_text.h"
 #include "gui/string.h"
 #include "gui/thread.h"
 #include "gui/window_ref.h"
@@ -80,8 +81,10 @@ extern GuiString ProductTitle, ProgramVersion, ProgramPath, IniFilePath, CrLf, D
 
 // Trace log and error context.
 extern SHORT LogEnabled, ExceptionReportEnabled;
-extern GuiString LogFilePath, CurrentProcedure, CurrentRoutine;
-extern GuiString ErrorActivity, ErrorAction, ErrorOrigin, ErrorProgram;
+extern GuiString LogFilePath;
+// Written by whichever thread runs, so kept as shared texts.
+extern SharedText CurrentProcedure, CurrentRoutine;
+extern SharedText ErrorActivity, ErrorAction, ErrorOrigin, ErrorProgram;
 extern GuiString ErrorDialogLines[3];
 
 // Limits and sizes. The string arrays grow past their starting capacity when needed.
