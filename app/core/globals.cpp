@@ -85,7 +85,8 @@ GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirec
     SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName, ChildSessionTitle,
     Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles, BadPasswordFiles,
     LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText, PendingDiskText, ArchiveComment,
-    ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
+    ArchiveEAText, UnZipVersion, UnZipDate;
+SharedText ZipVersion, ZipDate;
 
 LONG CommentsNeeded, ListingNeeded, EACommentsNeeded, PKZIPFullEdition;
 SHORT OpenFollowUpPending, UnZipMode, HasComment;
@@ -185,10 +186,10 @@ static void AssignPathsAndFlags() {
                           &ArchiveComment,
                           &ArchiveEAText,
                           &UnZipVersion,
-                          &UnZipDate,
-                          &ZipVersion,
-                          &ZipDate})
+                          &UnZipDate})
     *text = "";
+  ZipVersion = "";
+  ZipDate = "";
 
   CommentsNeeded = ListingNeeded = EACommentsNeeded = 1;  // the first open reads everything
   PKZIPFullEdition = 0;

@@ -37,15 +37,19 @@ class HandleTable {
 
   APIRET Remove(HFILE handle) {
     std::shared_ptr<HandleObject> old;  // released after the lock, as it may close a descriptor
-    std::lock_guard lock(mutex_);
-    if (handle >= entries_.size() || !entries_[handle]) return ERROR_INVALID_HANDLE;
-    old = std::move(entries_[handle]);
+    {
+      std::lock_guard lock(mutex_);
+      if (handle >= entries_.size() || !entries_[handle]) return ERROR_INVALID_HANDLE;
+      old = std::move(entries_[handle]);
+      if (HeldLocked(old)) old.reset();
+    }
+    if (old) old->LastHandleClosed();
     return NO_ERROR;
   }
 
   APIRET Duplicate(HFILE handle, HFILE& target) {
     std::shared_ptr<HandleObject> old;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (handle >= entries_.size() || !entries_[handle]) return ERROR_INVALID_HANDLE;
     HFILE to = target;
     if (to == kNewHandle) {
@@ -58,9 +62,18 @@ class HandleTable {
     if (to != handle) {
       old = std::move(entries_[to]);
       entries_[to] = entries_[handle];
+      if (old && HeldLocked(old)) old.reset();
     }
     target = to;
+    lock.unlock();
+    if (old) old->LastHandleClosed();
     return NO_ERROR;
+  }
+
+  // Whether another entry still holds the object.
+  bool HeldLocked(const std::shared_ptr<HandleObject>& object) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return e == object; });
   }
 
   std::vector<std::shared_ptr<HandleObject>> All() {

@@ -28,6 +28,9 @@ class HandleObject {
   virtual APIRET QueryInfo(ULONG level, PVOID buffer, ULONG cb) = 0;
   // The host descriptor behind the object, -1 when there is none.
   virtual int HostDescriptor() const { return -1; }
+  // The last handle of the object was closed while another thread may still be inside
+  // one of its calls: an object whose calls can block wakes them here.
+  virtual void LastHandleClosed() {}
 };
 
 // An object over a host descriptor, which it closes at the end when it owns it.

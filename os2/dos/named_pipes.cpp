@@ -310,6 +310,8 @@ class ServerHandle : public HandleObject {
  public:
   explicit ServerHandle(std::shared_ptr<PipeServer> server) : server_(std::move(server)) {}
   ~ServerHandle() override { server_->Close(); }
+  // A thread blocked in a connect or a read on this end wakes when its last handle goes.
+  void LastHandleClosed() override { server_->Close(); }
   ServerHandle(const ServerHandle&) = delete;
   ServerHandle& operator=(const ServerHandle&) = delete;
 

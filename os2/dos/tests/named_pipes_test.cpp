@@ -198,6 +198,28 @@ TEST_F(NamedPipes, ClosingTheServerWakesConnectAndRemovesTheName) {
   EXPECT_EQ(DosConnectNPipe(server), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(NamedPipes, ClosingTheServerWakesABlockedRead) {
+  HPIPE server = 0;
+  ASSERT_EQ(CreatePipe("\\PIPE\\READER", server), NO_ERROR);
+  HFILE client = 0;
+  std::thread connect([&] { DosConnectNPipe(server); });
+  ASSERT_EQ(OpenClient("\\PIPE\\READER", client), NO_ERROR);
+  connect.join();
+  std::atomic<bool> returned{false};
+  std::thread reader([&] {
+    char buffer[16];
+    ULONG got = 0;
+    DosRead(server, buffer, sizeof buffer, &got);  // nothing is written: it blocks
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(returned.load());
+  ASSERT_EQ(DosClose(server), NO_ERROR);  // the reader at exit: its read must end
+  reader.join();
+  EXPECT_TRUE(returned.load());
+  DosClose(client);
+}
+
 TEST_F(NamedPipes, ModesAndBadArguments) {
   HPIPE h = 0;
   HFILE client = 0;

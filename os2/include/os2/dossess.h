@@ -133,3 +133,9 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 // Sends TERM to the related session's process group and returns; KILL follows when the
 // group is still there after 2 seconds. The end still reaches the termination queue.
 APIRET DosStopSession(ULONG scope, ULONG idSession);
+
+// The session window's entry points (declared with the layer's sessions): the id of the
+// running session with exactly this title (0 when none), and typing text into its terminal
+// as its paste command does.
+ULONG Os2FindSessionByTitle(const char* title);
+APIRET Os2SessionPaste(ULONG idSession, const char* text);

@@ -22,3 +22,7 @@ unsigned long Os2QueryHardErrorSetting();
 
 // The host locale as OS/2 country information (also the source of "PM_National").
 void Os2HostCountry(struct COUNTRYINFO* info);
+
+// The last bytes (up to 8 KiB) the session wrote to its terminal; false when no session
+// of that id runs (declared with the layer's sessions).
+bool Os2SessionOutput(ULONG idSession, std::string& output);

@@ -112,7 +112,9 @@ extern GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, Wo
     SplitExtension, IniFileOption, TermQueueName, ErrorPipeName, OutputPipeName, ChildSessionTitle,
     Password, PasswordFileName, OverwriteQuestion, EncryptedSkippedFiles, BadPasswordFiles,
     LastEncryptedSkippedFile, LastBadPasswordFile, InsertDiskText, PendingDiskText, ArchiveComment,
-    ArchiveEAText, UnZipVersion, UnZipDate, ZipVersion, ZipDate;
+    ArchiveEAText, UnZipVersion, UnZipDate;
+// Written by the Zip version thread while the windows may read them.
+extern SharedText ZipVersion, ZipDate;
 
 // State flags and handles.
 extern LONG CommentsNeeded, ListingNeeded, EACommentsNeeded, PKZIPFullEdition;

@@ -1,0 +1,62 @@
+// Opening an archive: choosing and checking the name (MainOpen), then fetching the
+// archive's comments and listing into CommentsFile and ListingFile by running the UnZip
+// program (MainOpenBuild). The steps that need windows (the open dialog, the message boxes,
+// the buttons and the main list) are left to the main window; MainOpen answers which of its
+// ways out it took, so the caller can show the matching box.
+#pragma once
+#include "gui/string.h"
+#include "os2.h"
+
+// Where MainOpen ended.
+enum class MainOpenResult {
+  Started,              // CurrentArchive set and every "needed" flag on: run MainOpenBuild
+  UnZipProgramMissing,  // the UnZip program is neither a file nor on the search path
+  Cancelled,            // no name to open (the open dialog was cancelled or is not there)
+  ArchiveMissing,       // the name, after the ".zip" rule, is not an existing file
+};
+
+// Chooses the archive: ArchiveToOpen (consumed) or, without one, the name the open dialog
+// gave through MainOpenChosenArchive. The ".zip" rule applies, then the name must exist.
+MainOpenResult MainOpen();
+// The open dialog's answer for the next MainOpen: Nothing for Cancel. A chosen name also
+// sets DefaultExtension to its extension (Nothing when it has none).
+void MainOpenChosenArchive(const GuiString& name);
+// The initial name of the open dialog: the fixed-up CurrentZipDirectory + "*." +
+// DefaultExtension.
+GuiString MainOpenDialogName();
+// The name as given, or with ".zip" appended when it does not exist and holds no ".".
+GuiString ArchiveNameWithZipRule(const GuiString& name);
+// A directory fixed up to end in "\" or ":" ("" stays ""), and the root of its drive.
+GuiString FixedUpDirectory(const GuiString& directory);
+GuiString DriveRootOf(const GuiString& directory);
+
+// Deletes ErrorFile, sets CurrentZipDirectory, brings the comments up to date and, when
+// that worked, writes the listing. 0; -1 when the comment run failed in UnZip mode.
+LONG MainOpenBuild();
+
+// Runs the comment listing of CurrentArchive into the file ("-z" or "/nofix /view=brief")
+// and sets ArchiveComment, HasComment and CommentsNeeded; with PKZIP the same output fills
+// ListingFile too. Answers the UnZip program's result.
+LONG CreateCommentsFile(const GuiString& commentsFile);
+// Runs the member listing of CurrentArchive into the file ("-lqq" or "/nofix /view=brief");
+// with PKZIP the same output fills the comment too. Answers the UnZip program's result.
+LONG CreateFileListFile(const GuiString& listingFile);
+// The archive comment in a comment output of the current flavour; "" when the file cannot
+// be opened.
+GuiString readCommentsFromFile(const GuiString& file);
+// With PKZIP: keeps only the member lines of a "/view=brief" output in the file.
+void TrimPKZIPListing(const GuiString& file);
+
+// The archive name as the UnZip program gets it: in double quotes; a name that an
+// archiver would read as an option is given by its full name.
+GuiString QuotedArchiveName(const GuiString& archive);
+// Whether a result of the UnZip program is to be reported: above "Minimum OK UnZip Error"
+// with Info-ZIP, anything but 0 with PKZIP.
+bool UnZipRunFailed(LONG result);
+
+// The report of a failed run, ErrorMessage(MainFrame, result) of the error reporting. Until
+// the message boxes exist the program sets a handler here; without one the failure reaches
+// the trace log only.
+using OpenErrorHandler = void (*)(LONG result);
+extern OpenErrorHandler OpenErrorReporter;
+void ReportOpenError(LONG result);

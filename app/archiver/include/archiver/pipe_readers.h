@@ -1,0 +1,74 @@
+// The pipe readers: two threads serve the named pipes through which a running child's
+// error and (for PKZIP) output text flows. Each keeps the text of the connection,
+// recognises the child's questions in it by fixed phrases, gets the answer from the user
+// and types it into the child's terminal, and at the connection's end appends everything
+// the child wrote to ErrorFile or OutputFile. The error reader also collects the names of
+// members skipped for want of the right password.
+#pragma once
+#include <string>
+
+#include "gui/string.h"
+#include "os2.h"
+
+// Thread procedures, started once at start-up; each serves its pipe (ErrorPipe,
+// OutputPipe) until PipeThreadsStop is set and the pipe is closed.
+void ThdConnectPipeError();
+void ThdConnectPipeOutput();
+
+// Types answer + CR into the terminal of the child whose title is ChildSessionTitle. Sends
+// nothing when no such child runs. The answer never reaches the trace log.
+void SendPW(const GuiString& answer);
+
+// Stops the child session ChildSession and deletes the archivers' leftover temporary files
+// in WorkDirectory ("_Z*." of PKZIP, "zi" + six characters of Info-ZIP).
+void StopSession();
+
+// The questions the readers put to the user while the child waits. Each is replaceable, so
+// that the prompt windows can be installed once they exist and tests can answer.
+struct PromptAnswerer {
+  // Asks for the password of PasswordFileName (or of the first name of the skipped lists)
+  // and stores the answer in Password, "" for Cancel; the reader sends it.
+  void (*AskPassword)() = nullptr;
+  // Shows OverwriteQuestion and sends the answer itself (AnswerOverwrite).
+  void (*AskOverwrite)() = nullptr;
+  // Asks for the disk InsertDiskText and sends the answer itself (AnswerDisk).
+  void (*AskDisk)() = nullptr;
+};
+// The answers given when nothing else is installed are those of each window's Cancel
+// button: no password (Password = ""), Escape to the overwrite question, Escape to the
+// disk request.
+PromptAnswerer DefaultPromptAnswerer();
+// Installs the answerer; a member left null keeps the default answer.
+void SetPromptAnswerer(const PromptAnswerer& answerer);
+
+// The answers of the overwrite question's buttons and of the disk request's buttons, as
+// sent to the child.
+enum class OverwriteAnswer { Yes, No, All, Cancel };
+void AnswerOverwrite(OverwriteAnswer answer);
+// OK sends a CR alone, Cancel the Escape character.
+void AnswerDisk(bool ok);
+
+// The password window's texts and answer. PasswordPromptMemberName settles
+// PasswordFileName (the first quoted name of the skipped lists when they are not empty)
+// and answers what the window shows for it: "[" name "]", names longer than 40 characters
+// shortened to "..." and their last 38; "" without a name.
+GuiString PasswordPromptMemberName();
+// The language text of the request: 4208 for the first request (Password and
+// BadPasswordFiles both ""), 4209 for a retry.
+inline constexpr LONG PasswordFirstRequestText = 4208, PasswordRetryText = 4209;
+LONG PasswordPromptTextId();
+// OK stores the typed text trimmed; Cancel stores "".
+void PasswordAnswered(const GuiString& typed, bool ok);
+
+// The disk request's text: InsertDiskText is settled first ("" becomes PendingDiskText,
+// or "<next>" when that is "" too); then lastDiskText when it equals lastWord, else
+// insertPrefix + InsertDiskText + ".".
+GuiString InsertDiskMessage(const GuiString& lastWord, const GuiString& lastDiskText,
+                            const GuiString& insertPrefix);
+
+// The recognition of one connection's text: text is what the reader has captured so far
+// (the new piece already appended). The matching row acts (asks, answers, fills the name
+// lists) and leaves in text what is still to be matched. PasswordFileName is emptied
+// first, as with every piece that arrives.
+void RecogniseErrorText(std::string& text);
+void RecogniseOutputText(std::string& text);

@@ -1,0 +1,253 @@
+// The main list's lines from an archive listing, the totals, and the date settings they use.
+#include "archiver/listing.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "app/globals.h"
+#include "app/utilities.h"
+#include "archiver/flavour.h"
+#include "gui/decimal.h"
+#include "gui/file.h"
+#include "gui/profile.h"
+#include "os2.h"
+
+namespace {
+
+constexpr LONG Rest = 0x7FFFFFFF;  // a length that reaches the end of every text
+constexpr std::uint64_t MaxSize = std::numeric_limits<std::uint64_t>::max();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view View(const GuiString& text) {
+  return text.isNothing() ? std::string_view() : std::string_view(text.text());
+}
+
+GuiString FromView(std::string_view text) {
+  return GuiStringFromBuffer(text.data(), static_cast<LONG>(text.size()));
+}
+
+std::uint64_t SaturatedAdd(std::uint64_t a, std::uint64_t b) {
+  return a > MaxSize - b ? MaxSize : a + b;
+}
+
+// The leading decimal digits of the text as a number; stops at the first other character
+// and saturates instead of overflowing.
+std::uint64_t LeadingNumber(std::string_view text) {
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) break;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (MaxSize - digit) / 10) return MaxSize;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+GuiString Blanks(LONG n) { return GuiRepeatChar(n, " "); }
+
+GuiString RightAligned(const GuiString& text, LONG width) {
+  return GuiRight(Blanks(width) + text, width);
+}
+
+GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value).c_str()); }
+
+// The size columns 0-10 for a size read by fields: up to 9 digits right-aligned in 9 and
+// two blanks; 10 digits and one blank; a larger size scaled to K, M, G, T or P (1024 each)
+// so that it still fits the 10 columns and the date keeps its column.
+GuiString SizeColumns(std::uint64_t size) {
+  std::string digits = std::to_string(size);
+  if (digits.size() <= 9) return RightAligned(digits.c_str(), 9) + "  ";
+  if (digits.size() == 10) return GuiString(digits.c_str()) + " ";
+  static constexpr char units[] = "KMGTP";
+  std::uint64_t scaled = size;
+  for (char unit : std::string_view(units)) {
+    scaled /= 1024;
+    digits = std::to_string(scaled) + unit;
+    if (digits.size() <= 10) break;
+  }
+  return RightAligned(digits.c_str(), 10) + " ";
+}
+
+// The three two-digit date fields of a listing line, by meaning.
+struct DateFields {
+  GuiString year, month, day;
+};
+
+// The date of the main-list line: the fields in the user's order, joined by the separator.
+GuiString UserDate(const DateFields& date, const ListingFormat& format) {
+  const GuiString& sep = format.dateSeparator;
+  switch (format.userDateOrder) {
+    case DateOrderMonthDayYear:
+      return date.month + sep + date.day + sep + date.year;
+    case DateOrderDayMonthYear:
+      return date.day + sep + date.month + sep + date.year;
+    default:
+      return date.year + sep + date.month + sep + date.day;
+  }
+}
+
+// The date fields of a line rebuilt by a column rule, from the places the listing
+// country's date order puts them (the date starts at column 11).
+DateFields CountryDateFields(const GuiString& rebuilt, LONG countryDateFormat) {
+  const GuiString first = GuiMid(rebuilt, 11, 2);
+  const GuiString second = GuiMid(rebuilt, 14, 2);
+  const GuiString third = GuiMid(rebuilt, 17, 2);
+  switch (countryDateFormat) {
+    case DateOrderMonthDayYear:
+      return {third, first, second};
+    case DateOrderDayMonthYear:
+      return {third, second, first};
+    default:
+      return {first, second, third};
+  }
+}
+
+// The column rules of the listing layouts with fixed columns (0-based offsets).
+GuiString PkzipColumns(const GuiString& line) {
+  return GuiRight(GuiRTrim(Blanks(9) + GuiLeft(line, 9)), 9) + "  " + GuiMid(line, 31, 8) +
+         GuiRight(GuiString("  ") + GuiMid(line, 39, 7), 8) + " " + GuiTrim(GuiMid(line, 47, Rest));
+}
+
+GuiString InfoZipBefore52Columns(const GuiString& line) {
+  return GuiRight(GuiRTrim(Blanks(4) + GuiLeft(line, 26)), 26) + "  " +
+         GuiTrim(GuiMid(line, 27, Rest));
+}
+
+GuiString InfoZip52Columns(const GuiString& line) {
+  return GuiRight(GuiRTrim(Blanks(4) + GuiLeft(line, 9) + GuiMid(line, 23, 17)), 26) + "  " +
+         GuiTrim(GuiMid(line, 41, Rest));
+}
+
+bool VersionBelow52(const GuiString& version) {
+  const GuiDecimal number = GuiDecimalParse(version.isNothing() ? "" : version.text());
+  return number < GuiDecimalParse("5.2");
+}
+
+// A line of UnZip 6.00's short listing, "%9s  %s %s   %s": the size (wider than 9 from
+// 10^9 on), two blanks, YYYY-MM-DD, a blank, HH:MM, three blanks and the name as stored.
+struct FieldLine {
+  std::uint64_t size = 0;
+  std::string_view year, month, day, time, name;
+};
+
+bool Matches(std::string_view text, std::string_view pattern) {
+  if (text.size() < pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '9' ? !IsDigit(text[i]) : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+bool ReadFieldLine(std::string_view line, FieldLine& out) {
+  size_t at = line.find_first_not_of(' ');
+  if (at == std::string_view::npos || !IsDigit(line[at])) return false;
+  size_t end = at;
+  while (end < line.size() && IsDigit(line[end])) ++end;
+  out.size = LeadingNumber(line.substr(at));
+  // "  9999-99-99 99:99   " and at least one character of the name.
+  constexpr std::string_view pattern = "  9999-99-99 99:99   ";
+  const std::string_view tail = line.substr(end);
+  if (!Matches(tail, pattern) || tail.size() == pattern.size()) return false;
+  out.year = tail.substr(4, 2);
+  out.month = tail.substr(7, 2);
+  out.day = tail.substr(10, 2);
+  out.time = tail.substr(13, 5);
+  out.name = tail.substr(pattern.size());
+  return true;
+}
+
+GuiString FieldLineText(const FieldLine& field, const ListingFormat& format) {
+  const DateFields date{FromView(field.year), FromView(field.month), FromView(field.day)};
+  return SizeColumns(field.size) + UserDate(date, format) + "  " + FromView(field.time) + "  " +
+         FromView(field.name);
+}
+
+GuiString NationalEntry(const char* key) {
+  GuiString value;
+  GuiProfileReadList(HINI_USERPROFILE, "PM_National", key, &value, 1);
+  return value;
+}
+
+}  // namespace
+
+LONG QueryCountryDateFormat() {
+  COUNTRYCODE code{0, 0};
+  COUNTRYINFO info{};
+  ULONG actual = 0;
+  if (DosQueryCtryInfo(sizeof info, &code, &info, &actual) != NO_ERROR) return -1;
+  return static_cast<LONG>(info.fsDateFmt);
+}
+
+LONG UserDateOrder(const GuiString& iDate) {
+  const std::string_view value = View(iDate);
+  if (value == "0") return DateOrderMonthDayYear;
+  if (value == "1") return DateOrderDayMonthYear;
+  return DateOrderYearMonthDay;
+}
+
+LONG UserDateOrder() { return UserDateOrder(NationalEntry("iDate")); }
+
+GuiString UserDateSeparator(const GuiString& sDate) {
+  return GuiLen(sDate) > 0 ? GuiLeft(sDate, 1) : GuiString("-");
+}
+
+ListingFormat CurrentListingFormat() {
+  ListingFormat format;
+  format.pkzip = UnZipProgramIsPKZIP();
+  format.unzipVersion = UnZipVersion;
+  format.countryDateFormat = QueryCountryDateFormat();
+  format.userDateOrder = UserDateOrder(NationalEntry("iDate"));
+  format.dateSeparator = UserDateSeparator(NationalEntry("sDate"));
+  return format;
+}
+
+bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& format,
+                             MainListLine& out) {
+  if (GuiLen(GuiTrim(listingLine)) < 10) return false;
+  FieldLine field;
+  if (!format.pkzip && ReadFieldLine(View(listingLine), field)) {
+    out.text = FieldLineText(field, format);
+    out.size = field.size;
+    return true;
+  }
+  const GuiString rebuilt = format.pkzip ? PkzipColumns(listingLine)
+                            : VersionBelow52(format.unzipVersion)
+                                ? InfoZipBefore52Columns(listingLine)
+                                : InfoZip52Columns(listingLine);
+  const DateFields date = CountryDateFields(rebuilt, format.countryDateFormat);
+  // The whole rest of the line is kept: a long member name is never cut.
+  out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, Rest);
+  out.size = LeadingNumber(View(GuiTrim(GuiLeft(out.text, 10))));
+  return true;
+}
+
+GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingFormat& format,
+                                 MainListing& out) {
+  out = MainListing{};
+  GuiFile* file = nullptr;
+  const GuiFileErrorCode rc = GuiFileOpen(listingFile, GuiFileModeRead, &file);
+  if (rc != GuiFileOk) return rc;
+  MainListLine line;
+  for (GuiString text = GuiFileLineInput(file); !text.isNothing(); text = GuiFileLineInput(file)) {
+    if (!MainListLineFromListing(text, format, line)) continue;
+    out.lines.push_back(std::move(line.text));
+    out.totalBytes = SaturatedAdd(out.totalBytes, line.size);
+  }
+  GuiFileClose(file);
+  return GuiFileOk;
+}
+
+GuiString ListingTotalsText(const MainListing& listing) {
+  if (listing.count() == 0) return "";
+  return GuiString("(") + NumberText(listing.totalBytes) + " bytes in " + GuiStr(listing.count()) +
+         " files/dirs)";
+}
+
+GuiString ArchiveSummaryText(const GuiString& archive, const MainListing& listing) {
+  if (listing.count() == 0) return "";
+  const LONGLONG size = QueryFileSize(archive);
+  return GuiString("(") + NumberText(static_cast<std::uint64_t>(size < 0 ? 0 : size)) + " bytes, " +
+         QueryFileDateTime(archive) + ")";
+}

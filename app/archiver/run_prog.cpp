@@ -1,0 +1,302 @@
+// RunProg: one outside program as an invisible related child session, its standard
+// handles redirected for the run and restored afterwards, its end read from TermQueue.
+#include "archiver/run_prog.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "archiver/flavour.h"
+
+namespace {
+
+// A reader that serves a pipe answers an open within this time; past it the run fails
+// instead of waiting for a reader that is not there.
+constexpr ULONG kServeWaitMs = 10000;
+// A reader finishes a run's text within this time once the child's end has closed its pipe.
+constexpr ULONG kFinishWaitMs = 60000;
+constexpr HFILE kNewHandle = 0xFFFFFFFF;
+constexpr HFILE kStdIn = 0, kStdOut = 1, kStdErr = 2;
+constexpr ULONG kShareMode = OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE;
+
+bool Given(const GuiString& name) { return !name.isNothing() && GuiLen(name) > 0; }
+
+bool IsNul(const GuiString& name) { return GuiUCase(name) == GuiString("NUL"); }
+
+// A file the caller named that is neither absent nor the null device.
+bool NamesFile(const GuiString& name) { return Given(name) && !IsNul(name); }
+
+LONG SetupFailure(APIRET rc) { return RunProgSetupFailed + static_cast<LONG>(rc); }
+
+bool NamesDirectory(const GuiString& name) {
+  return std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos;
+}
+
+// Host programs carry no ".exe", ".com" or ".cmd"; the session start looks for such a name
+// without it, and so does the search here. "" when the name has no such extension.
+GuiString WithoutProgramExtension(const GuiString& name) {
+  static constexpr std::array<const char*, 3> kExtensions = {".EXE", ".COM", ".CMD"};
+  const LONG length = GuiLen(name);
+  for (const char* extension : kExtensions)
+    if (length > 4 && GuiUCase(GuiRight(name, 4)) == GuiString(extension))
+      return GuiLeft(name, length - 4);
+  return "";
+}
+
+bool ExistsAsGiven(const GuiString& name) {
+  return FileDoesExist(name) != 0 || (!NamesDirectory(name) && SearchPath(name) == 0);
+}
+
+bool ProgramExists(const GuiString& name) {
+  if (ExistsAsGiven(name)) return true;
+  const GuiString bare = WithoutProgramExtension(name);
+  return Given(bare) && ExistsAsGiven(bare);
+}
+
+// The program name to start, or "" when it cannot be found: the name itself when it is a
+// file or found along the search path, else the program directory's file of that name.
+GuiString FindProgram(const GuiString& program) {
+  const GuiString name = GuiTrim(program);
+  if (!Given(name)) return "";
+  if (ProgramExists(name)) return name;
+  if (NamesDirectory(name)) return "";
+  const GuiString inProgramDirectory = ProgramDirectory + name;
+  return ProgramExists(inProgramDirectory) ? inProgramDirectory : GuiString("");
+}
+
+// The file name of the program with its extension.
+GuiString FileNameOf(const GuiString& program) {
+  std::string_view name = program.text();
+  if (size_t cut = name.find_last_of("\\/:"); cut != std::string_view::npos)
+    name.remove_prefix(cut + 1);
+  return GuiString(std::string(name).c_str());
+}
+
+class RunProgLockHeld {
+ public:
+  RunProgLockHeld() : rc_(DosRequestMutexSem(RunProgLock, SEM_INDEFINITE_WAIT)) {}
+  ~RunProgLockHeld() {
+    if (rc_ == NO_ERROR) DosReleaseMutexSem(RunProgLock);
+  }
+  RunProgLockHeld(const RunProgLockHeld&) = delete;
+  RunProgLockHeld& operator=(const RunProgLockHeld&) = delete;
+  APIRET result() const { return rc_; }
+
+ private:
+  APIRET rc_;
+};
+
+// One standard handle, redirected for the run and given back on every way out. The
+// opened handle is duplicated straight onto the standard number, which replaces it in
+// one step, so no other thread's open can take the number in between.
+class StandardHandle {
+ public:
+  explicit StandardHandle(HFILE number) : number_(number) {}
+  ~StandardHandle() { Restore(); }
+  StandardHandle(const StandardHandle&) = delete;
+  StandardHandle& operator=(const StandardHandle&) = delete;
+
+  // Makes `opened` this standard handle; `opened` itself is closed either way.
+  APIRET Redirect(HFILE opened) {
+    HFILE saved = kNewHandle;
+    APIRET rc = DosDupHandle(number_, &saved);
+    if (rc == NO_ERROR) {
+      HFILE target = number_;
+      rc = DosDupHandle(opened, &target);
+      if (rc == NO_ERROR) {
+        saved_ = saved;
+        redirected_ = true;
+      } else {
+        DosClose(saved);
+      }
+    }
+    DosClose(opened);
+    return rc;
+  }
+
+  // Gives the standard handle its saved file back; this also closes the run's own copy of
+  // a pipe's client end, so the reader can see the end of data.
+  void Restore() {
+    if (!redirected_) return;
+    HFILE target = number_;
+    DosDupHandle(saved_, &target);
+    DosClose(saved_);
+    redirected_ = false;
+  }
+
+  bool redirected() const { return redirected_; }
+
+ private:
+  const HFILE number_;
+  HFILE saved_ = 0;
+  bool redirected_ = false;
+};
+
+APIRET OpenFile(const GuiString& name, ULONG openFlags, HFILE& handle) {
+  ULONG action = 0;
+  return DosOpen(name.text(), &handle, &action, 0, FILE_NORMAL, openFlags, kShareMode, nullptr);
+}
+
+// Opens the client end of a served pipe and waits until its reader has the connection.
+APIRET OpenServedPipe(const GuiString& pipeName, HEV connected, HFILE& client) {
+  if (!Given(pipeName) || connected == 0) return ERROR_PIPE_NOT_CONNECTED;
+  ULONG posts = 0;
+  DosResetEventSem(connected, &posts);
+  APIRET rc;
+  while ((rc = OpenFile(pipeName, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                        client)) == ERROR_PIPE_BUSY) {
+    if (APIRET wait = DosWaitNPipe(pipeName.text(), kServeWaitMs); wait != NO_ERROR) return wait;
+  }
+  if (rc != NO_ERROR) return rc;
+  if (APIRET wait = DosWaitEventSem(connected, kServeWaitMs); wait != NO_ERROR) {
+    DosClose(client);
+    return wait;
+  }
+  return NO_ERROR;
+}
+
+void WaitForReader(HEV done, const char* what) {
+  if (DosWaitEventSem(done, kFinishWaitMs) != NO_ERROR)
+    LogWrite(GuiString("no end of the ") + what + " reader's text");
+}
+
+// Sends the standard handle through a served pipe. When the pipe was opened but the
+// handle could not take it, the reader has already seen the end and is waited for.
+APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV connected, HEV done,
+                      const char* what) {
+  HFILE client = 0;
+  APIRET rc = OpenServedPipe(pipeName, connected, client);
+  if (rc != NO_ERROR) return rc;
+  rc = handle.Redirect(client);
+  if (rc != NO_ERROR) WaitForReader(done, what);
+  return rc;
+}
+
+// Starts the child with its handles as they stand now.
+APIRET StartChild(const GuiString& program, const GuiString& parameters) {
+  std::string title = ChildSessionTitle.text(), name = program.text(),
+              inputs = parameters.isNothing() ? "" : parameters.text(),
+              queue = TermQueueName.text();
+  std::array<char, 100> objectBuffer{};
+  STARTDATA start{};
+  start.Length = 60;
+  start.Related = SSF_RELATED_CHILD;
+  start.FgBg = SSF_FGBG_BACK;
+  start.TraceOpt = SSF_TRACEOPT_NONE;
+  start.PgmTitle = title.data();
+  start.PgmName = name.data();
+  start.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
+  start.TermQ = reinterpret_cast<PBYTE>(queue.data());
+  start.Environment = nullptr;
+  start.InheritOpt = SSF_INHERTOPT_PARENT;
+  start.SessionType = SSF_TYPE_WINDOWABLEVIO;
+  start.IconFile = nullptr;
+  start.PgmHandle = 0;
+  start.PgmControl = SSF_CONTROL_INVISIBLE | SSF_CONTROL_SETPOS;
+  start.ObjectBuffer = objectBuffer.data();
+  start.ObjectBuffLen = objectBuffer.size();
+  ULONG session = 0;
+  PID pid = 0;
+  const APIRET rc = DosStartSession(&start, &session, &pid);
+  if (rc == NO_ERROR) ChildSession = session;
+  return rc;
+}
+
+// Waits for the end of the child just started; an element of any other session is dropped.
+APIRET ReadChildEnd(LONG& result) {
+  for (;;) {
+    REQUESTDATA request{};
+    ULONG size = 0;
+    PVOID element = nullptr;
+    BYTE priority = 0;
+    const APIRET rc =
+        DosReadQueue(TermQueue, &request, &size, &element, 0, DCWW_WAIT, &priority, 0);
+    if (rc != NO_ERROR) return rc;
+    bool ours = false;
+    if (element && size >= sizeof(SESSIONEND)) {
+      const auto* end = static_cast<const SESSIONEND*>(element);
+      ours = end->idSession == static_cast<USHORT>(ChildSession);
+      result = end->resultCode;
+    }
+    if (element) DosFreeMem(element);
+    if (ours) return NO_ERROR;
+  }
+}
+
+// Everything between taking the lock and releasing it.
+LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const GuiString& input,
+                  const GuiString& output, const GuiString& error) {
+  const bool pkzip = ProgramTitleIsPKZIP(program);
+  if (NamesFile(output)) DosDelete(output.text());
+  if (NamesFile(error)) DosDelete(error.text());
+  ChildSessionTitle = FileNameOf(program) + "(" + std::to_string(InstanceNumber).c_str() + ")";
+
+  StandardHandle in(kStdIn), out(kStdOut), err(kStdErr);
+  if (Given(input)) {
+    HFILE opened = 0;
+    APIRET rc = OpenFile(input, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, opened);
+    if (rc == NO_ERROR) rc = in.Redirect(opened);
+    if (rc != NO_ERROR) return SetupFailure(rc);
+  }
+  if (pkzip) {
+    DosDelete(OutputFile.text());
+    const APIRET rc =
+        RedirectToPipe(out, OutputPipeName, OutputPipeConnected, OutputPipeDone, "output");
+    if (rc != NO_ERROR) return SetupFailure(rc);
+  } else if (Given(output)) {
+    HFILE opened = 0;
+    APIRET rc = OpenFile(output, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS, opened);
+    if (rc == NO_ERROR) rc = out.Redirect(opened);
+    if (rc != NO_ERROR) return SetupFailure(rc);
+  }
+  auto finishOutput = [&] {
+    if (!out.redirected()) return;
+    out.Restore();
+    if (!pkzip) return;
+    WaitForReader(OutputPipeDone, "output");
+    if (NamesFile(output)) DosCopy(OutputFile.text(), output.text(), DCPY_EXISTING);
+  };
+  auto finishError = [&] {
+    if (!err.redirected()) return;
+    err.Restore();
+    WaitForReader(ErrorPipeDone, "error");
+  };
+  auto finishAll = [&] {
+    in.Restore();
+    finishOutput();
+    finishError();
+  };
+
+  if (Given(error)) {
+    const APIRET rc =
+        RedirectToPipe(err, ErrorPipeName, ErrorPipeConnected, ErrorPipeDone, "error");
+    if (rc != NO_ERROR) {
+      finishAll();
+      return SetupFailure(rc);
+    }
+  }
+
+  // Without a termination queue no end would ever be reported: the child is not started.
+  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters);
+  LONG result = 0;
+  if (rc == NO_ERROR) rc = ReadChildEnd(result);
+  finishAll();
+  return rc == NO_ERROR ? result : SetupFailure(rc);
+}
+
+}  // namespace
+
+LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
+             const GuiString& output, const GuiString& error) {
+  TracedRoutine routine("RunProg");
+  LogCall(program, MaskedParameters(parameters), input, output, error);
+  const GuiString found = FindProgram(program);
+  if (!Given(found)) return RunProgNotFound;
+  RunProgLockHeld lock;
+  if (lock.result() != NO_ERROR) return SetupFailure(lock.result());
+  return RunUnderLock(found, parameters, input, output, error);
+}

@@ -1,0 +1,291 @@
+// Opening archives made by the real Zip and listed by the real UnZip, and by a stand-in
+// PKZIP whose view output is the "archive" file itself. The real pipe readers serve the
+// pipes.
+#include "archiver/open_archive.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "archiver/ea_comments.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "os2/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
+
+std::vector<LONG> reported;
+void RecordReport(LONG result) { reported.push_back(result); }
+
+class OpenArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/open-archive-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    for (const char* dir : {"work", "arch", "bin"}) fs::create_directories(root_ + "/" + dir);
+    setenv("HOME", root_.c_str(), 1);
+    setenv("OS2_DRIVES", "", 1);
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+    Os2ReloadDriveTable();
+    fs::copy_file(FAKE_PKZIP_VIEW, root_ + "/bin/PKZIP25");
+    ErrorFile = "C:\\work\\~error.tmp";
+    OutputFile = "C:\\work\\~output.tmp";
+    ListingFile = "C:\\work\\~queue.tmp";
+    CommentsFile = "C:\\work\\~comment.tmp";
+    ProgramDirectory = "C:\\bin\\";
+    CommittedSettings.UnZipProgram = "Z:\\usr\\bin\\unzip";
+    CommittedSettings.MinimumOkUnZipError = 2;
+    CommittedSettings.DefaultZipLocation = "C:\\arch";
+    CrLf = "\r\n";
+    ArchiveComment = "";
+    ArchiveEAText = "";
+    HasComment = 0;
+    UnZipMode = 0;
+    InstanceNumber = 3;
+    reported.clear();
+    OpenErrorReporter = RecordReport;
+    ASSERT_EQ(CreateRunProgObjects(), NO_ERROR);
+    PipeThreadsStop = 0;
+    errorReader_ = std::thread(ThdConnectPipeError);
+    outputReader_ = std::thread(ThdConnectPipeOutput);
+  }
+  void TearDown() override {
+    PipeThreadsStop = 1;
+    CloseRunProgObjects();
+    if (errorReader_.joinable()) errorReader_.join();
+    if (outputReader_.joinable()) outputReader_.join();
+    OpenErrorReporter = nullptr;
+    if (chdir("/") == 0) fs::remove_all(root_);
+  }
+
+  void Put(const std::string& rel, const std::string& text) const {
+    std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
+  }
+  std::string Get(const std::string& rel) const {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Runs the real zip in arch/ (a shell-free argument vector).
+  void Zip(const std::vector<std::string>& args, const std::string& input = "") const {
+    std::string command = "cd '" + root_ + "/arch' && ";
+    if (!input.empty()) command += "printf '" + input + "' | ";
+    command += "zip -q";
+    for (const auto& a : args) command += " '" + a + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  void Open(const char* name) {
+    ArchiveToOpen = name;
+    ASSERT_EQ(MainOpen(), MainOpenResult::Started);
+  }
+
+  std::string root_;
+  std::thread errorReader_, outputReader_;
+};
+
+TEST_F(OpenArchiveTest, AnArchiveWithACommentFillsBothFiles) {
+  Put("arch/one.txt", "1");
+  Put("arch/two.txt", "22");
+  Zip({"plain.zip", "one.txt", "two.txt"});
+  Zip({"-z", "plain.zip"}, "line one\\nline two\\n");
+  // No "." and missing: ".zip" is added.
+  Open("C:\\arch\\plain");
+  EXPECT_EQ(Text(CurrentArchive), "C:\\arch\\plain.zip");
+  EXPECT_EQ(CommentsNeeded, 1);
+  EXPECT_EQ(EACommentsNeeded, 1);
+
+  EXPECT_EQ(MainOpenBuild(), 0);
+  EXPECT_EQ(Text(CurrentZipDirectory), "C:\\arch\\");
+  EXPECT_EQ(Text(ArchiveComment), "line one\r\nline two\r\n");
+  EXPECT_EQ(HasComment, 1);
+  EXPECT_EQ(CommentsNeeded | ListingNeeded | EACommentsNeeded, 0);
+  const std::string listing = Get("work/~queue.tmp");
+  EXPECT_NE(listing.find("one.txt\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("two.txt\n"), std::string::npos) << listing;
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(OpenArchiveTest, ResultsOfPlainEmptyCorruptAndMissingArchives) {
+  Put("arch/one.txt", "1");
+  Zip({"plain.zip", "one.txt"});
+  Zip({"empty.zip", "one.txt"});
+  Zip({"-d", "empty.zip", "one.txt"});
+  Put("arch/corrupt.zip", "this is not an archive\n");
+  Put("arch/gone.zip", "");
+  const struct {
+    const char* name;
+    std::vector<LONG> reports;  // UnZip's own results, as reported
+    LONG uiModeResult;          // MainOpenBuild in UnZip mode
+    bool listed;
+  } cases[] = {
+      {"C:\\arch\\plain.zip", {}, 0, true},
+      {"C:\\arch\\empty.zip", {}, 0, true},  // -lqq answers 1 (a warning): not reported
+      {"C:\\arch\\corrupt.zip", {9}, -1, false},
+      {"C:\\arch\\gone.zip", {9}, -1, false},  // removed after the open's check
+  };
+  for (const auto& c : cases) {
+    reported.clear();
+    Put("work/~queue.tmp", "old listing\n");
+    Open(c.name);
+    if (std::string(c.name).find("gone") != std::string::npos) fs::remove(root_ + "/arch/gone.zip");
+    UnZipMode = 1;
+    EXPECT_EQ(MainOpenBuild(), c.uiModeResult) << c.name;
+    UnZipMode = 0;
+    EXPECT_EQ(reported, c.reports) << c.name;
+    EXPECT_EQ(HasComment, 0) << c.name;
+    // The listing file is made anew by the run, or left alone when no run was made.
+    EXPECT_EQ(Get("work/~queue.tmp") == "old listing\n", !c.listed) << c.name;
+    if (!c.reports.empty()) {
+      EXPECT_NE(Get("work/~error.tmp").find("find"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST_F(OpenArchiveTest, NameRules) {
+  Put("arch/x.zip", "");
+  Put("arch/noext", "");
+  ArchiveToOpen = "C:\\arch\\missing.arc";  // a "." : never extended
+  EXPECT_EQ(MainOpen(), MainOpenResult::ArchiveMissing);
+  EXPECT_EQ(Text(ArchiveToOpen), "");
+  ArchiveToOpen = "C:\\arch\\nothere";
+  EXPECT_EQ(MainOpen(), MainOpenResult::ArchiveMissing);
+  Open("C:\\arch\\noext");  // exists as it stands
+  EXPECT_EQ(Text(CurrentArchive), "C:\\arch\\noext");
+  Open("C:\\arch\\x");
+  EXPECT_EQ(Text(CurrentArchive), "C:\\arch\\x.zip");
+
+  // The open dialog's answer, and the extension it leaves for the next dialog.
+  CurrentZipDirectory = "C:\\arch";
+  MainOpenChosenArchive("C:\\arch\\x.ARC");
+  EXPECT_EQ(MainOpen(), MainOpenResult::ArchiveMissing);
+  EXPECT_EQ(Text(MainOpenDialogName()), "C:\\arch\\*.ARC");
+  MainOpenChosenArchive("C:\\arch\\noext");
+  EXPECT_EQ(MainOpen(), MainOpenResult::Started);
+  EXPECT_EQ(Text(MainOpenDialogName()), "C:\\arch\\*.");
+  MainOpenChosenArchive(GuiString());
+  EXPECT_EQ(MainOpen(), MainOpenResult::Cancelled);
+  EXPECT_EQ(MainOpen(), MainOpenResult::Cancelled);  // nothing chosen again
+
+  CommittedSettings.UnZipProgram = "C:\\bin\\nounzip.exe";
+  ArchiveToOpen = "C:\\arch\\x.zip";
+  EXPECT_EQ(MainOpen(), MainOpenResult::UnZipProgramMissing);
+
+  const struct {
+    const char* in;
+    const char* fixed;
+  } dirs[] = {{"", ""}, {"C:", "C:"}, {"C:\\a", "C:\\a\\"}, {"C:\\a\\", "C:\\a\\"}};
+  for (const auto& d : dirs) EXPECT_EQ(Text(FixedUpDirectory(d.in)), d.fixed);
+  EXPECT_EQ(Text(DriveRootOf("D:\\x\\y")), "D:\\");
+  EXPECT_EQ(Text(QuotedArchiveName("C:\\a b.zip")), "\"C:\\a b.zip\"");
+  EXPECT_EQ(Text(QuotedArchiveName("-x.zip")), "\"C:\\-x.zip\"");
+}
+
+TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {
+  Put("arch/one.txt", "1");
+  Zip({"./-v.zip", "one.txt"});
+  // The open makes the root of the default location's drive current: the name is C:\-v.zip.
+  fs::rename(root_ + "/arch/-v.zip", root_ + "/-v.zip");
+  Open("-v.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  EXPECT_NE(Get("work/~queue.tmp").find("one.txt"), std::string::npos);
+  EXPECT_TRUE(reported.empty());
+}
+
+const char* const PKZIPView =
+    "PKZIP(R)  FAST!  Create/Update Utility  Version 2.50\n"
+    "Viewing .ZIP: C:\\ARCH\\P.ZIP - first piece\n"
+    "second piece\n"
+    " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\n"
+    " ------  ------   ----- -----   ----    ----   -------- ----  ----\n"
+    "    100  DeflatN     50  50.0% 03-07-1999 10:00 12345678 --w-  a.txt\n"
+    "    200  Stored     200   0.0% 03-07-1999 10:00 12345678 --w-  b.txt\n"
+    " ------          ------ -----                                 ----\n"
+    "    300             250  17%                                     2\n";
+
+TEST_F(OpenArchiveTest, APKZIPOpenIsOneViewRun) {
+  CommittedSettings.UnZipProgram = "C:\\bin\\PKZIP25";
+  Put("arch/p.zip", PKZIPView);
+  Open("C:\\arch\\p.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  EXPECT_EQ(Get("arch/p.zip.runs"), "run\n");
+  EXPECT_EQ(Text(ArchiveComment), "first piecesecond piece");
+  EXPECT_EQ(HasComment, 1);
+  EXPECT_EQ(Get("work/~queue.tmp"),
+            "    100  DeflatN     50  50.0% 03-07-1999 10:00 12345678 --w-  a.txt\n"
+            "    200  Stored     200   0.0% 03-07-1999 10:00 12345678 --w-  b.txt\n");
+  EXPECT_FALSE(fs::exists(root_ + "/work/~queue.tm"));
+
+  // UnZip mode goes on to the list with PKZIP too.
+  UnZipMode = 1;
+  Open("C:\\arch\\p.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  UnZipMode = 0;
+
+  // The listing run alone fills the comment as well.
+  Open("C:\\arch\\p.zip");
+  CommentsNeeded = 1;
+  EXPECT_EQ(CreateFileListFile(ListingFile), 0);
+  EXPECT_EQ(CommentsNeeded, 0);
+  EXPECT_EQ(Text(ArchiveComment), "first piecesecond piece");
+}
+
+TEST_F(OpenArchiveTest, CommentOutputsOfBothFlavours) {
+  const struct {
+    const char* program;
+    const char* output;
+    const char* comment;
+  } cases[] = {
+      {"Z:\\usr\\bin\\unzip", "Archive:  C:\\x.zip\n\n\\000\nfirst\n\nlast",
+       "first\r\n\r\nlast\r\n"},
+      {"Z:\\usr\\bin\\unzip", "Archive:  C:\\x.zip\n\n\n", ""},
+      {"C:\\bin\\PKZIP25", "Viewing .ZIP: C:\\X.ZIP\nonly this\n Length  Method\n", "only this"},
+      {"C:\\bin\\PKZIP25", "no viewing line\n", ""},
+  };
+  for (const auto& c : cases) {
+    CommittedSettings.UnZipProgram = c.program;
+    Put("work/~comment.tmp", c.output);
+    EXPECT_EQ(Text(readCommentsFromFile(CommentsFile)), c.comment) << c.output;
+  }
+  EXPECT_EQ(Text(readCommentsFromFile("C:\\work\\absent.tmp")), "");
+}
+
+TEST_F(OpenArchiveTest, CommentsPresentFromEitherKind) {
+  Put("arch/one.txt", "1");
+  Zip({"plain.zip", "one.txt"});
+  const std::string host = root_ + "/arch/plain.zip";
+  const std::string subject = std::string("\xFD\xFF\x02\x00hi", 6);
+  ASSERT_EQ(setxattr(host.c_str(), "user..SUBJECT", subject.data(), subject.size(), 0), 0);
+  Open("C:\\arch\\plain.zip");
+  EXPECT_EQ(ExtractAndSetCommentsPresent(), 0);
+  EXPECT_EQ(Text(ArchiveEAText), "Subject:  hi\r\n\r\n");
+  EXPECT_EQ(Text(ArchiveComment), "");
+  EXPECT_EQ(HasComment, 1);
+
+  // Nothing needed: no run, and a kept archive comment still counts.
+  removexattr(host.c_str(), "user..SUBJECT");
+  ArchiveEAText = "";
+  ArchiveComment = "kept";
+  fs::remove(host);
+  EXPECT_EQ(ExtractAndSetCommentsPresent(), 0);
+  EXPECT_EQ(HasComment, 1);
+  EXPECT_TRUE(reported.empty());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "archiver/sort_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "archiver/listing.h"
+#include "gui/window_ref.h"
+
+namespace {
+
+std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
+
+// A main-list line with a year-first date.
+GuiString Line(const std::string& date, const std::string& time, const std::string& name) {
+  return ("      123  " + date + "  " + time + "  " + name).c_str();
+}
+
+std::vector<std::string> Names(const std::vector<GuiString>& lines) {
+  std::vector<std::string> names;
+  for (const auto& line : lines) names.push_back(Text(line).substr(28));
+  return names;
+}
+
+class SortListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SavedLinesValid = 0;
+    SavedLineCount = 0;
+    ActiveFrame = GuiNoWindow();
+  }
+
+  std::vector<std::string> Sort(const std::vector<GuiString>& shown, ListingSortOrder order,
+                                bool ascending = true) {
+    std::vector<GuiString> out;
+    EXPECT_TRUE(SortMainListLines(shown, order, ascending, DateOrderYearMonthDay, out));
+    return Names(out);
+  }
+
+  const std::vector<GuiString> archiverOrder = {
+      Line("01-03-04", "10:00", "src/main.cpp"),    Line("99-12-31", "23:59", "README"),
+      Line("99-12-31", "08:00", "docs/a/.profile"), Line("05-01-01", "00:00", "docs/zeta.txt"),
+      Line("01-03-04", "09:00", "src/main.cpp"),    Line("80-01-01", "00:00", "Alpha.H"),
+  };
+};
+
+TEST_F(SortListingTest, SplitZipParts) {
+  const struct {
+    const char *path, *directory, *name, *extension;
+  } cases[] = {
+      {"a/b/.profile", "a/b", "", "profile"},
+      {"a/b/README", "a/b", "README", ""},
+      {"x.tar.gz", "", "x.tar", "gz"},
+      {"dir/", "dir", "", ""},
+      {"d/name.", "d", "name", ""},
+      {".", "", "", ""},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SplitZip(c.path);
+    EXPECT_EQ(Text(SplitDirectory), c.directory) << c.path;
+    EXPECT_EQ(Text(SplitName), c.name) << c.path;
+    EXPECT_EQ(Text(SplitExtension), c.extension) << c.path;
+  }
+  EXPECT_EQ(Text(CurrentRoutine), "");
+}
+
+TEST_F(SortListingTest, KeysHaveFixedPartsInTheOrdersSequence) {
+  const GuiString line = Line("24-02-29", "23:59", "docs/manual.html");
+  const std::string name = "manual      ", ext = "html ", date = "44022923:59 ";
+  const std::string path = "docs" + std::string(46, ' '), index = "    7";
+  const struct {
+    ListingSortOrder order;
+    std::string key;
+  } cases[] = {
+      {ListingSortOrder::NameDatePath, name + ext + date + path + index},
+      {ListingSortOrder::PathNameDate, path + name + ext + date + index},
+      {ListingSortOrder::DateNamePath, date + name + ext + path + index},
+      {ListingSortOrder::ExtNameDatePath, ext + name + date + path + index},
+  };
+  for (const auto& c : cases) {
+    const std::string key = Text(ListingSortKey(line, 7, c.order, DateOrderYearMonthDay));
+    EXPECT_EQ(key, c.key) << SortOrderText(c.order);
+    EXPECT_EQ(key.size(), 84u);
+  }
+  // The date is read by the user's date order.
+  const GuiString dayFirst = Line("29.02.24", "23:59", "x");
+  EXPECT_EQ(Text(ListingSortKey(dayFirst, 0, ListingSortOrder::DateNamePath, DateOrderDayMonthYear))
+                .substr(0, 12),
+            "44022923:59 ");
+  EXPECT_EQ(SortOrderFromChecks(false, true, true, false), ListingSortOrder::PathNameDate);
+  EXPECT_EQ(SortOrderFromChecks(false, false, false, false), ListingSortOrder::None);
+  EXPECT_STREQ(SortOrderText(ListingSortOrder::ExtNameDatePath), "endp");
+}
+
+TEST_F(SortListingTest, EachOrderAndBackToTheArchiversOrder) {
+  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::NameDatePath),
+            (std::vector<std::string>{"docs/a/.profile", "Alpha.H", "src/main.cpp", "src/main.cpp",
+                                      "README", "docs/zeta.txt"}));
+  // The kept lines are the archiver's order, whatever the list shows now.
+  const std::vector<GuiString> shownNow = {Line("00-00-00", "00:00", "other"), archiverOrder[0]};
+  std::vector<GuiString> out;
+  ASSERT_TRUE(SortMainListLines(shownNow, ListingSortOrder::DateNamePath, true,
+                                DateOrderYearMonthDay, out));
+  // Dates across 2000 in time order; equal fields keep the archiver's order.
+  EXPECT_EQ(Names(out),
+            (std::vector<std::string>{"Alpha.H", "docs/a/.profile", "README", "src/main.cpp",
+                                      "src/main.cpp", "docs/zeta.txt"}));
+  EXPECT_EQ(Text(out[3]), Text(archiverOrder[4]));
+  EXPECT_EQ(Text(out[4]), Text(archiverOrder[0]));
+  // Root members (blank path) come first under path order.
+  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::PathNameDate),
+            (std::vector<std::string>{"Alpha.H", "README", "docs/zeta.txt", "docs/a/.profile",
+                                      "src/main.cpp", "src/main.cpp"}));
+  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::ExtNameDatePath),
+            (std::vector<std::string>{"README", "src/main.cpp", "src/main.cpp", "Alpha.H",
+                                      "docs/a/.profile", "docs/zeta.txt"}));
+  ASSERT_TRUE(SortMainListLines(shownNow, ListingSortOrder::None, true, 2, out));
+  EXPECT_EQ(Names(out), Names(archiverOrder));
+  EXPECT_EQ(SavedLinesValid, 1);
+}
+
+TEST_F(SortListingTest, DescendingReversesTiesToo) {
+  auto up = Sort(archiverOrder, ListingSortOrder::NameDatePath);
+  std::vector<GuiString> out;
+  ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, false,
+                                DateOrderYearMonthDay, out));
+  std::vector<std::string> lines, upLines;
+  for (const auto& l : out) lines.push_back(Text(l));
+  SavedLinesValid = 0;
+  std::vector<GuiString> ascending;
+  ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true,
+                                DateOrderYearMonthDay, ascending));
+  for (const auto& l : ascending) upLines.push_back(Text(l));
+  std::reverse(upLines.begin(), upLines.end());
+  EXPECT_EQ(lines, upLines);
+  // The two src/main.cpp lines differ only in time: 09:00 sorts first ascending.
+  EXPECT_EQ(Text(ascending[2]), Text(archiverOrder[4]));
+}
+
+TEST_F(SortListingTest, RefusalsAndShortKeptLists) {
+  std::vector<GuiString> out = {"untouched"};
+  EXPECT_FALSE(SortMainListLines({}, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_FALSE(SortMainListLines({archiverOrder[0]}, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_EQ(out.size(), 1u);
+  EXPECT_EQ(SavedLinesValid, 0);
+
+  SearchFrame.id = 3130;
+  SearchFrame.window = 77;
+  ActiveFrame = SearchFrame;
+  SavedLines[0] = "search result";
+  EXPECT_FALSE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_EQ(Text(SavedLines[0]), "search result");
+  ActiveFrame = GuiNoWindow();
+
+  // Kept lines fewer than 2: nothing to show, and the next sort takes the lines afresh.
+  SavedLinesValid = 1;
+  SavedLineCount = 1;
+  ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(SavedLinesValid, 0);
+}
+
+TEST_F(SortListingTest, LargeListsKeepEveryLineOnce) {
+  std::vector<GuiString> shown;
+  const int count = 120000;
+  for (int i = 0; i < count; ++i)
+    shown.push_back(
+        Line("20-01-02", "03:04", "d" + std::to_string(i % 97) + "/f" + std::to_string(i)));
+  std::vector<GuiString> out;
+  ASSERT_TRUE(SortMainListLines(shown, ListingSortOrder::PathNameDate, true, 2, out));
+  ASSERT_EQ(out.size(), shown.size());
+  std::vector<std::string> got = Names(out), want = Names(shown);
+  EXPECT_TRUE(
+      std::is_sorted(got.begin(), got.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(0, a.find('/')) < b.substr(0, b.find('/'));
+      }));
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
