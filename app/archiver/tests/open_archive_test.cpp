@@ -21,6 +21,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "running_readers.h"
 
 namespace {
 
@@ -59,16 +60,10 @@ class OpenArchiveTest : public ::testing::Test {
     InstanceNumber = 3;
     reported.clear();
     OpenErrorReporter = RecordReport;
-    ASSERT_EQ(CreateRunProgObjects(), NO_ERROR);
-    PipeThreadsStop = 0;
-    errorReader_ = std::thread(ThdConnectPipeError);
-    outputReader_ = std::thread(ThdConnectPipeOutput);
+    ASSERT_TRUE(readers_.Start());
   }
   void TearDown() override {
-    PipeThreadsStop = 1;
-    CloseRunProgObjects();
-    if (errorReader_.joinable()) errorReader_.join();
-    if (outputReader_.joinable()) outputReader_.join();
+    readers_.Stop();
     OpenErrorReporter = nullptr;
     if (chdir("/") == 0) fs::remove_all(root_);
   }
@@ -96,7 +91,7 @@ class OpenArchiveTest : public ::testing::Test {
   }
 
   std::string root_;
-  std::thread errorReader_, outputReader_;
+  RunningReaders readers_;
 };
 
 TEST_F(OpenArchiveTest, AnArchiveWithACommentFillsBothFiles) {

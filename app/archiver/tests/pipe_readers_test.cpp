@@ -21,6 +21,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "running_readers.h"
 
 namespace {
 
@@ -291,22 +292,14 @@ class ReadersTest : public RecognitionTest {
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
     InstanceNumber = 5;
-    PipeThreadsStop = 0;
-    ASSERT_EQ(CreateRunProgObjects(), NO_ERROR);
-    errorReader_ = std::thread(ThdConnectPipeError);
-    outputReader_ = std::thread(ThdConnectPipeOutput);
+    ASSERT_TRUE(readers_.Start());
   }
   void TearDown() override {
     StopReaders();
     RecognitionTest::TearDown();
     if (chdir("/") == 0) fs::remove_all(root_);
   }
-  void StopReaders() {
-    PipeThreadsStop = 1;
-    CloseRunProgObjects();
-    if (errorReader_.joinable()) errorReader_.join();
-    if (outputReader_.joinable()) outputReader_.join();
-  }
+  void StopReaders() { readers_.Stop(); }
 
   void Put(const std::string& rel, const std::string& text) const {
     std::ofstream(home_ + "/" + rel, std::ios::binary) << text;
@@ -339,7 +332,7 @@ class ReadersTest : public RecognitionTest {
   };
 
   std::string root_, home_;
-  std::thread errorReader_, outputReader_;
+  RunningReaders readers_;
 };
 
 TEST_F(ReadersTest, EverythingTheChildWroteReachesTheFiles) {

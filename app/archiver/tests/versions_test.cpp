@@ -16,6 +16,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "running_readers.h"
 
 namespace {
 
@@ -71,16 +72,10 @@ class VersionsTest : public ::testing::Test {
     PKZIPFullEdition = 0;
     ZipVersionOption = 0;
     InstanceNumber = 5;
-    ASSERT_EQ(CreateRunProgObjects(), NO_ERROR);
-    PipeThreadsStop = 0;
-    errorReader_ = std::thread(ThdConnectPipeError);
-    outputReader_ = std::thread(ThdConnectPipeOutput);
+    ASSERT_TRUE(readers_.Start());
   }
   void TearDown() override {
-    PipeThreadsStop = 1;
-    CloseRunProgObjects();
-    if (errorReader_.joinable()) errorReader_.join();
-    if (outputReader_.joinable()) outputReader_.join();
+    readers_.Stop();
     if (chdir("/") == 0) fs::remove_all(root_);
   }
   bool WorkFileLeft() const {
@@ -88,7 +83,7 @@ class VersionsTest : public ::testing::Test {
   }
 
   std::string root_;
-  std::thread errorReader_, outputReader_;
+  RunningReaders readers_;
 };
 
 TEST_F(VersionsTest, InstalledInfoZipPrograms) {
