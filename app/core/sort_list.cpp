@@ -93,15 +93,15 @@ void QuickSortList(LONG first, LONG last) {
   }
 }
 
-void Dir2SortList(const GuiString& specification, const GuiString& letters) {
+void Dir2SortList(const GuiString& pattern, const GuiString& letters) {
   TracedRoutine routine("Dir2SortList");
-  LogCall(specification, letters);
+  LogCall(pattern, letters);
   SortListCount = 0;
 
   HDIR handle = HDIR_CREATE;
   FILEFINDBUF3 found{};
   ULONG count = 1;
-  APIRET rc = DosFindFirst(specification.isNothing() ? "" : specification.text(), &handle,
+  APIRET rc = DosFindFirst(pattern.isNothing() ? "" : pattern.text(), &handle,
                            SearchAttributes(letters), &found, sizeof found, &count, FIL_STANDARD);
   if (rc != NO_ERROR) return;
   while (rc == NO_ERROR) {

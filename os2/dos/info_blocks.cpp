@@ -8,29 +8,12 @@
 #include "dos/environment.h"
 #include "dos/modules.h"
 #include "dos/program.h"
+#include "dos/sessions.h"
 #include "dos/thread_record.h"
 #include "os2.h"
 
 namespace os2 {
 namespace {
-
-// One argument as an OS/2 C runtime splits it back: blanks and quotes are quoted.
-std::string Quoted(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
-}
 
 // "program NUL arguments NUL NUL".
 std::vector<char> CommandLine() {
@@ -38,7 +21,7 @@ std::vector<char> CommandLine() {
   std::string arguments;
   for (const std::string& arg : ProgramArguments()) {
     if (!arguments.empty()) arguments += ' ';
-    arguments += Quoted(arg);
+    arguments += QuoteParameter(arg);
   }
   std::vector<char> block(program.begin(), program.end());
   block.push_back('\0');

@@ -124,6 +124,23 @@ std::vector<std::string> SplitParameters(std::string_view text) {
   return args;
 }
 
+std::string QuoteParameter(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
 std::string HostArgument(const std::string& argument) {
   if (!IsDrivePath(argument) || argument.size() > kMaxPathChars) return argument;
   if (!DriveTable::Instance().Drive(AsciiUpper(argument[0]) - 'A' + 1)) return argument;

@@ -16,6 +16,10 @@ namespace os2 {
 // backslashes are kept.
 std::vector<std::string> SplitParameters(std::string_view text);
 
+// One argument written so that SplitParameters reads it back unchanged: quoted, with its
+// backslashes and quotes escaped, when it is empty or holds a blank, a tab or a quote.
+std::string QuoteParameter(const std::string& argument);
+
 // The host form of one argument: a path on a mapped drive ("X:\..." or "X:/...") becomes
 // its host path, parts that do not exist yet (or wildcards) kept as written; every other
 // argument (switches, relative names, text) stays as it is.

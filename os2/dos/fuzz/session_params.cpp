@@ -7,33 +7,13 @@
 
 #include "dos/sessions.h"
 
-namespace {
-
-std::string Quote(const std::string& arg) {
-  std::string out = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text ends at its first NUL, as a PgmInputs string does.
   std::string_view raw(reinterpret_cast<const char*>(data), size);
   std::string text(raw.substr(0, raw.find('\0')));
   auto args = os2::SplitParameters(text);
   std::string joined;
-  for (const std::string& arg : args) joined += Quote(arg) + " ";
+  for (const std::string& arg : args) joined += os2::QuoteParameter(arg) + " ";
   if (os2::SplitParameters(joined) != args) std::abort();
   return 0;
 }

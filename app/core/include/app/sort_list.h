@@ -15,9 +15,9 @@ void QuickSortList(LONG first, LONG last);
 // entries after it are greater. first and last must lie within the list.
 LONG QuickSortSplit(LONG first, LONG last);
 
-// Empties the list and gathers the names that match the specification (a path with
+// Empties the list and gathers the names that match the pattern (a path with
 // wildcards), trimmed, "." and ".." left out; SortListCount is their number. Letters
 // (case-sensitive): "D" directories too, "F" with "D" files too (without "F", "D" means
 // directories only), "H" hidden entries, "S" system entries. The list grows beyond its
 // starting capacity when more names match.
-void Dir2SortList(const GuiString& specification, const GuiString& letters);
+void Dir2SortList(const GuiString& pattern, const GuiString& letters);
