@@ -15,12 +15,24 @@ namespace {
 constexpr ULONG kKnownFlags = SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT | SEARCH_IGNORENETERRS;
 
 // The full OS/2 name of an existing file or directory, found without regard to case.
-bool Probe(const std::string& os2Name, std::string& fullName) {
+bool ProbeName(const std::string& os2Name, std::string& fullName) {
   std::string host;
   if (Os2HostPath(os2Name.c_str(), host) != NO_ERROR) return false;
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return false;
   return Os2PathFromHost(host, fullName);
+}
+
+// Programs on this host carry no extension: a name ending in ".exe", ".com" or ".cmd"
+// that does not exist is looked for without it, as the session start does.
+bool Probe(const std::string& os2Name, std::string& fullName) {
+  if (ProbeName(os2Name, fullName)) return true;
+  if (os2Name.size() <= 4 || os2Name[os2Name.size() - 4] != '.') return false;
+  std::string extension = os2Name.substr(os2Name.size() - 3);
+  for (char& c : extension) c = os2::AsciiUpper(c);
+  if (extension != "EXE" && extension != "COM" && extension != "CMD") return false;
+  const std::string stem = os2Name.substr(0, os2Name.size() - 4);
+  return !os2::IsSeparator(stem.back()) && stem.back() != ':' && ProbeName(stem, fullName);
 }
 
 bool NamesItsDirectory(std::string_view name) {

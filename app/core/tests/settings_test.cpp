@@ -191,14 +191,18 @@ TEST_F(SettingsTest, ProgramLocationsAreSearchedWhenTheKeyHoldsNothing) {
   EXPECT_STREQ(CommittedSettings.UnZipProgram.text(), "C:\\prog\\UnZip32.exe");
   EXPECT_STREQ(CommittedSettings.UnZipSfxProgram.text(), "X:\\sfx.exe");
 
-  ResetDefaults();  // nothing found anywhere: the built-in names
+  ResetDefaults();  // nothing in the program directory: the built-in names, or PATH's
   ProgramDirectory = "C:\\empty\\";
   Store("UnZIP", "UnZIP Program Location", "");
   Store("UnZIP", "UnZipSFX Program Location", "");
   MainInit1();
   MainInit2();
   EXPECT_STREQ(CommittedSettings.UnZipProgram.text(), "UnZip.exe");
-  EXPECT_STREQ(CommittedSettings.UnZipSfxProgram.text(), "UnZipSFX.exe");
+  // The host's self-extractor stub, where PATH holds one, is found by its full name.
+  char found[CCHMAXPATH] = "UnZipSFX.exe";
+  DosSearchPath(SEARCH_ENVIRONMENT, "PATH", "UnZipSFX.exe", reinterpret_cast<PBYTE>(found),
+                sizeof found);
+  EXPECT_STREQ(CommittedSettings.UnZipSfxProgram.text(), found);
   EXPECT_STREQ(CommittedSettings.ZipProgram.text(), "Zip.exe");
 }
 

@@ -86,6 +86,8 @@ class SearchPathTest : public ::testing::Test {
     TempDrives::Put(drives_.Home("Work/Zip.Exe"), "x");
     TempDrives::Put(drives_.root() + "/tools/Bin/Zip.Exe", "x");
     TempDrives::Put(drives_.root() + "/tools/Bin/UnZip.Exe", "x");
+    TempDrives::Put(drives_.root() + "/tools/Bin/clamscan", "x");  // a host program
+    TempDrives::Put(drives_.root() + "/tools/Bin/readme", "x");
     ASSERT_EQ(DosSetCurrentDir("C:\\Work"), NO_ERROR);
     setenv("PATH", (drives_.root() + "/tools/Bin").c_str(), 1);
     os2::ReloadEnvironment();
@@ -118,6 +120,12 @@ TEST_F(SearchPathTest, FindsTheFirstMatchWithoutRegardToCase) {
       {SEARCH_ENVIRONMENT, "PATH", "subdir", "D:\\Bin\\SubDir"},
       {SEARCH_PATH, "", "D:\\bin\\zip.exe", "D:\\Bin\\Zip.Exe"},
       {SEARCH_PATH, "D:\\Bin", "missing.exe", "(error 2)"},
+      // A program name with an extension finds the host's program without one.
+      {SEARCH_PATH, "C:\\nowhere;D:\\bin", "ClamScan.exe", "D:\\Bin\\clamscan"},
+      {SEARCH_ENVIRONMENT, "PATH", "clamscan.cmd", "D:\\Bin\\clamscan"},
+      {SEARCH_PATH, "", "D:\\bin\\clamscan.com", "D:\\Bin\\clamscan"},
+      {SEARCH_PATH, "D:\\Bin", "readme.txt", "(error 2)"},  // only program extensions
+      {SEARCH_PATH, "D:\\Bin", ".exe", "(error 2)"},
       {SEARCH_ENVIRONMENT, "QUILLARN_NO_SUCH_VARIABLE", "zip.exe", "(error 203)"},
       {0x10, "D:\\Bin", "zip.exe", "(error 87)"},
       {SEARCH_PATH, "D:\\Bin", "", "(error 87)"},
