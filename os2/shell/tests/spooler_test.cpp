@@ -14,20 +14,9 @@
 #include "os2/errors.h"
 #include "os2/host.h"
 #include "os2/prf.h"
+#include "host_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  ::chmod(path.c_str(), mode);
-}
 
 class SpoolerTest : public ::testing::Test {
  protected:

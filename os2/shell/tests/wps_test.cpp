@@ -17,22 +17,11 @@
 #include "os2/prf.h"
 #include "shell/desktop_dirs.h"
 #include "shell/desktop_entry.h"
+#include "host_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  ::chmod(path.c_str(), mode);
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
