@@ -12,6 +12,8 @@ packages=(
   zip unzip
   cups-client xdg-utils
   locales
+  libcairo2-dev libx11-dev fonts-dejavu-core
+  xvfb xdotool x11-utils
 )
 
 missing=()

@@ -1,4 +1,5 @@
-// The platform layer's programming interface: the control program and profiles.
+// The platform layer's programming interface: the control program, profiles, the
+// window system and drawing.
 // The program includes this one header; the pieces below it may grow with the layer.
 #pragma once
 #include "os2/base.h"
@@ -9,3 +10,6 @@
 #include "os2/dossess.h"
 #include "os2/wps.h"
 #include "os2/resources.h"
+#include "os2/pmwin.h"
+#include "os2/pmgpi.h"
+#include "os2/pmctls.h"

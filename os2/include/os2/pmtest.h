@@ -1,0 +1,52 @@
+// The test driver of the window system: what a person does, done from a test (any
+// thread), through the layer's real input path. The automation socket (PM_AUTOMATION)
+// and its client pmctl offer the same actions to another process.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "os2/pmgpi.h"
+#include "os2/pmwin.h"
+
+struct Os2WindowInfo {
+  HWND hwnd;
+  HWND parent;
+  HWND owner;
+  std::string className;  // "WC_FRAME" ... for predefined classes, else the name
+  ULONG id;
+  std::string text;
+  bool visible;  // showing: the window and its ancestors visible
+  bool enabled;
+  LONG x, y, cx, cy;  // desktop coordinates
+  bool hasItems;      // list and combination boxes
+  std::vector<std::string> items;
+  std::vector<LONG> selected;
+  int checked;  // buttons: 0, 1, 2; -1 for other windows
+};
+
+// Every window below the desktop, in tree order (parents before children).
+std::vector<Os2WindowInfo> Os2TestWindows();
+// One JSON object per window and line, as "pmctl windows" prints them.
+std::string Os2TestWindowsJson();
+
+// A showing window that matches: frameId names the frame (0: any) by its window id, id
+// the window's id (0 with a frame: the frame itself; 0 without: any), className and text
+// (null: any). NULLHANDLE when none.
+HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text);
+// Waits until Os2TestFind finds one or the time-out passes.
+HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs);
+
+// Presses and releases mouse button 1 at the middle of the window (its visible part).
+bool Os2TestClick(HWND hwnd);
+// Types the text into the focus window, one key per character.
+bool Os2TestType(PCSZ text);
+// Presses a key by name: "Enter", "Esc", "Tab", "F1", "Alt+X", "Ctrl+Shift+S", "Space",
+// "Up", "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "Backspace",
+// "Delete", "Insert", "Backtab" or a single character.
+bool Os2TestKey(PCSZ keyName);
+// Selects the list items (a list box or a combination box) as a click on each would.
+bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes);
+// Writes the composed screen as a PNG file (a host path).
+bool Os2TestScreenshot(PCSZ hostPath);
+// Waits until every queue is idle (os2input::WaitForIdle).
+bool Os2TestIdle(ULONG timeoutMs);
