@@ -31,6 +31,7 @@ class Canvas;
 namespace os2pm {
 
 struct MessageQueue;
+struct MenuData;  // menu_items.h
 
 struct WindowClass {
   std::string name;  // predefined classes: "#1" for WC_FRAME (0xFFFF0001) and so on
@@ -58,10 +59,10 @@ struct Window {
   USHORT id = 0;                     // QWS_ID
   HWND parent = NULLHANDLE;          // the desktop, the object window or a window
   HWND owner = NULLHANDLE;
-  std::vector<HWND> children;  // z-order, topmost first
-  LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent's lower left
-  std::string text;                   // the window text WinDefWindowProc keeps
-  std::vector<BYTE> words;            // cbWindowData bytes (frames: their own plus class)
+  std::vector<HWND> children;          // z-order, topmost first
+  LONG x = 0, y = 0, cx = 0, cy = 0;   // relative to the parent's lower left
+  std::string text;                    // the window text WinDefWindowProc keeps
+  std::vector<BYTE> words;             // cbWindowData bytes (frames: their own plus class)
   std::map<LONG, void*> wordPointers;  // whole pointers stored by WinSetWindowPtr
   MessageQueue* queue = nullptr;       // queue of the thread that created it
   std::vector<PresParam> presParams;
@@ -77,6 +78,9 @@ struct Window {
   bool destroyed = false;
   // Restored position of a minimized or maximized frame.
   SWP restore{};
+  // Menu windows (WC_MENU): their items, as WinLoadMenu/WinCreateMenu read them
+  // (menu_items.h); freed with the window.
+  std::shared_ptr<MenuData> menu;
 };
 
 // A message sent from one thread to a window of another: the sender waits until done.
@@ -93,8 +97,8 @@ struct SentMessage {
 struct Timer {
   HWND hwnd;  // NULLHANDLE: a queue timer
   ULONG id;
-  ULONG interval;         // ms
-  ULONGLONG due;          // WinGetCurrentTime-based time of the next tick (64-bit)
+  ULONG interval;  // ms
+  ULONGLONG due;   // WinGetCurrentTime-based time of the next tick (64-bit)
 };
 
 struct Hook {
@@ -116,11 +120,21 @@ struct MessageQueue {
   bool cancelShutdownAlways = false;
   int sendDepth = 0;     // how many sent messages this thread is answering now
   int waitingInGet = 0;  // the thread waits in WinGetMsg/WinWaitMsg (for idleness)
+  // The thread runs a window procedure, or holds a message it retrieved and has not
+  // dispatched yet: it is busy unless it waits for messages again (a modal loop).
+  std::atomic<int> working{0};
+  std::atomic<bool> retrieved{false};
   ULONG lastTime = 0;    // WinQueryMsgTime
   POINTL lastPos{0, 0};  // WinQueryMsgPos
   HACCEL accel = NULLHANDLE;
   std::condition_variable cv;  // waits with Kernel::mutex; notified on every change
   bool destroyed = false;
+  // The pending WM_QUIT (valid while quit is set): it comes after the first quitAhead
+  // posted messages; a shutdown quit can be cancelled by WinCancelShutdown.
+  QMSG quitMsg{};
+  size_t quitAhead = 0;
+  bool quitFromShutdown = false;
+  ULONG statusSeen = 0;  // WinQueryQueueStatus: the bits reported by the last call
 };
 
 struct Kernel {
@@ -131,11 +145,14 @@ struct Kernel {
   HWND desktop = NULLHANDLE;
   HWND object = NULLHANDLE;
   HWND focus = NULLHANDLE;
-  HWND active = NULLHANDLE;   // the active frame (top-level window)
-  HWND capture = NULLHANDLE;  // mouse capture
-  POINTL pointerPos{0, 0};    // desktop coordinates
+  HWND active = NULLHANDLE;       // the active frame (top-level window)
+  HWND capture = NULLHANDLE;      // mouse capture
+  POINTL pointerPos{0, 0};        // desktop coordinates
   ULONG nextHandle = 0x80000001;  // window handles count up and are never reused
   ULONG nextQueue = 1;
+  std::vector<Hook>
+      globalHooks;             // hooks for every queue (WinSetHook with NULLHANDLE), newest first
+  ULONG nextQueueTimerId = 0;  // ids handed out for queue timers (no window)
 };
 
 // The kernel; created (with the desktop and object windows) on first use.
@@ -147,6 +164,11 @@ Window* FindWindow(HWND hwnd);
 std::shared_ptr<Window> FindWindowShared(HWND hwnd);
 // The handle HWND_DESKTOP and HWND_OBJECT stand for; others unchanged.
 HWND RealHandle(HWND hwnd);
+
+// WinDestroyWindow of another thread's window sends this to the window: its own thread
+// then destroys it. CallWindowProc may run WinDestroyWindow(hwnd) for it in place of the
+// procedure; WinDefWindowProc does so too.
+constexpr ULONG kDestroyWindowMessage = 0x0FFF0001;
 
 // The calling thread's queue, or nullptr (thread-local; no lock needed).
 MessageQueue* CurrentQueue();
@@ -196,5 +218,17 @@ SIZEL DialogBaseUnits(HWND hwnd);
 
 // Window text helpers for the kernel's own classes.
 std::string WindowTextLocked(const Window& w);
+
+// Starts the automation server (automation.cpp) once per process when PM_AUTOMATION
+// names a socket path; WinInitialize calls it. The socket goes at process exit.
+void StartAutomationIfRequested();
+
+// Frames (minmax.cpp): WinSetWindowPos calls this with no lock held, before it applies
+// anything, when a frame is asked for SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE. It sends
+// WM_MINMAXFRAME and, when the frame accepts, sets the new state (WS_MINIMIZED,
+// WS_MAXIMIZED, the restore position) and puts that state's position and size in *pswp
+// (SWP_MOVE | SWP_SIZE added). FALSE: refused; the call then leaves the state alone. For
+// a window that is not a frame it answers TRUE and changes nothing.
+BOOL FrameMinMax(HWND hwnd, PSWP pswp);
 
 }  // namespace os2pm

@@ -4,9 +4,14 @@
 #pragma once
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
 #include "os2/pmgpi.h"
+
+namespace os2gpi {
+class Canvas;
+}
 
 namespace os2screen {
 
@@ -27,11 +32,17 @@ bool Screenshot(const std::string& hostPath);
 
 // The program's title (the first switch-list entry): the X11 window's title.
 void SetTitle(const std::string& title);
+// The title last set (tests read it back).
+std::string Title();
 // The bell of the screen (X11: XBell); the memory screen counts them.
 void Bell(ULONG waType);
 ULONG BellCount();
 // The pointer shape changed (WinSetPointer).
 void PointerChanged();
+
+// The canvas of the screen PS (WinGetScreenPS): the desktop's size, drawn above every
+// window; made on first use. Call Invalidate for what was drawn into it.
+std::shared_ptr<os2gpi::Canvas> ScreenOverlay();
 
 // Ends the screen (at process exit or for tests).
 void Shutdown();
@@ -60,4 +71,18 @@ bool PrepareInputMessage(QMSG& qmsg);
 // (or the time-out passes); true when idle.
 bool WaitForIdle(ULONG timeoutMs);
 
+// The key state WinGetKeyState and WinGetPhysKeyState answer: 0x8000 while the key (a
+// VK_ value, VK_BUTTON1..3 for the mouse buttons) or the scan code is down, 0x0001
+// while it is toggled (every press flips it).
+LONG KeyState(LONG vk);
+LONG PhysKeyState(LONG scan);
+
 }  // namespace os2input
+
+namespace os2pm {
+
+// The screen was closed: posts the shutdown WM_QUIT (mp1 0, mp2 1) to every queue that
+// has not cancelled it, as SIGTERM and SIGINT do.
+void RequestShutdown();
+
+}  // namespace os2pm

@@ -68,8 +68,7 @@ struct DEVOPENSTRUC {
   PSZ pszNetworkParams;
 };
 typedef PSZ* PDEVOPENDATA;
-HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData,
-              HDC hdcComp);
+HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 HDC DevCloseDC(HDC hdc);
 #define CAPS_WIDTH 3L
 #define CAPS_HEIGHT 4L
@@ -373,8 +372,8 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
 // points the source upper right (the source is then stretched to the target).
 LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, const POINTL* aptlPoints, LONG lRop,
                ULONG flOptions);
-LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints,
-                 LONG lRop, ULONG flOptions);
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, const POINTL* aptlPoints, LONG lRop,
+                 ULONG flOptions);
 #define DBM_NORMAL 0x0000L
 #define DBM_INVERT 0x0001L
 #define DBM_HALFTONE 0x0002L
@@ -577,3 +576,24 @@ BOOL WinShowPointer(HWND hwndDesktop, BOOL fShow);
 #define DP_INVERTED 0x0002
 #define DP_MINI 0x0004
 BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
+
+// Errors of the drawing calls (WinGetLastError) and the answers of the clip calls.
+#define PMERR_INV_HDC 0x207C
+#define PMERR_INV_HBITMAP 0x2064
+#define PMERR_HBITMAP_BUSY 0x2032
+#define PMERR_INV_HPTR 0x101F
+#define PMERR_INV_COLOR_ATTR 0x2054
+#define PMERR_INV_MIX_ATTR 0x2077
+#define PMERR_INV_LINE_TYPE_ATTR 0x2068
+#define PMERR_INV_PATTERN_ATTR 0x207A
+#define PMERR_INV_SETID 0x20A9
+#define PMERR_INV_IN_AREA 0x2085
+#define PMERR_INV_IN_PATH 0x2088
+#define PMERR_PATH_UNKNOWN 0x20E0
+#define PMERR_INV_BITMAP_DIMENSION 0x2045
+#define PMERR_INV_INFO_TABLE 0x2062
+#define PMERR_NO_BITMAP_SELECTED 0x20D8
+#define RGN_ERROR 0L
+#define RGN_NULL 1L
+#define RGN_RECT 2L
+#define RGN_COMPLEX 3L

@@ -257,6 +257,9 @@
 #define VS_RIGHTTOLEFT 0x0100L
 #define VS_OWNERDRAW 0x0200L
 
+// Menu window styles: a frame's menu bar is an action bar.
+#define MS_ACTIONBAR 0x00000001L
+
 // Menu item styles.
 #define MIS_TEXT 0x0001
 #define MIS_BITMAP 0x0002

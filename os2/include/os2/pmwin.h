@@ -129,10 +129,9 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 // Messages: posted messages in order, sent messages from other threads answered while
 // the thread waits here, WM_PAINT and WM_TIMER when nothing else is waiting. FALSE
 // when the message is WM_QUIT.
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
-               ULONG msgFilterLast);
-BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
-                ULONG msgFilterLast, ULONG fl);
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 // Posting never fails for a live window or queue.
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -442,9 +441,9 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 BOOL WinQueryClassInfo(HAB hab, PCSZ pszClassName, PCLASSINFO pClassInfo);
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch);
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
-                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
-                     ULONG id, PVOID pCtlData, PVOID pPresParams);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     PVOID pCtlData, PVOID pPresParams);
 // Destroys the window, its children and the windows it owns (WM_DESTROY to each, the
 // window first, children after their parent).
 BOOL WinDestroyWindow(HWND hwnd);
@@ -527,8 +526,7 @@ BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSign
 MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Geometry and state.
-BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                     ULONG fl);
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
@@ -596,6 +594,7 @@ BOOL WinPtInRect(HAB hab, const RECTL* prcl, const POINTL* pptl);
 #define PMERR_HEAP_OUT_OF_MEMORY 0x1016
 #define PMERR_INVALID_STRING_PARM 0x100B
 #define PMERR_WINDOW_NOT_OWNED 0x1046
+#define PMERR_MSG_QUEUE_ALREADY_EXISTS 0x100D  // a thread's second WinCreateMsgQueue
 // The error of the calling thread's last failed call: MAKEERRORID(severity, code).
 #define SEVERITY_NOERROR 0x0000
 #define SEVERITY_WARNING 0x0004
@@ -612,9 +611,9 @@ ERRORID WinGetLastError(HAB hab);
 // Frames. The frame creates the frame controls its FCF_ flags ask for (title bar,
 // system menu, min/max buttons, menu, scroll bars) as children with the FID_ ids, and
 // places them and the client (FID_CLIENT) at WM_FORMATFRAME.
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
-                        PCSZ pszClientClass, PCSZ pszTitle, ULONG styleClient,
-                        HMODULE hmod, ULONG idResources, HWND* phwndClient);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
+                        HWND* phwndClient);
 // fClient TRUE: the frame rectangle in, the client rectangle out; FALSE: the reverse.
 BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -695,8 +694,8 @@ BOOL WinSubstituteStrings(HWND hwnd, PCSZ pszSrc, LONG cchDstMax, PSZ pszDst);
 #define QPF_VALIDFLAGS 0x000F
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 // The value's size, 0 when neither id is found; *pulAttrFound names the id found.
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf,
-                        PVOID pbBuf, ULONG fs);
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
+                        ULONG fs);
 BOOL WinRemovePresParam(HWND hwnd, ULONG id);
 
 // ---------------------------------------------------------------------------------
@@ -803,8 +802,8 @@ BOOL WinSetSysValue(HWND hwndDesktop, LONG iSysValue, LONG lValue);
 #define SYSCLR_CSYSCOLORS 41L
 // An RGB value 0x00RRGGBB.
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
-BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst,
-                     ULONG cclr, const LONG* pclr);
+BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG cclr,
+                     const LONG* pclr);
 
 #define WA_WARNING 0
 #define WA_NOTE 1

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "compiler.h"
+#include "os2/pmkeys.h"
 #include "os2/resources.h"
 
 namespace {
@@ -261,6 +262,35 @@ TEST(RcImages, FileNamesRelativeToTheirScript) {
   EXPECT_NE(std::find(r.files.begin(), r.files.end(), "/src/sub/img.png"), r.files.end());
 }
 
+// Every accelerator option becomes its flag; a bare key is a character. POINTER is read
+// as ICON is: a PNG pointer resource.
+TEST(RcStatements, AcceleratorOptionsAndPointers) {
+  std::string png = FixturePng();
+  rc::CompileResult r = Compile(
+      "#include \"os2/pmkeys.h\"\nACCELTABLE 1 BEGIN\n"
+      "\"S\", 1, CONTROL, SHIFT\n0x1F, 2, SCANCODE, ALT\nVK_F4, 3, VIRTUALKEY, ALT, SYSCOMMAND\n"
+      "VK_F1, 4, VIRTUALKEY, HELP\nVK_ALT, 5, VIRTUALKEY, LONEKEY\n65, 6\nEND\n"
+      "POINTER 7 \"p.png\"\n",
+      {{"/src/p.png", png}});
+  ASSERT_FALSE(r.error) << *r.error;
+  const uint16_t expected[][3] = {
+      {AF_CHAR | AF_CONTROL | AF_SHIFT, 'S', 1},
+      {AF_SCANCODE | AF_ALT, 0x1F, 2},
+      {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F4, 3},
+      {AF_VIRTUALKEY | AF_HELP, VK_F1, 4},
+      {AF_VIRTUALKEY | AF_LONEKEY, VK_ALT, 5},
+      {AF_CHAR, 65, 6},
+  };
+  rc::Bytes table = ResourceOf(r, RT_ACCELTABLE, 1);
+  ASSERT_EQ(table.size(), 4 + 6 * std::size(expected));
+  auto word = [&](size_t at) { return uint16_t(table[at] | table[at + 1] << 8); };
+  EXPECT_EQ(word(0), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    for (size_t f = 0; f < 3; ++f) EXPECT_EQ(word(4 + 6 * i + 2 * f), expected[i][f]) << i;
+  }
+  EXPECT_EQ(ResourceOf(r, RT_POINTER, 7), rc::Bytes(png.begin(), png.end()));
+}
+
 TEST(RcDiagnostics, WarningsForOddButValidInput) {
   const struct {
     const char* what;
@@ -358,6 +388,18 @@ TEST(RcDiagnostics, ErrorsNameFileAndLine) {
        {},
        "/src/test.rc:4",
        "missing END before"},
+      {"submenus nested too deeply",
+       "MENU 1 BEGIN\n" +
+           [] {
+             std::string nest;
+             for (int i = 0; i < 20; ++i)
+               nest += "SUBMENU \"a\", " + std::to_string(i + 1) + " BEGIN\n";
+             return nest;
+           }() +
+           "END\n",
+       {},
+       "/src/test.rc:18",
+       "submenus nested too deeply"},
       {"accelerator key of two characters",
        "ACCELTABLE 1 BEGIN\n\"ab\", 5\nEND\n",
        {},

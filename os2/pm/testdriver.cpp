@@ -1,0 +1,316 @@
+// The in-process test driver: the window list, finding and waiting for windows, and the
+// actions of a person (click, type, keys, list selection, screenshot) made through the
+// input path.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+#include "automation.h"
+#include "kernel.h"
+#include "key_names.h"
+#include "os2/pmctls.h"
+#include "screen/screen.h"
+
+namespace os2pm {
+
+namespace {
+
+constexpr ULONG kIdleTimeoutMs = 10000;
+
+// The names of the predefined classes by class number ("#3" is "WC_BUTTON").
+const std::unordered_map<std::string, std::string>& PredefinedClassNames() {
+  static const std::unordered_map<std::string, std::string> names = {
+      {"#1", "WC_FRAME"},      {"#2", "WC_COMBOBOX"},     {"#3", "WC_BUTTON"},
+      {"#4", "WC_MENU"},       {"#5", "WC_STATIC"},       {"#6", "WC_ENTRYFIELD"},
+      {"#7", "WC_LISTBOX"},    {"#8", "WC_SCROLLBAR"},    {"#9", "WC_TITLEBAR"},
+      {"#10", "WC_MLE"},       {"#16", "WC_APPSTAT"},     {"#17", "WC_KBDSTAT"},
+      {"#18", "WC_PECIC"},     {"#19", "WC_DBE_KKPOPUP"}, {"#32", "WC_SPINBUTTON"},
+      {"#37", "WC_CONTAINER"}, {"#38", "WC_SLIDER"},      {"#39", "WC_VALUESET"},
+      {"#40", "WC_NOTEBOOK"},
+  };
+  return names;
+}
+
+std::string DisplayClassName(const WindowClass& cls) {
+  if (cls.system) {
+    auto it = PredefinedClassNames().find(cls.name);
+    if (it != PredefinedClassNames().end()) return it->second;
+  }
+  return cls.name;
+}
+
+// What the list keeps of a window besides its info: the registered class key.
+struct Entry {
+  Os2WindowInfo info;
+  std::string classKey;
+};
+
+void CollectLocked(const Window& w, std::vector<Entry>& out) {
+  for (HWND child : w.children) {
+    const Window* c = FindWindow(child);
+    if (c == nullptr || c->cls == nullptr) continue;
+    Entry e;
+    Os2WindowInfo& info = e.info;
+    info.hwnd = c->hwnd;
+    info.parent = c->parent;
+    info.owner = c->owner;
+    info.className = DisplayClassName(*c->cls);
+    info.id = c->id;
+    info.visible = ShowingLocked(*c);
+    info.enabled = (c->style & WS_DISABLED) == 0;
+    RECTL r = DesktopRectLocked(*c);
+    info.x = r.xLeft;
+    info.y = r.yBottom;
+    info.cx = r.xRight - r.xLeft;
+    info.cy = r.yTop - r.yBottom;
+    info.hasItems = info.className == "WC_LISTBOX" || info.className == "WC_COMBOBOX";
+    info.checked = -1;
+    e.classKey = c->cls->name;
+    out.push_back(std::move(e));
+    CollectLocked(*c, out);
+  }
+}
+
+std::string QueryText(HWND hwnd) {
+  LONG length = WinQueryWindowTextLength(hwnd);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  LONG got = WinQueryWindowText(hwnd, length + 1, text.data());
+  text.resize(got < 0 ? 0 : std::min<size_t>(static_cast<size_t>(got), length));
+  return text;
+}
+
+LONG SendLong(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2 = nullptr) {
+  return static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, msg, mp1, mp2)));
+}
+
+// Items travel in PM's form: LM_QUERYITEMTEXT carries the index and the buffer size in
+// two short words, so a list shows its first 65,535 items.
+void QueryItems(Os2WindowInfo& info) {
+  LONG count = SendLong(info.hwnd, LM_QUERYITEMCOUNT, nullptr);
+  if (count < 0) count = 0;
+  count = std::min<LONG>(count, 0xFFFF);
+  for (LONG i = 0; i < count; ++i) {
+    LONG length = SendLong(info.hwnd, LM_QUERYITEMTEXTLENGTH, MPFROMLONG(i));
+    length = std::clamp<LONG>(length, 0, 0xFFFE);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    LONG got = SendLong(info.hwnd, LM_QUERYITEMTEXT,
+                        MPFROM2SHORT(static_cast<USHORT>(i), static_cast<USHORT>(length + 1)),
+                        MPFROMP(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LONG>(got, 0, length)));
+    info.items.push_back(std::move(text));
+  }
+  // Each answer must lie beyond the one before, so a list that repeats itself ends.
+  LONG previous = LIT_FIRST;
+  while (true) {
+    LONG next = SendLong(info.hwnd, LM_QUERYSELECTION, MPFROMLONG(previous));
+    if (next < 0 || next >= count || next <= previous) break;
+    info.selected.push_back(next);
+    previous = next;
+  }
+}
+
+// The window list with the class key of each window, texts and states filled in by
+// asking the windows (outside the lock).
+std::vector<Entry> Snapshot() {
+  std::vector<Entry> entries;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const Window* desktop = FindWindow(HWND_DESKTOP);
+    if (desktop != nullptr) CollectLocked(*desktop, entries);
+  }
+  for (Entry& e : entries) {
+    Os2WindowInfo& info = e.info;
+    info.text = QueryText(info.hwnd);
+    if (info.hasItems) QueryItems(info);
+    if (info.className == "WC_BUTTON") {
+      info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
+    }
+  }
+  return entries;
+}
+
+bool ClassMatches(const Entry& e, PCSZ className) {
+  if (className == nullptr) return true;
+  const std::string key = ClassKey(className);
+  if (key == e.classKey) return true;
+  // A string name: the registered name or the WC_ name of the list.
+  return (reinterpret_cast<ULONG_PTR>(className) >> 16) != 0xFFFF && e.info.className == className;
+}
+
+// With K().mutex held: the part of the window not clipped away by its ancestors, in
+// desktop coordinates.
+RECTL VisibleRectLocked(const Window& w) {
+  RECTL r = DesktopRectLocked(w);
+  for (const Window* a = FindWindow(w.parent); a != nullptr; a = FindWindow(a->parent)) {
+    RECTL ar = DesktopRectLocked(*a);
+    r.xLeft = std::max(r.xLeft, ar.xLeft);
+    r.yBottom = std::max(r.yBottom, ar.yBottom);
+    r.xRight = std::min(r.xRight, ar.xRight);
+    r.yTop = std::min(r.yTop, ar.yTop);
+    if (a->hwnd == K().desktop) break;
+  }
+  return r;
+}
+
+bool PressKey(const KeyStroke& k) {
+  os2input::Key(k.vk, k.ch, 0, k.shifts, true);
+  os2input::Key(k.vk, k.ch, 0, k.shifts, false);
+  return true;
+}
+
+}  // namespace
+
+HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs,
+                   const std::atomic<bool>* stop) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    HWND found = Os2TestFind(frameId, id, className, text);
+    if (found != NULLHANDLE) return found;
+    if (std::chrono::steady_clock::now() >= deadline) return NULLHANDLE;
+    if (stop != nullptr && stop->load()) return NULLHANDLE;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace os2pm
+
+using namespace os2pm;
+
+std::vector<Os2WindowInfo> Os2TestWindows() {
+  std::vector<Os2WindowInfo> out;
+  for (Entry& e : Snapshot()) out.push_back(std::move(e.info));
+  return out;
+}
+
+HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
+  const std::vector<Entry> entries = Snapshot();
+  std::unordered_map<HWND, const Entry*> byHandle;
+  for (const Entry& e : entries) byHandle[e.info.hwnd] = &e;
+  const auto isFrame = [&](const Entry& e) {
+    return e.info.className == "WC_FRAME" && e.info.id == frameId && e.info.visible;
+  };
+  const auto insideFrame = [&](const Entry& e) {
+    for (auto it = byHandle.find(e.info.parent); it != byHandle.end();
+         it = byHandle.find(it->second->info.parent)) {
+      if (isFrame(*it->second)) return true;
+    }
+    return false;
+  };
+  for (const Entry& e : entries) {
+    const Os2WindowInfo& info = e.info;
+    if (!info.visible) continue;
+    if (frameId != 0) {
+      if (id == 0 ? !isFrame(e) : (info.id != id || !insideFrame(e))) continue;
+    } else if (id != 0 && info.id != id) {
+      continue;
+    }
+    if (!ClassMatches(e, className)) continue;
+    if (text != nullptr && info.text != text) continue;
+    return info.hwnd;
+  }
+  return NULLHANDLE;
+}
+
+HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs) {
+  return WaitForWindow(frameId, id, className, text, timeoutMs, nullptr);
+}
+
+bool Os2TestClick(HWND hwnd) {
+  POINTL middle;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const Window* w = FindWindow(hwnd);
+    if (w == nullptr) {
+      SetLastError(PMERR_INVALID_HWND);
+      return false;
+    }
+    RECTL r = VisibleRectLocked(*w);
+    if (!ShowingLocked(*w) || r.xRight <= r.xLeft || r.yTop <= r.yBottom) {
+      SetLastError(PMERR_INVALID_PARAMETER);
+      return false;
+    }
+    middle = {r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
+  }
+  os2input::MouseMove(middle.x, middle.y);
+  os2input::MouseButton(os2input::Button::One, true, middle.x, middle.y);
+  os2input::MouseButton(os2input::Button::One, false, middle.x, middle.y);
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
+bool Os2TestType(PCSZ text) {
+  if (text == nullptr) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  // Every character is checked before the first key goes out, so a bad text types nothing.
+  std::vector<KeyStroke> strokes;
+  for (const char* p = text; *p != '\0'; ++p) {
+    KeyStroke k;
+    bool ok = *p == '\n' || *p == '\r' ? ParseKeyName("Enter", k)
+              : *p == '\t'             ? ParseKeyName("Tab", k)
+                                       : ParseKeyName(std::string_view(p, 1), k);
+    if (!ok) {
+      SetLastError(PMERR_INVALID_PARAMETER);
+      return false;
+    }
+    strokes.push_back(k);
+  }
+  for (const KeyStroke& k : strokes) PressKey(k);
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
+bool Os2TestKey(PCSZ keyName) {
+  KeyStroke k;
+  if (keyName == nullptr || !ParseKeyName(keyName, k)) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  PressKey(k);
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
+// The list box has no item geometry to click on yet: the items are selected by
+// LM_SELECTITEM, as the clicks would (a multiple selection is replaced by the given one).
+bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
+  ULONG style = 0;
+  bool list = false;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const Window* w = FindWindow(hwnd);
+    if (w == nullptr || w->cls == nullptr) {
+      SetLastError(PMERR_INVALID_HWND);
+      return false;
+    }
+    const std::string name = DisplayClassName(*w->cls);
+    list = name == "WC_LISTBOX" || name == "WC_COMBOBOX";
+    style = w->style;
+  }
+  if (!list || indexes.empty()) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  const LONG count = SendLong(hwnd, LM_QUERYITEMCOUNT, nullptr);
+  for (LONG index : indexes) {
+    if (index < 0 || index >= count) {
+      SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+      return false;
+    }
+  }
+  if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) {
+    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
+  }
+  for (LONG index : indexes) {
+    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
+  }
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
+bool Os2TestScreenshot(PCSZ hostPath) {
+  if (hostPath == nullptr || *hostPath == '\0') return false;
+  os2screen::EnsureStarted();
+  return os2screen::Screenshot(hostPath);
+}
+
+bool Os2TestIdle(ULONG timeoutMs) { return os2input::WaitForIdle(timeoutMs); }

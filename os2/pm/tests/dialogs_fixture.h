@@ -1,0 +1,124 @@
+// Shared by the dialog tests: the memory screen, a dialog run modally on a thread of its
+// own, a record of the commands a dialog procedure saw, and waiting for a condition.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "data/dialogs_ids.h"
+#include "os2.h"
+#include "os2/pmtest.h"
+
+namespace dlgtest {
+
+inline void UseHeadlessScreen() { ::setenv("PM_SCREEN", "headless", 1); }
+
+template <class Done>
+bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The WM_COMMAND ids and WM_CONTROL notifications a dialog procedure received.
+class Record {
+ public:
+  void Add(ULONG value) {
+    std::lock_guard lock(mutex_);
+    values_.push_back(value);
+  }
+  std::vector<ULONG> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(values_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<ULONG> values_;
+};
+
+inline Record& Commands() {
+  static Record record;
+  return record;
+}
+
+// Records every command; IDC_APPLY does not end the dialog, the others do.
+inline MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_COMMAND) {
+    Commands().Add(SHORT1FROMMP(mp1));
+    if (SHORT1FROMMP(mp1) == IDC_APPLY) return nullptr;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// A dialog of the program's resources loaded and run with WinProcessDlg on a thread of
+// its own; the result comes back from Wait. The destructor dismisses it when it still
+// runs.
+class ModalDialog {
+ public:
+  explicit ModalDialog(ULONG id, PFNWP proc = RecordingDlgProc, HWND owner = HWND_DESKTOP) {
+    UseHeadlessScreen();
+    std::promise<HWND> loaded;
+    auto hwnd = loaded.get_future();
+    thread_ = std::thread([&loaded, id, proc, owner, this] {
+      const HAB hab = WinInitialize(0);
+      const HMQ hmq = WinCreateMsgQueue(hab, 0);
+      const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, proc, NULLHANDLE, id, nullptr);
+      loaded.set_value(dlg);
+      if (dlg != NULLHANDLE) {
+        result_ = WinProcessDlg(dlg);
+        WinDestroyWindow(dlg);
+      }
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    });
+    hwnd_ = hwnd.get();
+  }
+  ~ModalDialog() {
+    if (!thread_.joinable()) return;
+    if (WinIsWindow(NULLHANDLE, hwnd_)) WinDismissDlg(hwnd_, DID_ERROR);
+    thread_.join();
+  }
+  ModalDialog(const ModalDialog&) = delete;
+  ModalDialog& operator=(const ModalDialog&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // A control of the dialog, or of its group box.
+  HWND item(ULONG id) const {
+    const HWND direct = WinWindowFromID(hwnd_, id);
+    return direct ? direct : WinWindowFromID(WinWindowFromID(hwnd_, IDC_GROUP), id);
+  }
+
+  // Waits until the dialog runs and has the focus inside it.
+  bool WaitRunning() const {
+    return WaitUntil([this] {
+      const HWND focus = WinQueryFocus(HWND_DESKTOP);
+      return focus != NULLHANDLE && WinIsChild(focus, hwnd_);
+    });
+  }
+
+  ULONG Wait() {
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  std::thread thread_;
+  HWND hwnd_ = NULLHANDLE;
+  ULONG result_ = 0;
+};
+
+inline USHORT CheckOf(HWND button) {
+  return SHORT1FROMMR(WinSendMsg(button, BM_QUERYCHECK, nullptr, nullptr));
+}
+
+}  // namespace dlgtest

@@ -1,0 +1,36 @@
+// The two kinds of screen behind screen.h, and what they share: the kept picture of the
+// desktop, composed again only where it was invalidated.
+#pragma once
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "os2/pmgpi.h"
+
+namespace os2screen {
+
+// A screen kind: the memory screen does nothing of its own; the X11 screen shows the
+// desktop in a host window and reads input from it.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Some part of the desktop is invalid (never called with the kernel's lock needed).
+  virtual void Invalidated() {}
+  virtual void SetTitle(const std::string& /*title*/) {}
+  virtual void Bell(ULONG /*waType*/) {}
+  virtual void PointerChanged() {}
+  virtual bool headless() const = 0;
+};
+
+std::unique_ptr<Backend> MakeHeadlessBackend();
+// nullptr when the display cannot be opened.
+std::unique_ptr<Backend> MakeX11Backend(LONG cx, LONG cy);
+
+// Composes what is invalid of the kept desktop picture, then calls use with the picture
+// (an RGB24 image surface, top row first) and the rectangle just composed (desktop
+// coordinates, empty when nothing was), while no one else draws into the picture.
+void WithDesktopPicture(const std::function<void(cairo_surface_t*, const RECTL&)>& use);
+
+}  // namespace os2screen

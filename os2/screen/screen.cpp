@@ -1,0 +1,284 @@
+// The screen: its choice and size, the kept picture of the desktop with the part of it
+// that is invalid, the title, the bell and the screen PS's canvas.
+#include "screen/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "gpi/canvas.h"
+#include "pm/kernel.h"
+#include "screen/backend.h"
+#include "screen/compose.h"
+
+namespace os2screen {
+
+namespace {
+
+constexpr LONG kDefaultWidth = 1024;
+constexpr LONG kDefaultHeight = 768;
+
+struct ScreenState {
+  std::mutex startMutex;  // EnsureStarted and Shutdown
+  std::atomic<bool> started{false};
+  std::atomic<LONG> width{kDefaultWidth};
+  std::atomic<LONG> height{kDefaultHeight};
+
+  std::mutex backendMutex;
+  std::shared_ptr<Backend> backend;
+
+  // Leaf lock: taken with or without the kernel's lock, never while taking another.
+  std::mutex dirtyMutex;
+  RECTL dirty{0, 0, 0, 0};
+
+  std::mutex pictureMutex;  // the picture's pels; taken before the kernel's lock
+  cairo_surface_t* picture = nullptr;
+  // Compositions that took an invalid area and have not drawn it yet (with pictureMutex).
+  int pendingDraws = 0;
+  std::condition_variable drawn;
+
+  std::mutex overlayMutex;
+  std::shared_ptr<os2gpi::Canvas> overlay;
+
+  std::mutex titleMutex;
+  std::string title;
+  std::atomic<ULONG> bells{0};
+};
+
+ScreenState& MakeState() {
+  // The kernel starts the screen (for its size), so nothing here may call it. The
+  // screen's threads end at exit; the state itself stays for threads still running.
+  static ScreenState* const state = new ScreenState;
+  std::atexit(Shutdown);
+  return *state;
+}
+
+ScreenState& S() {
+  static ScreenState& state = MakeState();
+  return state;
+}
+
+// "WIDTHxHEIGHT"; a missing or unreasonable value gives the default.
+void ParseSize(const char* text, LONG& cx, LONG& cy) {
+  cx = kDefaultWidth;
+  cy = kDefaultHeight;
+  if (!text) return;
+  long w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text, "%ldx%ld%c", &w, &h, &tail) != 2) return;
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return;
+  cx = LONG(w);
+  cy = LONG(h);
+}
+
+std::shared_ptr<Backend> CurrentBackend() {
+  std::lock_guard<std::mutex> lock(S().backendMutex);
+  return S().backend;
+}
+
+RECTL Desktop() { return {0, 0, S().width.load(), S().height.load()}; }
+
+// Takes the invalid area; a composition that gets one counts as pending until it drew it.
+RECTL TakeDirty() {
+  std::lock_guard<std::mutex> picture(S().pictureMutex);
+  std::lock_guard<std::mutex> lock(S().dirtyMutex);
+  RECTL area = S().dirty;
+  S().dirty = {0, 0, 0, 0};
+  if (!IsEmpty(area)) ++S().pendingDraws;
+  return area;
+}
+
+std::shared_ptr<os2gpi::Canvas> CurrentOverlay() {
+  std::lock_guard<std::mutex> lock(S().overlayMutex);
+  return S().overlay;
+}
+
+}  // namespace
+
+void EnsureStarted() {
+  ScreenState& s = S();
+  if (s.started.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(s.startMutex);
+  if (s.started.load()) return;
+  LONG cx, cy;
+  ParseSize(std::getenv("PM_SCREEN_SIZE"), cx, cy);
+  s.width = cx;
+  s.height = cy;
+  {
+    std::lock_guard<std::mutex> picture(s.pictureMutex);
+    if (s.picture) cairo_surface_destroy(s.picture);
+    s.picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+  }
+  {
+    std::lock_guard<std::mutex> dirty(s.dirtyMutex);
+    s.dirty = Desktop();
+  }
+  const char* kind = std::getenv("PM_SCREEN");
+  const char* display = std::getenv("DISPLAY");
+  std::unique_ptr<Backend> backend;
+  const bool wantHeadless = (kind && std::strcmp(kind, "headless") == 0) || !display || !*display;
+  if (!wantHeadless) backend = MakeX11Backend(cx, cy);
+  if (!backend) backend = MakeHeadlessBackend();
+  {
+    std::lock_guard<std::mutex> b(s.backendMutex);
+    s.backend = std::move(backend);
+  }
+  s.started.store(true, std::memory_order_release);
+  if (auto b = CurrentBackend()) {
+    std::lock_guard<std::mutex> title(s.titleMutex);
+    if (!s.title.empty()) b->SetTitle(s.title);
+  }
+}
+
+bool IsHeadless() {
+  EnsureStarted();
+  auto backend = CurrentBackend();
+  return !backend || backend->headless();
+}
+
+LONG Width() {
+  EnsureStarted();
+  return S().width;
+}
+
+LONG Height() {
+  EnsureStarted();
+  return S().height;
+}
+
+void Invalidate(const RECTL& desktopRect) {
+  EnsureStarted();
+  const RECTL area = Intersect(desktopRect, Desktop());
+  if (IsEmpty(area)) return;
+  {
+    std::lock_guard<std::mutex> lock(S().dirtyMutex);
+    S().dirty = Union(S().dirty, area);
+  }
+  if (auto backend = CurrentBackend()) backend->Invalidated();
+}
+
+void WithDesktopPicture(const std::function<void(cairo_surface_t*, const RECTL&)>& use) {
+  EnsureStarted();
+  // The area is taken first: whatever changes after this is invalid again and waits for
+  // the next composition.
+  const RECTL area = TakeDirty();
+  // The icons of minimized frames move when any frame is minimized or restored, which
+  // invalidates only that frame's own place: their strip is composed with every change.
+  RECTL first = area;
+  RECTL strip = IsEmpty(area) ? RECTL{0, 0, 0, 0} : IconStrip(S().width);
+  if (!IsEmpty(Intersect(strip, area))) {
+    first = Union(area, strip);
+    strip = {0, 0, 0, 0};
+  }
+  Scene scene, stripScene;
+  if (!IsEmpty(first)) scene = BuildScene(first, CurrentOverlay());
+  if (!IsEmpty(strip)) stripScene = BuildScene(strip, CurrentOverlay());
+  std::unique_lock<std::mutex> lock(S().pictureMutex);
+  if (!IsEmpty(area)) {
+    if (S().picture) {
+      if (!IsEmpty(first)) DrawDesktop(S().picture, first, scene);
+      if (!IsEmpty(strip)) DrawDesktop(S().picture, strip, stripScene);
+    }
+    --S().pendingDraws;
+    S().drawn.notify_all();
+  }
+  // A composition on another thread may still draw what it took: the picture is whole
+  // once it has. It may wait for a minimized frame of this thread to name its icon, so
+  // the wait is bounded.
+  S().drawn.wait_for(lock, std::chrono::milliseconds(250), [] { return S().pendingDraws == 0; });
+  if (!S().picture) return;
+  use(S().picture, Union(first, strip));
+}
+
+cairo_surface_t* Compose() {
+  cairo_surface_t* copy = nullptr;
+  WithDesktopPicture([&](cairo_surface_t* picture, const RECTL&) {
+    const int w = cairo_image_surface_get_width(picture);
+    const int h = cairo_image_surface_get_height(picture);
+    copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+  });
+  return copy;
+}
+
+bool Screenshot(const std::string& hostPath) {
+  cairo_surface_t* picture = Compose();
+  if (!picture) return false;
+  const bool ok = cairo_surface_write_to_png(picture, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(picture);
+  return ok;
+}
+
+void SetTitle(const std::string& title) {
+  {
+    std::lock_guard<std::mutex> lock(S().titleMutex);
+    S().title = title;
+  }
+  if (!S().started.load()) return;  // given to the screen when it starts
+  if (auto backend = CurrentBackend()) backend->SetTitle(title);
+}
+
+std::string Title() {
+  std::lock_guard<std::mutex> lock(S().titleMutex);
+  return S().title;
+}
+
+void Bell(ULONG waType) {
+  EnsureStarted();
+  ++S().bells;
+  if (auto backend = CurrentBackend()) backend->Bell(waType);
+}
+
+ULONG BellCount() { return S().bells; }
+
+void PointerChanged() {
+  if (!S().started.load()) return;
+  if (auto backend = CurrentBackend()) backend->PointerChanged();
+}
+
+std::shared_ptr<os2gpi::Canvas> ScreenOverlay() {
+  EnsureStarted();
+  std::lock_guard<std::mutex> lock(S().overlayMutex);
+  if (!S().overlay) S().overlay = os2gpi::Canvas::Create(S().width, S().height);
+  return S().overlay;
+}
+
+void Shutdown() {
+  ScreenState& s = S();
+  std::lock_guard<std::mutex> lock(s.startMutex);
+  std::shared_ptr<Backend> backend;
+  {
+    std::lock_guard<std::mutex> b(s.backendMutex);
+    backend = std::move(s.backend);
+  }
+  backend.reset();  // the X11 screen's thread ends here
+  {
+    std::lock_guard<std::mutex> picture(s.pictureMutex);
+    if (s.picture) cairo_surface_destroy(s.picture);
+    s.picture = nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> overlay(s.overlayMutex);
+    s.overlay.reset();
+  }
+  s.started.store(false);
+}
+
+}  // namespace os2screen
+
+namespace os2pm {
+
+void DesktopChanged(const RECTL& rcl) { os2screen::Invalidate(rcl); }
+
+void DesktopChangedAll() { os2screen::Invalidate({0, 0, os2screen::Width(), os2screen::Height()}); }
+
+}  // namespace os2pm

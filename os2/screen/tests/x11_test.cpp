@@ -1,0 +1,173 @@
+// The X11 screen under a private Xvfb: a window of the desktop shows in the host window,
+// the title is the program's, and a click made on the X display reaches the window.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "../screen.h"
+#include "os2/pmtest.h"
+#include "screen_fixture.h"
+
+// Last: Xlib's macros (None, Bool...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using screentest::GuiThread;
+using screentest::Journal;
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Runs a program to its end; its exit code (-1 when it could not run).
+int RunProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int timeoutMs = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+class X11ScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb")) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it found free, then a line end.
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("PM_SCREEN");
+    ::unsetenv("PM_SCREEN_SIZE");
+  }
+  static void TearDownTestSuite() {
+    os2screen::Shutdown();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+  }
+  void SetUp() override {
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+  }
+
+  static pid_t xvfb_;
+  static std::string display_;
+};
+pid_t X11ScreenTest::xvfb_ = -1;
+std::string X11ScreenTest::display_;
+
+// The host window of the desktop: the root's child with that name.
+Window FindHostWindow(Display* display, const std::string& title) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+unsigned long HostPel(Display* display, Window window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  const unsigned long pel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pel;
+}
+
+TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
+  os2screen::SetTitle("Screen test");
+  ASSERT_FALSE(os2screen::IsHeadless());
+  GuiThread gui;
+  HWND w = gui.Make(HWND_DESKTOP, 200, 200, 100, 100, 0xFF0000);
+  ASSERT_TRUE(Os2TestIdle(10000));
+
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_NE(display, nullptr);
+  Window host = 0;
+  ASSERT_TRUE(WaitFor([&] { return (host = FindHostWindow(display, "Screen test")) != 0; }));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, host, &attributes));
+  EXPECT_EQ(attributes.width, 1024);
+  EXPECT_EQ(attributes.height, 768);
+  // Desktop (250, 250) is X's (250, 767 - 250).
+  EXPECT_TRUE(WaitFor([&] { return HostPel(display, host, 250, 517) == 0xFF0000; }));
+  EXPECT_NE(HostPel(display, host, 150, 517), 0xFF0000u);
+  XCloseDisplay(display);
+
+  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  Journal::Get().Take();
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "250", "517", "click", "1"}), 0);
+  std::vector<screentest::Received> got;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& r : Journal::Get().Take()) got.push_back(r);
+    for (const auto& r : got)
+      if (r.msg == WM_BUTTON1UP) return true;
+    return false;
+  }));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0].hwnd, w);
+  EXPECT_EQ(got[0].msg, ULONG(WM_BUTTON1DOWN));
+  EXPECT_EQ(SHORT(SHORT1FROMMP(got[0].mp1)), 50);
+  EXPECT_EQ(SHORT(SHORT2FROMMP(got[0].mp1)), 50);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// pmctl drives the demonstration program in a process of its own through its automation
+// socket, on the headless screen.
+#include "automation_wire.h"
+#include "demo_session.h"
+
+using namespace pmctl_test;
+
+namespace {
+
+// Width and height from a PNG file's header; nothing when it is not a PNG.
+std::optional<std::pair<uint32_t, uint32_t>> PngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  auto be = [&](int at) {
+    return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+  };
+  return std::make_pair(be(16), be(20));
+}
+
+class PmctlTest : public DemoSession {};
+
+TEST_F(PmctlTest, ListsTheWindowsAsJsonLines) {
+  StartDemo();
+  Result r = Pmctl({"windows"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::map<std::string, Fields> byId;
+  while (std::getline(lines, line)) {
+    auto fields = JsonReader(line).Object();
+    ASSERT_TRUE(fields) << line;
+    for (const char* key : {"hwnd", "parent", "owner", "class", "id", "text", "visible", "enabled",
+                            "x", "y", "cx", "cy"}) {
+      EXPECT_EQ(fields->count(key), 1u) << key << " in " << line;
+    }
+    EXPECT_EQ(fields->count("checked"), (*fields)["class"] == "WC_BUTTON" ? 1u : 0u) << line;
+    byId[(*fields)["id"]] = *fields;
+  }
+  EXPECT_EQ(byId["200"]["class"], "WC_FRAME");
+  EXPECT_EQ(byId["200"]["text"], "Demonstration");
+  EXPECT_EQ(byId["201"]["text"], "~Hello");
+  EXPECT_EQ(byId["203"]["checked"], "0");
+  EXPECT_EQ(byId["206"]["class"], "WC_STATIC");
+  EXPECT_EQ(byId["206"]["text"], "Ready");
+  EXPECT_EQ(byId["206"]["visible"], "true");
+}
+
+TEST_F(PmctlTest, ClicksTypesAndPressesKeys) {
+  StartDemo();
+  Result r = Pmctl({"click", "201", "--frame", "200"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(StatusBecomes("Hello pressed 1"));
+
+  ASSERT_EQ(Pmctl({"click", "203", "--frame", "200"}).code, 0);
+  EXPECT_TRUE(StatusBecomes("Loud on"));
+  EXPECT_EQ((*DialogItem(203))["checked"], "1");
+
+  ASSERT_EQ(Pmctl({"type", "xy7"}).code, 0);
+  EXPECT_TRUE(StatusBecomes("Typed: xy7"));
+
+  ASSERT_EQ(Pmctl({"key", "Esc"}).code, 0);
+  EXPECT_TRUE(StatusBecomes("Cancel pressed"));
+}
+
+TEST_F(PmctlTest, WritesAScreenshotOfTheScreenSize) {
+  StartDemo();
+  const std::string png = dir_ + "/f.png";
+  Result r = Pmctl({"screenshot", png});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto size = PngSize(png);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->first, 1024u);
+  EXPECT_EQ(size->second, 768u);
+  EXPECT_EQ(Pmctl({"screenshot", dir_ + "/no/such/dir/f.png"}).code, 1);
+}
+
+TEST_F(PmctlTest, EndsOnSigtermWithExitZeroAndRemovesTheSocket) {
+  StartDemo();
+  struct stat st;
+  ASSERT_EQ(lstat(socket_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  kill(demo_->pid(), SIGTERM);
+  EXPECT_EQ(demo_->Exit(std::chrono::seconds(20)), 0) << DemoErrors();
+  EXPECT_NE(lstat(socket_.c_str(), &st), 0);
+  Result r = Pmctl({"windows"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("no program answers"), std::string::npos) << r.err;
+}
+
+TEST_F(PmctlTest, QuitButtonEndsTheProgram) {
+  StartDemo();
+  ASSERT_EQ(Pmctl({"click", "202", "--frame", "200"}).code, 0);
+  EXPECT_EQ(demo_->Exit(std::chrono::seconds(20)), 0) << DemoErrors();
+}
+
+TEST_F(PmctlTest, BadRequestsGetClearCodes) {
+  StartDemo();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"frobnicate"}, 2},
+      {{"click"}, 2},
+      {{"click", "twelve", "--frame", "200"}, 2},
+      {{"click", "999", "--frame", "200"}, 1},
+      {{"click", "201", "--frame", "999"}, 1},
+      {{"click", "201", "--bogus", "1"}, 2},
+      {{"key", "Hyper+Q"}, 2},
+      {{"type"}, 2},
+      {{"select", "201"}, 2},
+      {{"select", "201", "0", "--frame", "200"}, 1},  // not a list
+      {{"wait", "--timeout", "soon"}, 2},
+      {{"wait", "--frame", "999", "--timeout", "0.2"}, 1},
+      {{"wait", "--frame"}, 2},
+  };
+  for (const Case& c : cases) {
+    Result r = Pmctl(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
+    EXPECT_FALSE(r.err.empty()) << c.args[0];
+  }
+  // The program still answers after all of them.
+  EXPECT_TRUE(DialogItem(206));
+}
+
+TEST_F(PmctlTest, ReportsAMissingSocket) {
+  Result r = Pmctl({"windows"});  // nothing listens at the socket path
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find(socket_), std::string::npos);
+
+  r = RunProgram({PMCTL_PATH, "windows"}, Environment({{"PM_AUTOMATION", ""}}));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("PM_AUTOMATION"), std::string::npos);
+
+  r = RunProgram({PMCTL_PATH}, Environment({}));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("usage"), std::string::npos);
+}
+
+TEST_F(PmctlTest, RefusesAPathThatIsNotASocket) {
+  { std::ofstream(socket_) << "keep me"; }
+  SpawnDemo();
+  // The program says why and runs on without its automation, leaving the file alone.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (DemoErrors().find("is not a socket") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << DemoErrors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(WaitExit(demo_->pid(), std::chrono::milliseconds(0)));
+  EXPECT_EQ(Pmctl({"windows"}).code, 3);
+  demo_.reset();
+  std::ifstream in(socket_);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "keep me");
+}
+
+TEST_F(PmctlTest, TakesOverASocketLeftByAnEndedProgram) {
+  {
+    // A socket file whose server is gone, as a crash leaves it.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr;
+    ASSERT_TRUE(os2automation::SocketAddress(socket_, addr));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+  }
+  StartDemo();
+  EXPECT_EQ(Pmctl({"windows"}).code, 0);
+}
+
+}  // namespace
