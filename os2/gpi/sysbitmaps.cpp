@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ps.h"
+#include "sketch.h"
 
 namespace os2gpi {
 
@@ -32,10 +33,7 @@ void Button(cairo_t* cr, int cx, int cy) {
 void Arrow(cairo_t* cr, int size, int turns) {
   cairo_translate(cr, size / 2.0, size / 2.0);
   cairo_rotate(cr, turns * M_PI / 2);
-  cairo_move_to(cr, 0, -size / 4.0);
-  cairo_line_to(cr, size / 4.0, size / 8.0);
-  cairo_line_to(cr, -size / 4.0, size / 8.0);
-  cairo_close_path(cr);
+  sketch::Polygon(cr, {{0, -size / 4.0}, {size / 4.0, size / 8.0}, {-size / 4.0, size / 8.0}});
   Grey(cr, 0);
   cairo_fill(cr);
   cairo_identity_matrix(cr);
@@ -177,49 +175,22 @@ Picture Draw(cairo_t* cr, ULONG ibm) {
       return {13, 13};
     case SBMP_DRIVE:
       cairo_rectangle(cr, 1.5, 5.5, 13, 6);
-      Grey(cr, 0.75);
-      cairo_fill_preserve(cr);
-      Grey(cr, 0);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
+      sketch::FillOutline(cr, 0.75, 0.75, 0.75);
       cairo_rectangle(cr, 11, 8, 2, 1);
       cairo_set_source_rgb(cr, 0, 0.7, 0);
       cairo_fill(cr);
       return {16, 16};
     case SBMP_FILE:
-      cairo_move_to(cr, 3.5, 1.5);
-      cairo_line_to(cr, 9.5, 1.5);
-      cairo_line_to(cr, 12.5, 4.5);
-      cairo_line_to(cr, 12.5, 14.5);
-      cairo_line_to(cr, 3.5, 14.5);
-      cairo_close_path(cr);
-      Grey(cr, 1);
-      cairo_fill_preserve(cr);
-      Grey(cr, 0);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
+      sketch::Polygon(cr, {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}});
+      sketch::FillOutline(cr, 1, 1, 1);
       return {16, 16};
     case SBMP_FOLDER:
-      cairo_move_to(cr, 1.5, 4.5);
-      cairo_line_to(cr, 6.5, 4.5);
-      cairo_line_to(cr, 8, 6);
-      cairo_line_to(cr, 14.5, 6);
-      cairo_line_to(cr, 14.5, 13.5);
-      cairo_line_to(cr, 1.5, 13.5);
-      cairo_close_path(cr);
-      cairo_set_source_rgb(cr, 0.95, 0.8, 0.3);
-      cairo_fill_preserve(cr);
-      Grey(cr, 0);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
+      sketch::Polygon(cr, {{1.5, 4.5}, {6.5, 4.5}, {8, 6}, {14.5, 6}, {14.5, 13.5}, {1.5, 13.5}});
+      sketch::FillOutline(cr, 0.95, 0.8, 0.3);
       return {16, 16};
     case SBMP_PROGRAM:
       cairo_rectangle(cr, 1.5, 2.5, 13, 11);
-      Grey(cr, 1);
-      cairo_fill_preserve(cr);
-      Grey(cr, 0);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
+      sketch::FillOutline(cr, 1, 1, 1);
       cairo_rectangle(cr, 2, 3, 12, 3);
       cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
       cairo_fill(cr);

@@ -2,33 +2,16 @@
 #include <cmath>
 
 #include "ps.h"
+#include "sketch.h"
 
 namespace os2gpi {
 
 namespace {
 
+using sketch::FillOutline;
+using sketch::Polygon;
+
 constexpr int kSize = 32;
-
-void Poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
-  bool first = true;
-  for (auto [x, y] : pts) {
-    if (first)
-      cairo_move_to(cr, x, y);
-    else
-      cairo_line_to(cr, x, y);
-    first = false;
-  }
-  cairo_close_path(cr);
-}
-
-// Fills the current path in fill and outlines it in black.
-void FillOutline(cairo_t* cr, double r, double g, double b) {
-  cairo_set_source_rgb(cr, r, g, b);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
-}
 
 // A double-headed arrow from (x0, y0) to (x1, y1), white with a black outline.
 void DoubleArrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -39,15 +22,7 @@ void DoubleArrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
   };
   auto p = {at(0, 0),   at(6, 5),        at(6, 2),        at(len - 6, 2), at(len - 6, 5),
             at(len, 0), at(len - 6, -5), at(len - 6, -2), at(6, -2),      at(6, -5)};
-  bool first = true;
-  for (auto [x, y] : p) {
-    if (first)
-      cairo_move_to(cr, x, y);
-    else
-      cairo_line_to(cr, x, y);
-    first = false;
-  }
-  cairo_close_path(cr);
+  Polygon(cr, p);
   FillOutline(cr, 1, 1, 1);
 }
 
@@ -67,9 +42,9 @@ void Circle(cairo_t* cr, double r, double g, double b) {
 }
 
 void Page(cairo_t* cr, double x, double y) {
-  Poly(cr, {{x, y}, {x + 14, y}, {x + 20, y + 6}, {x + 20, y + 26}, {x, y + 26}});
+  Polygon(cr, {{x, y}, {x + 14, y}, {x + 20, y + 6}, {x + 20, y + 26}, {x, y + 26}});
   FillOutline(cr, 1, 1, 1);
-  Poly(cr, {{x + 14, y}, {x + 14, y + 6}, {x + 20, y + 6}});
+  Polygon(cr, {{x + 14, y}, {x + 14, y + 6}, {x + 20, y + 6}});
   FillOutline(cr, 0.85, 0.85, 0.85);
 }
 
@@ -79,7 +54,7 @@ bool Draw(cairo_t* cr, LONG iptr, double* hx, double* hy) {
   *hy = 16;
   switch (iptr) {
     case SPTR_ARROW:
-      Poly(cr, {{1, 1}, {1, 23}, {6, 18}, {10, 27}, {13, 26}, {9, 17}, {16, 17}});
+      Polygon(cr, {{1, 1}, {1, 23}, {6, 18}, {10, 27}, {13, 26}, {9, 17}, {16, 17}});
       FillOutline(cr, 1, 1, 1);
       *hx = 1;
       *hy = 1;
@@ -100,18 +75,18 @@ bool Draw(cairo_t* cr, LONG iptr, double* hx, double* hy) {
       }
       return true;
     case SPTR_WAIT:
-      Poly(cr, {{7, 3},
-                {25, 3},
-                {25, 6},
-                {18, 16},
-                {25, 26},
-                {25, 29},
-                {7, 29},
-                {7, 26},
-                {14, 16},
-                {7, 6}});
+      Polygon(cr, {{7, 3},
+                   {25, 3},
+                   {25, 6},
+                   {18, 16},
+                   {25, 26},
+                   {25, 29},
+                   {7, 29},
+                   {7, 26},
+                   {14, 16},
+                   {7, 6}});
       FillOutline(cr, 1, 1, 1);
-      Poly(cr, {{11, 26}, {21, 26}, {16, 20}});
+      Polygon(cr, {{11, 26}, {21, 26}, {16, 20}});
       FillOutline(cr, 0.8, 0.6, 0.1);
       return true;
     case SPTR_SIZE:
@@ -151,7 +126,7 @@ bool Draw(cairo_t* cr, LONG iptr, double* hx, double* hy) {
       Glyph(cr, "\xC3\x97", 24, 1, 1, 1);  // the multiplication sign
       return true;
     case SPTR_ICONWARNING:
-      Poly(cr, {{16, 2}, {30, 29}, {2, 29}});
+      Polygon(cr, {{16, 2}, {30, 29}, {2, 29}});
       FillOutline(cr, 1, 0.85, 0);
       Glyph(cr, "!", 18, 0, 0, 0);
       return true;
@@ -171,7 +146,7 @@ bool Draw(cairo_t* cr, LONG iptr, double* hx, double* hy) {
       Page(cr, 4, 5);
       return true;
     case SPTR_FOLDER:
-      Poly(cr, {{2, 8}, {12, 8}, {15, 11}, {30, 11}, {30, 27}, {2, 27}});
+      Polygon(cr, {{2, 8}, {12, 8}, {15, 11}, {30, 11}, {30, 27}, {2, 27}});
       FillOutline(cr, 0.95, 0.8, 0.3);
       return true;
     default:

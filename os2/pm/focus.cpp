@@ -121,11 +121,8 @@ BOOL WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
     std::lock_guard lock(K().mutex);
     Kernel& k = K();
     if (hwndSetFocus != NULLHANDLE && RealHandle(hwndSetFocus) != k.desktop) {
-      const Window* w = FindWindow(hwndSetFocus);
-      if (w == nullptr) {
-        SetLastError(PMERR_INVALID_HWND);
-        return FALSE;
-      }
+      const Window* w = FindWindowOrErrorLocked(hwndSetFocus);
+      if (w == nullptr) return FALSE;
       // Hidden and disabled windows do not take the focus.
       if (!CanTakeFocusLocked(*w)) {
         SetLastError(PMERR_INVALID_PARAMETER);
@@ -189,11 +186,8 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   {
     std::lock_guard lock(K().mutex);
     const HWND top = TopLevelLocked(hwnd);
-    const Window* t = FindWindow(top);
-    if (t == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    const Window* t = FindWindowOrErrorLocked(top);
+    if (t == nullptr) return FALSE;
     target = top;
     if (HasFrameWords(*t)) {
       const HWND saved = FocusSaveLocked(*t);

@@ -243,11 +243,8 @@ bool SetWindowPosOne(SWP swp) {
   PosChange change;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return false;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return false;
     change = ApplyLocked(*w, swp);
     change.stateChanged = (w->style & (WS_MINIMIZED | WS_MAXIMIZED)) != stateBefore;
   }
@@ -289,11 +286,8 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     return FALSE;
   }
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   *pswp = CurrentPosLocked(*w);
   pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
   if (w->style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
@@ -314,11 +308,8 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
     return FALSE;
   }
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   *prclDest = RECTL{0, 0, w->cx, w->cy};
   return TRUE;
 }
@@ -350,11 +341,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
 
 BOOL WinIsWindowVisible(HWND hwnd) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   for (const Window* p = w; p != nullptr; p = FindWindow(p->parent)) {
     if (!(p->style & WS_VISIBLE)) return FALSE;
     if (p->parent == NULLHANDLE) break;
@@ -364,11 +352,8 @@ BOOL WinIsWindowVisible(HWND hwnd) {
 
 BOOL WinIsWindowShowing(HWND hwnd) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   return ShowingLocked(*w) ? TRUE : FALSE;
 }
 
@@ -391,11 +376,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   return (w->style & WS_DISABLED) ? FALSE : TRUE;
 }
 
@@ -405,11 +387,8 @@ BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   bool resumed = false;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return FALSE;
     resumed = fEnable && !w->updateEnabled;
     w->updateEnabled = fEnable != FALSE;
   }

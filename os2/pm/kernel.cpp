@@ -90,6 +90,12 @@ Window* FindWindow(HWND hwnd) {
   return it->second.get();
 }
 
+Window* FindWindowOrErrorLocked(HWND hwnd) {
+  Window* w = FindWindow(hwnd);
+  if (w == nullptr) SetLastError(PMERR_INVALID_HWND);
+  return w;
+}
+
 std::string ClassKey(PCSZ pszClassName) {
   if (pszClassName == nullptr) return {};
   const auto value = reinterpret_cast<ULONG_PTR>(pszClassName);

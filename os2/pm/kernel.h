@@ -162,6 +162,8 @@ Kernel& K();
 // the desktop and object windows. A window with destroyed set is not found.
 Window* FindWindow(HWND hwnd);
 std::shared_ptr<Window> FindWindowShared(HWND hwnd);
+// With K().mutex held: the live window, or nullptr with PMERR_INVALID_HWND set.
+Window* FindWindowOrErrorLocked(HWND hwnd);
 // The handle HWND_DESKTOP and HWND_OBJECT stand for; others unchanged.
 HWND RealHandle(HWND hwnd);
 

@@ -97,11 +97,8 @@ HWND BuildTopMenu(HWND hwndParent, const MenuTemplate& t) {
   HWND owner = NULLHANDLE;
   {
     std::lock_guard lock(K().mutex);
-    const Window* parent = FindWindow(hwndParent);
-    if (!parent) {
-      SetLastError(PMERR_INVALID_HWND);
-      return NULLHANDLE;
-    }
+    const Window* parent = FindWindowOrErrorLocked(hwndParent);
+    if (parent == nullptr) return NULLHANDLE;
     frame = IsFrameLocked(parent->hwnd);
     if (parent->hwnd != K().desktop && parent->hwnd != K().object) owner = parent->hwnd;
   }

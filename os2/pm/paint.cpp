@@ -211,11 +211,8 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
   std::vector<HWND> sync;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd == NULLHANDLE ? HWND_DESKTOP : hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd == NULLHANDLE ? HWND_DESKTOP : hwnd);
+    if (w == nullptr) return FALSE;
     // The whole desktop paints again with everything on it.
     const bool children = fIncludeChildren || w->hwnd == K().desktop;
     sync = InvalidateLocked(*w, prcl, children);
@@ -226,22 +223,16 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
 
 BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeClippedChildren) {
   std::lock_guard lock(K().mutex);
-  Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   ValidateTreeLocked(*w, prcl, fIncludeClippedChildren != FALSE);
   return TRUE;
 }
 
 BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   if (prcl != nullptr) *prcl = w->invalid ? w->invalidRect : RECTL{0, 0, 0, 0};
   return w->invalid ? TRUE : FALSE;
 }
@@ -250,11 +241,8 @@ BOOL WinUpdateWindow(HWND hwnd) {
   std::vector<HWND> windows;
   {
     std::lock_guard lock(K().mutex);
-    const Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    const Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return FALSE;
     if (ShowingLocked(*w) && UpdateEnabledLocked(*w))
       CollectPaintLocked(*w, nullptr, windows, false);
   }
@@ -267,11 +255,8 @@ HPS WinGetPS(HWND hwnd) {
   HWND real = NULLHANDLE;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return NULLHANDLE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return NULLHANDLE;
     canvas = CanvasLocked(*w);
     real = w->hwnd;
   }
@@ -289,11 +274,8 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   HWND real = NULLHANDLE;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return NULLHANDLE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return NULLHANDLE;
     canvas = CanvasLocked(*w);
     real = w->hwnd;
     if (w->invalid) clip = w->invalidRect;

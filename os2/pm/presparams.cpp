@@ -137,11 +137,8 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
   std::vector<HWND> notify;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return FALSE;
     const auto* bytes = static_cast<const BYTE*>(pbParam);
     std::vector<BYTE> value(bytes, bytes + cbParam);
     auto it = std::find_if(w->presParams.begin(), w->presParams.end(),
@@ -172,11 +169,8 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
   ULONG idFound = 0;
   {
     std::lock_guard lock(K().mutex);
-    const Window* w = FindWindow(hwnd);
-    if (!w) {
-      SetLastError(PMERR_INVALID_HWND);
-      return 0;
-    }
+    const Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return 0;
     std::vector<HWND> visited;
     Found f = ResolveLocked(*w, id1, id2, !(fs & QPF_NOINHERIT), visited);
     if (!f.param) return 0;
@@ -207,11 +201,8 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
   std::vector<HWND> notify;
   {
     std::lock_guard lock(K().mutex);
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return FALSE;
     auto it = std::find_if(w->presParams.begin(), w->presParams.end(),
                            [id](const PresParam& p) { return p.id == id; });
     if (it == w->presParams.end()) {

@@ -306,11 +306,8 @@ BOOL WinTerminate(HAB hab) {
 
 HAB WinQueryAnchorBlock(HWND hwnd) {
   std::lock_guard lock(K().mutex);
-  Window* w = FindWindow(hwnd);
-  if (!w) {
-    SetLastError(PMERR_INVALID_HWND);
-    return NULLHANDLE;
-  }
+  Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return NULLHANDLE;
   return w->queue ? w->queue->hab : t_hab;
 }
 
@@ -450,11 +447,8 @@ ULONG WinGetCurrentTime(HAB) { return ULONG(NowMs()); }
 
 BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
   std::lock_guard lock(K().mutex);
-  Window* w = FindWindow(hwnd);
-  if (!w) {
-    SetLastError(PMERR_INVALID_HWND);
-    return FALSE;
-  }
+  Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return FALSE;
   // The desktop and object windows belong to no thread of the program.
   if (ppid) *ppid = w->queue ? w->queue->pid : PID(::getpid());
   if (ptid) *ptid = w->queue ? w->queue->tid : 0;

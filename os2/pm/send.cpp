@@ -100,11 +100,8 @@ using namespace os2pm;
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   MessageQueue* self = CurrentQueue();
   std::unique_lock lock(K().mutex);
-  Window* w = FindWindow(hwnd);
-  if (!w) {
-    SetLastError(PMERR_INVALID_HWND);
-    return nullptr;
-  }
+  Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return nullptr;
   MessageQueue* target = w->queue;
   HWND real = w->hwnd;
   // The desktop and object windows have no queue: their procedures run on the caller.
@@ -131,11 +128,8 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   MessageQueue* q = CurrentQueue();
   HWND real = NULLHANDLE;
   if (hwnd) {
-    Window* w = FindWindow(hwnd);
-    if (!w) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return FALSE;
     real = w->hwnd;
     // A post to the desktop or object window is handled by the posting thread.
     if (w->queue) q = w->queue;
@@ -158,11 +152,8 @@ BOOL WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG r
   std::vector<HWND> targets;
   {
     std::lock_guard lock(K().mutex);
-    Window* parent = FindWindow(hwndParent);
-    if (!parent) {
-      SetLastError(PMERR_INVALID_HWND);
-      return FALSE;
-    }
+    Window* parent = FindWindowOrErrorLocked(hwndParent);
+    if (parent == nullptr) return FALSE;
     CollectBroadcastLocked(*parent, rgf & BMSG_DESCENDANTS, rgf & BMSG_FRAMEONLY, targets);
   }
   for (HWND hwnd : targets) {

@@ -154,6 +154,16 @@ RECTL VisibleRectLocked(const Window& w) {
   return r;
 }
 
+// The text as the window shows it: a "~" marks the mnemonic and is not drawn.
+std::string ShownText(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '~' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 bool PressKey(const KeyStroke& k) {
   os2input::Key(k.vk, k.ch, 0, k.shifts, true);
   os2input::Key(k.vk, k.ch, 0, k.shifts, false);
@@ -207,7 +217,7 @@ HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
       continue;
     }
     if (!ClassMatches(e, className)) continue;
-    if (text != nullptr && info.text != text) continue;
+    if (text != nullptr && info.text != text && ShownText(info.text) != text) continue;
     return info.hwnd;
   }
   return NULLHANDLE;
@@ -221,11 +231,8 @@ bool Os2TestClick(HWND hwnd) {
   POINTL middle;
   {
     std::lock_guard<std::mutex> lock(K().mutex);
-    const Window* w = FindWindow(hwnd);
-    if (w == nullptr) {
-      SetLastError(PMERR_INVALID_HWND);
-      return false;
-    }
+    const Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return false;
     RECTL r = VisibleRectLocked(*w);
     if (!ShowingLocked(*w) || r.xRight <= r.xLeft || r.yTop <= r.yBottom) {
       SetLastError(PMERR_INVALID_PARAMETER);

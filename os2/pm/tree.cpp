@@ -111,11 +111,8 @@ using namespace os2pm;
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return NULLHANDLE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return NULLHANDLE;
   switch (cmd) {
     case QW_NEXT:
       return SiblingLocked(*w, 1);
@@ -209,11 +206,8 @@ BOOL WinIsChild(HWND hwnd, HWND hwndParent) {
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   std::lock_guard lock(K().mutex);
-  const Window* parent = FindWindow(hwndParent);
-  if (parent == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return NULLHANDLE;
-  }
+  const Window* parent = FindWindowOrErrorLocked(hwndParent);
+  if (parent == nullptr) return NULLHANDLE;
   for (HWND h : parent->children) {
     const Window* c = FindWindow(h);
     if (c != nullptr && c->id == static_cast<USHORT>(id)) return h;
@@ -227,11 +221,8 @@ HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
     return NULLHANDLE;
   }
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return NULLHANDLE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return NULLHANDLE;
   POINTL pt = *pptl;
   if (pt.x < 0 || pt.y < 0 || pt.x >= w->cx || pt.y >= w->cy) return NULLHANDLE;
   HWND found = w->hwnd;
@@ -248,11 +239,8 @@ HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
 
 HENUM WinBeginEnumWindows(HWND hwnd) {
   std::lock_guard lock(K().mutex);
-  const Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return NULLHANDLE;
-  }
+  const Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return NULLHANDLE;
   const HENUM henum = nextEnum++;
   Enumerations()[henum] = Enumeration{w->children, 0};
   return henum;

@@ -235,11 +235,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
   std::lock_guard lock(K().mutex);
-  Window* w = FindWindow(hwnd);
-  if (w == nullptr) {
-    SetLastError(PMERR_INVALID_HWND);
-    return nullptr;
-  }
+  Window* w = FindWindowOrErrorLocked(hwnd);
+  if (w == nullptr) return nullptr;
   if (pfnwp == nullptr) {
     SetLastError(PMERR_INVALID_PARAMETER);
     return nullptr;

@@ -309,26 +309,8 @@ struct BITMAPINFOHEADER2 {
   ULONG ulIdentifier;
 };
 typedef BITMAPINFOHEADER2* PBITMAPINFOHEADER2;
-struct BITMAPINFO2 {
-  ULONG cbFix;
-  ULONG cx;
-  ULONG cy;
-  USHORT cPlanes;
-  USHORT cBitCount;
-  ULONG ulCompression;
-  ULONG cbImage;
-  ULONG cxResolution;
-  ULONG cyResolution;
-  ULONG cclrUsed;
-  ULONG cclrImportant;
-  USHORT usUnits;
-  USHORT usReserved;
-  USHORT usRecording;
-  USHORT usRendering;
-  ULONG cSize1;
-  ULONG cSize2;
-  ULONG ulColorEncoding;
-  ULONG ulIdentifier;
+// The header followed by the colour table.
+struct BITMAPINFO2 : BITMAPINFOHEADER2 {
   RGB2 argbColor[1];
 };
 typedef BITMAPINFO2* PBITMAPINFO2;

@@ -31,7 +31,8 @@ std::string Os2TestWindowsJson();
 
 // A showing window that matches: frameId names the frame (0: any) by its window id, id
 // the window's id (0 with a frame: the frame itself; 0 without: any), className and text
-// (null: any). NULLHANDLE when none.
+// (null: any; a text matches as given and as shown, without the mnemonic's "~").
+// NULLHANDLE when none.
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text);
 // Waits until Os2TestFind finds one or the time-out passes.
 HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs);

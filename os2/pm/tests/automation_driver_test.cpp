@@ -155,6 +155,9 @@ TEST_F(DriverTest, FindsShowingWindowsByFrameIdClassAndText) {
   EXPECT_EQ(Os2TestFind(0, 3, nullptr, nullptr), label_);
   EXPECT_EQ(Os2TestFind(0, 0, WC_BUTTON, "Off"), disabled_);
   EXPECT_EQ(Os2TestFind(0, 0, "WC_STATIC", "Label"), label_);
+  // A text matches as given and as shown, without the mnemonic's "~".
+  EXPECT_EQ(Os2TestFind(0, 0, WC_BUTTON, "~OK"), ok_);
+  EXPECT_EQ(Os2TestFind(0, 0, WC_BUTTON, "OK"), ok_);
   EXPECT_EQ(Os2TestFind(0, 0, kRecordingClass, nullptr), dlg_.client);
   EXPECT_EQ(Os2TestFind(TestDialog::kFrameId + 1, 1, nullptr, nullptr), NULLHANDLE);
   EXPECT_EQ(Os2TestFind(TestDialog::kFrameId, 5, nullptr, nullptr), NULLHANDLE);  // hidden
