@@ -13,3 +13,6 @@
 #include "os2/pmwin.h"
 #include "os2/pmgpi.h"
 #include "os2/pmctls.h"
+#include "os2/pmdlgs.h"
+#include "os2/pmhelp.h"
+#include "os2/pmdrag.h"

@@ -81,6 +81,10 @@ struct Window {
   // Menu windows (WC_MENU): their items, as WinLoadMenu/WinCreateMenu read them
   // (menu_items.h); freed with the window.
   std::shared_ptr<MenuData> menu;
+  // The private record of a predefined class's window (a list box's items, an entry
+  // field's text...), made by its procedure at WM_CREATE and freed with the window. Use
+  // ClassState<T>(hwnd) to reach it.
+  std::shared_ptr<void> classState;
 };
 
 // A message sent from one thread to a window of another: the sender waits until done.
@@ -172,6 +176,16 @@ HWND RealHandle(HWND hwnd);
 // procedure; WinDefWindowProc does so too.
 constexpr ULONG kDestroyWindowMessage = 0x0FFF0001;
 
+// The private record of a predefined class's window as type T (the class's procedure
+// knows T), or nullptr for a window that is gone or has none. The record stays alive as
+// long as the caller keeps the pointer.
+template <class T>
+std::shared_ptr<T> ClassState(HWND hwnd) {
+  std::lock_guard lock(K().mutex);
+  Window* w = FindWindow(hwnd);
+  return w ? std::static_pointer_cast<T>(w->classState) : nullptr;
+}
+
 // The calling thread's queue, or nullptr (thread-local; no lock needed).
 MessageQueue* CurrentQueue();
 
@@ -205,11 +219,20 @@ void SetLastError(ULONG code, ULONG severity = SEVERITY_ERROR);
 
 // Predefined window classes: the procedures of the classes built so far. Each is
 // registered under "#n" (n the low word of its WC_ value) when the kernel starts.
-MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);     // WC_FRAME
-MRESULT TitleBarWndProc(HWND, ULONG, MPARAM, MPARAM);  // WC_TITLEBAR
-MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);    // WC_BUTTON
-MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);    // WC_STATIC
-void RegisterSystemClassesLocked();                    // system_classes.cpp
+MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);       // WC_FRAME
+MRESULT TitleBarWndProc(HWND, ULONG, MPARAM, MPARAM);    // WC_TITLEBAR
+MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);      // WC_BUTTON
+MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);      // WC_STATIC
+MRESULT MenuWndProc(HWND, ULONG, MPARAM, MPARAM);        // WC_MENU
+MRESULT EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);  // WC_ENTRYFIELD
+MRESULT ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);     // WC_LISTBOX
+MRESULT ComboBoxWndProc(HWND, ULONG, MPARAM, MPARAM);    // WC_COMBOBOX
+MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);   // WC_SCROLLBAR
+MRESULT MleWndProc(HWND, ULONG, MPARAM, MPARAM);         // WC_MLE
+MRESULT SpinButtonWndProc(HWND, ULONG, MPARAM, MPARAM);  // WC_SPINBUTTON
+MRESULT SliderWndProc(HWND, ULONG, MPARAM, MPARAM);      // WC_SLIDER
+MRESULT NotebookWndProc(HWND, ULONG, MPARAM, MPARAM);    // WC_NOTEBOOK
+void RegisterSystemClassesLocked();                      // system_classes.cpp
 
 // The class name a WC_ value or a "#n" string stands for ("#n"), or the name itself.
 std::string ClassKey(PCSZ pszClassName);

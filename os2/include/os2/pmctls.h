@@ -99,3 +99,8 @@ typedef USERBUTTON* PUSERBUTTON;
 #define CBN_LBSCROLL 5
 #define CBN_SHOWLIST 6
 #define CBN_ENTER 7
+
+#include "pmbook.h"
+#include "pmentry.h"
+#include "pmlist.h"
+#include "pmmenu.h"

@@ -1,0 +1,4 @@
+// Direct manipulation (drag and drop), the clipboard and atom tables.
+#pragma once
+#include "pmgpi.h"
+#include "pmwin.h"
