@@ -23,6 +23,7 @@
 #include "dos/drive_table.h"
 #include "dos/handle_table.h"
 #include "dos/host_errors.h"
+#include "os2/host.h"
 #include "dos/path_names.h"
 #include "dos/queues.h"
 #include "dos/session_child.h"
@@ -46,8 +47,15 @@ constexpr USHORT kLengthWithEnvironment = 28;
 constexpr USHORT kLengthWithInheritOpt = 30;
 constexpr USHORT kLengthWithObjectBuffer = 60;
 
+std::atomic<PFNOS2SESSIONWATCH> g_watcher{nullptr};
+
+void TellWatcher(ULONG id, const std::string& title, bool visible, bool started) {
+  if (PFNOS2SESSIONWATCH watch = g_watcher.load()) watch(id, title.c_str(), visible, started);
+}
+
 struct Session {
   ULONG id = 0;
+  bool windowed = false;       // a text-mode session: it has a session window
   std::atomic<pid_t> pid{-1};  // -1 until the child runs
   bool related = false;
   std::string termQ;
@@ -150,6 +158,7 @@ void ReapSession(std::shared_ptr<Session> session) {
   while (::waitpid(session->pid, &status, 0) < 0 && errno == EINTR) {
   }
   SessionTable::Instance().Remove(session->id);
+  if (session->windowed) TellWatcher(session->id, session->title, false, false);
   if (session->related && !session->termQ.empty())
     WriteSessionEnd(session->termQ, USHORT(session->id), ResultOf(status));
 }
@@ -291,6 +300,9 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
   }
   session->terminal = std::move(child.terminal);
   session->pid = child.pid;
+  session->windowed = sd.SessionType != SSF_TYPE_PM;
+  if (session->windowed)
+    os2::TellWatcher(session->id, session->title, !(sd.PgmControl & SSF_CONTROL_INVISIBLE), true);
   std::thread(os2::ReadTerminal, session).detach();
   std::thread(os2::ReapSession, session).detach();
   *pidSession = session->id;
@@ -360,3 +372,5 @@ bool Os2SessionTitle(ULONG idSession, std::string& title) {
   title = session->title;
   return true;
 }
+
+void Os2SetSessionWatcher(PFNOS2SESSIONWATCH watch) { os2::g_watcher = watch; }

@@ -54,7 +54,7 @@ LONG GpiEndArea(HPS hps) {
     }
     Figures figs = std::move(*ps.area);
     ps.area.reset();
-    FillMask(ps, FiguresMask(figs, ps.areaOptions & BA_WINDING, true));
+    FillMask(ps, FiguresMask(figs, ps.areaOptions & BA_WINDING, true, DrawLimits(ps)));
     if (ps.areaOptions & BA_BOUNDARY) StrokeAll(ps, figs, true);
     return GPI_OK;
   });
@@ -101,7 +101,8 @@ LONG GpiFillPath(HPS hps, LONG lPath, LONG lOptions) {
   return WithPS(hps, LONG(GPI_ERROR), [&](PresentationSpace& ps) -> LONG {
     std::optional<Figures> figs = TakePath(ps, lPath);
     if (!figs) return GPI_ERROR;
-    FillMask(ps, FiguresMask(*figs, lOptions & FPATH_WINDING, lOptions & FPATH_INCL));
+    FillMask(ps,
+             FiguresMask(*figs, lOptions & FPATH_WINDING, lOptions & FPATH_INCL, DrawLimits(ps)));
     return GPI_OK;
   });
 }
@@ -132,7 +133,11 @@ BOOL GpiSetClipPath(HPS hps, LONG lPath, LONG lOptions) {
     }
     std::optional<Figures> figs = TakePath(ps, lPath);
     if (!figs) return FALSE;
-    Mask mask = FiguresMask(*figs, lOptions & SCP_WINDING, !(lOptions & SCP_EXCL));
+    // The clip path outlives canvas resizes: it covers the largest canvas (within the
+    // clip rectangle, which only narrows until a GpiRestorePS brings back an older path).
+    RECTL limit{0, 0, kMaxCanvasSide, kMaxCanvasSide};
+    if (ps.attrs.clip.rect) limit = Intersect(limit, *ps.attrs.clip.rect);
+    Mask mask = FiguresMask(*figs, lOptions & SCP_WINDING, !(lOptions & SCP_EXCL), limit);
     if ((lOptions & SCP_AND) && ps.attrs.clip.path)
       mask = IntersectMasks(*ps.attrs.clip.path, mask);
     ps.attrs.clip.path = std::make_shared<const Mask>(std::move(mask));

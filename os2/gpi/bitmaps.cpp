@@ -9,7 +9,8 @@ namespace os2gpi {
 
 namespace {
 
-constexpr LONG kMaxBitmapSide = 16384;
+// A bitmap's pels live in a canvas: no side may be longer than a canvas's.
+constexpr LONG kMaxBitmapSide = kMaxCanvasSide;
 
 // The fields of a bitmap header in either form: the 12-byte one with 16-bit sizes and
 // 3-byte colours, or the long one with 4-byte colours.
@@ -162,8 +163,7 @@ std::shared_ptr<Bitmap> NewBitmap(LONG cx, LONG cy, USHORT bitCount) {
   if (bitCount <= 8) bm->palette = DefaultPalette(bitCount);
   bm->pels = Canvas::Create(cx, cy);
   PelAccess pels(bm->pels);
-  for (LONG y = 0; y < cy; ++y)
-    for (LONG x = 0; x < cx; ++x) pels.Put(x, y, 0);
+  pels.FillRect(pels.Limits(), 0);
   return bm;
 }
 
@@ -187,7 +187,8 @@ HBITMAP BitmapFromSurface(cairo_surface_t* argb, bool keepAlpha) {
 
 cairo_surface_t* DecodePng(const void* data, ULONG cb) {
   ULONG cx = 0, cy = 0;
-  if (!data || !Os2PngSize(data, cb, &cx, &cy) || cx == 0 || cy == 0 || cx > 8192 || cy > 8192)
+  if (!data || !Os2PngSize(data, cb, &cx, &cy) || cx == 0 || cy == 0 ||
+      cx > ULONG(kMaxBitmapSide) || cy > ULONG(kMaxBitmapSide))
     return nullptr;
   std::pair<const BYTE*, size_t> cursor(static_cast<const BYTE*>(data), cb);
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadMemory, &cursor);

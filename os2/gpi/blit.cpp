@@ -1,5 +1,7 @@
 // Blits: GpiBitBlt between PSs, GpiWCBitBlt and WinDrawBitmap from bitmaps, with
 // raster operations on the pattern, source and destination pels and stretching.
+#include <cstring>
+
 #include "ps.h"
 
 namespace os2gpi {
@@ -11,15 +13,22 @@ namespace {
 struct Source {
   RECTL rect{0, 0, 0, 0};  // the part copied, in source coordinates
   std::vector<uint32_t> argb;
+  std::vector<bool> opaqueRow;  // every pel of the row has alpha 255
   bool mono = false;
   LONG pal0 = 0, pal1 = 0xFFFFFF;
 
   bool Has(LONG x, LONG y) const {
     return x >= rect.xLeft && x < rect.xRight && y >= rect.yBottom && y < rect.yTop;
   }
+  // The premultiplied pels of row y from x on.
+  const uint32_t* Pels(LONG x, LONG y) const {
+    return argb.data() + size_t(y - rect.yBottom) * size_t(rect.xRight - rect.xLeft) +
+           size_t(x - rect.xLeft);
+  }
+  // The pel's alpha over its colour not premultiplied (0xAARRGGBB).
   uint32_t At(LONG x, LONG y) const {
-    return argb[size_t(y - rect.yBottom) * size_t(rect.xRight - rect.xLeft) +
-                size_t(x - rect.xLeft)];
+    uint32_t raw = *Pels(x, y);
+    return (raw & 0xFF000000u) | Unpremultiply(raw);
   }
 };
 
@@ -27,17 +36,33 @@ Source Snapshot(const std::shared_ptr<Canvas>& canvas, RECTL want) {
   Source src;
   if (!canvas) return src;
   PelAccess pels(canvas);
-  RECTL r{std::max<LONG>(want.xLeft, 0), std::max<LONG>(want.yBottom, 0),
-          std::min(want.xRight, pels.width()), std::min(want.yTop, pels.height())};
-  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return src;
+  RECTL r = Intersect(want, pels.Limits());
+  if (IsEmpty(r)) return src;
   src.rect = r;
-  src.argb.reserve(size_t(r.xRight - r.xLeft) * size_t(r.yTop - r.yBottom));
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft; x < r.xRight; ++x) {
-      uint8_t a = pels.Alpha(x, y);
-      src.argb.push_back(uint32_t(a) << 24 | pels.Get(x, y));
-    }
+  size_t width = size_t(r.xRight - r.xLeft);
+  src.argb.resize(width * size_t(r.yTop - r.yBottom));
+  src.opaqueRow.resize(size_t(r.yTop - r.yBottom));
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    const uint32_t* from = pels.Pels(r.xLeft, y);
+    uint32_t* to = src.argb.data() + size_t(y - r.yBottom) * width;
+    uint32_t all = 0xFFFFFFFFu;
+    for (size_t i = 0; i < width; ++i) all &= to[i] = from[i];
+    src.opaqueRow[size_t(y - r.yBottom)] = (all >> 24) == 0xFF;
+  }
   return src;
+}
+
+// Copies a row of premultiplied source pels over the target's: whole when every source
+// pel is opaque, else each pel composed as the exact path composes it.
+void CopyRow(uint32_t* dst, const uint32_t* src, LONG n, bool opaque) {
+  if (opaque) {
+    std::memcpy(dst, src, size_t(n) * sizeof(uint32_t));
+    return;
+  }
+  for (LONG i = 0; i < n; ++i) {
+    uint32_t a = src[i] >> 24;
+    dst[i] = a == 0xFF ? src[i] : BlendOver(dst[i], Unpremultiply(src[i]), a);
+  }
 }
 
 void MarkMono(Source& src, const Bitmap& bm) {
@@ -72,43 +97,55 @@ RECTL Normalised(POINTL a, POINTL b) {
   return RECTL{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// Copies the source rows that land on visible target pels, unstretched.
+void CopyRows(PelAccess& pels, const Source& src, RECTL target, RECTL source) {
+  int64_t ox = int64_t(target.xLeft) - source.xLeft, oy = int64_t(target.yBottom) - source.yBottom;
+  RECTL landing = RectFrom(src.rect.xLeft + ox, src.rect.yBottom + oy, src.rect.xRight + ox,
+                           src.rect.yTop + oy);
+  RECTL b = Intersect(Intersect(target, pels.Limits()), landing);
+  for (LONG y = b.yBottom; y < b.yTop; ++y)
+    CopyRow(pels.Pels(b.xLeft, y), src.Pels(LONG(b.xLeft - ox), LONG(y - oy)), b.xRight - b.xLeft,
+            src.opaqueRow[size_t(y - oy - src.rect.yBottom)]);
+}
+
 // Combines the source rectangle (stretched to the target's size) with the target.
 void Blit(PresentationSpace& ps, const Source* src, RECTL target, RECTL source, LONG rop,
           BlitColors colors, bool halftone) {
-  LONG tw = target.xRight - target.xLeft, th = target.yTop - target.yBottom;
-  LONG sw = source.xRight - source.xLeft, sh = source.yTop - source.yBottom;
+  int64_t tw = int64_t(target.xRight) - target.xLeft, th = int64_t(target.yTop) - target.yBottom;
+  int64_t sw = int64_t(source.xRight) - source.xLeft, sh = int64_t(source.yTop) - source.yBottom;
   if (tw <= 0 || th <= 0) return;
   uint32_t fore = uint32_t(ForeRGB(ps)), back = uint32_t(BackRGB(ps));
   LONG pattern = ps.attrs.pattern;
   PelAccess pels(ps);
-  LONG y0 = std::max<LONG>(target.yBottom, 0), y1 = std::min(target.yTop, pels.height());
-  LONG x0 = std::max<LONG>(target.xLeft, 0), x1 = std::min(target.xRight, pels.width());
-  for (LONG y = y0; y < y1; ++y)
-    for (LONG x = x0; x < x1; ++x) {
-      if (!pels.Visible(x, y) || (halftone && ((x + y) & 1))) continue;
-      uint32_t s = 0, alpha = 255;
-      if (src) {
-        LONG sx = source.xLeft + LONG(int64_t(x - target.xLeft) * sw / tw);
-        LONG sy = source.yBottom + LONG(int64_t(y - target.yBottom) * sh / th);
-        if (!src->Has(sx, sy)) continue;
-        uint32_t argb = src->At(sx, sy);
-        alpha = argb >> 24;
-        s = argb & 0xFFFFFF;
-        if (src->mono) {
-          bool one = Distance(s, src->pal1) < Distance(s, src->pal0);
-          s = one ? colors.monoFore : colors.monoBack;
-          alpha = 255;
-        }
+  if (src && rop == ROP_SRCCOPY && !src->mono && !halftone && sw == tw && sh == th &&
+      pels.RectangularClip())
+    return CopyRows(pels, *src, target, source);
+  pels.ForEachVisible(target, [&](LONG x, LONG y) {
+    if (halftone && ((x + y) & 1)) return;
+    uint32_t s = 0, alpha = 255;
+    if (src) {
+      // 128 bits: the offset times a source side may pass 64.
+      LONG sx = LONG(source.xLeft + (Int128(x) - target.xLeft) * sw / tw);
+      LONG sy = LONG(source.yBottom + (Int128(y) - target.yBottom) * sh / th);
+      if (!src->Has(sx, sy)) return;
+      uint32_t argb = src->At(sx, sy);
+      alpha = argb >> 24;
+      s = argb & 0xFFFFFF;
+      if (src->mono) {
+        bool one = Distance(s, src->pal1) < Distance(s, src->pal0);
+        s = one ? colors.monoFore : colors.monoBack;
+        alpha = 255;
       }
-      uint32_t p = PatternBit(pattern, x, y) ? fore : back;
-      uint32_t d = pels.Get(x, y);
-      uint32_t r = Rop3(rop, p, s, d);
-      // A source with transparent pels (a PNG picture) shows the target through them.
-      if (rop == ROP_SRCCOPY && alpha < 255)
-        pels.Blend(x, y, r, uint8_t(alpha));
-      else
-        pels.Put(x, y, r);
     }
+    uint32_t p = PatternBit(pattern, x, y) ? fore : back;
+    uint32_t d = pels.Get(x, y);
+    uint32_t r = Rop3(rop, p, s, d);
+    // A source with transparent pels (a PNG picture) shows the target through them.
+    if (rop == ROP_SRCCOPY && alpha < 255)
+      pels.Blend(x, y, r, uint8_t(alpha));
+    else
+      pels.Put(x, y, r);
+  });
 }
 
 // The points of a blit: the target rectangle and the source one (the target's size
@@ -119,8 +156,9 @@ bool BlitRects(LONG lCount, const POINTL* aptl, bool needSource, RECTL* target, 
   if (lCount == 4) {
     *source = Normalised(aptl[2], aptl[3]);
   } else if (lCount == 3) {
-    *source = RECTL{aptl[2].x, aptl[2].y, aptl[2].x + (target->xRight - target->xLeft),
-                    aptl[2].y + (target->yTop - target->yBottom)};
+    *source = RectFrom(aptl[2].x, aptl[2].y,
+                       int64_t(aptl[2].x) + (int64_t(target->xRight) - target->xLeft),
+                       int64_t(aptl[2].y) + (int64_t(target->yTop) - target->yBottom));
   } else {
     *source = *target;
   }
@@ -204,8 +242,9 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* 
     const RECTL& r = *reinterpret_cast<const RECTL*>(pptlDst);
     target = Normalised(POINTL{r.xLeft, r.yBottom}, POINTL{r.xRight, r.yTop});
   } else {
-    target = RECTL{pptlDst->x, pptlDst->y, pptlDst->x + (source.xRight - source.xLeft),
-                   pptlDst->y + (source.yTop - source.yBottom)};
+    target = RectFrom(pptlDst->x, pptlDst->y,
+                      int64_t(pptlDst->x) + (int64_t(source.xRight) - source.xLeft),
+                      int64_t(pptlDst->y) + (int64_t(source.yTop) - source.yBottom));
   }
   Source src = Snapshot(bm->pels, source);
   MarkMono(src, *bm);

@@ -7,12 +7,9 @@ namespace os2gpi {
 
 namespace {
 
-// Larger sizes are refused by Cairo; a canvas is never bigger than this.
-constexpr LONG kMaxSide = 16384;
-
 cairo_surface_t* NewSurface(LONG cx, LONG cy) {
-  cx = std::clamp<LONG>(cx, 0, kMaxSide);
-  cy = std::clamp<LONG>(cy, 0, kMaxSide);
+  cx = std::clamp<LONG>(cx, 0, kMaxCanvasSide);
+  cy = std::clamp<LONG>(cy, 0, kMaxCanvasSide);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

@@ -11,9 +11,13 @@
 
 namespace os2gpi {
 
+// The largest side of a canvas, in pels: 64 MiB at most, room for any desktop. A window
+// (or bitmap) asking for more gets a canvas of this side that keeps its lower left part.
+constexpr LONG kMaxCanvasSide = 4096;
+
 // A 32-bit image (CAIRO_FORMAT_ARGB32, premultiplied) with PM's coordinates: pel (x, y)
 // counts from the lower left. A new canvas is transparent, so the parent shows through
-// what a window does not paint.
+// what a window does not paint. Each side is cut to kMaxCanvasSide.
 class Canvas {
  public:
   static std::shared_ptr<Canvas> Create(LONG cx, LONG cy);

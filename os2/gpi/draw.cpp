@@ -42,16 +42,18 @@ class Stroker {
 
   void Segment(POINTL a, POINTL b, bool skipFirst, bool skipLast = false) {
     const Attributes& at = ps_.attrs;
-    LONG base = ps_.lineStep - (skipFirst ? 1 : 0);
-    ps_.lineStep +=
-        ForEachLinePel(a, b, pels_.width(), pels_.height(), skipFirst, [&](LONG x, LONG y, LONG i) {
-          if (at.lineType == LINETYPE_INVISIBLE) return;
-          if (skipLast && x == b.x && y == b.y) return;
-          if (LineTypeOn(at.lineType, base + i))
-            pels_.Mix(x, y, fore_, at.mix);
-          else if (at.backMix != BM_LEAVEALONE)
-            pels_.Mix(x, y, back_, at.backMix);
-        });
+    int64_t base = ps_.lineStep - (skipFirst ? 1 : 0);
+    int64_t count = ForEachLinePel(a, b, pels_.Limits(), skipFirst, [&](LONG x, LONG y, int64_t i) {
+      if (at.lineType == LINETYPE_INVISIBLE) return;
+      if (skipLast && x == b.x && y == b.y) return;
+      if (LineTypeOn(at.lineType, LONG((base + i) % kLineTypeCycle)))
+        pels_.Mix(x, y, fore_, at.mix);
+      else if (at.backMix != BM_LEAVEALONE)
+        pels_.Mix(x, y, back_, at.backMix);
+    });
+    // The step stays above 0 along a figure and within one cycle of the patterns.
+    int64_t step = ps_.lineStep + count;
+    ps_.lineStep = LONG(step > kLineTypeCycle ? (step - 1) % kLineTypeCycle + 1 : step);
   }
 
  private:
@@ -85,17 +87,28 @@ void FillMask(PresentationSpace& ps, const Mask& mask) {
   const Attributes& at = ps.attrs;
   uint32_t fore = uint32_t(ForeRGB(ps)), back = uint32_t(BackRGB(ps));
   PelAccess pels(ps);
-  for (LONG y = std::max<LONG>(mask.y0, 0); y < std::min(mask.y0 + mask.cy, pels.height()); ++y)
-    for (LONG x = std::max<LONG>(mask.x0, 0); x < std::min(mask.x0 + mask.cx, pels.width()); ++x) {
-      if (!mask.At(x, y)) continue;
-      if (PatternBit(at.pattern, x, y))
-        pels.Mix(x, y, fore, at.mix);
-      else if (at.backMix != BM_LEAVEALONE)
-        pels.Mix(x, y, back, at.backMix);
+  RECTL b = Intersect(mask.Bounds(), pels.Limits());
+  if (at.pattern == PATSYM_SOLID && at.mix == FM_OVERPAINT && pels.RectangularClip()) {
+    // Every pel of the mask takes the colour: rows are written without mixing.
+    uint32_t argb = 0xFF000000u | fore;
+    for (LONG y = b.yBottom; y < b.yTop; ++y) {
+      const uint8_t* bits = mask.Bits(b.xLeft, y);
+      uint32_t* row = pels.Pels(b.xLeft, y);
+      for (LONG i = 0, n = b.xRight - b.xLeft; i < n; ++i)
+        if (bits[i]) row[i] = argb;
     }
+    return;
+  }
+  pels.ForEachVisible(b, [&](LONG x, LONG y) {
+    if (!mask.At(x, y)) return;
+    if (PatternBit(at.pattern, x, y))
+      pels.MixVisible(x, y, fore, at.mix);
+    else if (at.backMix != BM_LEAVEALONE)
+      pels.MixVisible(x, y, back, at.backMix);
+  });
 }
 
-Mask FiguresMask(const Figures& figs, bool winding, bool boundary) {
+Mask FiguresMask(const Figures& figs, bool winding, bool boundary, const RECTL& limit) {
   LONG x0 = std::numeric_limits<LONG>::max(), y0 = std::numeric_limits<LONG>::max(),
        x1 = std::numeric_limits<LONG>::min(), y1 = std::numeric_limits<LONG>::min();
   for (const auto& f : figs.figures)
@@ -105,13 +118,12 @@ Mask FiguresMask(const Figures& figs, bool winding, bool boundary) {
       x1 = std::max(x1, p.x);
       y1 = std::max(y1, p.y);
     }
-  if (x0 > x1) return Mask();
-  // Pels outside the largest canvas can never be drawn.
-  constexpr LONG kLimit = 16384;
-  x0 = std::clamp<LONG>(x0, -1, kLimit);
-  y0 = std::clamp<LONG>(y0, -1, kLimit);
-  x1 = std::clamp<LONG>(x1, -1, kLimit);
-  y1 = std::clamp<LONG>(y1, -1, kLimit);
+  // Only the pels in limit can ever be drawn: the mask covers no others.
+  x0 = std::max(x0, limit.xLeft);
+  y0 = std::max(y0, limit.yBottom);
+  x1 = std::min(x1, limit.xRight - 1);
+  y1 = std::min(y1, limit.yTop - 1);
+  if (x0 > x1 || y0 > y1 || IsEmpty(limit)) return Mask();
   LONG cx = x1 - x0 + 1, cy = y1 - y0 + 1;
   Mask mask(x0, y0, cx, cy);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, cx, cy);
@@ -144,14 +156,12 @@ Mask FiguresMask(const Figures& figs, bool winding, bool boundary) {
   }
   cairo_surface_destroy(s);
   if (boundary) {
-    auto set = [&](LONG x, LONG y, LONG) { mask.Set(x + x0, y + y0); };
-    for (size_t k = 0; k < figs.figures.size(); ++k) {
-      const auto& f = figs.figures[k];
-      auto shift = [&](const POINTL& p) { return POINTL{p.x - x0, p.y - y0}; };
-      for (size_t i = 0; i + 1 < f.size(); ++i)
-        ForEachLinePel(shift(f[i]), shift(f[i + 1]), cx, cy, false, set);
-      if (f.size() == 1) ForEachLinePel(shift(f[0]), shift(f[0]), cx, cy, false, set);
-      if (f.size() > 2) ForEachLinePel(shift(f.back()), shift(f.front()), cx, cy, false, set);
+    auto set = [&](LONG x, LONG y, int64_t) { mask.Set(x, y); };
+    RECTL box = mask.Bounds();
+    for (const auto& f : figs.figures) {
+      for (size_t i = 0; i + 1 < f.size(); ++i) ForEachLinePel(f[i], f[i + 1], box, false, set);
+      if (f.size() == 1) ForEachLinePel(f[0], f[0], box, false, set);
+      if (f.size() > 2) ForEachLinePel(f.back(), f.front(), box, false, set);
     }
   }
   return mask;
@@ -169,7 +179,7 @@ void DrawFigure(PresentationSpace& ps, const std::vector<POINTL>& pts, bool clos
     Figures f;
     f.figures.push_back(pts);
     f.closed.push_back(true);
-    FillMask(ps, FiguresMask(f, false, true));
+    FillMask(ps, FiguresMask(f, false, true, DrawLimits(ps)));
   }
   if (!closed || (lControl & DRO_OUTLINE)) {
     ps.lineStep = 0;

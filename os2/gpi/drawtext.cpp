@@ -1,6 +1,7 @@
 // WinDrawText: one line of text placed in a rectangle, broken at words, with mnemonic
 // underlines, greyed text and extents.
 #include <cstring>
+#include <limits>
 
 #include "ps.h"
 
@@ -86,23 +87,31 @@ LONG WinDrawText(HPS hps, LONG cchText, const CHAR* lpchText, PRECTL prcl, LONG 
     const FontChoice& font = ps.attrs.font;
     bool mnemonic = flCmd & DT_MNEMONIC;
     RECTL rc = *prcl;
-    Line line = TakeLine(all, font, rc.xRight - rc.xLeft, flCmd & DT_WORDBREAK, mnemonic);
+    // Edges far apart are measured in 64 bits and the results cut back to LONG.
+    auto cut = [](int64_t v) {
+      return LONG(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(),
+                                      std::numeric_limits<LONG>::max()));
+    };
+    Line line =
+        TakeLine(all, font, cut(int64_t(rc.xRight) - rc.xLeft), flCmd & DT_WORDBREAK, mnemonic);
     size_t ulAt = 0, ulLen = 0;
     std::string shown = mnemonic ? StripMnemonic(line.text, &ulAt, &ulLen) : line.text;
     Metrics m = FontMetricsOf(font);
     LONG width = TextAdvance(font, shown), height = m.ascender + m.descender;
+    int64_t left = rc.xLeft, right = rc.xRight, bottom = rc.yBottom, top = rc.yTop;
     LONG x = rc.xLeft;
     if (flCmd & DT_CENTER)
-      x = rc.xLeft + (rc.xRight - rc.xLeft - width) / 2;
+      x = cut(left + (right - left - width) / 2);
     else if (flCmd & DT_RIGHT)
-      x = rc.xRight - width;
-    LONG baseline = rc.yTop - m.ascender;
+      x = cut(right - width);
+    LONG baseline = cut(top - m.ascender);
     if (flCmd & DT_VCENTER)
-      baseline = rc.yBottom + (rc.yTop - rc.yBottom - height) / 2 + m.descender;
+      baseline = cut(bottom + (top - bottom - height) / 2 + m.descender);
     else if (flCmd & DT_BOTTOM)
-      baseline = rc.yBottom + m.descender;
+      baseline = cut(bottom + m.descender);
     if (flCmd & DT_QUERYEXTENT) {
-      *prcl = RECTL{x, baseline - m.descender, x + width, baseline + m.ascender};
+      *prcl = RectFrom(x, int64_t(baseline) - m.descender, int64_t(x) + width,
+                       int64_t(baseline) + m.ascender);
       return line.consumed;
     }
     std::optional<LONG> fore =
@@ -121,27 +130,21 @@ LONG WinDrawText(HPS hps, LONG cchText, const CHAR* lpchText, PRECTL prcl, LONG 
           std::max(rc.xLeft, keep.clip.rect->xLeft), std::max(rc.yBottom, keep.clip.rect->yBottom),
           std::min(rc.xRight, keep.clip.rect->xRight), std::min(rc.yTop, keep.clip.rect->yTop)};
     ps.attrs.clip.rect = clip;
-    if (flCmd & DT_ERASERECT) {
-      PelAccess pels(ps);
-      for (LONG y = std::max<LONG>(rc.yBottom, 0); y < std::min(rc.yTop, pels.height()); ++y)
-        for (LONG px = std::max<LONG>(rc.xLeft, 0); px < std::min(rc.xRight, pels.width()); ++px)
-          pels.Mix(px, y, uint32_t(*back), FM_OVERPAINT);
-    }
+    if (flCmd & DT_ERASERECT) PelAccess(ps).FillRect(rc, uint32_t(*back));
     ps.attrs.backColor = *back;
     ps.attrs.colorMode = ColorMode::Rgb;
     bool halftone = flCmd & DT_HALFTONE;
     ps.attrs.font.underscore |= (flCmd & DT_UNDERSCORE) != 0;
     ps.attrs.font.strikeout |= (flCmd & DT_STRIKEOUT) != 0;
-    DrawString(ps, x, baseline, shown, uint32_t(*fore), ps.attrs.mix, halftone);
+    DrawString(ps, x, baseline, shown, uint32_t(*fore), ps.attrs.mix, halftone, width);
     if (ulLen > 0) {
       // The mnemonic's underline spans its character's advance below the baseline.
-      LONG ux = x + TextAdvance(font, shown.substr(0, ulAt));
-      LONG uw = TextAdvance(font, shown.substr(ulAt, ulLen));
-      LONG uy = baseline - m.underscorePosition;
+      int64_t ux = int64_t(x) + TextAdvance(font, shown.substr(0, ulAt));
+      int64_t uw = TextAdvance(font, shown.substr(ulAt, ulLen));
+      int64_t uy = int64_t(baseline) - m.underscorePosition;
       PelAccess pels(ps);
-      for (LONG y = uy - m.underscoreSize + 1; y <= uy; ++y)
-        for (LONG px = ux; px < ux + uw; ++px)
-          if (!halftone || ((px + y) & 1) == 0) pels.Mix(px, y, uint32_t(*fore), ps.attrs.mix);
+      MixBand(pels, RectFrom(ux, uy - m.underscoreSize + 1, ux + uw, uy + 1), uint32_t(*fore),
+              ps.attrs.mix, halftone);
     }
     ps.attrs = std::move(keep);
     return line.consumed;

@@ -1,9 +1,29 @@
 // Pel access with PM's coordinates, clipping, mixes, area patterns and line types.
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "ps.h"
 
 namespace os2gpi {
+
+RECTL Intersect(const RECTL& a, const RECTL& b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  // An empty intersection keeps a canonical form, so loops over it never start.
+  if (IsEmpty(r)) return RECTL{0, 0, 0, 0};
+  return r;
+}
+
+bool IsEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
+
+RECTL RectFrom(int64_t left, int64_t bottom, int64_t right, int64_t top) {
+  auto cut = [](int64_t v) {
+    return LONG(
+        std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  };
+  return RECTL{cut(left), cut(bottom), cut(right), cut(top)};
+}
 
 Mask::Mask(LONG left, LONG bottom, LONG width, LONG height)
     : x0(left),
@@ -34,6 +54,38 @@ bool Clip::Visible(LONG x, LONG y) const {
   return !path || path->At(x, y);
 }
 
+std::optional<RECTL> Clip::Bounds() const {
+  std::optional<RECTL> box = rect;
+  if (path) box = box ? Intersect(*box, path->Bounds()) : path->Bounds();
+  return box;
+}
+
+uint32_t Unpremultiply(uint32_t argb) {
+  uint32_t a = argb >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return argb & 0xFFFFFF;
+  auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return un((argb >> 16) & 0xFF) << 16 | un((argb >> 8) & 0xFF) << 8 | un(argb & 0xFF);
+}
+
+uint32_t BlendOver(uint32_t d, uint32_t rgb, uint32_t alpha) {
+  if (alpha == 0) return d;
+  if (alpha >= 255) return 0xFF000000u | (rgb & 0xFFFFFF);
+  uint32_t inv = 255 - alpha;
+  auto ch = [&](int shift) {
+    return ((((rgb >> shift) & 0xFF) * alpha + ((d >> shift) & 0xFF) * inv + 127) / 255) << shift;
+  };
+  uint32_t outA = alpha + (((d >> 24) * inv + 127) / 255);
+  return outA << 24 | ch(16) | ch(8) | ch(0);
+}
+
+RECTL DrawLimits(const PresentationSpace& ps) {
+  RECTL r{0, 0, 0, 0};
+  if (ps.canvas) r = RECTL{0, 0, ps.canvas->width(), ps.canvas->height()};
+  if (std::optional<RECTL> box = ps.attrs.clip.Bounds()) r = Intersect(r, *box);
+  return r;
+}
+
 PelAccess::PelAccess(const std::shared_ptr<Canvas>& canvas, const Clip* clip) : canvas_(canvas) {
   if (clip) {
     clip_ = *clip;
@@ -48,6 +100,10 @@ PelAccess::PelAccess(const std::shared_ptr<Canvas>& canvas, const Clip* clip) : 
   cx_ = cairo_image_surface_get_width(surface_);
   cy_ = cairo_image_surface_get_height(surface_);
   if (cx_ == 0 || cy_ == 0) data_ = nullptr;
+  if (!data_) return;
+  limits_ = RECTL{0, 0, cx_, cy_};
+  if (clipped_)
+    if (std::optional<RECTL> box = clip_.Bounds()) limits_ = Intersect(limits_, *box);
 }
 
 PelAccess::PelAccess(const PresentationSpace& ps) : PelAccess(ps.canvas, &ps.attrs.clip) {}
@@ -69,12 +125,7 @@ bool PelAccess::Visible(LONG x, LONG y) const {
 
 uint32_t PelAccess::Get(LONG x, LONG y) const {
   if (!data_ || !InBounds(x, y)) return 0;
-  uint32_t argb = Row(y)[x];
-  uint32_t a = argb >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return argb & 0xFFFFFF;
-  auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return un((argb >> 16) & 0xFF) << 16 | un((argb >> 8) & 0xFF) << 8 | un(argb & 0xFF);
+  return Unpremultiply(Row(y)[x]);
 }
 
 uint8_t PelAccess::Alpha(LONG x, LONG y) const {
@@ -99,14 +150,26 @@ void PelAccess::Mix(LONG x, LONG y, uint32_t rgb, LONG mix) {
 
 void PelAccess::Blend(LONG x, LONG y, uint32_t rgb, uint8_t alpha) {
   if (alpha == 0 || !Visible(x, y)) return;
-  if (alpha == 255) return Put(x, y, rgb);
-  uint32_t d = Row(y)[x];
-  uint32_t a = alpha, inv = 255 - a;
-  auto ch = [&](int shift) {
-    return ((((rgb >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * inv + 127) / 255) << shift;
-  };
-  uint32_t outA = a + (((d >> 24) * inv + 127) / 255);
-  Row(y)[x] = outA << 24 | ch(16) | ch(8) | ch(0);
+  Row(y)[x] = BlendOver(Row(y)[x], rgb, alpha);
+}
+
+void PelAccess::FillRect(const RECTL& r, uint32_t rgb) {
+  uint32_t argb = 0xFF000000u | (rgb & 0xFFFFFF);
+  if (!RectangularClip()) return ForEachVisible(r, [&](LONG x, LONG y) { Row(y)[x] = argb; });
+  RECTL b = Intersect(r, limits_);
+  if (IsEmpty(b)) return;
+  // One row is filled; the others are copies of it.
+  size_t n = size_t(b.xRight - b.xLeft);
+  const uint32_t* first = Row(b.yBottom) + b.xLeft;
+  std::fill_n(Row(b.yBottom) + b.xLeft, n, argb);
+  for (LONG y = b.yBottom + 1; y < b.yTop; ++y)
+    std::memcpy(Row(y) + b.xLeft, first, n * sizeof(uint32_t));
+}
+
+void PelAccess::MixRect(const RECTL& r, uint32_t rgb, LONG mix) {
+  if (mix == FM_OVERPAINT) return FillRect(r, rgb);
+  if (mix == FM_LEAVEALONE) return;
+  ForEachVisible(r, [&](LONG x, LONG y) { MixVisible(x, y, rgb, mix); });
 }
 
 uint32_t MixPel(LONG mix, uint32_t s, uint32_t d) {

@@ -249,9 +249,7 @@ BOOL GpiErase(HPS hps) {
                    ? ps.defaultBack
                    : ResolveColor(ps, CLR_BACKGROUND, true).value_or(ps.defaultBack);
     PelAccess pels(ps);
-    for (LONG y = 0; y < pels.height(); ++y)
-      for (LONG x = 0; x < pels.width(); ++x)
-        if (pels.Visible(x, y)) pels.Put(x, y, uint32_t(rgb));
+    pels.FillRect(pels.Limits(), uint32_t(rgb));
     return TRUE;
   });
 }

@@ -6,63 +6,82 @@
 
 namespace os2gpi {
 
+void MixBand(PelAccess& pels, const RECTL& r, uint32_t rgb, LONG mix, bool halftone) {
+  if (!halftone) return pels.MixRect(r, rgb, mix);
+  pels.ForEachVisible(r, [&](LONG x, LONG y) {
+    if (((x + y) & 1) == 0) pels.MixVisible(x, y, rgb, mix);
+  });
+}
+
 namespace {
 
 // Draws a band of rows [y0, y1) over [x0, x1) in a colour with a mix.
-void Band(PelAccess& pels, LONG x0, LONG x1, LONG y0, LONG y1, uint32_t rgb, LONG mix,
+void Band(PelAccess& pels, int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint32_t rgb, LONG mix,
           bool halftone) {
-  for (LONG y = std::max<LONG>(y0, 0); y < std::min(y1, pels.height()); ++y)
-    for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, pels.width()); ++x)
-      if (!halftone || ((x + y) & 1) == 0) pels.Mix(x, y, rgb, mix);
+  MixBand(pels, RectFrom(x0, y0, x1, y1), rgb, mix, halftone);
+}
+
+// Draws the glyphs of a run into a coverage mask over the box (PS coordinates, the
+// baseline at the lower edge of row y) and mixes the colour into the pels it covers. The
+// mask is the alpha of a 32-bit image: Cairo composes glyphs onto those on a fast path,
+// with the same coverage as onto an 8-bit mask.
+void Glyphs(PelAccess& pels, const RECTL& box, LONG x, LONG y, const FontChoice& font,
+            const std::string& bytes, uint32_t rgb, LONG mix, bool halftone) {
+  LONG cx = box.xRight - box.xLeft, cy = box.yTop - box.yBottom;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    cairo_t* cr = cairo_create(s);
+    cairo_set_scaled_font(cr, ScaledFont(font));
+    cairo_move_to(cr, double(x) - box.xLeft, double(box.yTop) - y);
+    std::string utf8 = ToUtf8(bytes);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    bool direct = pels.RectangularClip() && !halftone;
+    for (LONG r = 0; r < cy; ++r) {
+      const uint32_t* cover = reinterpret_cast<const uint32_t*>(data + size_t(r) * size_t(stride));
+      LONG py = box.yTop - 1 - r;
+      for (LONG c = 0; c < cx; ++c) {
+        if ((cover[c] >> 24) < 128) continue;
+        LONG px = box.xLeft + c;
+        if (direct)
+          pels.MixVisible(px, py, rgb, mix);
+        else if (!halftone || ((px + py) & 1) == 0)
+          pels.Mix(px, py, rgb, mix);
+      }
+    }
+  }
+  cairo_surface_destroy(s);
 }
 
 }  // namespace
 
 LONG DrawString(PresentationSpace& ps, LONG x, LONG y, const std::string& bytes, uint32_t rgb,
-                LONG mix, bool halftone) {
+                LONG mix, bool halftone, std::optional<LONG> knownAdvance) {
   const FontChoice& font = ps.attrs.font;
   Metrics m = FontMetricsOf(font);
-  LONG advance = TextAdvance(font, bytes);
+  LONG advance = knownAdvance ? *knownAdvance : TextAdvance(font, bytes);
   PelAccess pels(ps);
   if (!pels.ok() || bytes.empty()) return advance;
+  int64_t left = x, right = int64_t(x) + advance;
   if (ps.attrs.backMix != BM_LEAVEALONE)
-    Band(pels, x, x + advance, y - m.descender, y + m.ascender, uint32_t(BackRGB(ps)),
-         ps.attrs.backMix, false);
-  // The glyphs are drawn into a mask as wide as the text (with room for overhangs) and
-  // cut to the canvas.
-  LONG left = std::max<LONG>(x - m.emHeight, 0);
-  LONG right = std::min<LONG>(x + advance + m.emHeight, pels.width());
-  LONG bottom = y - m.descender - 1, top = y + m.ascender + 1;
-  LONG cx = right - left, cy = top - bottom + 1;
-  if (cx > 0 && cy > 0) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, cx, cy);
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-      cairo_t* cr = cairo_create(s);
-      cairo_set_scaled_font(cr, ScaledFont(font));
-      // The baseline is the lower edge of pel row y.
-      cairo_move_to(cr, double(x - left), double(top - y + 1));
-      std::string utf8 = ToUtf8(bytes);
-      cairo_show_text(cr, utf8.c_str());
-      cairo_destroy(cr);
-      cairo_surface_flush(s);
-      const unsigned char* data = cairo_image_surface_get_data(s);
-      int stride = cairo_image_surface_get_stride(s);
-      for (LONG r = 0; r < cy; ++r)
-        for (LONG c = 0; c < cx; ++c) {
-          if (data[size_t(r) * size_t(stride) + size_t(c)] < 128) continue;
-          LONG px = left + c, py = top - r;
-          if (!halftone || ((px + py) & 1) == 0) pels.Mix(px, py, rgb, mix);
-        }
-    }
-    cairo_surface_destroy(s);
-  }
+    Band(pels, left, right, int64_t(y) - m.descender, int64_t(y) + m.ascender,
+         uint32_t(BackRGB(ps)), ps.attrs.backMix, false);
+  // The glyphs go into a mask as wide as the text (with room for overhangs), cut to the
+  // pels that can be drawn.
+  RECTL box = Intersect(RectFrom(left - m.emHeight, int64_t(y) - m.descender - 1,
+                                 right + m.emHeight, int64_t(y) + m.ascender + 2),
+                        pels.Limits());
+  if (!IsEmpty(box)) Glyphs(pels, box, x, y, font, bytes, rgb, mix, halftone);
   if (font.underscore) {
-    LONG uy = y - m.underscorePosition;
-    Band(pels, x, x + advance, uy - m.underscoreSize + 1, uy + 1, rgb, mix, halftone);
+    int64_t uy = int64_t(y) - m.underscorePosition;
+    Band(pels, left, right, uy - m.underscoreSize + 1, uy + 1, rgb, mix, halftone);
   }
   if (font.strikeout) {
-    LONG sy = y + m.xHeight / 2;
-    Band(pels, x, x + advance, sy, sy + m.underscoreSize, rgb, mix, halftone);
+    int64_t sy = int64_t(y) + m.xHeight / 2;
+    Band(pels, left, right, sy, sy + m.underscoreSize, rgb, mix, halftone);
   }
   return advance;
 }
@@ -80,7 +99,8 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, const CHAR* 
     std::string text(pchString ? pchString : "", size_t(lCount));
     LONG advance = TextAdvance(ps.attrs.font, text);
     if (!Collecting(ps))
-      DrawString(ps, pptlPoint->x, pptlPoint->y, text, uint32_t(ForeRGB(ps)), ps.attrs.mix, false);
+      DrawString(ps, pptlPoint->x, pptlPoint->y, text, uint32_t(ForeRGB(ps)), ps.attrs.mix, false,
+                 advance);
     ps.attrs.pos = POINTL{pptlPoint->x + advance, pptlPoint->y};
     ps.lineStep = 0;
     return GPI_OK;

@@ -9,9 +9,7 @@ namespace {
 template <typename F>
 void ForRect(PresentationSpace& ps, const RECTL& r, F fn) {
   PelAccess pels(ps);
-  for (LONG y = std::max<LONG>(r.yBottom, 0); y < std::min(r.yTop, pels.height()); ++y)
-    for (LONG x = std::max<LONG>(r.xLeft, 0); x < std::min(r.xRight, pels.width()); ++x)
-      if (pels.Visible(x, y)) fn(pels, x, y);
+  pels.ForEachVisible(r, [&](LONG x, LONG y) { fn(pels, x, y); });
 }
 
 LONG BorderMix(ULONG flCmd) {
@@ -34,7 +32,7 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
       Fail(prcl ? PMERR_INV_COLOR_ATTR : PMERR_INVALID_PARAMETER);
       return FALSE;
     }
-    ForRect(ps, *prcl, [&](PelAccess& pels, LONG x, LONG y) { pels.Put(x, y, uint32_t(*rgb)); });
+    PelAccess(ps).FillRect(*prcl, uint32_t(*rgb));
     return TRUE;
   });
 }
@@ -66,15 +64,20 @@ BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, L
       return FALSE;
     }
     const RECTL& r = *prcl;
+    if (IsEmpty(r)) return TRUE;
     LONG mix = BorderMix(flCmd);
-    RECTL inner{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy};
-    ForRect(ps, r, [&](PelAccess& pels, LONG x, LONG y) {
-      bool inside = x >= inner.xLeft && x < inner.xRight && y >= inner.yBottom && y < inner.yTop;
-      if (!inside)
-        pels.Mix(x, y, uint32_t(*fore), mix);
-      else if (flCmd & DB_INTERIOR)
-        pels.Mix(x, y, uint32_t(*back), mix);
-    });
+    // The interior, cut into r; the four bands around it are the border, each pel once.
+    LONG iy0 = LONG(std::clamp<int64_t>(int64_t(r.yBottom) + cy, r.yBottom, r.yTop));
+    LONG iy1 = LONG(std::clamp<int64_t>(int64_t(r.yTop) - cy, iy0, r.yTop));
+    LONG ix0 = LONG(std::clamp<int64_t>(int64_t(r.xLeft) + cx, r.xLeft, r.xRight));
+    LONG ix1 = LONG(std::clamp<int64_t>(int64_t(r.xRight) - cx, ix0, r.xRight));
+    PelAccess pels(ps);
+    const RECTL border[] = {{r.xLeft, r.yBottom, r.xRight, iy0},
+                            {r.xLeft, iy1, r.xRight, r.yTop},
+                            {r.xLeft, iy0, ix0, iy1},
+                            {ix1, iy0, r.xRight, iy1}};
+    for (const RECTL& band : border) pels.MixRect(band, uint32_t(*fore), mix);
+    if (flCmd & DB_INTERIOR) pels.MixRect(RECTL{ix0, iy0, ix1, iy1}, uint32_t(*back), mix);
     return TRUE;
   });
 }

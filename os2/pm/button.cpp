@@ -1,7 +1,12 @@
 // The button class (WC_BUTTON): push buttons, check boxes, radio buttons, three-state
 // boxes and user buttons. A click is a press of mouse button 1 released over the button,
 // the Space key, BM_CLICK, or a mnemonic through the dialog manager. Push buttons post
-// WM_COMMAND to their owner; the others send WM_CONTROL BN_CLICKED.
+// WM_COMMAND to their owner; the others send WM_CONTROL BN_CLICKED. A push button with
+// BS_ICON, BS_MINIICON or BS_BITMAP shows a picture: BTNCDATA's image, else the "#id" of
+// its text loaded from the dialog's module.
+#include <cstddef>
+#include <cstring>
+
 #include "control_paint.h"
 #include "dialog.h"
 #include "os2/pmctls.h"
@@ -15,8 +20,10 @@ constexpr LONG kCheck = 0;             // USHORT: 0, 1 or 2 (indeterminate)
 constexpr LONG kHilite = 2;            // USHORT: pressed look
 constexpr LONG kFlags = 4;             // USHORT: the flags below
 constexpr LONG kPaintState = 6;        // USHORT: BDS_ state last given to a user button
+constexpr LONG kImage = 8;             // ULONG: the picture (HPOINTER or, BS_BITMAP, HBITMAP)
 constexpr USHORT kTracking = 0x0001;   // mouse button 1 went down on the button
 constexpr USHORT kSpaceDown = 0x0002;  // Space went down on the button
+constexpr USHORT kOwnsImage = 0x0004;  // the picture was loaded by the button: freed with it
 
 constexpr LONG kBoxSize = 12;  // check box square and radio circle
 
@@ -173,7 +180,30 @@ struct Look {
   bool focus;
   bool enabled;
   std::string text;
+  ULONG image;  // 0: none
 };
+
+SIZEL ImageSize(const Look& look) {
+  if (look.style & BS_BITMAP) return PictureBitmapSize(look.image);
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+  const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+  return (look.style & BS_MINIICON) ? SIZEL{cx / 2, cy / 2} : SIZEL{cx, cy};
+}
+
+// The picture centred in r; greyed while the button is disabled.
+void PaintImage(HPS hps, const RECTL& r, const Look& look) {
+  const SIZEL size = ImageSize(look);
+  const LONG x = r.xLeft + (r.xRight - r.xLeft - size.cx) / 2;
+  const LONG y = r.yBottom + (r.yTop - r.yBottom - size.cy) / 2;
+  if (look.style & BS_BITMAP) {
+    const POINTL at{x, y};
+    WinDrawBitmap(hps, look.image, nullptr, &at, 0, 0, look.enabled ? DBM_NORMAL : DBM_HALFTONE);
+  } else {
+    const ULONG fs =
+        ((look.style & BS_MINIICON) ? DP_MINI : DP_NORMAL) | (look.enabled ? 0 : DP_HALFTONED);
+    WinDrawPointer(hps, x, y, look.image, fs);
+  }
+}
 
 ULONG TextFlags(const Look& look) {
   return DT_MNEMONIC | DT_VCENTER | (look.enabled ? 0 : DT_HALFTONE);
@@ -195,6 +225,11 @@ void PaintPush(HWND hwnd, HPS hps, const RECTL& bounds, const Look& look) {
     r = Inset(r, 1, 1);
   }
   RECTL text = look.hilite ? RECTL{r.xLeft + 1, r.yBottom - 1, r.xRight + 1, r.yTop - 1} : r;
+  if (look.image != 0) {
+    PaintImage(hps, text, look);
+    if (look.focus) DottedFrame(hps, Inset(r, 2, 2), dark);
+    return;
+  }
   WinDrawText(hps, -1, look.text.c_str(), &text,
               ControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT),
               face, DT_CENTER | TextFlags(look));
@@ -273,7 +308,8 @@ void Paint(HWND hwnd) {
                   Word(hwnd, kHilite) != 0,
                   WinQueryFocus(HWND_DESKTOP) == hwnd,
                   WinIsWindowEnabled(hwnd) != FALSE,
-                  TextOf(hwnd)};
+                  TextOf(hwnd),
+                  IsPushLike(StyleOf(hwnd)) ? WinQueryWindowULong(hwnd, kImage) : 0};
   if (Primary(look.style) == BS_USERBUTTON) {
     PaintUser(hwnd, paint.hps(), look);
   } else if (IsPushLike(look.style)) {
@@ -283,12 +319,57 @@ void Paint(HWND hwnd) {
   }
 }
 
-void Create(HWND hwnd, MPARAM mp1) {
-  // BTNCDATA: the size, then the check and highlight states.
-  const auto* data = static_cast<const USHORT*>(PVOIDFROMMP(mp1));
-  if (data != nullptr && data[0] >= 6) {
-    SetWord(hwnd, kCheck, data[1] <= 2 ? data[1] : 0);
-    SetWord(hwnd, kHilite, data[2] ? 1 : 0);
+bool HasImageStyle(ULONG style) { return (style & (BS_ICON | BS_MINIICON | BS_BITMAP)) != 0; }
+
+// The image handle of BTNCDATA, when cb covers it.
+ULONG ImageOfData(const BYTE* data, USHORT cb) {
+  ULONG image = 0;
+  constexpr size_t at = offsetof(BTNCDATA, hImage);
+  if (cb >= at + sizeof image) std::memcpy(&image, data + at, sizeof image);
+  return image;
+}
+
+ULONG LoadImage(ULONG style, ULONG id) {
+  if (!(style & BS_BITMAP)) return WinLoadPointer(HWND_DESKTOP, CurrentDialogModule(), id);
+  HPS hps = WinGetPS(HWND_DESKTOP);
+  const HBITMAP hbm = GpiLoadBitmap(hps, CurrentDialogModule(), id, 0, 0);
+  WinReleasePS(hps);
+  return hbm;
+}
+
+void FreeImage(HWND hwnd) {
+  const ULONG image = WinQueryWindowULong(hwnd, kImage);
+  if (image == 0 || !(Word(hwnd, kFlags) & kOwnsImage)) return;
+  if (StyleOf(hwnd) & BS_BITMAP) {
+    GpiDeleteBitmap(image);
+  } else {
+    WinDestroyPointer(image);
+  }
+  WinSetWindowULong(hwnd, kImage, 0);
+}
+
+void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  // BTNCDATA: the size, then the check and highlight states, then the image.
+  const auto* data = static_cast<const BYTE*>(PVOIDFROMMP(mp1));
+  USHORT cb = 0;
+  if (data != nullptr) std::memcpy(&cb, data, sizeof cb);
+  if (cb >= 6) {
+    USHORT states[2];
+    std::memcpy(states, data + 2, sizeof states);
+    SetWord(hwnd, kCheck, states[0] <= 2 ? states[0] : 0);
+    SetWord(hwnd, kHilite, states[1] ? 1 : 0);
+  }
+  const auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
+  const ULONG style = cs != nullptr ? cs->flStyle : StyleOf(hwnd);
+  if (!HasImageStyle(style)) return;
+  if (const ULONG given = data != nullptr ? ImageOfData(data, cb) : 0) {
+    WinSetWindowULong(hwnd, kImage, given);
+    return;
+  }
+  const ULONG id = cs != nullptr ? PictureResourceId(cs->pszText) : 0;
+  if (const ULONG loaded = id != 0 ? LoadImage(style, id) : 0) {
+    WinSetWindowULong(hwnd, kImage, loaded);
+    SetFlag(hwnd, kOwnsImage, true);
   }
 }
 
@@ -297,8 +378,11 @@ void Create(HWND hwnd, MPARAM mp1) {
 MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
-      Create(hwnd, mp1);
+      Create(hwnd, mp1, mp2);
       return MRFROMLONG(FALSE);
+    case WM_DESTROY:
+      FreeImage(hwnd);
+      break;
     case WM_PAINT:
       Paint(hwnd);
       return MRFROMLONG(0);

@@ -38,3 +38,23 @@ void DottedFrame(HPS hps, const RECTL& r, LONG rgb);
 RECTL Inset(const RECTL& r, LONG dx, LONG dy);
 
 }  // namespace os2pm
+
+namespace os2pm {
+
+// Arrow buttons of the spin button, slider and notebook (control_arrows.cpp): a raised
+// (or, pressed, sunken) grey button with a solid triangle pointing its way.
+enum class ArrowDirection { Up, Down, Left, Right };
+void ArrowButton(HPS hps, const RECTL& r, ArrowDirection direction, bool pressed, bool enabled);
+// The triangle alone, centred in r, in the colour given.
+void ArrowMark(HPS hps, const RECTL& r, ArrowDirection direction, LONG rgb);
+
+}  // namespace os2pm
+
+namespace os2pm {
+
+// Pictures of buttons and statics (control_pictures.cpp): the resource number of a "#id"
+// text (0 when the text is no such number), and a bitmap's size in pels.
+ULONG PictureResourceId(const char* text);
+SIZEL PictureBitmapSize(HBITMAP hbm);
+
+}  // namespace os2pm

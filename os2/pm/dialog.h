@@ -43,6 +43,10 @@ ULONG StyleOf(HWND hwnd);
 // ends before the next sibling with WS_GROUP.
 std::vector<HWND> GroupOf(HWND hwnd);
 
+// WinProcessDlg's modal loop with the message-filter code its hook calls get (the message
+// box runs it with MSGF_MESSAGEBOX).
+ULONG ProcessDialog(HWND hwndDlg, ULONG msgf);
+
 // The procedure of the window's class (the frame procedure of a dialog, whatever the
 // dialog procedure that subclassed it), or nullptr.
 PFNWP ClassProcOf(HWND hwnd);

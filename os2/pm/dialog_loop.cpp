@@ -82,7 +82,9 @@ void ShowAndActivate(HWND dlg) {
 
 using namespace os2pm;
 
-ULONG WinProcessDlg(HWND hwndDlg) {
+ULONG WinProcessDlg(HWND hwndDlg) { return os2pm::ProcessDialog(hwndDlg, MSGF_DIALOGBOX); }
+
+ULONG os2pm::ProcessDialog(HWND hwndDlg, ULONG msgf) {
   if (!WinIsWindow(NULLHANDLE, hwndDlg)) {
     SetLastError(PMERR_INVALID_HWND);
     return DID_ERROR;
@@ -104,7 +106,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     bool alive = true;
     while (alive && !Dismissed(hwndDlg)) {
       const BOOL more = WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0);
-      if (WinCallMsgFilter(hab, &qmsg, MSGF_DIALOGBOX)) continue;
+      if (WinCallMsgFilter(hab, &qmsg, msgf)) continue;
       if (!more) {
         // The quit belongs to the loop outside this one: ask again, end as cancelled.
         WinPostQueueMsg(hmq, WM_QUIT, qmsg.mp1, qmsg.mp2);

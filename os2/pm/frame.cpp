@@ -113,7 +113,9 @@ MRESULT TranslateAccel(HWND hwnd, PQMSG pqmsg) {
   const HAB hab = AnchorOf(hwnd);
   HACCEL accel = WinQueryAccelTable(hab, hwnd);
   if (!accel) accel = WinQueryAccelTable(hab, NULLHANDLE);
-  return MRFROMLONG(WinTranslateAccel(hab, hwnd, accel, pqmsg));
+  // Accelerators come first, then the keys of the frame's menus.
+  if (WinTranslateAccel(hab, hwnd, accel, pqmsg)) return MRFROMLONG(TRUE);
+  return MRFROMLONG(TranslateMenuKey(hwnd, pqmsg));
 }
 
 void Created(HWND hwnd, const FrameData& data, const CREATESTRUCT* create) {
@@ -268,6 +270,7 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return WinSendMsg(client, msg, mp1, mp2);
         }
       }
+      if (msg == WM_HELP && FrameHelpRequested(hwnd)) return MRFROMLONG(0);
       break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -83,6 +83,9 @@ HWND CreateMinMax(HWND frame);
 // The min/max control's buttons in order, as WM_SYSCOMMAND commands (SC_MINIMIZE, SC_HIDE,
 // SC_MAXIMIZE or SC_RESTORE, SC_CLOSE); the max button answers SC_RESTORE when maximized.
 std::vector<USHORT> MinMaxCommands(HWND frame);
+// The system menu's items enabled as the frame's state allows (Restore, Minimize,
+// Maximize, Size), before it opens or its keys are tried.
+void RefreshSysMenu(HWND frame);
 
 // stdwindow.cpp: the layout messages.
 MRESULT QueryBorderSize(HWND hwnd, PPOINTL pptl);

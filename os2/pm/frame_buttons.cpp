@@ -1,53 +1,19 @@
-// The system menu and min/max controls of a frame: windows of the menu class whose
-// procedure is replaced by the one here. They draw their buttons and post the frame
-// WM_SYSCOMMAND when one is clicked; the system menu closes the frame on a double click.
-// Messages they do not handle go on to the menu class.
+// The system menu and min/max controls of a frame, both windows of the menu class. The
+// system menu is an action bar of one picture whose submenu holds Restore, Move, Size,
+// Minimize, Maximize and Close (the default of a double click); the min/max control is
+// an action bar of picture items, one per button, that give their WM_SYSCOMMAND when
+// chosen. Its items follow the frame's state and are drawn as the frame's buttons.
 #include <algorithm>
+#include <array>
 
 #include "frame.h"
+#include "menu_class.h"
 
 namespace os2pm::frame {
 
 namespace {
 
-enum class Strip : USHORT { SysMenu = 1, MinMax = 2 };
-
-// kQwsPressed holds the strip in the high byte and the button index + 1 in the low byte.
-USHORT PressedValue(Strip strip, size_t index) {
-  return static_cast<USHORT>((static_cast<USHORT>(strip) << 8) | (index + 1));
-}
-
 HWND FrameOf(HWND control) { return WinQueryWindow(control, QW_PARENT); }
-
-std::vector<USHORT> CommandsOf(HWND control, Strip strip) {
-  if (strip == Strip::SysMenu) return {SC_CLOSE};
-  return MinMaxCommands(FrameOf(control));
-}
-
-// The index of the button under x (window coordinates), or -1.
-int ButtonAt(HWND control, size_t count, LONG x, LONG y) {
-  RECTL r{};
-  WinQueryWindowRect(control, &r);
-  if (count == 0 || x < r.xLeft || x >= r.xRight || y < r.yBottom || y >= r.yTop) return -1;
-  const LONG width = std::max<LONG>(1, r.xRight / static_cast<LONG>(count));
-  return std::min(static_cast<int>(x / width), static_cast<int>(count) - 1);
-}
-
-int PressedIndex(HWND control, Strip strip) {
-  const USHORT value = WinQueryWindowUShort(FrameOf(control), kQwsPressed);
-  if ((value >> 8) != static_cast<USHORT>(strip)) return -1;
-  return static_cast<int>(value & 0xFF) - 1;
-}
-
-void SetPressed(HWND control, USHORT value) {
-  WinSetWindowUShort(FrameOf(control), kQwsPressed, value);
-  WinInvalidateRect(control, nullptr, FALSE);
-}
-
-void PostSysCommand(HWND control, USHORT command) {
-  WinPostMsg(FrameOf(control), WM_SYSCOMMAND, MPFROMSHORT(command),
-             MPFROM2SHORT(CMDSRC_MENU, TRUE));
-}
 
 // A box outline of one pel.
 void Outline(HPS hps, const RECTL& r, LONG rgb) { Edges(hps, r, 1, rgb, rgb); }
@@ -70,13 +36,9 @@ void DrawCross(HPS hps, const RECTL& box, LONG rgb) {
   }
 }
 
-void DrawGlyph(HPS hps, const RECTL& cell, Strip strip, USHORT command, LONG rgb) {
+void DrawGlyph(HPS hps, const RECTL& cell, USHORT command, LONG rgb) {
   const LONG size =
       std::max<LONG>(4, std::min(cell.xRight - cell.xLeft, cell.yTop - cell.yBottom) / 2);
-  if (strip == Strip::SysMenu) {
-    Fill(hps, Centered(cell, size, std::max<LONG>(2, size / 4)), rgb);
-    return;
-  }
   switch (command) {
     case SC_MINIMIZE:
       Outline(hps, Centered(cell, size / 2, size / 2, -size / 4), rgb);
@@ -101,90 +63,174 @@ void DrawGlyph(HPS hps, const RECTL& cell, Strip strip, USHORT command, LONG rgb
   }
 }
 
-void PaintStrip(HWND control, Strip strip) {
+USHORT ItemCount(HWND menu) {
+  return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+}
+
+USHORT ItemId(HWND menu, USHORT position) {
+  return SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(position), MPVOID));
+}
+
+void InsertItem(HWND menu, USHORT style, USHORT id, PCSZ text, ULONG hItem = 0,
+                HWND submenu = NULLHANDLE) {
+  MENUITEM item{MIT_END, style, 0, id, submenu, hItem};
+  WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text));
+}
+
+ULONG ButtonBitmap(USHORT command) {
+  switch (command) {
+    case SC_MINIMIZE:
+      return WinGetSysBitmap(HWND_DESKTOP, SBMP_MINBUTTON);
+    case SC_MAXIMIZE:
+      return WinGetSysBitmap(HWND_DESKTOP, SBMP_MAXBUTTON);
+    case SC_RESTORE:
+      return WinGetSysBitmap(HWND_DESKTOP, SBMP_RESTOREBUTTON);
+    case SC_HIDE:
+      return WinGetSysBitmap(HWND_DESKTOP, SBMP_HIDE);
+    default:
+      return 0;
+  }
+}
+
+// The min/max items become the frame's present buttons (maximize turns into restore).
+void SyncMinMax(HWND control) {
+  // Changing the items repaints the control, whose paint syncs again: once is enough.
+  thread_local bool syncing = false;
+  if (syncing) return;
+  syncing = true;
+  struct Done {
+    ~Done() { syncing = false; }
+  } done;
+  const std::vector<USHORT> commands = MinMaxCommands(FrameOf(control));
+  std::vector<USHORT> present;
+  for (USHORT i = 0, n = ItemCount(control); i < n; ++i) present.push_back(ItemId(control, i));
+  if (present == commands) return;
+  for (USHORT id : present) WinSendMsg(control, MM_DELETEITEM, MPFROM2SHORT(id, FALSE), MPVOID);
+  for (USHORT command : commands)
+    InsertItem(control, MIS_BITMAP | MIS_SYSCOMMAND, command, nullptr, ButtonBitmap(command));
+}
+
+void PaintMinMax(HWND control) {
+  const std::vector<USHORT> commands = MinMaxCommands(FrameOf(control));
+  const SHORT selected = static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(control, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)));
   RECTL update{};
   HPS hps = WinBeginPaint(control, NULLHANDLE, &update);
   if (!hps) return;
   UseRgb(hps);
   RECTL r{};
   WinQueryWindowRect(control, &r);
-  const std::vector<USHORT> commands = CommandsOf(control, strip);
-  const int pressed = PressedIndex(control, strip);
   const LONG count = static_cast<LONG>(commands.size());
   const LONG light = SysRgb(SYSCLR_BUTTONLIGHT), dark = SysRgb(SYSCLR_BUTTONDARK);
   for (LONG i = 0; i < count; ++i) {
     const LONG width = r.xRight / count;
     const RECTL cell{i * width, 0, i == count - 1 ? r.xRight : (i + 1) * width, r.yTop};
+    const bool pressed = selected == static_cast<SHORT>(commands[size_t(i)]);
     Fill(hps, cell, SysRgb(SYSCLR_BUTTONMIDDLE));
-    if (i == pressed)
+    if (pressed)
       Edges(hps, cell, 1, dark, light);
     else
       Edges(hps, cell, 1, light, dark);
-    DrawGlyph(hps, cell, strip, commands[i], SysRgb(SYSCLR_MENUTEXT));
+    DrawGlyph(hps, cell, commands[size_t(i)], SysRgb(SYSCLR_MENUTEXT));
   }
   WinEndPaint(hps);
 }
 
-MRESULT StripProc(Strip strip, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-  const LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+MRESULT MinMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT:
-      PaintStrip(hwnd, strip);
+      SyncMinMax(hwnd);
+      PaintMinMax(hwnd);
       return MRFROMLONG(0);
+    case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-      if (strip == Strip::SysMenu) {
-        PostSysCommand(hwnd, SC_CLOSE);
-        return MRFROMLONG(TRUE);
-      }
-      [[fallthrough]];
-    case WM_BUTTON1DOWN: {
-      const int index = ButtonAt(hwnd, CommandsOf(hwnd, strip).size(), x, y);
-      if (index >= 0) {
-        WinSetCapture(HWND_DESKTOP, hwnd);
-        SetPressed(hwnd, PressedValue(strip, static_cast<size_t>(index)));
-      }
-      return MRFROMLONG(TRUE);
-    }
-    case WM_BUTTON1UP: {
-      const int pressed = PressedIndex(hwnd, strip);
-      if (pressed < 0) return MRFROMLONG(TRUE);
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-      SetPressed(hwnd, 0);
-      const std::vector<USHORT> commands = CommandsOf(hwnd, strip);
-      if (strip == Strip::MinMax && ButtonAt(hwnd, commands.size(), x, y) == pressed)
-        PostSysCommand(hwnd, commands[static_cast<size_t>(pressed)]);
-      return MRFROMLONG(TRUE);
-    }
+      SyncMinMax(hwnd);
+      break;
     default:
       break;
   }
-  CLASSINFO info{};
-  if (WinQueryClassInfo(NULLHANDLE, WC_MENU, &info) && info.pfnWindowProc)
-    return info.pfnWindowProc(hwnd, msg, mp1, mp2);
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return MenuWndProc(hwnd, msg, mp1, mp2);
 }
 
+// Menu mode on the system menu begins with its items brought up to date.
 MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return StripProc(Strip::SysMenu, hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+    case MM_STARTMENUMODE:
+    case menu::kOpenItemMessage:
+      if (!menu::InMenuMode()) RefreshSysMenu(FrameOf(hwnd));
+      break;
+    default:
+      break;
+  }
+  return MenuWndProc(hwnd, msg, mp1, mp2);
 }
 
-MRESULT MinMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return StripProc(Strip::MinMax, hwnd, msg, mp1, mp2);
-}
+struct SysItem {
+  PCSZ text;
+  USHORT id;
+};
+constexpr std::array<SysItem, 7> kSysItems{{{"~Restore\tAlt+F5", SC_RESTORE},
+                                            {"~Move\tAlt+F7", SC_MOVE},
+                                            {"~Size\tAlt+F8", SC_SIZE},
+                                            {"Mi~nimize\tAlt+F9", SC_MINIMIZE},
+                                            {"Ma~ximize\tAlt+F10", SC_MAXIMIZE},
+                                            {nullptr, 0},
+                                            {"~Close\tAlt+F4", SC_CLOSE}}};
 
-HWND CreateStrip(HWND frame, ULONG id, PFNWP proc) {
-  HWND hwnd = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, id,
-                              nullptr, nullptr);
+HWND CreateMenuControl(HWND frame, ULONG id, PFNWP proc) {
+  const HWND hwnd = WinCreateWindow(frame, WC_MENU, "", WS_VISIBLE | MS_ACTIONBAR, 0, 0, 0, 0,
+                                    frame, HWND_TOP, id, nullptr, nullptr);
   if (hwnd) WinSubclassWindow(hwnd, proc);
   return hwnd;
 }
 
+void SetEnabled(HWND menu, USHORT id, bool enabled) {
+  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
 }  // namespace
 
-HWND CreateSysMenu(HWND frame) { return CreateStrip(frame, FID_SYSMENU, SysMenuProc); }
+HWND CreateSysMenu(HWND frame) {
+  const HWND hwnd = CreateMenuControl(frame, FID_SYSMENU, SysMenuProc);
+  if (!hwnd) return NULLHANDLE;
+  const HWND popup = WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, hwnd, HWND_TOP,
+                                     SC_SYSMENU, nullptr, nullptr);
+  if (!popup) return hwnd;
+  for (const SysItem& item : kSysItems) {
+    if (item.text == nullptr)
+      InsertItem(popup, MIS_SEPARATOR, USHORT(MID_NONE), nullptr);
+    else
+      InsertItem(popup, MIS_TEXT | MIS_SYSCOMMAND, item.id, item.text);
+  }
+  WinSendMsg(popup, MM_SETDEFAULTITEMID, MPFROMSHORT(SC_CLOSE), MPVOID);
+  InsertItem(hwnd, MIS_BITMAP | MIS_SUBMENU, SC_SYSMENU, nullptr,
+             WinGetSysBitmap(HWND_DESKTOP, SBMP_SYSMENU), popup);
+  return hwnd;
+}
 
-HWND CreateMinMax(HWND frame) { return CreateStrip(frame, FID_MINMAX, MinMaxProc); }
+HWND CreateMinMax(HWND frame) {
+  const HWND hwnd = CreateMenuControl(frame, FID_MINMAX, MinMaxProc);
+  if (hwnd) SyncMinMax(hwnd);
+  return hwnd;
+}
+
+void RefreshSysMenu(HWND frame) {
+  const HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+  if (!sys) return;
+  const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+  const ULONG fcf = WinQueryWindowULong(frame, kQwlCreateFlags);
+  const bool minimized = (style & WS_MINIMIZED) != 0;
+  const bool maximized = (style & WS_MAXIMIZED) != 0;
+  const bool normal = !minimized && !maximized;
+  SetEnabled(sys, SC_RESTORE, !normal);
+  SetEnabled(sys, SC_MOVE, !maximized);
+  SetEnabled(sys, SC_SIZE, normal && (style & FS_SIZEBORDER));
+  SetEnabled(sys, SC_MINIMIZE, !minimized && (fcf & (FCF_MINBUTTON | FCF_HIDEBUTTON)));
+  SetEnabled(sys, SC_MAXIMIZE, !maximized && (fcf & FCF_MAXBUTTON));
+}
 
 std::vector<USHORT> MinMaxCommands(HWND frame) {
   const ULONG fcf = WinQueryWindowULong(frame, kQwlCreateFlags);

@@ -248,6 +248,10 @@ std::string WindowTextLocked(const Window& w);
 // names a socket path; WinInitialize calls it. The socket goes at process exit.
 void StartAutomationIfRequested();
 
+// Gives every text-mode child session a window of its own (session_windows.cpp);
+// WinInitialize calls it.
+void StartSessionWindows();
+
 // Frames (minmax.cpp): WinSetWindowPos calls this with no lock held, before it applies
 // anything, when a frame is asked for SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE. It sends
 // WM_MINMAXFRAME and, when the frame accepts, sets the new state (WS_MINIMIZED,
@@ -255,5 +259,16 @@ void StartAutomationIfRequested();
 // (SWP_MOVE | SWP_SIZE added). FALSE: refused; the call then leaves the state alone. For
 // a window that is not a frame it answers TRUE and changes nothing.
 BOOL FrameMinMax(HWND hwnd, PSWP pswp);
+
+// Help (help_request.cpp): a WM_HELP that a frame handles itself (no client took it)
+// goes to the program's HK_HELP hooks, then to the frame's help instance, which shows the
+// panel of its help table. True when one of them took it.
+bool FrameHelpRequested(HWND hwndFrame);
+
+// Menus (menu_keys.cpp): a frame's WM_TRANSLATEACCEL calls this for a key no accelerator
+// took. F10 or a lone Alt, Alt with an action bar mnemonic, Alt+Space and the Alt+Fn
+// system keys turn the message in *pqmsg into the menu's (or the frame's WM_SYSCOMMAND);
+// TRUE when it did.
+BOOL TranslateMenuKey(HWND frame, PQMSG pqmsg);
 
 }  // namespace os2pm

@@ -16,11 +16,13 @@ struct MenuItemData {
   USHORT id = 0;         // MID_NONE for separators
   std::string text;
   HWND submenu = NULLHANDLE;  // MIS_SUBMENU: a WC_MENU window owned by this menu
+  ULONG hItem = 0;            // MIS_BITMAP: the bitmap drawn for the item
 };
 
 struct MenuData {
   USHORT codepage = 0;
   std::vector<MenuItemData> items;
+  USHORT defaultItem = USHORT(MIT_NONE);  // MM_SETDEFAULTITEMID
 };
 
 // A menu template as read, before any window exists.

@@ -292,6 +292,7 @@ using namespace os2pm;
 HAB WinInitialize(ULONG) {
   if (!t_hab) t_hab = kHabBase + os2::CurrentThreadId();
   StartAutomationIfRequested();
+  StartSessionWindows();
   return t_hab;
 }
 

@@ -1,9 +1,8 @@
 // The static class (WC_STATIC): texts with their DT_ alignment, group boxes, filled and
 // framed rectangles, icons and bitmaps. An icon or bitmap static whose text is "#id"
-// loads that resource from the module of the dialog being created. Statics never take
-// the focus; the dialog manager passes a text's mnemonic on to the next tab stop.
-#include <cstdlib>
-
+// loads that resource from the module of the dialog being created; a system icon static
+// shows the system pointer whose SPTR_ id its "#id" names. Statics never take the focus;
+// the dialog manager passes a text's mnemonic on to the next tab stop.
 #include "control_paint.h"
 #include "dialog.h"
 #include "os2/pmctls.h"
@@ -25,14 +24,6 @@ ULONG Primary(ULONG style) { return style & kPrimaryMask; }
 
 void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
 
-// The resource number of a "#id" text, or 0.
-ULONG ResourceId(const char* text) {
-  if (text == nullptr || text[0] != '#' || text[1] < '0' || text[1] > '9') return 0;
-  char* end = nullptr;
-  const unsigned long id = std::strtoul(text + 1, &end, 10);
-  return (*end == '\0' && id <= 0xFFFF) ? ULONG(id) : 0;
-}
-
 void FreeImage(HWND hwnd, ULONG style) {
   const ULONG handle = WinQueryWindowULong(hwnd, kHandle);
   if (handle == 0 || !(WinQueryWindowUShort(hwnd, kFlags) & kOwnsImage)) return;
@@ -50,35 +41,34 @@ void SetImage(HWND hwnd, ULONG handle, bool owned) {
   Redraw(hwnd);
 }
 
-SIZEL BitmapSize(HBITMAP hbm) {
-  BITMAPINFOHEADER2 info{};
-  info.cbFix = sizeof info;
-  if (!GpiQueryBitmapInfoHeader(hbm, &info)) return {0, 0};
-  return {LONG(info.cx), LONG(info.cy)};
-}
-
 // Icons and bitmaps named "#id" come from the dialog's module; an icon static made
 // without a size (or with SS_AUTOSIZE) takes the image's size.
 void Create(HWND hwnd, const CREATESTRUCT* cs) {
   if (cs == nullptr) return;
   const ULONG primary = Primary(cs->flStyle);
-  if (primary != SS_ICON && primary != SS_BITMAP) return;
-  const ULONG id = ResourceId(cs->pszText);
+  if (primary != SS_ICON && primary != SS_BITMAP && primary != SS_SYSICON) return;
+  const ULONG id = PictureResourceId(cs->pszText);
   if (id == 0) return;
   SIZEL size{0, 0};
   ULONG handle = 0;
-  if (primary == SS_ICON) {
+  bool owned = true;
+  if (primary == SS_SYSICON) {
+    // The system's own icons (SPTR_ ids) are shared: never freed by the static.
+    handle = WinQuerySysPointer(HWND_DESKTOP, LONG(id), FALSE);
+    size = {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
+    owned = false;
+  } else if (primary == SS_ICON) {
     handle = WinLoadPointer(HWND_DESKTOP, CurrentDialogModule(), id);
     size = {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
   } else {
     HPS hps = WinGetPS(HWND_DESKTOP);
     handle = GpiLoadBitmap(hps, CurrentDialogModule(), id, 0, 0);
     WinReleasePS(hps);
-    if (handle != 0) size = BitmapSize(handle);
+    if (handle != 0) size = PictureBitmapSize(handle);
   }
   if (handle == 0) return;
   WinSetWindowULong(hwnd, kHandle, handle);
-  WinSetWindowUShort(hwnd, kFlags, kOwnsImage);
+  WinSetWindowUShort(hwnd, kFlags, owned ? kOwnsImage : 0);
   if ((cs->flStyle & SS_AUTOSIZE) || (cs->cx == 0 && cs->cy == 0))
     WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, size.cx, size.cy, SWP_SIZE);
 }

@@ -9,6 +9,7 @@
 #include "automation.h"
 #include "kernel.h"
 #include "key_names.h"
+#include "listbox.h"
 #include "os2/pmctls.h"
 #include "screen/screen.h"
 
@@ -85,19 +86,17 @@ LONG SendLong(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2 = nullptr) {
   return static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, msg, mp1, mp2)));
 }
 
-// Items travel in PM's form: LM_QUERYITEMTEXT carries the index and the buffer size in
-// two short words, so a list shows its first 65,535 items.
+// Every item's text and the selection; indexes of 32 bits (pmlist.h), so a list of any
+// length is read whole.
 void QueryItems(Os2WindowInfo& info) {
   LONG count = SendLong(info.hwnd, LM_QUERYITEMCOUNT, nullptr);
   if (count < 0) count = 0;
-  count = std::min<LONG>(count, 0xFFFF);
   for (LONG i = 0; i < count; ++i) {
     LONG length = SendLong(info.hwnd, LM_QUERYITEMTEXTLENGTH, MPFROMLONG(i));
     length = std::clamp<LONG>(length, 0, 0xFFFE);
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    LONG got = SendLong(info.hwnd, LM_QUERYITEMTEXT,
-                        MPFROM2SHORT(static_cast<USHORT>(i), static_cast<USHORT>(length + 1)),
-                        MPFROMP(text.data()));
+    LONG got =
+        SendLong(info.hwnd, LM_QUERYITEMTEXT, MPFROMITEMTEXT(i, length + 1), MPFROMP(text.data()));
     text.resize(static_cast<size_t>(std::clamp<LONG>(got, 0, length)));
     info.items.push_back(std::move(text));
   }
@@ -278,11 +277,12 @@ bool Os2TestKey(PCSZ keyName) {
   return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
-// The list box has no item geometry to click on yet: the items are selected by
-// LM_SELECTITEM, as the clicks would (a multiple selection is replaced by the given one).
+// Each item is clicked where the list shows it (the list scrolls it into view first):
+// an extended selection by a click on the first and Ctrl+click on the others, a multiple
+// selection by a click on each after the list was cleared, a combination box by opening
+// its list and clicking the item. A list that answers no item rectangle gets LM_SELECTITEM.
 bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
-  ULONG style = 0;
-  bool list = false;
+  std::string name;
   {
     std::lock_guard<std::mutex> lock(K().mutex);
     const Window* w = FindWindow(hwnd);
@@ -290,11 +290,10 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
       SetLastError(PMERR_INVALID_HWND);
       return false;
     }
-    const std::string name = DisplayClassName(*w->cls);
-    list = name == "WC_LISTBOX" || name == "WC_COMBOBOX";
-    style = w->style;
+    name = DisplayClassName(*w->cls);
   }
-  if (!list || indexes.empty()) {
+  const bool combo = name == "WC_COMBOBOX";
+  if ((!combo && name != "WC_LISTBOX") || indexes.empty() || (combo && indexes.size() > 1)) {
     SetLastError(PMERR_INVALID_PARAMETER);
     return false;
   }
@@ -305,11 +304,44 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
       return false;
     }
   }
-  if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) {
-    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
+  HWND list = hwnd;
+  if (combo) {
+    list = HWND(ULONG_PTR(WinSendMsg(hwnd, kCbQueryList, MPVOID, MPVOID)));
+    if (!WinSendMsg(hwnd, CBM_ISLISTSHOWING, MPVOID, MPVOID)) {
+      WinSendMsg(hwnd, CBM_SHOWLIST, MPFROMLONG(TRUE), MPVOID);
+    }
   }
-  for (LONG index : indexes) {
-    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
+  const ULONG style = WinQueryWindowULong(list, QWL_STYLE);
+  const bool extended = (style & LS_EXTENDEDSEL) != 0;
+  std::vector<LONG> order;
+  for (LONG index : indexes)
+    if (std::find(order.begin(), order.end(), index) == order.end()) order.push_back(index);
+  RECTL probe{};
+  if (!WinSendMsg(list, kLmQueryItemRect, MPFROMLONG(order.front()), MPFROMP(&probe))) {
+    // A list that keeps its items itself (a subclass) shows no rows to click on.
+    if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL))
+      WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
+    for (LONG index : order) WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
+    return os2input::WaitForIdle(kIdleTimeoutMs);
+  }
+  if ((style & LS_MULTIPLESEL) && !extended) {
+    WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
+  }
+  // Clicks move along the row, so that two clicks on one item never make a double click.
+  static std::atomic<unsigned> step{0};
+  for (size_t k = 0; k < order.size(); ++k) {
+    RECTL r{};
+    if (!WinSendMsg(list, kLmQueryItemRect, MPFROMLONG(order[k]), MPFROMP(&r))) return false;
+    POINTL pt{r.xLeft + (r.xRight - r.xLeft) * LONG(1 + step++ % 3) / 4,
+              r.yBottom + (r.yTop - r.yBottom) / 2};
+    WinMapWindowPoints(list, HWND_DESKTOP, &pt, 1);
+    if (!os2input::WaitForIdle(kIdleTimeoutMs)) return false;
+    const bool ctrl = extended && k > 0;
+    if (ctrl) os2input::Key(VK_CTRL, 0, 0, 0, true);
+    os2input::MouseMove(pt.x, pt.y);
+    os2input::MouseButton(os2input::Button::One, true, pt.x, pt.y);
+    os2input::MouseButton(os2input::Button::One, false, pt.x, pt.y);
+    if (ctrl) os2input::Key(VK_CTRL, 0, 0, KC_CTRL, false);
   }
   return os2input::WaitForIdle(kIdleTimeoutMs);
 }

@@ -248,6 +248,8 @@ void ActivateForPress(HWND hwnd) {
     const Window* w = FindWindow(hwnd);
     const Window* top = TopLevelLocked(w);
     if (!w || !top || top->hwnd == K().active) return;
+    // An open menu is a window of the desktop that never takes the activation.
+    if (top->cls && top->cls->name == os2pm::ClassKey(WC_MENU)) return;
     frame = top->hwnd;
     takesFocus = TakesFocusLocked(*w);
   }

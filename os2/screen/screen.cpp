@@ -70,7 +70,7 @@ void ParseSize(const char* text, LONG& cx, LONG& cy) {
   long w = 0, h = 0;
   char tail = 0;
   if (std::sscanf(text, "%ldx%ld%c", &w, &h, &tail) != 2) return;
-  if (w < 64 || h < 64 || w > 8192 || h > 8192) return;
+  if (w < 64 || h < 64 || w > os2gpi::kMaxCanvasSide || h > os2gpi::kMaxCanvasSide) return;
   cx = LONG(w);
   cy = LONG(h);
 }

@@ -26,3 +26,9 @@ void Os2HostCountry(struct COUNTRYINFO* info);
 // The last bytes (up to 8 KiB) the session wrote to its terminal; false when no session
 // of that id runs (declared with the layer's sessions).
 bool Os2SessionOutput(ULONG idSession, std::string& output);
+
+// The window system's session windows: a session of a text-mode program starts (with its
+// title and whether it shows) or ends. One watcher; it is called on the layer's own
+// threads and must not block.
+typedef void (*PFNOS2SESSIONWATCH)(ULONG idSession, const char* title, bool visible, bool started);
+void Os2SetSessionWatcher(PFNOS2SESSIONWATCH watch);

@@ -14,13 +14,17 @@
 #define BN_CLICKED 1
 #define BN_DBLCLICKED 2
 #define BN_PAINT 3
+// Control data of a button: 10 bytes, the image handle at offset 6.
+#pragma pack(push, 2)
 struct BTNCDATA {
   USHORT cb;
   USHORT fsCheckState;
   USHORT fsHiliteState;
   LHANDLE hImage;
 };
+#pragma pack(pop)
 typedef BTNCDATA* PBTNCDATA;
+static_assert(sizeof(BTNCDATA) == 10, "BTNCDATA keeps its 10-byte layout");
 struct USERBUTTON {
   HWND hwnd;
   LHANDLE hps;

@@ -1,6 +1,0 @@
-// The WC_LISTBOX class until its own procedure is written: every message has its default.
-#include "kernel.h"
-
-MRESULT os2pm::ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}

@@ -1,0 +1,144 @@
+// The combination box in its three styles: a choice by the mouse and by the keys, the
+// drop-down list opening and closing (a choice, Esc, a press outside), the field showing
+// the choice, the list messages passed on, and the notifications to the owner.
+#include "../listbox.h"
+#include "lists_fixture.h"
+
+namespace {
+
+using liststest::Fill;
+using liststest::GuiThread;
+using liststest::Selection;
+using liststest::Send;
+using liststest::TheNotices;
+
+constexpr USHORT kComboId = 30;
+const std::vector<const char*> kDrives = {"A:", "C:", "D:", "E:", "Z:"};
+
+class ComboBox : public ::testing::Test {
+ protected:
+  // 150 wide; the template's 120 pels of height hold the field and the list.
+  HWND Make(ULONG style) {
+    const HWND combo = gui_.Make(WC_COMBOBOX, style | WS_TABSTOP, 20, 150, 150, 120, kComboId);
+    Fill(combo, kDrives);
+    EXPECT_TRUE(Os2TestIdle(20000));
+    TheNotices().Take();
+    return combo;
+  }
+  static bool Showing(HWND combo) { return Send(combo, CBM_ISLISTSHOWING) != 0; }
+  static HWND ListOf(HWND combo) {
+    return HWND(ULONG_PTR(WinSendMsg(combo, os2pm::kCbQueryList, nullptr, nullptr)));
+  }
+  std::vector<USHORT> Codes() { return TheNotices().TakeCodes(WM_CONTROL); }
+  static std::string Text(HWND hwnd) {
+    char buffer[64] = {};
+    WinQueryWindowText(hwnd, sizeof buffer, buffer);
+    return buffer;
+  }
+  GuiThread gui_;
+};
+
+TEST_F(ComboBox, ADropDownListChosenByTheMouse) {
+  const HWND combo = Make(CBS_DROPDOWNLIST);
+  SWP swp{};
+  WinQueryWindowPos(combo, &swp);
+  EXPECT_EQ(swp.y + swp.cy, 270) << "the field keeps the template's top edge";
+  EXPECT_LT(swp.cy, 120);
+  EXPECT_EQ(Send(combo, LM_QUERYITEMCOUNT), 5) << "list messages reach the list";
+  EXPECT_FALSE(Showing(combo));
+
+  ASSERT_TRUE(Os2TestSelect(combo, {2}));
+  EXPECT_EQ(Text(combo), "D:");
+  EXPECT_FALSE(Showing(combo)) << "a choice closes the list";
+  EXPECT_EQ(Send(combo, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST)), 2);
+  EXPECT_EQ(Codes(), (std::vector<USHORT>{CBN_SHOWLIST, CBN_LBSELECT, CBN_ENTER}));
+  EXPECT_FALSE(WinIsWindowVisible(ListOf(combo)));
+
+  // A click on the field opens the list below it, a press elsewhere closes it.
+  ASSERT_TRUE(Os2TestClick(combo));
+  ASSERT_TRUE(Showing(combo));
+  SWP list{};
+  WinQueryWindowPos(ListOf(combo), &list);
+  EXPECT_EQ(list.y + list.cy, swp.y);
+  EXPECT_EQ(list.x, swp.x);
+  const POINTL outside = liststest::OnDesktop(gui_.owner(), 500, 50);
+  liststest::ClickAt(outside.x, outside.y);
+  EXPECT_FALSE(Showing(combo));
+  EXPECT_EQ(Text(combo), "D:") << "closing without a choice keeps the choice";
+}
+
+TEST_F(ComboBox, ADropDownListChosenByKeys) {
+  const HWND combo = Make(CBS_DROPDOWNLIST);
+  WinSetFocus(HWND_DESKTOP, combo);
+  ASSERT_TRUE(Os2TestKey("Down"));
+  EXPECT_EQ(Text(combo), "A:") << "the arrows choose with the list closed";
+  ASSERT_TRUE(Os2TestKey("Down"));
+  EXPECT_EQ(Text(combo), "C:");
+  ASSERT_TRUE(Os2TestKey("z"));
+  EXPECT_EQ(Text(combo), "Z:") << "a letter finds its item";
+  ASSERT_TRUE(Os2TestKey("Alt+Down"));
+  ASSERT_TRUE(Showing(combo));
+  ASSERT_TRUE(Os2TestKey("Up"));
+  ASSERT_TRUE(Os2TestKey("Enter"));
+  EXPECT_FALSE(Showing(combo));
+  EXPECT_EQ(Text(combo), "E:");
+  const std::vector<USHORT> codes = Codes();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.back(), CBN_ENTER);
+  ASSERT_TRUE(Os2TestKey("F4"));
+  ASSERT_TRUE(Showing(combo));
+  ASSERT_TRUE(Os2TestKey("Esc"));
+  EXPECT_FALSE(Showing(combo));
+  EXPECT_EQ(Text(combo), "E:");
+}
+
+TEST_F(ComboBox, ADropDownHasAnEntryFieldAndADropButton) {
+  const HWND combo = Make(CBS_DROPDOWN);
+  const HWND entry = WinWindowFromID(combo, CBID_EDIT);
+  ASSERT_NE(entry, NULLHANDLE);
+  SWP swp{};
+  WinQueryWindowPos(combo, &swp);
+  const POINTL button = liststest::OnDesktop(combo, swp.cx - 5, swp.cy / 2);
+  liststest::ClickAt(button.x, button.y);
+  ASSERT_TRUE(Showing(combo));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  ASSERT_TRUE(Os2TestSelect(combo, {4}));
+  EXPECT_EQ(Text(entry), "Z:");
+  EXPECT_EQ(Text(combo), "Z:") << "the box's text is its entry field's";
+  EXPECT_FALSE(Showing(combo));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+  ASSERT_TRUE(Os2TestKey("Up"));
+  EXPECT_EQ(Text(combo), "E:");
+  EXPECT_TRUE(WinSetWindowText(combo, "typed"));
+  EXPECT_EQ(Text(entry), "typed");
+  EXPECT_EQ(Send(combo, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST)), 3);
+}
+
+TEST_F(ComboBox, ASimpleBoxShowsItsListAlways) {
+  const HWND combo = Make(CBS_SIMPLE);
+  EXPECT_TRUE(Showing(combo));
+  const HWND list = ListOf(combo);
+  EXPECT_TRUE(WinIsChild(list, combo));
+  EXPECT_TRUE(WinIsWindowShowing(list));
+  ASSERT_TRUE(Os2TestSelect(combo, {1}));
+  EXPECT_EQ(Text(combo), "C:");
+  EXPECT_EQ(Codes(), (std::vector<USHORT>{CBN_EFCHANGE, CBN_LBSELECT})) << "the field changed";
+  ASSERT_TRUE(Os2TestKey("Down"));
+  EXPECT_EQ(Text(combo), "D:");
+  ASSERT_TRUE(Os2TestKey("Alt+Down"));
+  EXPECT_TRUE(WinIsWindowShowing(list));
+}
+
+TEST_F(ComboBox, TheDroppedListGoesWithTheBox) {
+  const HWND combo = Make(CBS_DROPDOWNLIST);
+  const HWND list = ListOf(combo);
+  Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE));
+  ASSERT_TRUE(Showing(combo));
+  gui_.Run([&] { WinDestroyWindow(combo); });
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, list));
+  // A press after the box is gone reaches the window under it as usual.
+  const POINTL p = liststest::OnDesktop(gui_.owner(), 500, 50);
+  liststest::ClickAt(p.x, p.y);
+}
+
+}  // namespace

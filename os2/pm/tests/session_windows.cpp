@@ -1,0 +1,110 @@
+// Session windows: a text-mode child session has a top-level window titled like it, as
+// long as it runs; the window's paste command types the clipboard's text into the
+// session, as a program answers an archiver's question.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "os2.h"
+#include "os2/host.h"
+
+namespace {
+
+constexpr ULONG kPasteCommand = 0x9F;
+
+// The first top-level window whose title is the text, as a program walks them.
+HWND TopLevelTitled(const std::string& title) {
+  HWND found = NULLHANDLE;
+  const HENUM henum = WinBeginEnumWindows(HWND_DESKTOP);
+  for (HWND hwnd; found == NULLHANDLE && (hwnd = WinGetNextWindow(henum)) != NULLHANDLE;) {
+    char text[100] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    if (title == text) found = hwnd;
+  }
+  WinEndEnumWindows(henum);
+  return found;
+}
+
+template <class Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool PutText(HAB hab, const std::string& text) {
+  if (!WinOpenClipbrd(hab)) return false;
+  PVOID block = nullptr;
+  DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1),
+                    PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE);
+  std::memcpy(block, text.c_str(), text.size() + 1);
+  WinEmptyClipbrd(hab);
+  const BOOL set = WinSetClipbrdData(hab, ULONG_PTR(block), CF_TEXT, CFI_POINTER);
+  WinCloseClipbrd(hab);
+  DosFreeMem(block);
+  return set;
+}
+
+TEST(SessionWindows, LiveWithTheSessionAndPasteTheClipboard) {
+  ::setenv("PM_SCREEN", "headless", 1);
+  char dir[] = "/tmp/session_windows.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ::setenv("HOME", dir, 1);
+  ::setenv("OS2_DRIVES", "Z:=/", 1);
+  Os2ReloadDriveTable();
+  const HAB hab = WinInitialize(0);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+
+  const std::string out = std::string(dir) + "/answer.txt";
+  std::string program = "Z:\\bin\\sh";
+  std::string inputs = "-c \"read line; echo \\\"[$line]\\\" > " + out + "\"";
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.Related = SSF_RELATED_CHILD;
+  sd.FgBg = SSF_FGBG_BACK;
+  sd.PgmTitle = const_cast<char*>("Quillarn child 001");
+  sd.PgmName = program.data();
+  sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
+  sd.SessionType = SSF_TYPE_WINDOWABLEVIO;
+  sd.PgmControl = SSF_CONTROL_INVISIBLE;
+  ULONG id = 0;
+  PID pid = 0;
+  ASSERT_EQ(DosStartSession(&sd, &id, &pid), NO_ERROR);
+
+  // The window stands when the start returns; an invisible session's window is hidden.
+  const HWND window = TopLevelTitled("Quillarn child 001");
+  ASSERT_NE(window, NULLHANDLE);
+  EXPECT_FALSE(WinIsWindowVisible(window));
+
+  ASSERT_TRUE(PutText(hab, "yes please\r"));  // an answer ends with CR, as typed
+  EXPECT_TRUE(WinPostMsg(window, WM_SYSCOMMAND, MPFROMSHORT(kPasteCommand),
+                         MPFROM2SHORT(CMDSRC_MENU, FALSE)));
+  EXPECT_TRUE(Eventually([&] { return FileText(out) == "[yes please]\n"; })) << FileText(out);
+
+  // The session ended: its window goes.
+  EXPECT_TRUE(Eventually([&] { return !WinIsWindow(hab, window); }));
+  EXPECT_EQ(TopLevelTitled("Quillarn child 001"), NULLHANDLE);
+
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

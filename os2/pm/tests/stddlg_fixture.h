@@ -1,0 +1,130 @@
+// Shared by the standard dialog tests: the memory screen, a GUI thread with an owner frame
+// whose client records WM_HELP, a worker thread with a queue of its own that runs one call,
+// and waiting for a condition.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "os2.h"
+#include "os2/pmtest.h"
+
+namespace stddlgtest {
+
+inline void UseHeadlessScreen() { ::setenv("PM_SCREEN", "headless", 1); }
+
+template <class Done>
+bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The help requests the owner's client received: the last WM_HELP's mp1 and a count.
+inline std::atomic<int>& HelpCount() {
+  static std::atomic<int> count{0};
+  return count;
+}
+inline std::atomic<ULONG>& LastHelpId() {
+  static std::atomic<ULONG> id{0};
+  return id;
+}
+
+inline MRESULT RecordingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HELP) {
+    LastHelpId() = SHORT1FROMMP(mp1);
+    ++HelpCount();
+    return nullptr;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A frame with a client on a GUI thread of its own, running its loop until destroyed.
+class GuiOwner {
+ public:
+  explicit GuiOwner(LONG x = 100, LONG y = 100, LONG cx = 600, LONG cy = 400) {
+    UseHeadlessScreen();
+    std::promise<void> ready;
+    auto started = ready.get_future();
+    thread_ = std::thread([&, x, y, cx, cy] {
+      const HAB hab = WinInitialize(0);
+      hmq_ = WinCreateMsgQueue(hab, 0);
+      WinRegisterClass(hab, "StddlgClient", RecordingClientProc, 0, 0);
+      ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+      frame_ =
+          WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "StddlgClient", "Owner", 0, 0, 1, &client_);
+      WinSetWindowPos(frame_, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+      ready.set_value();
+      QMSG qmsg;
+      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+      WinDestroyWindow(frame_);
+      WinDestroyMsgQueue(hmq_);
+      WinTerminate(hab);
+    });
+    started.wait();
+  }
+  ~GuiOwner() {
+    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
+    thread_.join();
+  }
+  GuiOwner(const GuiOwner&) = delete;
+  GuiOwner& operator=(const GuiOwner&) = delete;
+
+  HWND frame() const { return frame_; }
+  HWND client() const { return client_; }
+
+ private:
+  std::thread thread_;
+  HMQ hmq_ = NULLHANDLE;
+  HWND frame_ = NULLHANDLE;
+  HWND client_ = NULLHANDLE;
+};
+
+// Runs call on a worker thread that has a queue of its own; Wait answers its result.
+class Worker {
+ public:
+  explicit Worker(std::function<ULONG()> call) {
+    UseHeadlessScreen();
+    thread_ = std::thread([this, call = std::move(call)] {
+      const HAB hab = WinInitialize(0);
+      const HMQ hmq = WinCreateMsgQueue(hab, 0);
+      result_ = call();
+      done_ = true;
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    });
+  }
+  ~Worker() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  bool done() const { return done_; }
+  ULONG Wait() {
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  ULONG result_ = 0;
+};
+
+inline std::string TextOf(HWND hwnd) {
+  char text[512] = {};
+  WinQueryWindowText(hwnd, sizeof text, text);
+  return text;
+}
+
+}  // namespace stddlgtest
