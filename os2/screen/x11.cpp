@@ -24,6 +24,7 @@
 #include "screen/backend.h"
 #include "screen/compose.h"
 #include "screen/screen.h"
+#include "screen/xdnd.h"
 
 namespace os2screen {
 
@@ -148,6 +149,7 @@ class X11Screen final : public Backend {
     stop_ = true;
     Wake();
     thread_.join();
+    host_.reset();  // drag and drop and the clipboard with host programs
     for (auto& [pointer, cursor] : cursors_) XFreeCursor(display_, cursor);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
@@ -214,6 +216,7 @@ class X11Screen final : public Backend {
     XFlush(display_);
     exposed_ = {0, 0, cx, cy};
     dirty_ = true;
+    host_ = XHost::Create(display_, window_, cx, cy, [this] { Wake(); });
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -277,6 +280,7 @@ class X11Screen final : public Backend {
   LONG DesktopY(int y) const { return height_ - 1 - y; }
 
   void Handle(const XEvent& event) {
+    if (host_ && host_->Handle(event)) return;  // drag and drop, selections
     switch (event.type) {
       case Expose: {
         const XExposeEvent& e = event.xexpose;
@@ -333,6 +337,7 @@ class X11Screen final : public Backend {
   }
 
   void ApplyRequests() {
+    if (host_) host_->RunPending();
     {
       std::lock_guard<std::mutex> lock(requestMutex_);
       if (titleChanged_) {
@@ -423,6 +428,7 @@ class X11Screen final : public Backend {
   RECTL exposed_{0, 0, 0, 0};
   std::map<HPOINTER, Cursor> cursors_;
   HPOINTER shownPointer_ = NULLHANDLE;
+  std::unique_ptr<XHost> host_;
   std::thread thread_;
 };
 

@@ -1,0 +1,222 @@
+// Shared by the tests of the host exchanges: a private Xvfb larger than the desktop (so
+// host windows can lie beside the screen's), a drive table over a temporary directory,
+// and a small X client of the test's own that answers events on a thread of its own.
+#pragma once
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "../screen.h"
+#include "os2.h"
+#include "os2/host.h"
+
+// Last: Xlib's macros (None, Bool...) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace xdndtest {
+
+constexpr int kDesktopWidth = 640;
+constexpr int kDesktopHeight = 480;
+
+template <typename Condition>
+bool WaitFor(Condition condition, int timeoutMs = 20000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An X client: its own connection and a window; handler sees every event on the
+// client's thread while it pumps.
+class Client {
+ public:
+  explicit Client(const std::string& display, int x = 0, int y = 0, bool map = false) {
+    display_ = XOpenDisplay(display.c_str());
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 200, 200, 0, 0, 0);
+    XSelectInput(display_, window_, PropertyChangeMask);
+    if (map) XMapWindow(display_, window_);
+    XSync(display_, False);
+  }
+  ~Client() {
+    Stop();
+    if (display_) {
+      XDestroyWindow(display_, window_);
+      XCloseDisplay(display_);
+    }
+  }
+  Display* display() const { return display_; }
+  ::Window window() const { return window_; }
+  Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+  void Pump(std::function<void(const XEvent&)> handler) {
+    stop_ = false;
+    thread_ = std::thread([this, handler] {
+      while (!stop_) {
+        while (XPending(display_)) {
+          XEvent e;
+          XNextEvent(display_, &e);
+          handler(e);
+        }
+        pollfd pfd{ConnectionNumber(display_), POLLIN, 0};
+        poll(&pfd, 1, 20);
+      }
+    });
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    long data[] = {l0, l1, l2, l3, l4};
+    for (int i = 0; i < 5; ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(display_, to, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+  std::string Property(::Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display_, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data)
+      value.assign(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : 1));
+    if (data) XFree(data);
+    return value;
+  }
+  // Answers a selection request with text of the type.
+  void Answer(const XSelectionRequestEvent& r, Atom type, const std::string& text) {
+    XChangeProperty(display_, r.requestor, r.property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    XEvent n{};
+    n.xselection.type = SelectionNotify;
+    n.xselection.requestor = r.requestor;
+    n.xselection.selection = r.selection;
+    n.xselection.target = r.target;
+    n.xselection.property = r.property;
+    n.xselection.time = r.time;
+    XSendEvent(display_, r.requestor, False, NoEventMask, &n);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_ = nullptr;
+  ::Window window_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+// The screen's host window: the root's child that is XdndAware.
+inline ::Window FindScreenWindow(Display* display) {
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  const Atom aware = XInternAtom(display, "XdndAware", False);
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], aware, 0, 1, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        n == 1)
+      found = children[i];
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+class XdndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/xdndtest.XXXXXX";
+    if (mkdtemp(dir)) temp_ = dir;
+    const std::string home = temp_ + "/home";
+    mkdir(home.c_str(), 0700);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("OS2_DRIVES", ("D:=" + temp_).c_str(), 1);
+    ::setenv("TMPDIR", temp_.c_str(), 1);
+    ::setenv("LC_ALL", "C", 1);  // the program's code page is not UTF-8
+    Os2ReloadDriveTable();
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    ::setenv("DISPLAY", display_.c_str(), 1);
+    ::unsetenv("PM_SCREEN");
+    ::setenv("PM_SCREEN_SIZE", "640x480", 1);
+  }
+  static void TearDownTestSuite() {
+    os2screen::Shutdown();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    if (!temp_.empty()) std::system(("rm -rf '" + temp_ + "'").c_str());
+  }
+  void SetUp() override {
+    if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_FALSE(os2screen::IsHeadless());
+    // The screen takes part in the exchanges once its window says it is XdndAware.
+    Display* display = XOpenDisplay(display_.c_str());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return (screen_ = FindScreenWindow(display)) != 0; }));
+    XCloseDisplay(display);
+  }
+
+  ::Window screen_ = 0;
+
+  static pid_t xvfb_;
+  static std::string display_;
+  static std::string temp_;
+};
+inline pid_t XdndTest::xvfb_ = -1;
+inline std::string XdndTest::display_;
+inline std::string XdndTest::temp_;
+
+}  // namespace xdndtest

@@ -1,0 +1,262 @@
+// The host exchanges of the X11 screen put together: the atoms, the jobs for the
+// screen's thread, the selection replies, and the hooks given to the clipboard and the
+// drag loop.
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "screen/xdnd.h"
+#include "screen/xdnd_host.h"
+#include "os2.h"
+#include "os2/host.h"
+#include "pm/drag.h"
+
+namespace os2screen {
+
+XAtoms::XAtoms(Display* display) {
+  const auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
+  aware = atom("XdndAware");
+  enter = atom("XdndEnter");
+  position = atom("XdndPosition");
+  status = atom("XdndStatus");
+  leave = atom("XdndLeave");
+  drop = atom("XdndDrop");
+  finished = atom("XdndFinished");
+  selection = atom("XdndSelection");
+  typeList = atom("XdndTypeList");
+  actionCopy = atom("XdndActionCopy");
+  actionMove = atom("XdndActionMove");
+  actionLink = atom("XdndActionLink");
+  actionAsk = atom("XdndActionAsk");
+  actionPrivate = atom("XdndActionPrivate");
+  directSave = atom("XdndDirectSave0");
+  uriList = atom("text/uri-list");
+  textPlain = atom("text/plain");
+  clipboard = atom("CLIPBOARD");
+  targets = atom("TARGETS");
+  utf8String = atom("UTF8_STRING");
+  string = XA_STRING;
+  text = atom("TEXT");
+  incr = atom("INCR");
+  atomType = XA_ATOM;
+  targetProperty = atom("OS2_XDND_DATA");
+  clipboardProperty = atom("OS2_CLIPBOARD_DATA");
+}
+
+bool XJobs::Post(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return false;
+    jobs_.push_back(std::move(job));
+  }
+  wake_();
+  return true;
+}
+
+void XJobs::RunPending() {
+  std::vector<std::function<void()>> jobs;
+  {
+    std::lock_guard lock(mutex_);
+    jobs.swap(jobs_);
+  }
+  for (auto& job : jobs) job();
+}
+
+void XJobs::Stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  jobs_.clear();
+}
+
+void XContext::Reply(const XSelectionRequestEvent& request, Atom type, int format, const void* data,
+                     int count, bool refuse) {
+  // An old requestor names no property: the target is the property then.
+  Atom property = request.property ? request.property : request.target;
+  if (refuse) {
+    property = 0;
+  } else {
+    XChangeProperty(display, request.requestor, property, type, format, PropModeReplace,
+                    static_cast<const unsigned char*>(data), count);
+  }
+  XEvent notify{};
+  notify.xselection.type = SelectionNotify;
+  notify.xselection.display = display;
+  notify.xselection.requestor = request.requestor;
+  notify.xselection.selection = request.selection;
+  notify.xselection.target = request.target;
+  notify.xselection.property = property;
+  notify.xselection.time = request.time;
+  XSendEvent(display, request.requestor, False, NoEventMask, &notify);
+  XFlush(display);
+}
+
+std::string XContext::ReadProperty(::Window w, Atom property, bool remove, Atom* type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string value;
+  if (XGetWindowProperty(display, w, property, 0, LONG_MAX / 4, remove ? True : False,
+                         AnyPropertyType, &actual, &format, &count, &after, &data) == Success &&
+      data) {
+    const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
+    value.assign(reinterpret_cast<const char*>(data), count * unit);
+  }
+  if (data) XFree(data);
+  if (type) *type = actual;
+  return value;
+}
+
+void XContext::SendClient(::Window w, Atom messageType, long l0, long l1, long l2, long l3,
+                          long l4) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = display;
+  event.xclient.window = w;
+  event.xclient.message_type = messageType;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(display, w, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+void XContext::DesktopFromRoot(int rx, int ry, LONG& x, LONG& y) const {
+  int wx = 0, wy = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display, DefaultRootWindow(display), window, rx, ry, &wx, &wy, &child);
+  x = wx;
+  y = LONG(height) - 1 - wy;
+}
+
+void XContext::RootFromDesktop(LONG x, LONG y, int& rx, int& ry) const {
+  ::Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), int(x), int(height - 1 - y),
+                        &rx, &ry, &child);
+}
+
+unsigned long ProgramCodePage() {
+  static const unsigned long codepage = [] {
+    COUNTRYINFO info{};
+    Os2HostCountry(&info);
+    return static_cast<unsigned long>(info.codepage);
+  }();
+  return codepage;
+}
+
+namespace {
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+// The parts, behind the hooks: the hooks hold it weakly, so a hook that runs as the
+// screen ends finds nothing.
+struct Exchanges {
+  Exchanges(Display* display, ::Window window, long width, long height, std::function<void()> wake)
+      : jobs(std::move(wake)),
+        context{display, window, width, height, XAtoms(display), jobs, agent, HostName()},
+        target(context),
+        source(context),
+        clipboard(context) {}
+  // The agent's jobs use the parts: its thread ends first.
+  ~Exchanges() {
+    jobs.Stop();
+    agent.Shutdown();
+  }
+
+  XJobs jobs;
+  PmAgent agent;
+  XContext context;
+  XdndTarget target;
+  XdndSource source;
+  XClipboard clipboard;
+};
+
+Time EventTime(const XEvent& event) {
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+      return event.xbutton.time;
+    case MotionNotify:
+      return event.xmotion.time;
+    case KeyPress:
+    case KeyRelease:
+      return event.xkey.time;
+    case PropertyNotify:
+      return event.xproperty.time;
+    default:
+      return CurrentTime;
+  }
+}
+
+void InstallHooks(const std::weak_ptr<Exchanges>& weak) {
+  os2pm::SetClipboardHostHooks({[weak] {
+                                  if (auto p = weak.lock()) p->clipboard.Refresh();
+                                },
+                                [weak](const std::string& text) {
+                                  if (auto p = weak.lock()) p->clipboard.TextSet(text);
+                                }});
+  os2pm::SetDragHostHooks({[weak](PDRAGINFO info, LONG x, LONG y) -> MRESULT {
+                             auto p = weak.lock();
+                             return p ? p->source.Over(info, x, y) : MRFROMSHORT(DOR_NODROP);
+                           },
+                           [weak] {
+                             if (auto p = weak.lock()) p->source.Leave();
+                           },
+                           [weak](PDRAGINFO info) {
+                             auto p = weak.lock();
+                             return p && p->source.Drop(info);
+                           }});
+}
+
+class XHostImpl final : public XHost {
+ public:
+  XHostImpl(Display* display, ::Window window, long width, long height, std::function<void()> wake)
+      : parts_(std::make_shared<Exchanges>(display, window, width, height, std::move(wake))) {
+    // The hooks are the kernel's, which may be starting this screen right now: they are
+    // given from the screen's own thread, and only then does the window take drops.
+    std::weak_ptr<Exchanges> weak = parts_;
+    parts_->jobs.Post([weak, display, window] {
+      InstallHooks(weak);
+      const long version = 5;
+      if (auto p = weak.lock())
+        XChangeProperty(display, window, p->context.atoms.aware, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
+      XFlush(display);
+    });
+  }
+
+  ~XHostImpl() override {
+    os2pm::SetClipboardHostHooks({});
+    os2pm::SetDragHostHooks({});
+    parts_->jobs.Stop();
+  }
+
+  bool Handle(const XEvent& event) override {
+    Exchanges& p = *parts_;
+    if (const Time t = EventTime(event); t != CurrentTime) p.context.time = t;
+    return p.target.Handle(event) || p.source.Handle(event) || p.clipboard.Handle(event);
+  }
+
+  void RunPending() override { parts_->jobs.RunPending(); }
+
+ private:
+  std::shared_ptr<Exchanges> parts_;
+};
+
+}  // namespace
+
+std::unique_ptr<XHost> XHost::Create(Display* display, ::Window window, long width, long height,
+                                     std::function<void()> wake) {
+  return std::make_unique<XHostImpl>(display, window, width, height, std::move(wake));
+}
+
+}  // namespace os2screen
