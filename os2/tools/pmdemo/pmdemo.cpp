@@ -1,11 +1,13 @@
 // A small program of the window system: a frame with a client and a dialog from the
-// program's resources whose status text tells what the last click or key did. It runs
+// program's resources whose status text tells what the last click or key did, and beside
+// them a dialog with every standard control class (controls_dialog.cpp). It runs
 // until WM_QUIT (its Quit button, or the shutdown quit on SIGTERM) and then exits 0.
 #include <os2.h>
 
 #include <cctype>
 #include <string>
 
+#include "controls_dialog.h"
 #include "pmdemo_ids.h"
 
 namespace {
@@ -104,11 +106,14 @@ int main() {
   WinSetWindowPos(frame, HWND_TOP, 40, 380, 440, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
   HWND dialog = WinLoadDlg(HWND_DESKTOP, frame, DialogProc, NULLHANDLE, DLG_DEMO, nullptr);
   if (dialog == NULLHANDLE) return 1;
+  HWND controls = LoadControlsDialog(frame);
+  if (controls == NULLHANDLE) return 1;
   WinSetActiveWindow(HWND_DESKTOP, dialog);
 
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
+  WinDestroyWindow(controls);
   WinDestroyWindow(dialog);
   WinDestroyWindow(frame);
   WinDestroyMsgQueue(hmq);
