@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,56 @@ TEST(SessionWindows, LiveWithTheSessionAndPasteTheClipboard) {
   // The session ended: its window goes.
   EXPECT_TRUE(Eventually([&] { return !WinIsWindow(hab, window); }));
   EXPECT_EQ(TopLevelTitled("Quillarn child 001"), NULLHANDLE);
+
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  std::filesystem::remove_all(dir);
+}
+
+// The real UnZip asks for a password on its terminal; the paste into its window answers
+// it and the member comes out.
+TEST(SessionWindows, PasteAnswersUnZipsPasswordQuestion) {
+  ::setenv("PM_SCREEN", "headless", 1);
+  char dir[] = "/tmp/session_unzip.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string root = dir;
+  std::ofstream(root + "/secret.txt") << "inside\n";
+  ASSERT_EQ(
+      std::system(
+          ("cd " + root + " && zip -q -P sesame locked.zip secret.txt && rm secret.txt").c_str()),
+      0);
+  ::setenv("HOME", dir, 1);
+  ::setenv("OS2_DRIVES", "Z:=/", 1);
+  Os2ReloadDriveTable();
+  const HAB hab = WinInitialize(0);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+
+  std::string program = "Z:\\usr\\bin\\unzip";
+  std::string inputs = "-o C:\\locked.zip -d C:\\out";
+  STARTDATA sd{};
+  sd.Length = 60;
+  sd.Related = SSF_RELATED_CHILD;
+  sd.FgBg = SSF_FGBG_BACK;
+  sd.PgmTitle = const_cast<char*>("UnZip child");
+  sd.PgmName = program.data();
+  sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
+  sd.SessionType = SSF_TYPE_WINDOWABLEVIO;
+  sd.PgmControl = SSF_CONTROL_INVISIBLE;
+  ULONG id = 0;
+  PID pid = 0;
+  ASSERT_EQ(DosStartSession(&sd, &id, &pid), NO_ERROR);  // C: is the temporary HOME
+  const HWND window = TopLevelTitled("UnZip child");
+  ASSERT_NE(window, NULLHANDLE);
+  std::string output;
+  ASSERT_TRUE(Eventually([&] {
+    Os2SessionOutput(id, output);
+    return output.find("password:") != std::string::npos;
+  })) << output;
+
+  ASSERT_TRUE(PutText(hab, "sesame\r"));
+  WinPostMsg(window, WM_SYSCOMMAND, MPFROMSHORT(kPasteCommand), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  EXPECT_TRUE(Eventually([&] { return FileText(root + "/out/secret.txt") == "inside\n"; }));
+  EXPECT_TRUE(Eventually([&] { return !WinIsWindow(hab, window); }));
 
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
