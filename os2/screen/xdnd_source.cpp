@@ -18,6 +18,7 @@ namespace os2screen {
 namespace {
 
 constexpr auto kStatusWait = std::chrono::milliseconds(1500);
+constexpr auto kDropStatusWait = std::chrono::seconds(5);
 constexpr auto kAskWait = std::chrono::milliseconds(2000);
 
 std::string Str(HSTR hstr) {
@@ -114,8 +115,11 @@ void XdndSource::Leave() {
 
 bool XdndSource::Drop(PDRAGINFO info) {
   {
-    std::lock_guard lock(mutex_);
+    // The target's answer to the last position may still be on its way: the drop waits
+    // for it, as the protocol asks of a source.
+    std::unique_lock lock(mutex_);
     building_.reset();
+    statusCv_.wait_for(lock, kDropStatusWait, [&] { return answered_ >= sent_; });
     if (!accepted_ || answered_ < sent_) return false;
   }
   if (!DrgAccessDraginfo(info)) return false;  // held for the renders to come
