@@ -24,12 +24,20 @@ void ReportToDiagnostics(const char* title, const char* text) {
   }
 }
 
-std::atomic<GuiRuntimeErrorReporter> currentReporter{ReportToDiagnostics};
+// The error box on the desktop; it waits until OK is pressed. A box that cannot show (no
+// message queue on this thread) does not lose the report.
+void ReportWithBox(const char* title, const char* text) {
+  if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 0, GUI_RUNTIME_ERROR_STYLE) ==
+      MBID_ERROR)
+    ReportToDiagnostics(title, text);
+}
+
+std::atomic<GuiRuntimeErrorReporter> currentReporter{ReportWithBox};
 
 }  // namespace
 
 GuiRuntimeErrorReporter GuiSetRuntimeErrorReporter(GuiRuntimeErrorReporter reporter) {
-  return currentReporter.exchange(reporter != nullptr ? reporter : ReportToDiagnostics);
+  return currentReporter.exchange(reporter != nullptr ? reporter : ReportWithBox);
 }
 
 const char* GuiRuntimeErrorCause(LONG code) {

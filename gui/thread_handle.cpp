@@ -1,4 +1,4 @@
-// Reference counting of thread records by their handles.
+// Reference counting of thread records by their handles, and their comparison.
 #include <mutex>
 
 #include "gui/thread.h"
@@ -8,8 +8,8 @@ std::recursive_mutex& RecordLock() {
   static std::recursive_mutex lock;
   return lock;
 }
-LONG IdOf(const GuiThreadHandle& handle) noexcept {
-  return handle.record() ? handle.record()->threadId : -1;
+bool Started(const GuiThread* record) noexcept {
+  return record != nullptr && record->threadId != -1;
 }
 }  // namespace
 
@@ -50,13 +50,17 @@ void GuiThreadHandle::set(GuiThread* record) noexcept {
 GuiThreadHandle GuiThreadHandleFrom(GuiThread* record) noexcept {
   GuiThreadHandle handle;
   handle.set(record);
+  GuiThreadCountDown(record);  // the posted reference is handed over to the handle
   return handle;
 }
 
 GuiThreadHandle GuiNoThread() noexcept { return GuiThreadHandle(); }
 
 bool GuiThreadHandleEqual(const GuiThreadHandle& a, const GuiThreadHandle& b) noexcept {
-  return GuiThreadLocked([&] { return IdOf(a) == IdOf(b); });
+  return GuiThreadLocked([&] {
+    if (!Started(a.record()) && !Started(b.record())) return true;
+    return a.record() == b.record();
+  });
 }
 
 bool GuiThreadHandleNotEqual(const GuiThreadHandle& a, const GuiThreadHandle& b) noexcept {

@@ -9,7 +9,8 @@ namespace {
 GuiThreadHandle NewRecord(LONG threadId) {
   auto* record = new GuiThread;
   record->threadId = threadId;
-  GuiThreadHandle handle = GuiThreadHandleFrom(record);
+  GuiThreadHandle handle;
+  handle.set(record);
   return handle;
 }
 
@@ -23,6 +24,9 @@ TEST(GuiThreadHandle, ComparesByThreadId) {
   EXPECT_TRUE(GuiThreadHandleEqual(GuiNoThread(), GuiNoThread()));
   EXPECT_TRUE(GuiThreadHandleEqual(neverStarted, GuiNoThread()));
   EXPECT_FALSE(GuiThreadHandleEqual(a, GuiNoThread()));
+  // A record of another thread that was given the same id is another thread.
+  GuiThreadHandle reusedId = NewRecord(7);
+  EXPECT_TRUE(GuiThreadHandleNotEqual(a, reusedId));
 }
 
 TEST(GuiThreadHandle, CopiesAndAssignmentsCountTheRecord) {
@@ -49,10 +53,10 @@ TEST(GuiThreadHandle, RecordOutlivesItsHandlesWhileTheThreadRuns) {
     record = handle.record();
     GuiThreadCountUp(record);  // the running thread's own count
   }
-  // Every application handle is gone; the running thread still holds the record.
+  // Every application handle is gone; the running thread still holds the record, and its
+  // reference travels with the posted end.
   EXPECT_EQ(record->referenceCount, 1);
-  GuiThreadHandle posted = GuiThreadHandleFrom(record);  // the owner's handle on the end
-  GuiThreadCountDown(record);                            // the thread has ended
+  GuiThreadHandle posted = GuiThreadHandleFrom(record);  // the owner takes the posted reference
   EXPECT_EQ(posted.record()->referenceCount, 1);
 }  // releasing the owner's handle frees the record
 

@@ -158,3 +158,5 @@ APIRET DosScanEnv(PCSZ pszName, PCSZ* ppszValue) {
   }
   return ERROR_ENVVAR_NOT_FOUND;
 }
+
+void Os2ReloadEnvironment() { os2::ReloadEnvironment(); }

@@ -18,7 +18,7 @@ namespace {
 std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
 
 // A directory along PATH holding one program, and the layer's command processor as
-// COMSPEC, for the whole test program: the layer reads the environment once.
+// COMSPEC, for the whole test program.
 class ProgramsOnPath : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -28,6 +28,7 @@ class ProgramsOnPath : public ::testing::Environment {
     std::ofstream(directory + "/tool.exe") << "program";
     setenv("PATH", directory.c_str(), 1);
     setenv("COMSPEC", (std::string(OS2_BIN_DIR) + "/cmd.exe").c_str(), 1);
+    Os2ReloadEnvironment();  // the runtime's static references may have read it already
   }
   void TearDown() override { std::filesystem::remove_all(directory); }
   static inline std::string directory;

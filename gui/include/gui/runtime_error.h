@@ -1,6 +1,7 @@
 // The runtime error report: misuse of a runtime statement is reported and the program goes on.
-// The report is a title and a text handed to a replaceable reporter; the window system installs
-// a message box as the reporter, and until then the report goes to the diagnostics sink.
+// The report is a title and a text handed to a replaceable reporter. The default reporter shows
+// the error box (a message box on the desktop, OK only) on the calling thread; on a thread
+// without a message queue, where no box can show, the report goes to the diagnostics sink.
 #pragma once
 #include "os2.h"
 
@@ -17,6 +18,9 @@ enum GuiRuntimeErrorCode : LONG {
 
 // Shows one report; the text holds line feeds between its three lines.
 using GuiRuntimeErrorReporter = void (*)(const char* title, const char* text);
+
+// The style of the error box: MB_OK, MB_ERROR and MB_MOVEABLE.
+inline constexpr ULONG GUI_RUNTIME_ERROR_STYLE = 0x4040;
 
 // Installs the reporter; null restores the default. Answers the previous reporter.
 GuiRuntimeErrorReporter GuiSetRuntimeErrorReporter(GuiRuntimeErrorReporter reporter);

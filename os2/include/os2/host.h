@@ -17,6 +17,10 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
 // the host's working directory (for tests that set up a drive table of their own).
 void Os2ReloadDriveTable();
 
+// Takes the environment's snapshot again (for tests that change variables after the
+// layer has read them).
+void Os2ReloadEnvironment();
+
 // The hard-error setting last given to DosError.
 unsigned long Os2QueryHardErrorSetting();
 

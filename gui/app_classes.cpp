@@ -1,0 +1,103 @@
+// The runtime's fifteen window classes. Nine extend a window-system class (its style
+// without CS_PUBLIC, its window words plus the runtime's 16 bytes right after them); six
+// are the runtime's own, with 24 bytes of window words and the runtime data at offset 4
+// (the picture button's at offset 8). A class whose own procedure is not built yet
+// answers WM_GUIDATAINDEX and passes everything else to GuiControlProc with the base
+// procedure.
+#include <array>
+#include <cstring>
+
+#include "gui/app.h"
+#include "gui/events.h"
+#include "gui/gauge.h"
+#include "gui/pic_button.h"
+#include "gui/properties.h"
+#include "gui/status_bar.h"
+#include "gui/timer_control.h"
+#include "gui/xentry.h"
+
+namespace {
+
+struct ClassEntry {
+  PCSZ name;
+  PCSZ extends;          // the window-system class, or null for the runtime's own
+  ULONG style;           // own classes only
+  LONG ownWords;         // own classes: window words beyond the extended class's (or all)
+  LONG dataOffset;       // own classes: offset of the runtime data
+  PFNWP own = nullptr;   // the class's own procedure, where it is built
+  PFNWP base = nullptr;  // filled at registration
+  ULONG dataIndex = 0;   // the WM_GUIDATAINDEX answer, filled at registration
+};
+
+constexpr ULONG kPaintStyles = CS_SYNCPAINT | CS_SIZEREDRAW;
+
+std::array<ClassEntry, 15> classes = {{
+    {"GUIBUTTON", WC_BUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUIENTRYFIELD", WC_ENTRYFIELD, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUIMLE", WC_MLE, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUILISTBOX", WC_LISTBOX, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUICOMBOBOX", WC_COMBOBOX, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUISTATIC", WC_STATIC, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUISPINBUTTON", WC_SPINBUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUINOTEBOOK", WC_NOTEBOOK, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUISLIDER", WC_SLIDER, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUIGAUGE", nullptr, CS_SIZEREDRAW, 24, 4, GuiGaugeProc},
+    {"GUITIMER", nullptr, kPaintStyles, 24, 4, GuiTimerProc},
+    {"GUIPICBUTTON", nullptr, CS_PARENTCLIP | kPaintStyles | CS_HITTEST, 24, 8, GuiPicButtonProc},
+    {"GUISTATUSBAR", nullptr, kPaintStyles, 24, 4, GuiStatusBarProc},
+    {"GUISTATUSFIELD", nullptr, kPaintStyles, 24, 4, GuiStatusFieldProc},
+    // The extended entry field keeps the entry field's words and 24 of its own; it
+    // draws itself, so its base is the default window procedure.
+    {"GUIXENTRYFLD", nullptr, kPaintStyles, 24, -1, GuiXEntryProc},
+}};
+
+template <size_t Index>
+MRESULT ClassProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  const ClassEntry& entry = classes[Index];
+  if (message == WM_GUIDATAINDEX) return MRFROMLONG(entry.dataIndex);
+  return GuiControlProc(entry.base, window, message, first, second);
+}
+
+template <size_t... Index>
+constexpr std::array<PFNWP, sizeof...(Index)> MakeProcs(std::index_sequence<Index...>) {
+  return {&ClassProc<Index>...};
+}
+constexpr auto classProcs = MakeProcs(std::make_index_sequence<15>());
+
+}  // namespace
+
+void GuiRegisterClasses() noexcept {
+  const HAB anchorBlock = GuiGetApp().anchorBlock;
+  CLASSINFO entryField{};
+  WinQueryClassInfo(anchorBlock, WC_ENTRYFIELD, &entryField);
+  for (size_t i = 0; i < classes.size(); ++i) {
+    ClassEntry& entry = classes[i];
+    ULONG style = entry.style;
+    LONG words = entry.ownWords;
+    LONG offset = entry.dataOffset;
+    if (entry.extends != nullptr) {
+      CLASSINFO info{};
+      WinQueryClassInfo(anchorBlock, entry.extends, &info);
+      entry.base = info.pfnWindowProc;
+      style = info.flClassStyle & ~static_cast<ULONG>(CS_PUBLIC);
+      offset = static_cast<LONG>(info.cbWindowData);
+      words += offset;
+    } else {
+      entry.base = WinDefWindowProc;
+      if (offset < 0) {
+        offset = static_cast<LONG>(entryField.cbWindowData);
+        words += offset;
+      }
+    }
+    entry.dataIndex = MAKEULONG(offset, 1);
+    WinRegisterClass(anchorBlock, entry.name, entry.own ? entry.own : classProcs[i], style,
+                     static_cast<ULONG>(words));
+  }
+}
+
+PFNWP GuiClassBaseProc(PCSZ className) noexcept {
+  if (className == nullptr) return nullptr;
+  for (const ClassEntry& entry : classes)
+    if (std::strcmp(entry.name, className) == 0) return entry.base;
+  return nullptr;
+}
