@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "../screen.h"
 #include "os2/pmtest.h"
+#include "private_xvfb.h"
 #include "screen_fixture.h"
 
 // Last: Xlib's macros (None, Bool...) would clash with the headers above.
@@ -23,20 +25,6 @@ namespace {
 
 using screentest::GuiThread;
 using screentest::Journal;
-
-bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
 
 // Runs a program to its end; its exit code (-1 when it could not run).
 int RunProgram(std::vector<std::string> args) {
@@ -66,47 +54,25 @@ bool WaitFor(Condition condition, int timeoutMs = 20000) {
 class X11ScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!OnPath("Xvfb")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes the display number it found free, then a line end.
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = ":" + number;
+    xvfb_ = std::make_unique<PrivateXvfb>();
+    display_ = xvfb_->display();
+    if (display_.empty()) return;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::unsetenv("PM_SCREEN");
     ::unsetenv("PM_SCREEN_SIZE");
   }
   static void TearDownTestSuite() {
     os2screen::Shutdown();
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.reset();
   }
   void SetUp() override {
-    if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!PrivateXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
 
-  static pid_t xvfb_;
-  static std::string display_;
+  static inline std::unique_ptr<PrivateXvfb> xvfb_;
+  static inline std::string display_;
 };
-pid_t X11ScreenTest::xvfb_ = -1;
-std::string X11ScreenTest::display_;
 
 // The host window of the desktop: the root's child with that name.
 Window FindHostWindow(Display* display, const std::string& title) {
@@ -153,7 +119,7 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   EXPECT_NE(HostPel(display, host, 150, 517), 0xFF0000u);
   XCloseDisplay(display);
 
-  if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  if (!ProgramOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   Journal::Get().Take();
   ASSERT_EQ(RunProgram({"xdotool", "mousemove", "250", "517", "click", "1"}), 0);
   std::vector<screentest::Received> got;

@@ -13,13 +13,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "../screen.h"
+#include "private_xvfb.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -169,35 +172,17 @@ class XdndTest : public ::testing::Test {
     ::setenv("TMPDIR", temp_.c_str(), 1);
     ::setenv("LC_ALL", "C", 1);  // the program's code page is not UTF-8
     Os2ReloadDriveTable();
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&pfd, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = ":" + number;
+    xvfb_ = std::make_unique<PrivateXvfb>();
+    display_ = xvfb_->display();
+    if (display_.empty()) return;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::unsetenv("PM_SCREEN");
     ::setenv("PM_SCREEN_SIZE", "640x480", 1);
   }
   static void TearDownTestSuite() {
     os2screen::Shutdown();
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
-    if (!temp_.empty()) std::system(("rm -rf '" + temp_ + "'").c_str());
+    xvfb_.reset();
+    if (!temp_.empty()) std::filesystem::remove_all(temp_);
   }
   void SetUp() override {
     if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
@@ -211,11 +196,11 @@ class XdndTest : public ::testing::Test {
 
   ::Window screen_ = 0;
 
-  static pid_t xvfb_;
+  static std::unique_ptr<PrivateXvfb> xvfb_;
   static std::string display_;
   static std::string temp_;
 };
-inline pid_t XdndTest::xvfb_ = -1;
+inline std::unique_ptr<PrivateXvfb> XdndTest::xvfb_;
 inline std::string XdndTest::display_;
 inline std::string XdndTest::temp_;
 
