@@ -12,37 +12,14 @@
 #include <thread>
 
 #include "os2.h"
+#include "clipboard_text.h"
 #include "os2/host.h"
 
 namespace {
 
-// A giveable shared block holding text, as programs hand text to the clipboard.
-PVOID SharedText(const std::string& text) {
-  PVOID block = nullptr;
-  EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1),
-                              PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
-            NO_ERROR);
-  std::memcpy(block, text.c_str(), text.size() + 1);
-  return block;
-}
-
-bool PutText(HAB hab, const std::string& text) {
-  if (!WinOpenClipbrd(hab)) return false;
-  PVOID block = SharedText(text);
-  WinEmptyClipbrd(hab);
-  const BOOL set = WinSetClipbrdData(hab, ULONG_PTR(block), CF_TEXT, CFI_POINTER);
-  WinCloseClipbrd(hab);
-  DosFreeMem(block);  // the program's own access; the clipboard keeps its copy
-  return set;
-}
-
-std::string GetText(HAB hab) {
-  if (!WinOpenClipbrd(hab)) return "<not open>";
-  const ULONG_PTR data = WinQueryClipbrdData(hab, CF_TEXT);
-  std::string text = data ? reinterpret_cast<const char*>(data) : "<none>";
-  WinCloseClipbrd(hab);
-  return text;
-}
+using cliptest::GetText;
+using cliptest::PutText;
+using cliptest::SharedText;
 
 TEST(Clipboard, TextRoundTripBetweenThreads) {
   const HAB hab = WinInitialize(0);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "os2.h"
+#include "clipboard_text.h"
 #include "os2/host.h"
 
 namespace {
@@ -50,18 +51,7 @@ std::string FileText(const std::string& path) {
   return s.str();
 }
 
-bool PutText(HAB hab, const std::string& text) {
-  if (!WinOpenClipbrd(hab)) return false;
-  PVOID block = nullptr;
-  DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1),
-                    PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE);
-  std::memcpy(block, text.c_str(), text.size() + 1);
-  WinEmptyClipbrd(hab);
-  const BOOL set = WinSetClipbrdData(hab, ULONG_PTR(block), CF_TEXT, CFI_POINTER);
-  WinCloseClipbrd(hab);
-  DosFreeMem(block);
-  return set;
-}
+using cliptest::PutText;
 
 TEST(SessionWindows, LiveWithTheSessionAndPasteTheClipboard) {
   ::setenv("PM_SCREEN", "headless", 1);
