@@ -247,7 +247,10 @@ class X11Screen final : public Backend {
         timeoutMs =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
       }
+      // Flushing reads what the server has sent, as do the round trips of the jobs above:
+      // events already queued would not wake the poll.
       XFlush(display_);
+      if (XEventsQueued(display_, QueuedAlready) > 0) continue;
       poll(fds, 2, timeoutMs);
       char drain[64];
       while (read(wakeRead_, drain, sizeof drain) > 0) {
