@@ -12,6 +12,7 @@
 #include "gui/gauge.h"
 #include "gui/pic_button.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/status_bar.h"
 #include "gui/timer_control.h"
 #include "gui/xentry.h"
@@ -75,6 +76,7 @@ void GuiRegisterClasses() noexcept {
     ULONG style = entry.style;
     LONG words = entry.ownWords;
     LONG offset = entry.dataOffset;
+    if (i < GUI_STD_CLASS_COUNT) GuiRefreshBaseClass(static_cast<GuiStdClass>(i));
     if (entry.extends != nullptr) {
       CLASSINFO info{};
       WinQueryClassInfo(anchorBlock, entry.extends, &info);

@@ -25,11 +25,19 @@ HPOINTER RuntimeDataPointer(HWND window) noexcept {
   return static_cast<HPOINTER>(GuiImageHandle(*data.pointer));
 }
 
-void KeepCreationPosition(HWND window) noexcept {
+// The window is sized only after WM_CREATE, so the size comes from the creation
+// structure (the template's); the window's own position stands in without one.
+void KeepCreationPosition(HWND window, const CREATESTRUCT* creation) noexcept {
   GuiRuntimeData data;
   if (!GuiGetRuntimeData(window, data)) return;
   SWP swp{};
   WinQueryWindowPos(window, &swp);
+  if (creation != nullptr) {
+    swp.x = creation->x;
+    swp.y = creation->y;
+    swp.cx = creation->cx;
+    swp.cy = creation->cy;
+  }
   data = GuiRuntimeData{static_cast<SHORT>(swp.x), static_cast<SHORT>(swp.y),
                         static_cast<SHORT>(swp.cx), static_cast<SHORT>(swp.cy), nullptr};
   GuiSetRuntimeData(window, data);
@@ -89,7 +97,7 @@ MRESULT GuiControlProc(PFNWP base, HWND window, ULONG message, MPARAM first,
                        MPARAM second) noexcept {
   switch (message) {
     case WM_CREATE:
-      KeepCreationPosition(window);
+      KeepCreationPosition(window, static_cast<const CREATESTRUCT*>(PVOIDFROMMP(second)));
       break;
     case WM_DESTROY:
       ReleasePointerImage(window);

@@ -1,0 +1,26 @@
+// Language texts by number, window titles, and where each window opens: restored from
+// the user profile with its off-screen correction, or at one of five fixed places.
+#pragma once
+#include "gui/string.h"
+#include "gui/window_ref.h"
+#include "os2.h"
+
+// The text of the number in the language library, at most 2047 characters; "" when the
+// library or the text is missing. Any thread.
+GuiString WLS(LONG number);
+
+// Sets the frame's title to ProductTitle, or ProductTitle + " - " + text when text is
+// neither Nothing nor "".
+void SetFrameTitle(const GuiWindowRef& frame, const GuiString& text);
+
+// Restores the frame's place saved under key (application "Quillarn" of the user
+// profile): the template's size is kept (but for the main window without buttons), a
+// place beyond the screen is centred, a corrected entry is stored again.
+void RestoreWindowSettings(const GuiWindowRef& frame, HWND window, const GuiString& key);
+
+// The fixed places (halves cut toward zero).
+void CenterFrame(const GuiWindowRef& frame);
+void CenterTopFrame(const GuiWindowRef& frame);
+void CenterBottomFrame(const GuiWindowRef& frame);
+void TopRightFrame(const GuiWindowRef& frame);
+void TopLeftFrame(const GuiWindowRef& frame);
