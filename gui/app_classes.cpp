@@ -1,9 +1,7 @@
 // The runtime's fifteen window classes. Nine extend a window-system class (its style
 // without CS_PUBLIC, its window words plus the runtime's 16 bytes right after them); six
 // are the runtime's own, with 24 bytes of window words and the runtime data at offset 4
-// (the picture button's at offset 8). A class whose own procedure is not built yet
-// answers WM_GUIDATAINDEX and passes everything else to GuiControlProc with the base
-// procedure.
+// (the picture button's at offset 8).
 #include <array>
 #include <cstring>
 
@@ -25,23 +23,22 @@ struct ClassEntry {
   ULONG style;           // own classes only
   LONG ownWords;         // own classes: window words beyond the extended class's (or all)
   LONG dataOffset;       // own classes: offset of the runtime data
-  PFNWP own = nullptr;   // the class's own procedure, where it is built
+  PFNWP own;             // the class's own procedure
   PFNWP base = nullptr;  // filled at registration
-  ULONG dataIndex = 0;   // the WM_GUIDATAINDEX answer, filled at registration
 };
 
 constexpr ULONG kPaintStyles = CS_SYNCPAINT | CS_SIZEREDRAW;
 
 std::array<ClassEntry, 15> classes = {{
-    {"GUIBUTTON", WC_BUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUIENTRYFIELD", WC_ENTRYFIELD, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUIMLE", WC_MLE, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUILISTBOX", WC_LISTBOX, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUICOMBOBOX", WC_COMBOBOX, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUISTATIC", WC_STATIC, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUISPINBUTTON", WC_SPINBUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUINOTEBOOK", WC_NOTEBOOK, 0, GUI_RUNTIME_DATA_SIZE, -1},
-    {"GUISLIDER", WC_SLIDER, 0, GUI_RUNTIME_DATA_SIZE, -1},
+    {"GUIBUTTON", WC_BUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiButtonProc},
+    {"GUIENTRYFIELD", WC_ENTRYFIELD, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiEntryFieldProc},
+    {"GUIMLE", WC_MLE, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiMleProc},
+    {"GUILISTBOX", WC_LISTBOX, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiListBoxProc},
+    {"GUICOMBOBOX", WC_COMBOBOX, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiComboBoxProc},
+    {"GUISTATIC", WC_STATIC, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiStaticProc},
+    {"GUISPINBUTTON", WC_SPINBUTTON, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiSpinButtonProc},
+    {"GUINOTEBOOK", WC_NOTEBOOK, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiNotebookProc},
+    {"GUISLIDER", WC_SLIDER, 0, GUI_RUNTIME_DATA_SIZE, -1, GuiSliderProc},
     {"GUIGAUGE", nullptr, CS_SIZEREDRAW, 24, 4, GuiGaugeProc},
     {"GUITIMER", nullptr, kPaintStyles, 24, 4, GuiTimerProc},
     {"GUIPICBUTTON", nullptr, CS_PARENTCLIP | kPaintStyles | CS_HITTEST, 24, 8, GuiPicButtonProc},
@@ -51,19 +48,6 @@ std::array<ClassEntry, 15> classes = {{
     // draws itself, so its base is the default window procedure.
     {"GUIXENTRYFLD", nullptr, kPaintStyles, 24, -1, GuiXEntryProc},
 }};
-
-template <size_t Index>
-MRESULT ClassProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
-  const ClassEntry& entry = classes[Index];
-  if (message == WM_GUIDATAINDEX) return MRFROMLONG(entry.dataIndex);
-  return GuiControlProc(entry.base, window, message, first, second);
-}
-
-template <size_t... Index>
-constexpr std::array<PFNWP, sizeof...(Index)> MakeProcs(std::index_sequence<Index...>) {
-  return {&ClassProc<Index>...};
-}
-constexpr auto classProcs = MakeProcs(std::make_index_sequence<15>());
 
 }  // namespace
 
@@ -91,9 +75,7 @@ void GuiRegisterClasses() noexcept {
         words += offset;
       }
     }
-    entry.dataIndex = MAKEULONG(offset, 1);
-    WinRegisterClass(anchorBlock, entry.name, entry.own ? entry.own : classProcs[i], style,
-                     static_cast<ULONG>(words));
+    WinRegisterClass(anchorBlock, entry.name, entry.own, style, static_cast<ULONG>(words));
   }
 }
 

@@ -1,9 +1,12 @@
 // The main list's lines from an archive listing, the totals, and the date settings they use.
 #include "archiver/listing.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/utilities.h"
@@ -47,27 +50,28 @@ std::uint64_t LeadingNumber(std::string_view text) {
 
 GuiString Blanks(LONG n) { return GuiRepeatChar(n, " "); }
 
-GuiString RightAligned(const GuiString& text, LONG width) {
-  return GuiRight(Blanks(width) + text, width);
-}
-
 GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value).c_str()); }
 
-// The size columns 0-10 for a size read by fields: up to 9 digits right-aligned in 9 and
-// two blanks; 10 digits and one blank; a larger size scaled to K, M, G, T or P (1024 each)
-// so that it still fits the 10 columns and the date keeps its column.
-GuiString SizeColumns(std::uint64_t size) {
+// Appends the size columns 0-10 for a size read by fields: up to 9 digits right-aligned in
+// 9 and two blanks; 10 digits and one blank; a larger size scaled to K, M, G, T or P (1024
+// each) so that it still fits the 10 columns and the date keeps its column.
+void AppendSizeColumns(std::string& out, std::uint64_t size) {
   std::string digits = std::to_string(size);
-  if (digits.size() <= 9) return RightAligned(digits.c_str(), 9) + "  ";
-  if (digits.size() == 10) return GuiString(digits.c_str()) + " ";
-  static constexpr char units[] = "KMGTP";
-  std::uint64_t scaled = size;
-  for (char unit : std::string_view(units)) {
-    scaled /= 1024;
-    digits = std::to_string(scaled) + unit;
-    if (digits.size() <= 10) break;
+  if (digits.size() <= 9) {
+    out.append(9 - digits.size(), ' ').append(digits).append("  ");
+    return;
   }
-  return RightAligned(digits.c_str(), 10) + " ";
+  if (digits.size() > 10) {
+    static constexpr char units[] = "KMGTP";
+    std::uint64_t scaled = size;
+    for (char unit : std::string_view(units)) {
+      scaled /= 1024;
+      digits = std::to_string(scaled) + unit;
+      if (digits.size() <= 10) break;
+    }
+    out.append(10 - std::min<size_t>(digits.size(), 10), ' ');
+  }
+  out.append(digits).append(" ");
 }
 
 // The three two-digit date fields of a listing line, by meaning.
@@ -75,17 +79,28 @@ struct DateFields {
   GuiString year, month, day;
 };
 
-// The date of the main-list line: the fields in the user's order, joined by the separator.
-GuiString UserDate(const DateFields& date, const ListingFormat& format) {
-  const GuiString& sep = format.dateSeparator;
+// Appends the date of the main-list line: the fields in the user's order, joined by the
+// separator.
+void AppendUserDate(std::string& out, std::string_view year, std::string_view month,
+                    std::string_view day, const ListingFormat& format) {
+  const std::string_view sep = View(format.dateSeparator);
+  const auto join = [&](std::string_view a, std::string_view b, std::string_view c) {
+    out.append(a).append(sep).append(b).append(sep).append(c);
+  };
   switch (format.userDateOrder) {
     case DateOrderMonthDayYear:
-      return date.month + sep + date.day + sep + date.year;
+      return join(month, day, year);
     case DateOrderDayMonthYear:
-      return date.day + sep + date.month + sep + date.year;
+      return join(day, month, year);
     default:
-      return date.year + sep + date.month + sep + date.day;
+      return join(year, month, day);
   }
+}
+
+GuiString UserDate(const DateFields& date, const ListingFormat& format) {
+  std::string out;
+  AppendUserDate(out, View(date.year), View(date.month), View(date.day), format);
+  return FromView(out);
 }
 
 // The date fields of a line rebuilt by a column rule, from the places the listing
@@ -159,9 +174,45 @@ bool ReadFieldLine(std::string_view line, FieldLine& out) {
 }
 
 GuiString FieldLineText(const FieldLine& field, const ListingFormat& format) {
-  const DateFields date{FromView(field.year), FromView(field.month), FromView(field.day)};
-  return SizeColumns(field.size) + UserDate(date, format) + "  " + FromView(field.time) + "  " +
-         FromView(field.name);
+  std::string text;
+  text.reserve(MainListNameColumn + field.name.size() + 8);
+  AppendSizeColumns(text, field.size);
+  AppendUserDate(text, field.year, field.month, field.day, format);
+  text.append("  ").append(field.time).append("  ").append(field.name);
+  return FromView(text);
+}
+
+// The length of the text without its leading and trailing blanks.
+size_t TrimmedLength(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? 0 : text.find_last_not_of(' ') - first + 1;
+}
+
+// Reads the open file's lines as GuiFileLineInput gives them (each up to a line feed, which
+// is not kept; a last line without one is taken when it is not empty) in large blocks, and
+// hands each to the consumer. Stops at the end of the file or at a read error, where a
+// line begun is dropped as the line statement drops it.
+template <typename Consumer>
+void ForEachLine(GuiFile* file, Consumer&& consume) {
+  std::string pending;
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const size_t count = std::fread(block.data(), 1, block.size(), file->stream);
+    std::string_view data(block.data(), count);
+    for (size_t end; (end = data.find('\n')) != std::string_view::npos;
+         data.remove_prefix(end + 1)) {
+      if (pending.empty()) {
+        consume(data.substr(0, end));
+      } else {
+        pending.append(data.substr(0, end));
+        consume(std::string_view(pending));
+        pending.clear();
+      }
+    }
+    pending.append(data);
+    if (count < block.size()) break;
+  }
+  if (std::ferror(file->stream) == 0 && !pending.empty()) consume(std::string_view(pending));
 }
 
 GuiString NationalEntry(const char* key) {
@@ -205,7 +256,7 @@ ListingFormat CurrentListingFormat() {
 
 bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& format,
                              MainListLine& out) {
-  if (GuiLen(GuiTrim(listingLine)) < 10) return false;
+  if (TrimmedLength(View(listingLine)) < 10) return false;
   FieldLine field;
   if (!format.pkzip && ReadFieldLine(View(listingLine), field)) {
     out.text = FieldLineText(field, format);
@@ -230,11 +281,12 @@ GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingForm
   const GuiFileErrorCode rc = GuiFileOpen(listingFile, GuiFileModeRead, &file);
   if (rc != GuiFileOk) return rc;
   MainListLine line;
-  for (GuiString text = GuiFileLineInput(file); !text.isNothing(); text = GuiFileLineInput(file)) {
-    if (!MainListLineFromListing(text, format, line)) continue;
+  ForEachLine(file, [&](std::string_view bytes) {
+    // A line holds text up to its first NUL byte, as the line statement keeps it.
+    if (!MainListLineFromListing(FromView(bytes), format, line)) return;
     out.lines.push_back(std::move(line.text));
     out.totalBytes = SaturatedAdd(out.totalBytes, line.size);
-  }
+  });
   GuiFileClose(file);
   return GuiFileOk;
 }

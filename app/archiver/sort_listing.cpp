@@ -2,11 +2,11 @@
 #include "archiver/sort_listing.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "app/globals.h"
-#include "app/sort_list.h"
 #include "app/trace_log.h"
 #include "archiver/listing.h"
 #include "gui/window_ref.h"
@@ -15,31 +15,38 @@ SHORT SavedLinesValid = 0;
 
 namespace {
 
-constexpr LONG Rest = 0x7FFFFFFF;
-
-GuiString Fixed(const GuiString& text, LONG width) {
-  const GuiString value = text.isNothing() ? GuiString("") : text;
-  return GuiLeft(value + GuiRepeatChar(width, " "), width);
+std::string_view View(const GuiString& text) {
+  return text.isNothing() ? std::string_view() : std::string_view(text.text());
 }
+
+// The text padded with blanks or cut to the width.
+void AppendFixed(std::string& key, std::string_view text, size_t width) {
+  const size_t n = std::min(text.size(), width);
+  key.append(text.data(), n).append(width - n, ' ');
+}
+
+// At most n characters of the line from the column on ("" beyond its end).
+std::string_view Columns(std::string_view line, size_t column, size_t n) {
+  return column > line.size() ? std::string_view() : line.substr(column, n);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Two-digit years 80-99 are 1980-1999 and 00-79 are 2000-2079: as years since 1980 they
 // keep two digits and sort in time order.
-GuiString YearSince1980(const GuiString& year) {
-  const std::string text = year.isNothing() ? "" : year.text();
-  if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
-    return Fixed(year, 2);
-  const int yy = (text[0] - '0') * 10 + (text[1] - '0');
+void AppendYearSince1980(std::string& key, std::string_view year) {
+  if (year.size() != 2 || !IsDigit(year[0]) || !IsDigit(year[1])) return AppendFixed(key, year, 2);
+  const int yy = (year[0] - '0') * 10 + (year[1] - '0');
   const int since = yy >= 80 ? yy - 80 : yy + 20;
-  const char digits[3] = {static_cast<char>('0' + since / 10), static_cast<char>('0' + since % 10),
-                          '\0'};
-  return digits;
+  key.push_back(static_cast<char>('0' + since / 10));
+  key.push_back(static_cast<char>('0' + since % 10));
 }
 
-GuiString DatePart(const GuiString& line, LONG dateOrder) {
-  const GuiString first = GuiMid(line, MainListDateColumn, 2);
-  const GuiString second = GuiMid(line, MainListDateColumn + 3, 2);
-  const GuiString third = GuiMid(line, MainListDateColumn + 6, 2);
-  GuiString year, month, day;
+void AppendDatePart(std::string& key, std::string_view line, LONG dateOrder) {
+  const std::string_view first = Columns(line, MainListDateColumn, 2);
+  const std::string_view second = Columns(line, MainListDateColumn + 3, 2);
+  const std::string_view third = Columns(line, MainListDateColumn + 6, 2);
+  std::string_view year, month, day;
   switch (dateOrder) {
     case DateOrderMonthDayYear:
       month = first, day = second, year = third;
@@ -50,7 +57,22 @@ GuiString DatePart(const GuiString& line, LONG dateOrder) {
     default:
       year = first, month = second, day = third;
   }
-  return YearSince1980(year) + Fixed(month, 2) + Fixed(day, 2) + Fixed(GuiMid(line, 21, 6), 6);
+  AppendYearSince1980(key, year);
+  AppendFixed(key, month, 2);
+  AppendFixed(key, day, 2);
+  AppendFixed(key, Columns(line, 21, 6), 6);
+}
+
+// The member name of a main-list line: the text from the name column on, trimmed; Nothing
+// for a line that ends before that column.
+GuiString MemberName(std::string_view line) {
+  if (line.size() < static_cast<size_t>(MainListNameColumn)) return GuiString();
+  std::string_view name = Columns(line, MainListNameColumn, std::string_view::npos);
+  const size_t first = name.find_first_not_of(' ');
+  name = first == std::string_view::npos
+             ? std::string_view()
+             : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  return GuiStringFromBuffer(name.data(), static_cast<LONG>(name.size()));
 }
 
 bool SearchWindowActive() { return ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame; }
@@ -59,6 +81,24 @@ void KeepShownLines(const std::vector<GuiString>& shownLines) {
   SavedLineCount = static_cast<LONG>(shownLines.size());
   if (SavedLines.size() < shownLines.size()) SavedLines.resize(shownLines.size());
   std::copy(shownLines.begin(), shownLines.end(), SavedLines.begin());
+}
+
+// Puts SortList[0] to SortList[count - 1] in ascending order of their upper-cased text, as
+// QuickSortList orders them, and answers the slots they came from (their lines' indexes).
+// Every key ends in its own index, so no two upper-cased keys are equal and the order is
+// the only one there is. Each key is upper-cased once rather than at every comparison,
+// which is what makes a list of 50,000 lines quick to sort.
+std::vector<LONG> KeyOrder(LONG count) {
+  std::vector<GuiString> upper(static_cast<size_t>(count));
+  for (LONG i = 0; i < count; ++i) upper[i] = GuiUCase(SortList[i]);
+  std::vector<LONG> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](LONG a, LONG b) { return GuiStringLess(upper[a], upper[b]) != 0; });
+  std::vector<GuiString> keys(static_cast<size_t>(count));
+  for (LONG n = 0; n < count; ++n) keys[n] = std::move(SortList[order[n]]);
+  std::move(keys.begin(), keys.end(), SortList.begin());
+  return order;
 }
 
 }  // namespace
@@ -107,22 +147,37 @@ void SplitZip(const GuiString& path) {
 
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
                          LONG indexWidth) {
-  SplitZip(GuiTrim(GuiMid(line, MainListNameColumn, Rest)));
-  const GuiString name = Fixed(SplitName, SortKeyNameWidth);
-  const GuiString extension = Fixed(SplitExtension, SortKeyExtensionWidth);
-  const GuiString path = Fixed(SplitDirectory, SortKeyPathWidth);
-  const GuiString date = DatePart(line, dateOrder);
-  const GuiString number = GuiRight(GuiRepeatChar(indexWidth, " ") + GuiStr(index), indexWidth);
+  const std::string_view text = View(line);
+  SplitZip(MemberName(text));
+  const auto name = [&](std::string& key) { AppendFixed(key, View(SplitName), SortKeyNameWidth); };
+  const auto extension = [&](std::string& key) {
+    AppendFixed(key, View(SplitExtension), SortKeyExtensionWidth);
+  };
+  const auto path = [&](std::string& key) {
+    AppendFixed(key, View(SplitDirectory), SortKeyPathWidth);
+  };
+  const auto date = [&](std::string& key) { AppendDatePart(key, text, dateOrder); };
+  std::string key;
+  key.reserve(SortKeyIndexColumn + std::max<LONG>(indexWidth, 0) + 1);
   switch (order) {
     case ListingSortOrder::PathNameDate:
-      return path + name + extension + date + number;
+      path(key), name(key), extension(key), date(key);
+      break;
     case ListingSortOrder::DateNamePath:
-      return date + name + extension + path + number;
+      date(key), name(key), extension(key), path(key);
+      break;
     case ListingSortOrder::ExtNameDatePath:
-      return extension + name + date + path + number;
+      extension(key), name(key), date(key), path(key);
+      break;
     default:
-      return name + extension + date + path + number;
+      name(key), extension(key), date(key), path(key);
   }
+  // The index right-aligned in its width; a wider number keeps its last digits.
+  const std::string number = std::to_string(index);
+  const size_t width = static_cast<size_t>(std::max<LONG>(indexWidth, 0));
+  if (number.size() < width) key.append(width - number.size(), ' ');
+  key.append(number, number.size() > width ? number.size() - width : 0, std::string::npos);
+  return GuiStringFromBuffer(key.data(), static_cast<LONG>(key.size()));
 }
 
 bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
@@ -150,14 +205,10 @@ bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrde
     for (LONG i = 0; i < count; ++i)
       SortList[i] = ListingSortKey(SavedLines[i], i, order, dateOrder, indexWidth);
     SortListCount = count;
-    QuickSortList(0, count - 1);
+    const std::vector<LONG> sorted = KeyOrder(count);
     newLines.reserve(count);
-    for (LONG n = 0; n < count; ++n) {
-      const LONG slot = ascending ? n : count - 1 - n;
-      const LONG index =
-          std::atol(GuiTrim(GuiMid(SortList[slot], SortKeyIndexColumn, Rest)).text());
-      newLines.push_back(SavedLines[index]);
-    }
+    for (LONG n = 0; n < count; ++n)
+      newLines.push_back(SavedLines[sorted[ascending ? n : count - 1 - n]]);
   }
   SavedLinesValid = 1;
   return true;

@@ -100,3 +100,10 @@ void SetUpWorkDirectory() {
 }
 
 void DoNothing() {}
+
+void BumpAtomCount() {
+  TracedRoutine routine("BumpAtomCount");
+  LogCall();
+  const HATOMTBL table = WinQuerySystemAtomTable();
+  InstanceNumber = WinQueryAtomUsage(table, WinAddAtom(table, "Quillarn"));
+}

@@ -139,26 +139,14 @@ std::optional<Placement> Capture(HWND hwnd) {
   return p;
 }
 
-// Keeps a normal rectangle (x, y, cx, cy) on the desktop: no larger than it, and moved
-// inside it.
-RECTL OntoDesktop(RECTL r) {
-  RECTL desktop{};
-  WinQueryWindowRect(HWND_DESKTOP, &desktop);
-  const LONG width = desktop.xRight, height = desktop.yTop;
-  r.xRight = std::min(r.xRight, width);
-  r.yTop = std::min(r.yTop, height);
-  r.xLeft = std::clamp(r.xLeft, LONG{0}, std::max(LONG{0}, width - r.xRight));
-  r.yBottom = std::clamp(r.yBottom, LONG{0}, std::max(LONG{0}, height - r.yTop));
-  return r;
-}
-
 void Apply(HWND hwnd, const Placement& p) {
   for (const PresParam& pp : p.presParams)
     WinSetPresParam(hwnd, pp.id, static_cast<ULONG>(pp.value.size()),
                     const_cast<BYTE*>(pp.value.data()));
-  const RECTL normal = OntoDesktop(p.restored);
-  // First the normal place, then the stored state over it; SWP_SHOW is never given, so a
-  // hidden frame stays hidden.
+  // The saved place stands as stored, even beyond the screen: programs apply their own
+  // rule to places off it. First the normal place, then the stored state over it;
+  // SWP_SHOW is never given, so a hidden frame stays hidden.
+  const RECTL& normal = p.restored;
   if (WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MINIMIZED | WS_MAXIMIZED)) {
     SetRestore(hwnd, normal.xLeft, normal.yBottom, normal.xRight, normal.yTop);
     WinSetWindowUShort(hwnd, kQwsState, WinQueryWindowUShort(hwnd, kQwsState) & ~kMaximizedBefore);

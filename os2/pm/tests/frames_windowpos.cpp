@@ -51,29 +51,25 @@ TEST_F(FramesTest, MinimizedFrameRoundTripKeepsItsRestoreRectangle) {
   EXPECT_EQ(PlaceIn(frame), (RECTL{200, 210, 500, 410}));
 }
 
-TEST_F(FramesTest, RestoreClipsOntoDesktopAndLeavesHiddenFrameHidden) {
+TEST_F(FramesTest, RestoreKeepsPlacesBeyondTheDesktopAndLeavesHiddenFrameHidden) {
   const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   const HWND frame = MakeFrame(kFlags, 100, 100, 300, 200, true, 0);
   ASSERT_NE(frame, NULLHANDLE);
-  const struct {
-    RECTL stored;  // x, y, right, top when stored
-    RECTL restored;
-  } cases[] = {
-      {{cx - 100, -50, cx + 200, 150}, {cx - 300, 0, cx, 200}},  // off the right and bottom
-      {{-20, cy - 10, 80, cy + 190}, {0, cy - 200, 100, cy}},    // off the left and top
-      {{10, 10, cx + 500, 60}, {0, 10, cx, 60}},                 // wider than the desktop
-      {{30, 40, 30, 40}, {30, 40, 30, 40}},                      // no size at all
+  const RECTL cases[] = {
+      {cx - 100, -50, cx + 200, 150},  // off the right and bottom
+      {-20, cy - 10, 80, cy + 190},    // off the left and top
+      {10, 10, cx + 500, 60},          // wider than the desktop
+      {30, 40, 30, 40},                // no size at all
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored.xLeft);
-    WinSetWindowPos(frame, NULLHANDLE, c.stored.xLeft, c.stored.yBottom,
-                    c.stored.xRight - c.stored.xLeft, c.stored.yTop - c.stored.yBottom,
-                    SWP_MOVE | SWP_SIZE);
-    ASSERT_TRUE(WinStoreWindowPos(kApp, "Clip", frame));
+  for (const RECTL& stored : cases) {
+    SCOPED_TRACE(stored.xLeft);
+    WinSetWindowPos(frame, NULLHANDLE, stored.xLeft, stored.yBottom, stored.xRight - stored.xLeft,
+                    stored.yTop - stored.yBottom, SWP_MOVE | SWP_SIZE);
+    ASSERT_TRUE(WinStoreWindowPos(kApp, "Beyond", frame));
     WinSetWindowPos(frame, NULLHANDLE, 5, 5, 50, 50, SWP_MOVE | SWP_SIZE);
-    ASSERT_TRUE(WinRestoreWindowPos(kApp, "Clip", frame));
-    EXPECT_EQ(PlaceIn(frame), c.restored);
+    ASSERT_TRUE(WinRestoreWindowPos(kApp, "Beyond", frame));
+    EXPECT_EQ(PlaceIn(frame), stored);
     EXPECT_FALSE(WinIsWindowVisible(frame));
   }
 }

@@ -26,3 +26,8 @@ void SetUpWorkDirectory();
 
 // Returns at once; a few operations call it for no effect.
 void DoNothing();
+
+// InstanceNumber := the use count of the system atom named after the product right after
+// this copy added a use. The use is kept for the whole run, so the count only grows while
+// copies run.
+void BumpAtomCount();

@@ -1,0 +1,73 @@
+// ErrorDialog: the window that tells the user the settings file can be neither opened nor
+// created, just before the program ends.
+#include "../resources/dialogs/error_dialog_ids.h"
+#include "app/error_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "gui/app.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/properties.h"
+
+namespace {
+
+// Language texts of the window.
+constexpr LONG OkText = 20;
+constexpr LONG ExplanationText = 5108;
+constexpr LONG IniFileHintText = 5109;
+constexpr LONG HeadingText = 5110;
+
+// The exit code of a start-up that found no settings file.
+constexpr SHORT SettingsFileExitCode = 2;
+
+void SetControlText(LONG id, const char* kind, const GuiString& text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(GuiControlFromId(ErrorDialog, control, id, kind), GUIPROP_TEXT, text);
+}
+
+LONG ErrorDialogCreate(GuiEvent&) {
+  CurrentProcedure = "ErrorDialog.Create";
+  LogCall();
+  SetFrameTitle(ErrorDialog, "");
+  SetControlText(IDC_ERROR_OK, "Push Button", WLS(OkText));
+  SetControlText(IDC_ERROR_HEADING, "Static Text", ErrorDialogLines[0]);
+  SetControlText(IDC_ERROR_PATH, "Static Text", ErrorDialogLines[2]);
+  SetControlText(IDC_ERROR_MESSAGE, "Static Text", ErrorDialogLines[1]);
+  CenterFrame(ErrorDialog);
+  return 0;
+}
+
+LONG ErrorDialogOKButtonClick(GuiEvent&) {
+  CurrentProcedure = "ErrorDialog.OKButton.Click";
+  GuiDismissDialog(ErrorDialog, 0);
+  return 0;
+}
+
+GuiFrameEvents& ErrorDialogEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(ErrorDialog, "ErrorDialog");
+    e.control(IDC_ERROR_OK, "OKButton");
+    e.on("ErrorDialog.Create", ErrorDialogCreate);
+    e.on("ErrorDialog.OKButton.Click", ErrorDialogOKButtonClick);
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return ErrorDialogEvents().dispatch(window, message, first, second);
+}
+
+void ShowSettingsFileError() {
+  ErrorDialogLines[0] = WLS(HeadingText);
+  ErrorDialogLines[1] = WLS(ExplanationText);
+  if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
+    ErrorDialogLines[1] += GuiString(" ") + WLS(IniFileHintText);
+  ErrorDialogLines[2] = IniFilePath;
+  GuiDefineFrame(ErrorDialog, DLG_ERROR, "Dialog", ErrorDialogDlgProc, 0);
+  GuiShowModal(ErrorDialog, GuiDesktop());
+  GuiEnd(SettingsFileExitCode);
+}

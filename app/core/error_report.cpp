@@ -1,0 +1,81 @@
+// ErrorMessage: the boxes that report an outside program's error result.
+#include "app/error_report.h"
+
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "gui/file.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+
+namespace {
+
+// Window ids and styles of the three boxes.
+constexpr ULONG DetailsBoxId = 5;
+constexpr ULONG QuestionBoxId = 6;
+constexpr ULONG DetailsBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr ULONG QuestionBoxStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
+
+// Language texts of the report.
+constexpr LONG CaptionText = 5008;
+constexpr LONG NoteTheLineText = 5009;
+constexpr LONG SeeTheHelpText = 5010;
+constexpr LONG ShowOutputText = 5011;
+constexpr LONG ShowDetailsText = 5012;
+constexpr LONG DetailsCaptionText = 5013;
+
+// Every box of the report takes the program's own help library, so help in it shows
+// the program's help.
+SHORT ShowBox(const GuiWindowRef& owner, ULONG id, ULONG style, GuiString caption,
+              const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style), caption, text);
+}
+
+GuiString DetailsLine(LONG result) {
+  const GuiString separator = ", ";
+  return ErrorProgram.value() + separator + GuiStr(result) + separator + ErrorActivity.value() +
+         separator + ErrorAction.value() + separator + ErrorOrigin.value() + separator +
+         ProgramVersion;
+}
+
+void ShowDetails(const GuiWindowRef& owner, LONG result, const GuiString& caption) {
+  const GuiString text =
+      DetailsLine(result) + CrLf + WLS(NoteTheLineText) + CrLf + WLS(SeeTheHelpText);
+  ShowBox(owner, DetailsBoxId, DetailsBoxStyle, caption, text);
+}
+
+// Each line trimmed and followed by one blank; an empty line becomes a line end. A file
+// that cannot be opened gives "".
+GuiString ErrorOutputText(const GuiString& name) {
+  GuiString text = "";
+  GuiFile* file = nullptr;
+  if (GuiFileOpen(name, GuiFileModeRead, &file) != GuiFileOk) return text;
+  for (GuiString line = GuiFileLineInput(file); !line.isNothing(); line = GuiFileLineInput(file)) {
+    const GuiString trimmed = GuiTrim(line);
+    text += GuiLen(trimmed) == 0 ? CrLf : trimmed + " ";
+  }
+  GuiFileClose(file);
+  return text;
+}
+
+}  // namespace
+
+void ErrorMessage(const GuiWindowRef& owner, LONG result) {
+  TracedRoutine routine("ErrorMessage");
+  LogCall();
+  const GuiString caption = WLS(CaptionText);
+
+  if (QueryExists(ErrorFile) != 0) {
+    ShowDetails(owner, result, caption);
+    return;
+  }
+  if (ShowBox(owner, QuestionBoxId, QuestionBoxStyle, caption,
+              ErrorProgram.value() + CrLf + WLS(ShowOutputText)) != MBID_YES)
+    return;
+
+  const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(ShowDetailsText);
+  if (ShowBox(owner, QuestionBoxId, QuestionBoxStyle, "Error Message", output) != MBID_YES) return;
+  ShowDetails(owner, result, WLS(DetailsCaptionText));
+}

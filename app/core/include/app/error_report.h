@@ -1,0 +1,23 @@
+// Error reports of the application core: the boxes that tell the user that an outside
+// program ended with an error (its captured error output and a details line built from
+// the error context), and the window the start-up shows when the settings file can be
+// neither opened nor created.
+#pragma once
+#include "gui/string.h"
+#include "gui/window_ref.h"
+#include "os2.h"
+
+// Tells the user that ErrorProgram ended with the result: without an error file, the
+// details box; with one, first asks whether to show the program's error output, then
+// whether to show the details. The boxes are owned by the frame; ErrorFile is only read.
+void ErrorMessage(const GuiWindowRef& owner, LONG result);
+
+// The dialog procedure of ErrorDialog (template 3217). It fills the window with
+// ErrorDialogLines when it opens, and OK dismisses it with result 0.
+MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
+
+// The start-up's answer to a settings file that can be neither opened nor created: fills
+// ErrorDialogLines (the heading, the explanation, with the /INIFILE hint when that switch
+// was given, and IniFilePath), shows ErrorDialog modally on the desktop, then keeps exit
+// code 2 and posts the quit.
+void ShowSettingsFileError();

@@ -1,0 +1,51 @@
+// The list statements: one or two list messages to the reference's window each.
+#include <algorithm>
+#include <cstdlib>
+
+#include "gui/list.h"
+
+namespace {
+
+LONG Send(const GuiWindowRef& list, ULONG message, MPARAM first, MPARAM second) noexcept {
+  return static_cast<LONG>(LONGFROMMR(WinSendMsg(list.window, message, first, second)));
+}
+
+}  // namespace
+
+LONG GuiListClear(const GuiWindowRef& list) noexcept {
+  return Send(list, LM_DELETEALL, MPVOID, MPVOID);
+}
+
+LONG GuiListInsert(const GuiWindowRef& list, LONG index, const GuiString& text) noexcept {
+  return Send(list, LM_INSERTITEM, MPFROMLONG(index), MPFROMP(text.text()));
+}
+
+LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept {
+  return Send(list, LM_DELETEITEM, MPFROMLONG(index), MPVOID);
+}
+
+LONG GuiListSelect(const GuiWindowRef& list, LONG index, USHORT select) noexcept {
+  return Send(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(select));
+}
+
+LONG GuiListNextSelected(const GuiWindowRef& list, LONG after) noexcept {
+  return Send(list, LM_QUERYSELECTION, MPFROMLONG(after), MPVOID);
+}
+
+GuiString GuiListItemText(const GuiWindowRef& list, LONG index) {
+  return GuiStringAdopt(GuiListAllocItemText(list.window, index));
+}
+
+char* GuiListAllocItemText(HWND list, LONG index) noexcept {
+  const auto n = static_cast<LONG>(
+      LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMLONG(index), MPVOID)));
+  // 0 is the empty item; LIT_ERROR and every other negative answer mean no such item.
+  if (n <= 0) return nullptr;
+  auto* buffer = static_cast<char*>(std::calloc(static_cast<size_t>(n) + 1, 1));
+  if (buffer == nullptr) return nullptr;
+  // The message's buffer size is a 16-bit number; the zero-filled buffer stays
+  // terminated whatever the list copies.
+  const LONG size = std::min<LONG>(n + 1, 0xFFFF);
+  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROMITEMTEXT(index, size), MPFROMP(buffer));
+  return buffer;
+}
