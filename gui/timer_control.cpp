@@ -7,6 +7,7 @@
 
 #include "gui/app.h"
 #include "gui/events.h"
+#include "gui/frame.h"
 #include "gui/paint_helpers.h"
 
 namespace {
@@ -58,12 +59,7 @@ void Tick(HWND hwnd, GuiTimerState& s) noexcept {
 void Paint(HWND hwnd) noexcept {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  RECTL all{};
-  WinQueryWindowRect(hwnd, &all);
-  WinFillRect(
-      hps, &all,
-      GuiPresColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
+  GuiPaintBackground(hwnd, hps);
   WinEndPaint(hps);
 }
 
@@ -115,7 +111,7 @@ MRESULT GuiTimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSetWindowPtr(hwnd, GUITIMER_STATEOFFSET, nullptr);
         delete s;
       }
-      return MRFROMLONG(0);
+      return Common(hwnd, msg, mp1, mp2);  // the pointer image goes with the window
     case WM_ENABLE:
       if (s) {
         if (SHORT1FROMMP(mp1))

@@ -117,10 +117,10 @@ MRESULT Create(HWND window, MPARAM first, MPARAM second) {
 }
 
 MRESULT Destroy(HWND window, GuiXEntryData* data, MPARAM first, MPARAM second) {
-  // The standard field stops its caret and drops its own state first.
-  if (PFNWP base = data != nullptr ? data->baseProc : EntryFieldProc(window)) {
-    base(window, WM_DESTROY, first, second);
-  }
+  // The standard field stops its caret and drops its own state first; the common
+  // procedure releases the pointer image.
+  GuiControlProc(data != nullptr ? data->baseProc : EntryFieldProc(window), window, WM_DESTROY,
+                 first, second);
   WinSetWindowPtr(window, RecordIndex(window), nullptr);
   delete data;
   return MRFROMLONG(0);

@@ -39,3 +39,5 @@ HWND GuiOwnerAncestor(HWND a, HWND b) noexcept;
 BOOL GuiSetPointer(HWND window, HPOINTER pointer) noexcept;
 
 MRESULT GuiFrameSubclassProc(HWND window, ULONG message, MPARAM first, MPARAM second) noexcept;
+// Switches the presentation space to RGB and fills the window with its background colour.
+void GuiPaintBackground(HWND window, HPS hps) noexcept;
