@@ -78,9 +78,12 @@ Scan ScanPostedLocked(MessageQueue* q, std::unique_lock<std::mutex>& lock,
       if (!filter.PassesMessage(candidate.msg)) continue;
       QMSG input = candidate;
       ErasePostedLocked(q, i);
+      // Out of the queue but not yet retrieved: the thread counts as busy meanwhile.
+      ++q->working;
       lock.unlock();
       bool keep = os2input::PrepareInputMessage(input);
       lock.lock();
+      --q->working;
       if (!keep) return Scan::Again;
       input.reserved = 0;
       if (remove && filter.PassesLocked(input.hwnd, input.msg)) {
