@@ -157,14 +157,18 @@ void ThdConnectPipeError() { ServePipe(kErrorReader); }
 
 void ThdConnectPipeOutput() { ServePipe(kOutputReader); }
 
-void SendPW(const GuiString& answer) {
+void SendPW(const GuiString& answer, AnswerKind kind) {
   TracedRoutine routine("SendPW");
   LogCall("*****");
   const std::string title = TextOf(ChildSessionTitle);
   if (title.empty()) return;
   std::string text = TextOf(answer) + "\r";
-  if (ULONG session = Os2FindSessionByTitle(title.c_str()); session != 0)
-    Os2SessionPaste(session, text.c_str());
+  if (ULONG session = Os2FindSessionByTitle(title.c_str()); session != 0) {
+    if (kind == AnswerKind::Password)
+      Os2SessionPasteSecret(session, text.c_str());
+    else
+      Os2SessionPaste(session, text.c_str());
+  }
   std::fill(text.begin(), text.end(), '\0');
 }
 

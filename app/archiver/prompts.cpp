@@ -44,7 +44,7 @@ PromptAnswerer Answerer() {
 // Asks for a password and sends what the user gave ("" after Cancel: a CR alone).
 void AskAndSendPassword() {
   Answerer().AskPassword();
-  SendPW(Password);
+  SendPW(Password, AnswerKind::Password);
 }
 
 // The skipped-member messages whose names the password retry needs. PKZIP's end at the

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ namespace {
 constexpr size_t kOutputKept = 8192;
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr int kPasteTimeoutMs = 5000;
+// How long a secret waits for the program to turn its terminal's echo off.
+constexpr int kSecretEchoWaitMs = 2000;
 constexpr ULONG kMaxSessionId = 0xFFFF;  // the termination element carries 16 bits
 
 // Offsets in the OS/2 layout of STARTDATA: a field is given when Length reaches past it.
@@ -328,10 +331,25 @@ ULONG Os2FindSessionByTitle(const char* title) {
   return session && session->pid >= 0 ? session->id : 0;
 }
 
-APIRET Os2SessionPaste(ULONG idSession, const char* text) {
+namespace {
+
+// Waits until the terminal no longer echoes, or the time is up.
+void WaitForEchoOff(int terminal) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(os2::kSecretEchoWaitMs);
+  termios modes{};
+  while (::tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ECHO) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+APIRET Paste(ULONG idSession, const char* text, bool secret) {
   if (!text) return ERROR_INVALID_PARAMETER;
   auto session = SessionTable::Instance().Find(idSession);
   if (!session || session->pid < 0) return ERROR_SMG_SESSION_NOT_FOUND;
+  // A program asking for a secret prints its question, then turns echo off and throws
+  // away what was typed before: an answer typed in between would be lost, and shown.
+  if (secret) WaitForEchoOff(session->terminal.get());
   std::string keys;
   for (const char* p = text; *p; ++p) {
     if (*p == '\r' && p[1] == '\n') ++p;
@@ -356,6 +374,14 @@ APIRET Os2SessionPaste(ULONG idSession, const char* text) {
     done += size_t(n);
   }
   return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET Os2SessionPaste(ULONG idSession, const char* text) { return Paste(idSession, text, false); }
+
+APIRET Os2SessionPasteSecret(ULONG idSession, const char* text) {
+  return Paste(idSession, text, true);
 }
 
 bool Os2SessionOutput(ULONG idSession, std::string& output) {

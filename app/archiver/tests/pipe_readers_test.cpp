@@ -21,6 +21,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "../../../os2/dos/tests/zip_check_byte.h"
 #include "running_readers.h"
 
 namespace {
@@ -394,7 +395,7 @@ TEST_F(ReadersTest, StopSessionDeletesTheLeftoverTemporaryFiles) {
 // SendPW; the real UnZip's questions then reach the error reader and are answered.
 class RealUnZipTest : public ReadersTest {
  protected:
-  void MakeEncryptedArchive() {
+  void MakeEncryptedArchiveOnce() {
     Put("work/b.txt", "member b\n");
     Put("work/c.txt", "member c\n");
     std::string title = "zip.exe(5)", program = "zip.exe",
@@ -429,7 +430,7 @@ class RealUnZipTest : public ReadersTest {
       }
       ASSERT_NE(at, std::string::npos) << prompt;
       from = at + prompt.size();
-      SendPW("secret");
+      SendPW("secret", AnswerKind::Password);
     }
     REQUESTDATA request{};
     ULONG size = 0;
@@ -441,6 +442,20 @@ class RealUnZipTest : public ReadersTest {
     DosFreeMem(element);
     fs::remove(home_ + "/work/b.txt");
     fs::remove(home_ + "/work/c.txt");
+  }
+
+  // The tests' wrong answers ("wrong" and the empty one of Cancel) must fail the
+  // password check of both members.
+  void MakeEncryptedArchive() {
+    const std::string archive = home_ + "/work/enc.zip";
+    for (int tries = 0; tries < 20; ++tries) {
+      fs::remove(archive);
+      MakeEncryptedArchiveOnce();
+      if (HasFatalFailure()) return;
+      if (!zipcheck::AnyMemberTakes(archive, "wrong") && !zipcheck::AnyMemberTakes(archive, ""))
+        return;
+    }
+    FAIL() << "every archive took a wrong password";
   }
 
   LONG Extract(const char* into) {

@@ -14,6 +14,7 @@
 
 #include "dos/sessions.h"
 #include "dos/tests/temp_drives.h"
+#include "dos/tests/zip_check_byte.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -409,24 +410,38 @@ TEST_F(SessionsTest, ZipAndUnZipAnsweredThroughThePaste) {
       ASSERT_TRUE(WaitUntil([&] { return (at = text().find(prompt, from)) != std::string::npos; }))
           << "no prompt \"" << prompt << "\" in: " << text();
       from = at + prompt.size();
-      ASSERT_EQ(Os2SessionPaste(Os2FindSessionByTitle(s.title.c_str()), "secret\r"), NO_ERROR);
+      ASSERT_EQ(Os2SessionPasteSecret(Os2FindSessionByTitle(s.title.c_str()), "secret\r"),
+                NO_ERROR);
     }
   };
-  Start zip;
-  zip.program = "Zip.exe";
-  zip.inputs = "-e -q C:\\enc.zip b.txt";
-  zip.title = "zip.exe(1)";
-  zip.termQ = queue_.name();
-  zip.inherit = SSF_INHERTOPT_SHELL;  // Zip asks on a terminal only
-  ASSERT_EQ(zip.Run(), NO_ERROR);
-  answerPrompts(zip, {"Enter password: ", "Verify password: "}, [&] {
-    std::string out;
-    Os2SessionOutput(zip.id, out);
-    return out;
-  });
-  SESSIONEND end{};
-  ASSERT_TRUE(queue_.Next(end));
-  ASSERT_EQ(end.resultCode, 0);
+  // The wrong answers below must fail the password check of the member (one archive in
+  // 256 would take "wrong").
+  auto makeArchive = [&] {
+    Start zip;
+    zip.program = "Zip.exe";
+    zip.inputs = "-e -q C:\\enc.zip b.txt";
+    zip.title = "zip.exe(1)";
+    zip.termQ = queue_.name();
+    zip.inherit = SSF_INHERTOPT_SHELL;  // Zip asks on a terminal only
+    ASSERT_EQ(zip.Run(), NO_ERROR);
+    answerPrompts(zip, {"Enter password: ", "Verify password: "}, [&] {
+      std::string out;
+      Os2SessionOutput(zip.id, out);
+      return out;
+    });
+    SESSIONEND end{};
+    ASSERT_TRUE(queue_.Next(end));
+    ASSERT_EQ(end.resultCode, 0);
+    std::string shown;
+    Os2SessionOutput(zip.id, shown);
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << "a password was echoed";
+  };
+  for (int tries = 0; tries < 20; ++tries) {
+    std::filesystem::remove(drives_.Home("enc.zip"));
+    makeArchive();
+    if (HasFatalFailure() || !zipcheck::AnyMemberTakes(drives_.Home("enc.zip"), "wrong")) break;
+  }
+  ASSERT_FALSE(zipcheck::AnyMemberTakes(drives_.Home("enc.zip"), "wrong"));
   std::filesystem::remove(drives_.Home("b.txt"));
 
   auto unzip = [&](const std::string& inputs, const std::string& answer) {
@@ -450,8 +465,9 @@ TEST_F(SessionsTest, ZipAndUnZipAnsweredThroughThePaste) {
         return (at = errors.Text().find(text, from)) != std::string::npos;
       })) << errors.Text();
       from = at + 1;
-      EXPECT_EQ(Os2SessionPaste(Os2FindSessionByTitle("UnZip.exe(1)"), (answer + "\r").c_str()),
-                NO_ERROR);
+      EXPECT_EQ(
+          Os2SessionPasteSecret(Os2FindSessionByTitle("UnZip.exe(1)"), (answer + "\r").c_str()),
+          NO_ERROR);
     }
     SESSIONEND e{};
     EXPECT_TRUE(queue_.Next(e));

@@ -139,3 +139,6 @@ APIRET DosStopSession(ULONG scope, ULONG idSession);
 // as its paste command does.
 ULONG Os2FindSessionByTitle(const char* title);
 APIRET Os2SessionPaste(ULONG idSession, const char* text);
+// The same for a secret: typed once the program has turned its terminal's echo off (at
+// most 2 s later), so that it is neither thrown away nor shown.
+APIRET Os2SessionPasteSecret(ULONG idSession, const char* text);

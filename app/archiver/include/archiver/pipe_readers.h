@@ -16,8 +16,10 @@ void ThdConnectPipeError();
 void ThdConnectPipeOutput();
 
 // Types answer + CR into the terminal of the child whose title is ChildSessionTitle. Sends
-// nothing when no such child runs. The answer never reaches the trace log.
-void SendPW(const GuiString& answer);
+// nothing when no such child runs. The answer never reaches the trace log. A password
+// is typed only once the child's terminal has stopped echoing.
+enum class AnswerKind { Plain, Password };
+void SendPW(const GuiString& answer, AnswerKind kind = AnswerKind::Plain);
 
 // Stops the child session ChildSession and deletes the archivers' leftover temporary files
 // in WorkDirectory ("_Z*." of PKZIP, "zi" + six characters of Info-ZIP).
