@@ -107,3 +107,33 @@ void BumpAtomCount() {
   const HATOMTBL table = WinQuerySystemAtomTable();
   InstanceNumber = WinQueryAtomUsage(table, WinAddAtom(table, "Quillarn"));
 }
+
+namespace {
+
+// Deletes every normal file of the work directory that matches the pattern.
+void DeleteMatching(const char* pattern) {
+  GuiDirSearch* search = nullptr;
+  for (GuiString name = GuiDir(WorkDirectory + "\\" + pattern, 0, &search);
+       !name.isNothing() && name != GuiString(""); name = GuiDirNext(search))
+    GuiKill(WorkDirectory + "\\" + name);
+  if (search != nullptr) GuiDirClose(search);
+}
+
+}  // namespace
+
+void RemoveWorkFiles() {
+  // Without a work directory the patterns would reach the current directory's files.
+  if (WorkDirectory.isNothing() || WorkDirectory == GuiString("")) return;
+  DeleteMatching("_Z*.");          // Info-ZIP
+  DeleteMatching("PKTMP???.TMP");  // PKZIP
+  for (; TempFileCount > 0; --TempFileCount) {
+    if (TempFileCount < TempFileSlots) GuiKill(TempFiles[TempFileCount]);
+  }
+  ChangeDirectory(StartDirectory);
+  GuiChDir(WorkDirectory, "\\");
+  ChangeDirectory(StartDirectory);
+  for (const GuiString* file :
+       {&ErrorFile, &OutputFile, &ListingFile, &CommentsFile, &ScanReportFile, &DragListFile})
+    GuiKill(*file);
+  GuiRmDir(WorkDirectory);
+}

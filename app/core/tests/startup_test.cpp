@@ -119,3 +119,42 @@ TEST_F(StartupTest, ChangeToProdDirKeepsWhatIsKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ACopysExitRemovesOnlyItsOwnWorkFiles) {
+  WorkLocation = "D:\\";
+  InstanceNumber = 2;  // the other copy, still running
+  SetUpWorkDirectory();
+  for (const char* name : {"~error.tmp", "_ZOTHER"})
+    MakeHostFile(std::string("d/~ZipWork.2/") + name);
+
+  InstanceNumber = 1;  // this copy
+  SetUpWorkDirectory();
+  for (const char* name :
+       {"~error.tmp", "~output.tmp", "~queue.tmp", "~DrgList.tmp", "_ZA1B2C", "PKTMP001.TMP"})
+    MakeHostFile(std::string("d/~ZipWork.1/") + name);
+  MakeHostFile("d/view.tmp");
+  TempFiles[1] = "D:\\view.tmp";
+  TempFileCount = 1;
+  StartDirectory = "D:\\";
+
+  RemoveWorkFiles();
+  EXPECT_FALSE(HostExists("d/~ZipWork.1"));
+  EXPECT_FALSE(HostExists("d/view.tmp"));
+  EXPECT_EQ(TempFileCount, 0);
+  EXPECT_TRUE(HostExists("d/~ZipWork.2/~error.tmp"));
+  EXPECT_TRUE(HostExists("d/~ZipWork.2/_ZOTHER"));
+}
+
+TEST_F(StartupTest, WithoutAWorkDirectoryTheExitDeletesNothing) {
+  MakeHostFile("_ZROOT");
+  MakeHostFile("~error.tmp");
+  WorkDirectory = "";
+  ErrorFile = "\\~error.tmp";
+  RemoveWorkFiles();
+  EXPECT_TRUE(HostExists("_ZROOT"));
+  EXPECT_TRUE(HostExists("~error.tmp"));
+}
+
+}  // namespace

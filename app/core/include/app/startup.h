@@ -31,3 +31,9 @@ void DoNothing();
 // this copy added a use. The use is kept for the whole run, so the count only grows while
 // copies run.
 void BumpAtomCount();
+
+// The exit's work-file clean-up (run by ExitCleanup once the start-up got as far as the
+// language library): the archivers' leftovers in the work directory, the temporary files
+// listed in TempFiles (last first), the work files, then the work directory itself, which
+// is made nobody's current directory first. Only this copy's own files are touched.
+void RemoveWorkFiles();
