@@ -147,9 +147,13 @@ MRESULT GuiDefFrameProc(PFNWP base, HWND window, ULONG message, MPARAM first,
     case WM_INITDLG:
       return MRFROMLONG(1);
     case WM_ACTIVATE:
+      // Only a focus inside the frame is kept and given back: a window of another frame
+      // would activate that frame, whose activation would send the focus back here.
       if (SHORT1FROMMP(first) == 0) {
-        GuiWindowListSaveFocus(window, WinQueryFocus(HWND_DESKTOP));
-      } else if (HWND focus = GuiWindowListSavedFocus(window)) {
+        if (HWND focus = WinQueryFocus(HWND_DESKTOP); focus != 0 && WinIsChild(focus, window))
+          GuiWindowListSaveFocus(window, focus);
+      } else if (HWND focus = GuiWindowListSavedFocus(window);
+                 focus != 0 && WinIsChild(focus, window)) {
         WinSetFocus(HWND_DESKTOP, focus);
       }
       break;

@@ -72,6 +72,7 @@ void GuiThreadMain(void* argument) {
 }  // namespace
 
 bool GuiThreadAlive(const GuiThread* record) noexcept {
+  if (record == nullptr) return false;  // a handle that never had a thread
   return GuiThreadLocked([&] { return record->threadId != -1 && !record->ended; });
 }
 

@@ -257,3 +257,9 @@ void AssignProgramDefaults() {
   IBMAVScanParams = "-ALLFILES -LOG$$$ -COPENERR -CERR -NREP -NWIPE -NFSCAN";
   AssignMenuIds();
 }
+
+SHORT StopRequested = 0;
+SHORT PercentDone = 0;
+GuiString ProgressMode, ProgressTitle;
+
+GuiString Zip2ExeName;

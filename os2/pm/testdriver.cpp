@@ -353,3 +353,5 @@ bool Os2TestScreenshot(PCSZ hostPath) {
 }
 
 bool Os2TestIdle(ULONG timeoutMs) { return os2input::WaitForIdle(timeoutMs); }
+
+ULONG Os2TestBellCount() { return os2screen::BellCount(); }

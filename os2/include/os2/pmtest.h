@@ -51,3 +51,5 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes);
 bool Os2TestScreenshot(PCSZ hostPath);
 // Waits until every queue is idle (os2input::WaitForIdle).
 bool Os2TestIdle(ULONG timeoutMs);
+// The alarms (WinAlarm) sounded so far by the screen, counted from the start.
+ULONG Os2TestBellCount();

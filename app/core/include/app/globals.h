@@ -139,3 +139,15 @@ extern SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;
 // Gives every global above its default, in the order in which the program relies on
 // them (texts, flags, stack size, settings, limits, arrays, options, menu ids).
 void AssignProgramDefaults();
+
+// Set to 1 to ask the running operation to stop between members (the disk request's
+// Cancel, the progress windows); each operation clears it when it starts.
+extern SHORT StopRequested;
+// What the progress window shows: PercentDone on a gauge when ProgressMode is "", the
+// elapsed time when it is "Elapsed"; ProgressTitle as its title.
+extern SHORT PercentDone;
+extern GuiString ProgressMode, ProgressTitle;
+
+// The full name of the self-extracting program the self-extractor window chose; valid
+// when its thread ended with 0.
+extern GuiString Zip2ExeName;

@@ -1,0 +1,254 @@
+// The three prompt windows of the archivers' questions, their events, and their
+// installation as the pipe readers' answerer.
+#include "archiver/prompt_windows.h"
+
+#include "../resources/dialogs/insert_disk_window_ids.h"
+#include "../resources/dialogs/overwrite_window_ids.h"
+#include "../resources/dialogs/password_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "archiver/pipe_readers.h"
+#include "gui/app.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/properties.h"
+
+namespace {
+
+// Language texts of the windows.
+constexpr LONG OkText = 20, CancelText = 21;
+constexpr LONG InsertDiskText1312 = 1312, InsertDiskHint = 1313, LastDiskWord = 1314,
+               LastDiskRequest = 1315;
+constexpr LONG YesText = 1360, NoText = 1361, AllText = 1362;
+
+// What the password field takes: more than any archiver accepts, so nothing typed is cut.
+constexpr SHORT PasswordLimit = 255;
+
+// Whether the open window was left through one of its buttons. A window closed any other
+// way (its system menu, Escape) gets its Cancel answer, so the waiting child is always
+// answered. Each window runs on one thread at a time.
+bool passwordAnswered = false;
+bool overwriteAnswered = false;
+bool diskAnswered = false;
+
+GuiWindowRef& Control(const GuiWindowRef& frame, GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(frame, control, id, kind);
+}
+
+void SetText(const GuiWindowRef& frame, LONG id, const char* kind, const GuiString& text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(Control(frame, control, id, kind), GUIPROP_TEXT, text);
+}
+
+void SetCaption(const GuiWindowRef& frame, LONG id, LONG textNumber) {
+  SetText(frame, id, "Push Button", WLS(textNumber));
+}
+
+void SetStatic(const GuiWindowRef& frame, LONG id, const GuiString& text) {
+  SetText(frame, id, "Static Text", text);
+}
+
+// An event procedure of the runtime's form around one of the void procedures below.
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& PassWordFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(PassWordFrame, "PassWordFrame");
+    e.control(IDC_PASSWORD_OK, "OKButton").control(IDC_PASSWORD_CANCEL, "CancelButton");
+    e.on("PassWordFrame.Create", Run<PassWordFrameCreate>);
+    e.on("PassWordFrame.OKButton.Click", Run<PassWordFrameOKButtonClick>);
+    e.on("PassWordFrame.CancelButton.Click", Run<PassWordFrameCancelButtonClick>);
+    return e;
+  }();
+  return events;
+}
+
+GuiFrameEvents& YesNoAllCancelFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(YesNoAllCancelFrame, "YesNoAllCancelFrame");
+    e.control(IDC_OVERWRITE_YES, "YesButton")
+        .control(IDC_OVERWRITE_NO, "NoButton")
+        .control(IDC_OVERWRITE_ALL, "AllButton")
+        .control(IDC_OVERWRITE_CANCEL, "CancelButton");
+    e.on("YesNoAllCancelFrame.Create", Run<YesNoAllCancelFrameCreate>);
+    e.on("YesNoAllCancelFrame.YesButton.Click", Run<YesNoAllCancelFrameYesButtonClick>);
+    e.on("YesNoAllCancelFrame.NoButton.Click", Run<YesNoAllCancelFrameNoButtonClick>);
+    e.on("YesNoAllCancelFrame.AllButton.Click", Run<YesNoAllCancelFrameAllButtonClick>);
+    e.on("YesNoAllCancelFrame.CancelButton.Click", Run<YesNoAllCancelFrameCancelButtonClick>);
+    return e;
+  }();
+  return events;
+}
+
+GuiFrameEvents& InsertFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(InsertFrame, "InsertFrame");
+    e.control(IDC_INSERT_OK, "OKButton").control(IDC_INSERT_CANCEL, "CancelButton");
+    e.on("InsertFrame.Create", Run<InsertFrameCreate>);
+    e.on("InsertFrame.OKButton.Click", Run<InsertFrameOKButtonClick>);
+    e.on("InsertFrame.CancelButton.Click", Run<InsertFrameCancelButtonClick>);
+    return e;
+  }();
+  return events;
+}
+
+void AnswerOverwriteAndClose(const char* procedure, OverwriteAnswer answer) {
+  CurrentProcedure = procedure;
+  overwriteAnswered = true;
+  AnswerOverwrite(answer);
+  GuiDismissDialog(YesNoAllCancelFrame, 0);
+}
+
+// Runs the prepared frame modally; false when it never opened.
+bool ShowFrame(GuiWindowRef& frame, LONG templateId, PFNWP procedure, const GuiWindowRef& owner) {
+  GuiDefineFrame(frame, templateId, "Dialog", procedure, 0);
+  return GuiShowModal(frame, owner) != -1;
+}
+
+}  // namespace
+
+MRESULT PassWordFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return PassWordFrameEvents().dispatch(window, message, first, second);
+}
+
+MRESULT YesNoAllCancelFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return YesNoAllCancelFrameEvents().dispatch(window, message, first, second);
+}
+
+MRESULT InsertFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return InsertFrameEvents().dispatch(window, message, first, second);
+}
+
+void PassWordFrameCreate() {
+  TracedRoutine routine("PassWordFrame.Create");
+  LogCall();
+  SetFrameTitle(PassWordFrame, "");
+  const GuiString member = PasswordPromptMemberName();
+  if (GuiLen(member) != 0) SetStatic(PassWordFrame, IDC_PASSWORD_MEMBER, member);
+  SetStatic(PassWordFrame, IDC_PASSWORD_PROMPT, WLS(PasswordPromptTextId()));
+  SetCaption(PassWordFrame, IDC_PASSWORD_OK, OkText);
+  SetCaption(PassWordFrame, IDC_PASSWORD_CANCEL, CancelText);
+  GuiWindowRef entry;
+  Control(PassWordFrame, entry, IDC_PASSWORD_ENTRY, "Entry Field");
+  WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(PasswordLimit), MPVOID);
+  CenterFrame(PassWordFrame);
+}
+
+void PassWordFrameOKButtonClick() {
+  CurrentProcedure = "PassWordFrame.OKButton.Click";
+  GuiWindowRef entry;
+  const GuiString typed = GuiGetPropertyText(
+      Control(PassWordFrame, entry, IDC_PASSWORD_ENTRY, "Entry Field"), GUIPROP_TEXT);
+  PasswordAnswered(typed, true);
+  passwordAnswered = true;
+  GuiDismissDialog(PassWordFrame, 0);
+}
+
+void PassWordFrameCancelButtonClick() {
+  CurrentProcedure = "PassWordFrame.CancelButton.Click";
+  PasswordAnswered("", false);
+  passwordAnswered = true;
+  GuiDismissDialog(PassWordFrame, 0);
+}
+
+void YesNoAllCancelFrameCreate() {
+  TracedRoutine routine("YesNoAllCancelFrame.Create");
+  LogCall();
+  SetFrameTitle(YesNoAllCancelFrame, "");
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_YES, YesText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_NO, NoText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_ALL, AllText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_CANCEL, CancelText);
+  SetStatic(YesNoAllCancelFrame, IDC_OVERWRITE_QUESTION, OverwriteQuestion);
+  CenterFrame(YesNoAllCancelFrame);
+}
+
+void YesNoAllCancelFrameYesButtonClick() {
+  AnswerOverwriteAndClose("YesNoAllCancelFrame.YesButton.Click", OverwriteAnswer::Yes);
+}
+
+void YesNoAllCancelFrameNoButtonClick() {
+  AnswerOverwriteAndClose("YesNoAllCancelFrame.NoButton.Click", OverwriteAnswer::No);
+}
+
+void YesNoAllCancelFrameAllButtonClick() {
+  AnswerOverwriteAndClose("YesNoAllCancelFrame.AllButton.Click", OverwriteAnswer::All);
+}
+
+void YesNoAllCancelFrameCancelButtonClick() {
+  AnswerOverwriteAndClose("YesNoAllCancelFrame.CancelButton.Click", OverwriteAnswer::Cancel);
+}
+
+void InsertFrameCreate() {
+  TracedRoutine routine("InsertFrame.Create");
+  LogCall();
+  SetFrameTitle(InsertFrame, "");
+  SetStatic(InsertFrame, IDC_INSERT_DISK,
+            InsertDiskMessage(WLS(LastDiskWord), WLS(LastDiskRequest), WLS(InsertDiskText1312)));
+  SetStatic(InsertFrame, IDC_INSERT_HINT, WLS(InsertDiskHint));
+  SetCaption(InsertFrame, IDC_INSERT_OK, OkText);
+  SetCaption(InsertFrame, IDC_INSERT_CANCEL, CancelText);
+  CenterFrame(InsertFrame);
+}
+
+void InsertFrameOKButtonClick() {
+  CurrentProcedure = "InsertFrame.OKButton.Click";
+  diskAnswered = true;
+  GuiDismissDialog(InsertFrame, 0);
+  AnswerDisk(true);
+}
+
+void InsertFrameCancelButtonClick() {
+  CurrentProcedure = "InsertFrame.CancelButton.Click";
+  diskAnswered = true;
+  GuiDismissDialog(InsertFrame, 0);
+  AnswerDisk(false);
+  StopRequested = 1;
+}
+
+bool PromptOwnerAvailable(const GuiWindowRef& frame) {
+  return frame.window != 0 && WinIsWindow(0, frame.window) &&
+         GuiGetProperty(frame, GUIPROP_VISIBLE) != 0;
+}
+
+const GuiWindowRef& PromptOwnerFrame() {
+  for (const GuiWindowRef* frame : {&ActiveFrame, &AddFrame, &UnZipFrame})
+    if (PromptOwnerAvailable(*frame)) return *frame;
+  return MainFrame;
+}
+
+void ShowPassWordFrame() {
+  passwordAnswered = false;
+  const GuiWindowRef& owner = PromptOwnerAvailable(ActiveFrame) ? ActiveFrame : GuiDesktop();
+  ShowFrame(PassWordFrame, DLG_PASSWORD, PassWordFrameDlgProc, owner);
+  if (!passwordAnswered) PasswordAnswered("", false);
+}
+
+void ShowYesNoAllCancelFrame() {
+  overwriteAnswered = false;
+  ShowFrame(YesNoAllCancelFrame, DLG_YESNOALLCANCEL, YesNoAllCancelFrameDlgProc,
+            PromptOwnerFrame());
+  if (!overwriteAnswered) AnswerOverwrite(OverwriteAnswer::Cancel);
+}
+
+void ShowInsertFrame() {
+  diskAnswered = false;
+  ShowFrame(InsertFrame, DLG_INSERT, InsertFrameDlgProc, PromptOwnerFrame());
+  if (!diskAnswered) {
+    AnswerDisk(false);
+    StopRequested = 1;
+  }
+}
+
+void InstallPromptWindows() {
+  PromptAnswerer answerer;
+  answerer.AskPassword = ShowPassWordFrame;
+  answerer.AskOverwrite = ShowYesNoAllCancelFrame;
+  answerer.AskDisk = ShowInsertFrame;
+  SetPromptAnswerer(answerer);
+}

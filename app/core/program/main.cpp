@@ -1,0 +1,71 @@
+// The entry of the program: starts the GUI runtime, gives the program globals their
+// defaults, makes the program directory current, creates the help instance, then loads the
+// main window, whose Create event does the program's own start-up, and runs it until the
+// program ends.
+#include <cstring>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "gui/app.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "mainwindow/main_events.h"
+#include "os2.h"
+
+namespace {
+
+constexpr LONG MainWindowTemplate = 3000;
+
+// Application.Init: the program directory becomes current.
+void ApplicationInit() {
+  CurrentProcedure = "Application.Init";
+  ChangeToProdDir();
+}
+
+// The help instance over the program's help table and help file; 0 without help.
+HWND CreateHelpInstance(GuiApp& app) {
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.ulReturnCode = 0;
+  init.pszTutorialName = nullptr;
+  init.phtHelpTable = HELP_TABLE_RESOURCE(GUI_HELP_TABLE);
+  init.pszHelpWindowTitle = app.title;
+  init.fShowPanelId = CMIC_HIDE_PANEL_ID;
+  init.pszHelpLibraryName = app.helpFileName;
+  const HWND instance = WinCreateHelpInstance(app.anchorBlock, &init);
+  return init.ulReturnCode != 0 ? NULLHANDLE : instance;
+}
+
+void AddSwitchEntry(const GuiApp& app, HWND frame) {
+  SWCNTRL entry{};
+  entry.hwnd = frame;
+  entry.idProcess = app.processId;
+  entry.uchVisibility = SWL_VISIBLE;
+  entry.fbJump = SWL_JUMPABLE;
+  std::strncpy(entry.szSwtitle, app.title, sizeof entry.szSwtitle - 1);
+  WinAddSwitchEntry(&entry);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GuiAppInit("Quillarn", "Vel Quillarn(TM)");
+  GuiSetArgs(argc, argv);
+  GuiApp& app = GuiGetApp();
+  GuiAppStart(app);
+  AssignProgramDefaults();
+  GuiRegisterClasses();
+  ApplicationInit();
+  app.helpInstance = CreateHelpInstance(app);
+
+  GuiDefineFrame(MainFrame, MainWindowTemplate, "Dialog", MainFrameDlgProc, 0);
+  if (GuiLoadWindow(MainFrame, GuiDesktop())) {
+    AddSwitchEntry(app, MainFrame.window);
+    app.mainFrame = MainFrame.window;
+    GuiProcessDialog(MainFrame);
+    GuiDestroyWindow(MainFrame);
+  }
+  if (app.helpInstance != NULLHANDLE) WinDestroyHelpInstance(app.helpInstance);
+  GuiAppEnd();
+  return app.exitCode;
+}

@@ -1,0 +1,55 @@
+// ExitCleanup: the one shut-down of the program, run once from MainFrame.Close.
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/trace_log.h"
+#include "archiver/run_prog.h"
+#include "gui/app.h"
+#include "gui/properties.h"
+#include "mainwindow/main_create.h"
+#include "os2.h"
+
+namespace {
+
+// Stores the main window's place with a zero size, hiding it first: the next start puts
+// the template's size back.
+void StoreMainWindowPosition() {
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+  GuiSetProperty(MainFrame, GUIPROP_HEIGHT, 0);
+  GuiSetProperty(MainFrame, GUIPROP_WIDTH, 0);
+  WinStoreWindowPos("Quillarn", "Main Window Settings", MainFrame.window);
+}
+
+// The main window's accelerator table, made by the start-up.
+void DestroyMainAccelTable() {
+  const HAB anchorBlock = WinQueryAnchorBlock(MainFrame.window);
+  if (const HACCEL table = WinQueryAccelTable(anchorBlock, MainFrame.window))
+    WinDestroyAccelTable(table);
+}
+
+}  // namespace
+
+void ExitCleanup() {
+  CurrentProcedure = "ExitCleanup";
+  LogCall();
+  // Before the language library nothing else of the program was made.
+  if (LanguageModule != 0) {
+    PipeThreadsStop = 1;
+    SelectCountStop = 1;
+    DosPostEventSem(SelectionChanged);
+    CloseRunProgObjects();
+    RemoveWorkFiles();
+    if (UnZipMode == 0) {
+      WriteExitSettings();
+      if (SavePositionOnExit == 1) StoreMainWindowPosition();
+    }
+  }
+  DestroyMainAccelTable();
+  ExitCleanupDone = 1;
+  if (UnZipMode == 1) {
+    DosBeep(500, 75);
+    DosBeep(800, 50);
+  }
+  // A code kept by a failed start-up (1 or 2) stays the program's result.
+  GuiEnd(GuiGetApp().exitCode);
+}

@@ -1,0 +1,194 @@
+// FindFrame: finds the entry's text in the lines of the main list without regard to case,
+// line after line from the one after the last selected line, or every match at once.
+#include "mainwindow/find_window.h"
+
+#include "../resources/dialogs/find_window_ids.h"
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "gui/app.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+
+SHORT FindStopRequested = 0;
+
+namespace {
+
+// Language texts of the window and of the search state in status field 1.
+constexpr LONG CancelText = 21;
+constexpr LONG DoneText = 240;
+constexpr LONG FindingText = 241;
+constexpr LONG FindButtonText = 512;
+constexpr LONG LabelText = 513;
+constexpr LONG TitleText = 514;
+constexpr LONG NotFoundText = 515;
+constexpr LONG HighlightAllText = 516;
+
+// The check box's check state.
+constexpr USHORT CheckStateProperty = 15;
+
+GuiWindowRef& FindControl(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(FindFrame, control, id, kind);
+}
+
+GuiWindowRef& FindButton(GuiWindowRef& control) {
+  return FindControl(control, IDC_FIND_FIND, "Push Button");
+}
+GuiWindowRef& ResultLine(GuiWindowRef& control) {
+  return FindControl(control, IDC_FIND_RESULT, "Static Text");
+}
+GuiWindowRef& FindEntry(GuiWindowRef& control) {
+  return FindControl(control, IDC_FIND_TEXT, "Entry Field");
+}
+
+void SetFindButtonEnabled(bool enabled) {
+  GuiWindowRef button;
+  GuiSetProperty(FindButton(button), GUIPROP_ENABLED, enabled ? 1 : 0);
+}
+
+GuiWindowRef& StatusField1(GuiWindowRef& field) {
+  GuiWindowRef bar;
+  GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");
+  return GuiControlFromId(bar, field, IDC_MAIN_STATUS_ACTIVITY, "Status Field");
+}
+
+// Writes the search state into status field 1 and keeps it as the field's activity text.
+void ShowSearchState(const GuiString& text) {
+  GuiWindowRef field;
+  GuiSetPropertyText(StatusField1(field), GUIPROP_TEXT, text);
+  MainStatusBarField1Save();
+}
+
+// The line after the last selected line of the list, 0 when none is selected.
+LONG StartLine(const GuiWindowRef& list) {
+  LONG last = GuiGetPropertyLong(list, GUIPROP_LISTSELECTION);
+  if (last < 0) return 0;
+  for (LONG next = GuiListNextSelected(list, last); next >= 0;
+       next = GuiListNextSelected(list, next))
+    last = next;
+  return last + 1;
+}
+
+// Selects the matching lines from the start line on: the first one alone, made the top
+// line, or with highlightAll every one, beside the lines selected before. True when a
+// line matched.
+bool SearchMainList(const GuiWindowRef& list, LONG count, const GuiString& text,
+                    bool highlightAll) {
+  const GuiString wanted = GuiUCase(text);
+  bool found = false;
+  for (LONG line = StartLine(list); line < count && FindStopRequested == 0; ++line) {
+    if (GuiInStr(GuiUCase(GuiListItemText(list, line)), wanted, 0) < 0) continue;
+    found = true;
+    if (highlightAll) {
+      GuiListSelect(list, line, 1);
+      continue;
+    }
+    MainSelectNone();
+    GuiListSelect(list, line, 1);
+    GuiSetPropertyLong(list, GUIPROP_LISTTOP, line);
+    break;
+  }
+  return found;
+}
+
+// An event procedure that answers nothing, as the frame's event table takes it.
+GuiEventProcedure Event(void (*procedure)()) {
+  return [procedure](GuiEvent&) -> LONG {
+    procedure();
+    return 0;
+  };
+}
+
+GuiFrameEvents& FindFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(FindFrame, "FindFrame");
+    e.control(IDC_FIND_FIND, "FindButton");
+    e.control(IDC_FIND_CANCEL, "CancelButton");
+    e.control(IDC_FIND_TEXT, "FindEntry");
+    e.notification(IDC_FIND_TEXT, EN_CHANGE, "Change");
+    e.on("FindFrame.Create", Event(FindFrameCreate));
+    e.on("FindFrame.FindButton.Click", Event(FindFrameFindButtonClick));
+    e.on("FindFrame.CancelButton.Click", Event(FindFrameCancelButtonClick));
+    e.on("FindFrame.FindEntry.Change", Event(FindFrameFindEntryChange));
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+MRESULT FindFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  // A close goes the dialog's way, as Cancel: it stops a running search first.
+  if (message == WM_CLOSE) return GuiDefFrameProc(WinDefDlgProc, window, message, first, second);
+  return FindFrameEvents().dispatch(window, message, first, second);
+}
+
+void FindFrameCreate() {
+  CurrentProcedure = "FindFrame.Create";
+  LogCall();
+  SetFrameTitle(FindFrame, WLS(TitleText));
+  GuiWindowRef control;
+  GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(FindButtonText));
+  GuiSetPropertyText(FindControl(control, IDC_FIND_CANCEL, "Push Button"), GUIPROP_TEXT,
+                     WLS(CancelText));
+  GuiSetPropertyText(FindControl(control, IDC_FIND_LABEL, "Static Text"), GUIPROP_TEXT,
+                     WLS(LabelText));
+  GuiSetPropertyText(FindControl(control, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"), GUIPROP_TEXT,
+                     WLS(HighlightAllText));
+  TopRightFrame(FindFrame);
+  // The frame is not shown yet, so the entry takes the focus when it shows.
+  if (GuiSetFocus(FindEntry(control)) == 0)
+    WinSetWindowULong(FindFrame.window, QWL_HWNDFOCUSSAVE, control.window);
+  SetFindButtonEnabled(false);
+  MainSelectNone();
+}
+
+void FindFrameFindEntryChange() {
+  GuiWindowRef entry;
+  const GuiString text = GuiGetPropertyText(FindEntry(entry), GUIPROP_TEXT);
+  SetFindButtonEnabled(!text.isNothing() && text != GuiString(""));
+  MainSelectNone();
+}
+
+void FindFrameFindButtonClick() {
+  CurrentProcedure = "FindFrame.FindButton.Click";
+  FindStopRequested = 0;
+  SetFindButtonEnabled(false);
+  ShowSearchState(WLS(FindingText));
+
+  // After a search without a match the next one starts from the top.
+  GuiWindowRef result;
+  if (GuiGetPropertyText(ResultLine(result), GUIPROP_TEXT) == WLS(NotFoundText)) {
+    MainSelectNone();
+    GuiSetPropertyText(result, GUIPROP_TEXT, "");
+  }
+
+  GuiWindowRef entry, box, list;
+  const GuiString text = GuiGetPropertyText(FindEntry(entry), GUIPROP_TEXT);
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  if (!text.isNothing() && text != GuiString("") && count > 1) {
+    const bool highlightAll = GuiGetProperty(FindControl(box, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"),
+                                             CheckStateProperty) != 0;
+    if (!SearchMainList(list, count, text, highlightAll))
+      GuiSetPropertyText(result, GUIPROP_TEXT, WLS(NotFoundText));
+  }
+
+  ShowSearchState(WLS(FindingText) + " " + WLS(DoneText));
+  SetFindButtonEnabled(true);
+}
+
+void FindFrameCancelButtonClick() {
+  CurrentProcedure = "FindFrame.CancelButton.Click";
+  GuiWindowRef field;
+  if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(FindingText)) {
+    FindStopRequested = 1;
+    return;
+  }
+  GuiDismissDialog(FindFrame, 0);
+}

@@ -1,0 +1,56 @@
+// The main window's commands: what its buttons, pop-up menu and accelerators run. Each
+// checks what it needs (an archive, an outside program, a selection), says in a message
+// box what is missing, opens the operation's window modally or starts a worker thread,
+// and puts the buttons and menu items back afterwards. All run on the GUI thread but
+// SaveTo, which runs on ThdSaveTo.
+#pragma once
+#include "gui/string.h"
+#include "os2.h"
+
+// Set while CheckOut's re-zip asks for the name of the new archive; CeateZip and SaveTo
+// then own their dialogs by CheckOutFrame. 0 at start-up.
+extern SHORT ReZipInProgress;
+
+// Asks for the name of a new archive and makes it CurrentArchive (the file itself is made
+// later by the add). Returns CurrentArchive, unchanged when the dialog was cancelled.
+GuiString CeateZip();
+// 1 when CurrentArchive is Nothing or "", else 0.
+SHORT NullFileName();
+// The id of the main list ListZipM (its property 1).
+SHORT ListZipMID();
+
+// New archive: CeateZip, then the add when a new name was chosen.
+void MainNew();
+// Save As: copies the archive to a name the user chooses (ThdSaveTo) and opens the copy.
+void MainSaveTo();
+// The work of Save As, on ThdSaveTo.
+void SaveTo();
+// Worker thread of Save As; result 0.
+void ThdSaveTo();
+// Deletes the archive file itself after a question, and clears the window.
+void MainFileDelete();
+
+// Switches the main list between extended and multiple selection, with the menu check
+// mark, box 3024 and OptExtendedListStyle.
+void MainExtendedSelection();
+// Select every line of ListZipM, or none; the selection counter counts once at the end.
+void MainSelectAll();
+void MainSelectNone();
+
+// Commands that open the windows of the other operations. Until a window exists its
+// command checks what it can and opens nothing (its button and menu item stay disabled).
+void MainTessaly();         // CheckOutFrame
+void MainSearch();          // SearchFrame
+void MainViewSelected();    // ThdView
+void MainPrintSelected();   // PrintFrame
+void MainDeleteSelected();  // DeleteFrame
+void MainAdd();             // AddFrame, after CeateZip when there is no archive
+
+// Commands of the extraction, comment and CheckOut windows, reached from the menu and the
+// thread ends. They do nothing until those windows exist.
+void MainUnZip();
+void MainZip2Exe();
+void MainViewComments();
+void MainTest();
+void MainExtract();
+void MainScan();

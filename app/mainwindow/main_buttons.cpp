@@ -1,0 +1,166 @@
+// The buttons and menu items of the main window in step with the current archive, the
+// list and its selection, and the hold an operation puts on them while it runs.
+#include <atomic>
+#include <initializer_list>
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "gui/frame.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_menu.h"
+
+namespace {
+
+// Set by MainDisableZipChangeButtons, cleared by SetMainButtons: an operation runs.
+std::atomic<bool> ButtonsHeld = false;
+
+inline constexpr LONG NoButton = 0;
+
+// A command as the main window offers it: a menu item, a button, or both.
+struct Command {
+  USHORT item;
+  LONG button;
+};
+
+// Commands whose windows or threads this program does not have yet (extraction, view,
+// print, delete, add, comments, self-extractor, repository, check-out and its test and
+// extraction): they stay disabled whatever the archive and the selection allow.
+constexpr USHORT UnavailableItems[] = {MenuUnZip,        MenuZip2Exe, MenuTest,   MenuExtract,
+                                       MenuRepository,   MenuTessaly, MenuView,   MenuViewSelected,
+                                       MenuViewComments, MenuPrint,   MenuDelete, MenuAdd};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_UNZIP,    IDC_MAIN_VIEW,   IDC_MAIN_PRINT,
+                                       IDC_MAIN_COMMENTS, IDC_MAIN_DELETE, IDC_MAIN_ADD,
+                                       IDC_MAIN_CHECKOUT};
+
+template <typename T, size_t N>
+bool Contains(const T (&values)[N], T value) {
+  for (const T& v : values)
+    if (v == value) return true;
+  return false;
+}
+
+void EnableButton(LONG id, bool enable) {
+  GuiWindowRef button;
+  GuiControlFromId(MainFrame, button, id, "Push Button");
+  GuiSetProperty(button, GUIPROP_ENABLED, enable ? 1 : 0);
+}
+
+// Enables or disables the command's item and button together.
+void Enable(Command command, bool enable) {
+  if (command.item != 0)
+    EnableMenuItem(MainPopupMenu, command.item,
+                   enable && !Contains(UnavailableItems, command.item) ? 1 : 0);
+  if (command.button != NoButton)
+    EnableButton(command.button, enable && !Contains(UnavailableButtons, command.button));
+}
+
+void Enable(std::initializer_list<Command> commands, bool enable) {
+  for (const Command& command : commands) Enable(command, enable);
+}
+
+// Everything that needs lines in the list.
+constexpr Command ListCommands[] = {{MenuUnZip, IDC_MAIN_UNZIP},   {MenuZip2Exe, NoButton},
+                                    {MenuTest, NoButton},          {MenuExtract, NoButton},
+                                    {MenuSaveTo, IDC_MAIN_SAVEAS}, {MenuSelect, NoButton},
+                                    {MenuTessaly, NoButton},       {MenuFind, NoButton},
+                                    {MenuSort, NoButton},          {0, IDC_MAIN_CHECKOUT}};
+
+constexpr Command SelectAll{MenuSelectAll, IDC_MAIN_ALL};
+constexpr Command SelectNone{MenuSelectNone, IDC_MAIN_NONE};
+constexpr Command DeleteSelected{MenuDelete, IDC_MAIN_DELETE};
+
+LONG CountSelected(const GuiWindowRef& list) {
+  LONG n = 0;
+  for (LONG index = GuiListNextSelected(list, LIT_FIRST); index >= 0;
+       index = GuiListNextSelected(list, index))
+    ++n;
+  return n;
+}
+
+void ApplyMainButtons() {
+  const bool archive = !CurrentArchive.isNothing() && CurrentArchive.text()[0] != '\0';
+  Enable({{MenuFileDelete, NoButton}, {MenuRepository, NoButton}}, archive);
+
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  for (const Command& command : ListCommands) Enable(command, count > 0);
+  if (count <= 0) Enable({SelectAll, SelectNone}, false);
+
+  const bool selected = GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1;
+  Enable({{MenuViewSelected, IDC_MAIN_VIEW}, {MenuPrint, IDC_MAIN_PRINT}, DeleteSelected},
+         selected);
+  if (selected) Enable({MenuView, NoButton}, true);
+
+  const LONG n = CountSelected(list);
+  if (n > 0 && n == count) Enable(SelectAll, false);
+  Enable(SelectNone, n > 0);
+  if (count > 0 && n != count) Enable(SelectAll, true);
+
+  if (count <= 0) Enable(DeleteSelected, false);
+  Enable({{MenuAdd, IDC_MAIN_ADD}, {MenuOpen, IDC_MAIN_OPEN}, {MenuNew, IDC_MAIN_NEW}}, true);
+
+  const bool comment = HasComment == 1;
+  Enable({{MenuViewComments, IDC_MAIN_COMMENTS}}, comment);
+  if (comment)
+    Enable({MenuView, NoButton}, true);
+  else if (!IsMenuItemEnabled(MainPopupMenu, MenuViewSelected))
+    Enable({MenuView, NoButton}, false);
+}
+
+}  // namespace
+
+bool MainOperationHoldsButtons() { return ButtonsHeld.load(); }
+
+void SetMainButtons() {
+  TracedRoutine routine("SetMainButtons");
+  ButtonsHeld = false;
+  ApplyMainButtons();
+}
+
+// Used by the selection counter: applies the states unless an operation holds them, and
+// takes them back when an operation started while they were being applied.
+void SetMainButtonsUnlessHeld() {
+  if (ButtonsHeld) return;
+  {
+    TracedRoutine routine("SetMainButtons");
+    ApplyMainButtons();
+  }
+  if (ButtonsHeld) MainDisableZipChangeButtons();
+}
+
+void MainDisableZipChangeButtons() {
+  TracedRoutine routine("MainDisableZipChangeButtons");
+  ButtonsHeld = true;
+  Enable({{MenuFileDelete, NoButton},
+          {MenuUnZip, NoButton},
+          {MenuZip2Exe, NoButton},
+          {MenuTest, NoButton},
+          {MenuSaveTo, NoButton},
+          {MenuSelect, NoButton},
+          {MenuSelectAll, NoButton},
+          {MenuSelectNone, NoButton},
+          {MenuTessaly, NoButton},
+          {MenuFind, NoButton},
+          {MenuSort, NoButton},
+          {0, IDC_MAIN_UNZIP},
+          {0, IDC_MAIN_SAVEAS},
+          {0, IDC_MAIN_ALL},
+          {0, IDC_MAIN_NONE},
+          {0, IDC_MAIN_CHECKOUT},
+          {MenuViewComments, IDC_MAIN_COMMENTS},
+          {MenuViewSelected, NoButton},
+          {MenuView, NoButton},
+          {MenuPrint, NoButton},
+          {MenuDelete, NoButton},
+          {0, IDC_MAIN_VIEW},
+          {0, IDC_MAIN_PRINT},
+          {0, IDC_MAIN_DELETE},
+          {MenuAdd, IDC_MAIN_ADD},
+          {MenuOpen, IDC_MAIN_OPEN},
+          {MenuNew, IDC_MAIN_NEW}},
+         false);
+}

@@ -1,0 +1,163 @@
+// The commands on the archive file itself: a new archive (CeateZip, MainNew), Save As
+// (MainSaveTo, ThdSaveTo, SaveTo) and the deletion of the archive file (MainFileDelete).
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "gui/dir.h"
+#include "gui/file_dialog.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "main_commands_shared.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_menu.h"
+
+using namespace main_commands;
+
+namespace {
+
+// Language texts of the two name dialogs and their questions.
+constexpr LONG NewArchiveTitle = 235, ReplaceNewText = 236, ReplaceNewCaption = 237;
+constexpr LONG SaveAsTitle = 1600, ReplaceCopyText = 5067, ReplaceCopyCaption = 5068;
+constexpr LONG DeleteArchiveText = 5071, DeleteArchiveCaption = 5072;
+constexpr LONG DeleteFailedText = 5073, DeleteFailedCaption = 5074;
+
+// The answer of a command that could not be built: a name the command processor's
+// quoting cannot carry.
+constexpr LONG InvalidNameResult = ERROR_INVALID_NAME;
+
+// The file dialog until the user keeps a name: an existing file is kept only after a Yes
+// to the question. Nothing when the dialog was cancelled.
+GuiString ChooseName(const GuiWindowRef& owner, ULONG style, LONG title, const GuiString& initial,
+                     LONG questionCaption, LONG questionText) {
+  for (;;) {
+    GuiString name = GuiFileDialog(owner, style, FDS_CENTER, WLS(title), initial);
+    if (name.isNothing()) return name;
+    name = WithZipExtension(name);
+    if (!FileDoesExist(name) || QuestionBox(owner, questionCaption, NamedText(name, questionText)))
+      return name;
+  }
+}
+
+bool UpperCaseEqual(const GuiString& a, const GuiString& b) { return GuiUCase(a) == GuiUCase(b); }
+
+GuiString Quoted(const GuiString& name) { return GuiString("\"") + name + "\""; }
+
+// Copies the archive with the command processor's COPY; its error text goes to ErrorFile.
+LONG CopyArchive(const GuiString& source, const GuiString& target) {
+  for (const GuiString& name : {source, target, ErrorFile})
+    if (GuiInStr(name, "\"", 0) >= 0) return InvalidNameResult;
+  return System(GuiString("COPY ") + Quoted(source) + " " + Quoted(target) + " 1>nul 2>" +
+                Quoted(ErrorFile));
+}
+
+}  // namespace
+
+SHORT NullFileName() {
+  TracedRoutine routine("NullFileName");
+  LogCall();
+  return CurrentArchive.isNothing() || CurrentArchive == "" ? 1 : 0;
+}
+
+GuiString CeateZip() {
+  TracedRoutine routine("CeateZip");
+  LogCall();
+  GuiString directory = CurrentZipDirectory;
+  if (GuiRight(directory, 1) != "\\") directory += "\\";
+  const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, NewArchiveTitle,
+                                    directory + "*.zip", ReplaceNewCaption, ReplaceNewText);
+  if (name.isNothing()) return CurrentArchive;
+  if (FileDoesExist(name)) GuiKill(name);
+  CurrentArchive = name;
+  CurrentZipDirectory = DirectoryOfName(name);
+  CommentsNeeded = 1;
+  ListingNeeded = 1;
+  return CurrentArchive;
+}
+
+void MainNew() {
+  CurrentProcedure = "MainNew";
+  LogCall();
+  MainDisableZipChangeButtons();
+  const GuiString previous = CurrentArchive;
+  CeateZip();
+  const bool renamed = !UpperCaseEqual(CurrentArchive, previous);
+  const bool missing = !FileDoesExist(CurrentArchive);
+  if (renamed || missing) {
+    SetFrameTitle(MainFrame, CurrentArchive);
+    ClearMainWindow();
+    EnableMainButton(CommentsButtonId, false);
+    EnableMenuItem(MainPopupMenu, MenuViewComments, 0);
+  }
+  SetMainButtons();
+  if (renamed || (NullFileName() == 0 && missing)) MainAdd();
+}
+
+void MainSaveTo() {
+  CurrentProcedure = "MainSaveTo";
+  LogCall();
+  MainDisableZipChangeButtons();
+  ThdSaveToHandle = GuiThreadStart(ThdSaveTo, ThreadStackSize, MainFrame);
+}
+
+void ThdSaveTo() {
+  CurrentProcedure = "ThdSaveTo";
+  LogCall();
+  ExceptionReportRegistration report;
+  SaveTo();
+}
+
+void SaveTo() {
+  CurrentProcedure = "SaveTo";
+  LogCall();
+  const GuiWindowRef& owner = NameDialogOwner();
+  const bool fromMainWindow = &owner == &MainFrame;
+  ErrorAction = "Save To";
+  ErrorOrigin = "Main";
+  ErrorProgram = "COPY";
+  GuiKill(ErrorFile);
+  if (fromMainWindow && GuiGetPropertyLong(MainList(), GUIPROP_LISTCOUNT) == 0) return;
+
+  GuiString directory = CurrentZipDirectory;
+  if (directory != "" && GuiRight(directory, 1) != "\\" && GuiRight(directory, 1) != ":")
+    directory += "\\";
+  SplitPath(CurrentArchive);
+  const GuiString initial = directory + SplitName + "." + SplitExtension;
+  const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, SaveAsTitle, initial,
+                                    ReplaceCopyCaption, ReplaceCopyText);
+  if (copy.isNothing()) return;
+
+  const LONG result = CopyArchive(CurrentArchive, copy);
+  if (result != 0) {
+    ErrorActivity = "*copying zip file*";
+    ErrorMessage(owner, result);
+    return;
+  }
+  CurrentArchive = copy;
+  CurrentZipDirectory = DirectoryOfName(copy);
+  ArchiveToOpen = CurrentArchive;
+  if (fromMainWindow) MainFrameOpenButtonClick();
+}
+
+void MainFileDelete() {
+  CurrentProcedure = "MainFileDelete";
+  LogCall();
+  MainDisableZipChangeButtons();
+  const bool searchOwns = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame &&
+                          WinQueryActiveWindow(HWND_DESKTOP) == SearchFrame.window;
+  const GuiWindowRef& owner = searchOwns ? SearchFrame : MainFrame;
+  if (QuestionBox(owner, DeleteArchiveCaption, NamedText(CurrentArchive, DeleteArchiveText))) {
+    if (FileDoesExist(CurrentArchive) && GuiKill(CurrentArchive) != GuiFileOk)
+      InformationBox(owner, DeleteFailedCaption, NamedText(CurrentArchive, DeleteFailedText));
+    CurrentArchive = "";
+    ClearMainWindow();
+    SetFrameTitle(MainFrame, "");
+    ApplySavedLinesRule();
+  }
+  SetMainButtons();
+}

@@ -1,0 +1,86 @@
+// The selection commands of the main list: all, none, and the switch between extended and
+// multiple selection; and the list's id.
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "archiver/run_prog.h"
+#include "gui/thread.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "main_commands_shared.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_menu.h"
+
+using namespace main_commands;
+
+namespace {
+
+constexpr LONG ExtendedListStyleMask = 0x40;
+// A check box's check state.
+constexpr USHORT CheckStateProperty = 15;
+
+// Keeps the selection counter from counting while many lines change: the counter is
+// suspended and the list's selection events ignored; at the end one post of
+// SelectionChanged makes it count once.
+class SelectionBatch {
+ public:
+  SelectionBatch() : counterRunning_(CounterRunning()) {
+    ULONG posts = 0;
+    if (SelectionChanged != 0) DosResetEventSem(SelectionChanged, &posts);
+    if (counterRunning_) GuiThreadSuspend(ThdMainSelectCountHandle);
+    SelectCountRestart = 1;
+    SelectEventsEnabled = 0;
+  }
+  ~SelectionBatch() {
+    if (SelectionChanged != 0) DosPostEventSem(SelectionChanged);
+    if (counterRunning_) GuiThreadResume(ThdMainSelectCountHandle);
+    SelectEventsEnabled = 1;
+  }
+  SelectionBatch(const SelectionBatch&) = delete;
+  SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+ private:
+  static bool CounterRunning() {
+    const GuiThread* counter = ThdMainSelectCountHandle.record();
+    return counter != nullptr && GuiThreadAlive(counter);
+  }
+  bool counterRunning_;
+};
+
+}  // namespace
+
+SHORT ListZipMID() {
+  TracedRoutine routine("ListZipMID");
+  LogCall();
+  return GuiGetProperty(MainList(), GUIPROP_ID);
+}
+
+void MainSelectAll() {
+  CurrentProcedure = "MainSelectAll";
+  LogCall();
+  const MainControl list = MainList();
+  SelectionBatch batch;
+  for (LONG index = 0; index < GuiGetPropertyLong(list, GUIPROP_LISTCOUNT); ++index)
+    GuiListSelect(list, index, 1);
+}
+
+void MainSelectNone() {
+  CurrentProcedure = "MainSelectNone";
+  LogCall();
+  const MainControl list = MainList();
+  SelectionBatch batch;
+  for (LONG index = GuiListNextSelected(list, LIT_FIRST); index >= 0;
+       index = GuiListNextSelected(list, index))
+    GuiListSelect(list, index, 0);
+}
+
+void MainExtendedSelection() {
+  CurrentProcedure = "MainExtendedSelection";
+  LogCall();
+  const bool extended = IsMenuItemChecked(MainPopupMenu, MenuExtendedSelection) == 0;
+  CommittedSettings.OptExtendedListStyle = extended ? ExtendedListStyleMask : 0;
+  CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended ? 1 : 0);
+  GuiSetProperty(MainControl(ExtendedSelectionBoxId, "Checkbox"), CheckStateProperty,
+                 extended ? 1 : 0);
+  SetLBStyle(MainFrame, ListZipMId, extended ? "Extended" : "Multiple");
+}

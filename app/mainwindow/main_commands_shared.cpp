@@ -1,0 +1,79 @@
+// The pieces the main-window commands share.
+#include "main_commands_shared.h"
+
+#include "app/globals.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/sort_listing.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+
+namespace main_commands {
+
+namespace {
+constexpr ULONG InformationBoxId = 5;
+constexpr ULONG QuestionBoxId = 6;
+constexpr ULONG InformationStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr ULONG QuestionStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
+
+SHORT ShowBox(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption,
+              const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString captionText = WLS(caption);
+  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style), captionText, text);
+}
+}  // namespace
+
+MainControl::MainControl(LONG id, const char* kind) {
+  GuiControlFromId(MainFrame, control_, id, kind);
+}
+
+void EnableMainButton(LONG id, bool enabled) {
+  GuiSetProperty(MainControl(id, "Push Button"), GUIPROP_ENABLED, enabled ? 1 : 0);
+}
+
+void InformationBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  ShowBox(owner, InformationBoxId, InformationStyle, caption, text);
+}
+
+bool QuestionBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  return ShowBox(owner, QuestionBoxId, QuestionStyle, caption, text) == MBID_YES;
+}
+
+GuiString NamedText(const GuiString& name, LONG text) { return name + CrLf + WLS(text); }
+
+const GuiWindowRef& NameDialogOwner() { return ReZipInProgress == 1 ? CheckOutFrame : MainFrame; }
+
+GuiString WithZipExtension(const GuiString& name) {
+  if (FileDoesExist(name) || GuiInStr(name, ".", 0) >= 0) return name;
+  return name + ".zip";
+}
+
+GuiString DirectoryOfName(const GuiString& name) {
+  SplitPath(name);
+  GuiString directory = SplitDrive + SplitDirectory;
+  const LONG length = GuiLen(directory);
+  if (length > 3 && GuiRight(directory, 1) == "\\") directory = GuiLeft(directory, length - 1);
+  return directory;
+}
+
+void ApplySavedLinesRule() {
+  const bool searchIsActive = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame;
+  if (!searchIsActive) SavedLinesValid = 0;
+}
+
+void ClearMainWindow() {
+  GuiListClear(MainList());
+  for (LONG id : {TotalsStaticId, ArchiveInfoStaticId, SelectionCountStaticId})
+    GuiSetPropertyText(MainControl(id, "Static Text"), GUIPROP_TEXT, "");
+  MainSetStatusFieldText(ActivityFieldId, "");
+  MainSetStatusFieldText(SelectionFieldId, "");
+  MainStatusBarField1Save();
+}
+
+}  // namespace main_commands

@@ -1,0 +1,274 @@
+// MainFrame.Create: the program's start-up, run once when the main window is loaded and
+// before it is first shown.
+#include "mainwindow/main_create.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/globals.h"
+#include "app/language_library.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/prompt_windows.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "gui/app.h"
+#include "gui/file.h"
+#include "gui/frame.h"
+#include "gui/profile.h"
+#include "gui/properties.h"
+#include "gui/std_controls.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_drag.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_menu.h"
+#include "mainwindow/main_open.h"
+#include "os2.h"
+
+SHORT HiddenLayoutPositionLoaded = 0;
+SHORT SavePositionOnExit = 0;
+
+namespace {
+
+constexpr USHORT CheckStateProperty = 15;
+constexpr ULONG UnZipWindowTemplate = 3032;
+constexpr LONG ActivityColour = 0xFF0000;
+
+// The language text of each control's caption.
+struct Caption {
+  LONG id;
+  const char* kind;
+  LONG text;
+};
+constexpr Caption Captions[] = {
+    {3026, "Push Button", 19},  {3010, "Static Text", 208}, {3011, "Static Text", 209},
+    {3022, "Push Button", 210}, {3023, "Push Button", 211}, {3009, "Push Button", 212},
+    {3015, "Group Box", 213},   {3019, "Push Button", 214}, {3018, "Push Button", 215},
+    {3017, "Push Button", 216}, {3016, "Push Button", 217}, {3008, "Push Button", 218},
+    {3001, "Push Button", 219}, {3002, "Push Button", 220}, {3003, "Push Button", 221},
+    {3004, "Push Button", 222}, {1, "Push Button", 223},    {3006, "Push Button", 224},
+    {3007, "Push Button", 225}, {3012, "Checkbox", 226},    {3013, "Checkbox", 227},
+    {3024, "Checkbox", 229},    {3025, "Checkbox", 22},     {3027, "Push Button", 234},
+};
+
+ULONG ExtendedListStyleMask() {
+  for (const OptionInfo& option : OptionTable)
+    if (option.value == &ProgramSettings::OptExtendedListStyle) return option.mask;
+  return 0;
+}
+
+bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
+
+// The drive of the path, without a final "\".
+GuiString DriveOf(const GuiString& path) {
+  SplitPath(path);
+  GuiString drive = SplitDrive;
+  if (GuiRight(drive, 1) == GuiString("\\")) drive = GuiLeft(drive, GuiLen(drive) - 1);
+  return drive;
+}
+
+// UnZip mode ends in the extraction window, so it runs only where the program has that
+// window; without it "/UNZIP" opens the archive in the visible window.
+bool ExtractionWindowPresent() {
+  ULONG size = 0;
+  return DosQueryResourceSize(0, RT_DIALOG, UnZipWindowTemplate, &size) == NO_ERROR;
+}
+
+void HideMainWindow() {
+  GuiSetProperty(MainFrame, GUIPROP_WIDTH, 0);
+  GuiSetProperty(MainFrame, GUIPROP_HEIGHT, 0);
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+}
+
+void StartThread(GuiThreadHandle& handle, void (*procedure)()) {
+  handle = GuiThreadStart(procedure, ThreadStackSize, MainFrame);
+}
+
+void SubclassMainList() {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  const HWND window = WinWindowFromID(MainFrame.window, GuiGetProperty(list, GUIPROP_ID));
+  ListZipMPreviousProc = WinSubclassWindow(window, ListZipMDragProc);
+}
+
+// The settings file is created empty only when it does not exist yet: a file that is
+// there but cannot be read is never truncated.
+void EnsureSettingsFile() {
+  GuiFile* file = nullptr;
+  GuiFileErrorCode code = GuiFileOpen(IniFilePath, GuiFileModeRead, &file);
+  if (code == GuiFileNotFound) code = GuiFileOpen(IniFilePath, GuiFileModeWrite, &file);
+  if (code == GuiFileOk) GuiFileClose(file);
+}
+
+USHORT QuerySystemLimit(ULONG index) {
+  ULONG value = 0;
+  DosQuerySysInfo(index, index, &value, sizeof value);
+  return USHORT(value & 0xFFFF);
+}
+
+void ReadSettingsFile() {
+  IniHandle = GuiProfileOpen(IniFilePath);
+  MaxPathLength = QuerySystemLimit(QSV_MAX_PATH_LENGTH);
+  MaxComponentLength = QuerySystemLimit(QSV_MAX_COMP_LENGTH);
+  MainInit1();
+  MainInit2();
+  GuiProfileClose(IniHandle);
+  IniHandle = 0;
+}
+
+void SetCaptions() {
+  for (const Caption& caption : Captions) {
+    GuiWindowRef control;
+    GuiControlFromId(MainFrame, control, caption.id, caption.kind);
+    GuiSetPropertyText(control, GUIPROP_TEXT, WLS(caption.text));
+  }
+}
+
+void SetBox(LONG id, bool checked) {
+  GuiWindowRef box;
+  GuiControlFromId(MainFrame, box, id, "Checkbox");
+  GuiSetProperty(box, CheckStateProperty, checked ? 1 : 0);
+}
+
+void SetOptionControls() {
+  ProgramSettings& s = CommittedSettings;
+  if (s.OptAutoComments != 0) {
+    CheckMenuItem(MainPopupMenu, MenuAutoComments, 1);
+    SetBox(IDC_MAIN_AUTOCOMMENTS, true);
+  }
+  s.OptExtendedListStyle = s.OptExtendedSelection != 0 ? ExtendedListStyleMask() : 0;
+  const bool extended = s.OptExtendedListStyle != 0;
+  SetLBStyle(MainFrame, IDC_MAIN_LIST, GuiString(extended ? "Extended" : "Multiple"));
+  CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended);
+  SetBox(IDC_MAIN_EXTENDED_SELECTION, extended);
+  CheckMenuItem(MainPopupMenu, MenuLumora, s.OptLumora != 0);
+  SetBox(IDC_MAIN_LUMORA, s.OptLumora != 0);
+  SetBox(IDC_MAIN_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  if (s.OptSaveColorsFonts != 0) MainFrameSaveSettingsCheckClick();
+}
+
+// Only the commands whose windows exist are enabled: opening an archive. The settings
+// and product information windows are not part of the program yet.
+void EnableArchiveFreeCommands() {
+  GuiWindowRef open;
+  GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");
+  GuiSetProperty(open, GUIPROP_ENABLED, 1);
+  EnableMenuItem(MainPopupMenu, MenuOpen, 1);
+}
+
+void StyleActivityField() {
+  GuiWindowRef bar, field;
+  GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");
+  GuiControlFromId(bar, field, IDC_MAIN_STATUS_ACTIVITY, "Status Field");
+  GuiSetColor(field, PP_FOREGROUNDCOLOR, ActivityColour);
+  SetControlFont(field, GuiString("8.Helv"));
+}
+
+void ReadGeometry(const GuiWindowRef& window, LONG* into) {
+  into[0] = GuiGetProperty(window, GUIPROP_X);
+  into[1] = GuiGetProperty(window, GUIPROP_Y);
+  into[2] = GuiGetProperty(window, GUIPROP_WIDTH);
+  into[3] = GuiGetProperty(window, GUIPROP_HEIGHT);
+}
+
+void TakeNormalLayoutGeometry() {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  ReadGeometry(list, NormalLayoutGeometry);
+  ReadGeometry(MainFrame, NormalLayoutGeometry + 4);
+}
+
+void PlaceMainWindow() {
+  if (CommittedSettings.OptHideButtons != 0 && UnZipMode == 0) {
+    MainButtonsShown = 0;
+    HiddenLayoutPositionLoaded = 1;
+    RestoreWindowSettings(MainFrame, MainFrame.window, GuiString("Main Hide Buttons Settings"));
+    GuiWindowRef list;
+    GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+    HiddenLayoutGeometry[0] = GuiGetProperty(MainFrame, GUIPROP_X);
+    HiddenLayoutGeometry[1] = GuiGetProperty(MainFrame, GUIPROP_Y);
+    HiddenLayoutGeometry[2] = GuiGetProperty(list, GUIPROP_WIDTH);
+    HiddenLayoutGeometry[3] = GuiGetProperty(list, GUIPROP_HEIGHT);
+    MainHideButtons();
+    return;
+  }
+  MainButtonsShown = 1;
+  HiddenLayoutPositionLoaded = 0;
+  if (UnZipMode != 1)
+    RestoreWindowSettings(MainFrame, MainFrame.window, GuiString("Main Window Settings"));
+  TakeNormalLayoutGeometry();
+}
+
+void StartFirstOpen() {
+  if (UnZipMode != 1) {
+    GuiWindowRef open;
+    GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");
+    GuiSetFocus(open);
+  }
+  StartThread(ThdMainOpenSetupHandle, ThdMainOpenSetup);
+}
+
+}  // namespace
+
+void MainFrameCreate() {
+  CurrentProcedure = "MainFrame.Create";
+  ChangeDirectory(StartDirectory);
+  IniFilePath = ProgramDirectory + IniFilePath;
+  WorkLocation = DriveOf(ProgramDirectory);
+
+  if (!LoadLanguageLibrary()) return;
+  InstallPromptWindows();  // the archivers' questions are asked in the prompt windows
+
+  CreateRunProgQueueAndPipes();
+  BumpAtomCount();
+  CreateRunProgSemaphores();
+  StartThread(ThdMainSelectCountHandle, ThdMainSelectCount);
+  SubclassMainList();
+  CreateMainWindowMenu();
+  CreateMainAccelTable();
+  StartThread(ThdConnectPipeErrorHandle, ThdConnectPipeError);
+  StartThread(ThdConnectPipeOutputHandle, ThdConnectPipeOutput);
+
+  ReadCommandLine();
+  if (UnZipMode == 1 && (IsBlank(ArchiveToOpen) || !ExtractionWindowPresent())) UnZipMode = 0;
+  if (UnZipMode == 1) HideMainWindow();
+
+  if (!IniFileOption.isNothing() && IniFileOption != GuiString("")) {
+    IniFilePath = IniFileOption;
+    WorkLocation = DriveOf(IniFilePath);
+  }
+  if (ExceptionReportEnabled == 1) {
+    LogEnabled = 1;
+    SplitPath(IniFilePath);
+    LogOpen(SplitDrive + SplitDirectory + "debug.log");
+    ExceptionReportEnabled = 0;
+  }
+
+  EnsureSettingsFile();
+  AddZipExtension();
+  // The settings file is missing: the quit is posted now and ends the run once Create has
+  // returned; the start-up goes on so the shut-down finds everything it closes.
+  const bool settingsMissing = IsBlank(IniFilePath) || !FileDoesExist(IniFilePath);
+  if (settingsMissing) ShowSettingsFileError();
+
+  ReadSettingsFile();
+  if (UnZipMode == 1) {
+    ProgramSettings& s = CommittedSettings;
+    s.OptSaveColorsFonts = s.OptMinimizeWhileProcessing = s.OptDisplayProgress = 0;
+    s.OptHideButtons = s.OptAutoComments = 0;
+  }
+  SetFrameTitle(MainFrame, GuiString(""));
+  SetCaptions();
+  SetOptionControls();
+  EnableArchiveFreeCommands();
+  StyleActivityField();
+  TakeNormalLayoutGeometry();
+  PlaceMainWindow();
+  if (UnZipMode == 1) HideMainWindow();
+
+  // After the settings-file failure the program is ending: no archive is opened.
+  if (settingsMissing) return;
+  if (CommittedSettings.OptAutoOpen != 0 || !IsBlank(ArchiveToOpen)) StartFirstOpen();
+}

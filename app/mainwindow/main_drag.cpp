@@ -1,0 +1,77 @@
+// ListZipMDragProc: the subclass of the main list that takes part in drag and drop.
+#include "mainwindow/main_drag.h"
+
+#include "app/globals.h"
+#include "main_drag_internal.h"
+#include "mainwindow/main_commands.h"
+
+SHORT DragStartY = 0;
+PDRAGINFO DragSourceInfo = nullptr;
+PDRAGTRANSFER RenderTransfer = nullptr;
+PFNWP ListZipMPreviousProc = nullptr;
+GuiString DragTargetDirectory;
+void (*DragExtractionThread)() = nullptr;
+void (*DragAddThread)() = nullptr;
+void (*DragProgressThread)() = nullptr;
+
+namespace maindrag {
+
+MRESULT Previous(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return ListZipMPreviousProc ? ListZipMPreviousProc(list, msg, mp1, mp2)
+                              : WinDefWindowProc(list, msg, mp1, mp2);
+}
+
+GuiString StringOf(HSTR handle) {
+  char buffer[CCHMAXPATH + 1] = {};
+  if (handle == 0) return "";
+  DrgQueryStrName(handle, sizeof buffer, buffer);
+  return buffer;
+}
+
+GuiString NativeRmfOf(PDRAGITEM item) {
+  constexpr ULONG Limit = 49;
+  if (item == nullptr || DrgQueryNativeRMFLen(item) >= Limit) return "";
+  char buffer[Limit] = {};
+  DrgQueryNativeRMF(item, sizeof buffer, buffer);
+  return buffer;
+}
+
+HWND ListWindow() {
+  if (MainFrame.window == 0) return NULLHANDLE;
+  const HWND parent = MainFrame.client ? MainFrame.client : MainFrame.window;
+  return WinWindowFromID(parent, ULONG(ListZipMID()));
+}
+
+}  // namespace maindrag
+
+MRESULT EXPENTRY ListZipMDragProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  using namespace maindrag;
+  switch (msg) {
+    case WM_BEGINDRAG:
+      return BeginDrag(hwnd, msg, mp1, mp2);
+    case DM_RENDER:
+      return Render(hwnd, mp1);
+    case WM_RENDERDONE:
+      return RenderDone(mp1);
+    case DM_ENDCONVERSATION:
+      return EndConversation();
+    case DM_DRAGOVER:
+      return DragOver(hwnd, msg, mp1, mp2);
+    case DM_DRAGLEAVE:
+      return DragLeave(hwnd);
+    case DM_DROPHELP:
+      return DropHelp(mp1);
+    case DM_DROP:
+      return Drop(hwnd, msg, mp1, mp2);
+    case WM_DROPREFUSED:
+      return DropRefused(mp1);
+    default:
+      return Previous(hwnd, msg, mp1, mp2);
+  }
+}
+
+GuiString DragMemberOfLine(const GuiString& line) {
+  constexpr LONG MemberColumn = 28;
+  if (GuiLen(line) <= MemberColumn) return "";
+  return GuiMid(line, MemberColumn, GuiLen(line) - MemberColumn);
+}

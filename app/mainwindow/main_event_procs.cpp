@@ -1,0 +1,155 @@
+// The main window's button, check-box and list events, and its close: most name themselves
+// and run a main-window command.
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_create.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_menu.h"
+#include "mainwindow/main_open.h"
+
+namespace {
+
+// A check box's check state.
+constexpr USHORT CheckStateProperty = 15;
+
+// Stores the event's name and writes its trace entry.
+void Named(const char* name) {
+  CurrentProcedure = name;
+  LogCall();
+}
+
+// Whether the main window's check box is checked.
+bool BoxChecked(LONG id) {
+  GuiWindowRef box;
+  return GuiGetProperty(GuiControlFromId(MainFrame, box, id, "Checkbox"), CheckStateProperty) != 0;
+}
+
+}  // namespace
+
+void MainFrameOpenButtonClick() {
+  Named("MainFrame.OpenButton.Click");
+  ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
+}
+
+void MainFrameViewFileButtonClick() {
+  Named("MainFrame.ViewFileButton.Click");
+  MainViewSelected();
+}
+
+void MainFramePrintButtonClick() {
+  Named("MainFrame.PrintButton.Click");
+  MainPrintSelected();
+}
+
+void MainFrameCommentsButtonClick() {
+  Named("MainFrame.CommentsButton.Click");
+  MainViewComments();
+}
+
+void MainFrameExitButtonClick() {
+  Named("MainFrame.ExitButton.Click");
+  MainFrameClose();
+}
+
+void MainFrameSearchButtonClick() {
+  TracedRoutine routine("MainFrame.SearchButton.Click");
+  LogCall();
+  MainSearch();
+}
+
+void MainFrameSaveAsButtonClick() {
+  Named("MainFrame.SaveAsButton.Click");
+  MainSaveTo();
+}
+
+void MainFrameDeleteFileButtonClick() {
+  Named("MainFrame.DeleteFileButton.Click");
+  MainDeleteSelected();
+}
+
+void MainFrameAddButtonClick() {
+  Named("MainFrame.AddButton.Click");
+  MainAdd();
+}
+
+void MainFrameNewButtonClick() {
+  Named("MainFrame.NewButton.Click");
+  MainNew();
+}
+
+void MainFrameAllButtonClick() {
+  Named("MainFrame.AllButton.Click");
+  MainSelectAll();
+}
+
+void MainFrameNoneButtonClick() {
+  Named("MainFrame.NoneButton.Click");
+  MainSelectNone();
+}
+
+void MainFrameHelpButtonClick() {
+  Named("MainFrame.HelpButton.Click");
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpContents();
+}
+
+void MainFrameCheckOutButton() {
+  Named("MainFrame.CheckOutButton");
+  MainTessaly();
+}
+
+void MainFrameLumoraCheckClick() {
+  Named("MainFrame.LumoraCheck.Click");
+  CheckMenuItem(MainPopupMenu, MenuLumora, BoxChecked(IDC_MAIN_LUMORA) ? 1 : 0);
+}
+
+void MainFrameAutoCommentsCheckClick() {
+  Named("MainFrame.AutoCommentsCheck.Click");
+  CheckMenuItem(MainPopupMenu, MenuAutoComments, BoxChecked(IDC_MAIN_AUTOCOMMENTS) ? 1 : 0);
+}
+
+void MainFrameMult_ExtCheckClick() {
+  Named("MainFrame.Mult_ExtCheck.Click");
+  MainExtendedSelection();
+}
+
+void MainFrameSaveSettingsCheckClick() {
+  Named("MainFrame.SaveSettingsCheck.Click");
+  SavePositionOnExit = BoxChecked(IDC_MAIN_SAVE_SETTINGS) ? 1 : 0;
+}
+
+void MainFrameListZipMSelect() {
+  if (SelectEventsEnabled == 1) MainRequestSelectCount();
+}
+
+void MainFrameListZipMEnter() {
+  Named("MainFrame.ListZipM.Enter");
+  SetMainButtons();
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
+  if (GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1) MainFrameViewFileButtonClick();
+}
+
+LONG MainFrameClose() {
+  Named("MainFrame.Close");
+  if (ExitCleanupDone == 0) ExitCleanup();
+  return 1;
+}
+
+LONG MainFrameShutdownQuery() {
+  if (ExitCleanupDone == 0) MainFrameClose();
+  return 1;
+}
+
+void MainFrameMouseMove() {
+  MainStatusBarField1Restore();
+  LastHelpControl = 0;
+}

@@ -1,0 +1,152 @@
+// How the main window follows the user: the help line under the pointer, the controls
+// hidden while minimized, the pop-up menu at the pointer, the search window kept with the
+// main window, and the list filling the window in the hidden-buttons layout.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "gui/frame.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_menu.h"
+
+namespace {
+
+struct HelpLine {
+  LONG controlId;
+  LONG textId;
+};
+
+constexpr HelpLine kHelpLines[] = {
+    {IDC_MAIN_UNZIP, 704},         {IDC_MAIN_VIEW, 705},
+    {IDC_MAIN_PRINT, 706},         {IDC_MAIN_COMMENTS, 707},
+    {IDC_MAIN_PRODINFO, 708},      {IDC_MAIN_EXIT, 709},
+    {IDC_MAIN_SEARCH, 710},        {IDC_MAIN_SETTINGS, 711},
+    {IDC_MAIN_SAVEAS, 712},        {IDC_MAIN_DELETE, 713},
+    {IDC_MAIN_ADD, 714},           {IDC_MAIN_NEW, 715},
+    {IDC_MAIN_ALL, 716},           {IDC_MAIN_NONE, 717},
+    {IDC_MAIN_HELP, 718},          {IDC_MAIN_CHECKOUT, 719},
+    {IDC_MAIN_OPEN, 720},          {IDC_MAIN_LUMORA, 721},
+    {IDC_MAIN_AUTOCOMMENTS, 722},  {IDC_MAIN_EXTENDED_SELECTION, 723},
+    {IDC_MAIN_SAVE_SETTINGS, 724}, {IDC_MAIN_LIST, 725},
+};
+
+// Below this height a frame counts as minimized.
+constexpr LONG MinimizedHeight = 100;
+
+// The pop-up menu's flags: constrained to the desktop, any button or the keyboard chooses.
+constexpr ULONG PopupFlags =
+    PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD;
+
+LONG Height(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUIPROP_HEIGHT); }
+bool Visible(const GuiWindowRef& frame) { return GuiGetProperty(frame, GUIPROP_VISIBLE) != 0; }
+
+// Whether the search window is the frame of the operation in progress.
+bool SearchIsActive() { return ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame; }
+
+// Restores the search window when minimized and shows it when hidden.
+void BringBackSearchFrame() {
+  if (Height(SearchFrame) < MinimizedHeight) GuiRestore(SearchFrame);
+  if (!Visible(SearchFrame)) GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 1);
+}
+
+HWND ListWindow() {
+  GuiWindowRef list;
+  return GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox").window;
+}
+
+void ShowChildren(HWND parent, BOOL show) {
+  const HENUM children = WinBeginEnumWindows(parent);
+  for (HWND child = WinGetNextWindow(children); child != NULLHANDLE;
+       child = WinGetNextWindow(children))
+    WinShowWindow(child, show);
+  WinEndEnumWindows(children);
+}
+
+// The hidden-buttons layout: the list fills the window inside its border and title bar.
+void FitListToWindow() {
+  const LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  const LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
+  GuiSetPropertyLong(list, GUIPROP_HEIGHT, Height(MainFrame) - 2 * border - title);
+  GuiSetPropertyLong(list, GUIPROP_WIDTH,
+                     GuiGetPropertyLong(MainFrame, GUIPROP_WIDTH) - 2 * border);
+  WinSendMsg(MainFrame.window, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR), MPVOID);
+  WinInvalidateRect(MainFrame.window, nullptr, TRUE);
+}
+
+}  // namespace
+
+LONG MainHelpLineTextId(LONG controlId) {
+  const auto* line =
+      std::find_if(std::begin(kHelpLines), std::end(kHelpLines),
+                   [controlId](const HelpLine& l) { return l.controlId == controlId; });
+  return line == std::end(kHelpLines) ? 0 : line->textId;
+}
+
+void MainFrameHelpLine(LONG controlId) {
+  const LONG textId = MainHelpLineTextId(controlId);
+  if (textId == 0) {
+    if (LastHelpControl != 0) {
+      MainStatusBarField1Restore();
+      LastHelpControl = 0;
+    }
+    return;
+  }
+  if (controlId == LastHelpControl) return;
+  const GuiString text = WLS(textId);
+  std::memset(HelpLineText, 0, HelpLineSize);
+  if (!text.isNothing()) std::strncpy(HelpLineText, text.text(), HelpLineSize - 1);
+  MainStatusBarFieldSet();
+  LastHelpControl = controlId;
+}
+
+void MainFrameMinMax(ULONG swpFlags) {
+  if ((swpFlags & (SWP_MINIMIZE | SWP_RESTORE)) == 0) return;
+  const BOOL show = (swpFlags & SWP_RESTORE) != 0 ? TRUE : FALSE;
+  if (!show) WinShowWindow(MainFrame.window, FALSE);
+  if (show && MainButtonsShown == 0) {
+    WinShowWindow(ListWindow(), TRUE);
+    return;
+  }
+  ShowChildren(MainFrame.window, show);
+}
+
+void MainFramePopupMenu() {
+  CreateMainWindowMenu();
+  if (MainPopupMenu == NULLHANDLE) return;
+  POINTL pointer{};
+  WinQueryPointerPos(HWND_DESKTOP, &pointer);
+  WinMapWindowPoints(HWND_DESKTOP, MainFrame.window, &pointer, 1);
+  WinPopupMenu(MainFrame.window, MainFrame.window, MainPopupMenu, pointer.x, pointer.y, 0,
+               PopupFlags);
+}
+
+void MainFrameActivate() {
+  CurrentProcedure = "MainFrame.Activate";
+  LogCall();
+  if (!Visible(MainFrame) && UnZipMode == 0) GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  if (SearchIsActive() && SearchFrameClosed == 0) BringBackSearchFrame();
+}
+
+void MainFrameSize() {
+  CurrentProcedure = "MainFrame.Size";
+  LogCall();
+  const LONG height = Height(MainFrame);
+  if (SearchIsActive() && SearchFrameClosed == 0) {
+    if (height < MinimizedHeight) {
+      GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 0);
+    } else {
+      BringBackSearchFrame();
+      GuiActivate(SearchFrame);
+    }
+  }
+  if (height > MinimizedHeight && MainButtonsShown == 0 && UnZipMode == 0) FitListToWindow();
+}

@@ -1,0 +1,181 @@
+// Opening an archive from the main window: the choice of the archive on ThdMainOpenSetup
+// (the open dialog and the boxes of its failures) and the fetch of its comments and
+// listing on ThdMainOpen.
+#include "mainwindow/main_open.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/open_archive.h"
+#include "archiver/sort_listing.h"
+#include "gui/dir.h"
+#include "gui/file_dialog.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+
+namespace {
+
+// Language texts of the open.
+constexpr LONG ReadingArchiveText = 249;
+constexpr LONG OpenDialogTitle = 1008;
+constexpr LONG VersionWord = 5043, UnZipMissingText = 5055;
+constexpr LONG ArchiveMissingText = 5059, ArchiveMissingTitle = 5060;
+constexpr LONG DriveText = 5121, NotReadyText = 5122, NotReadyTitle = 5123;
+
+// The boxes of the open, owned by MainFrame, with the application's own help selected.
+SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  return GuiMsgBox(MainFrame, GuiMsgBoxStyle(windowId, style), caption, text);
+}
+
+void ShowUnZipMissing() {
+  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE,
+          ProductTitle + " " + WLS(VersionWord) + " " + ProgramVersion,
+          CommittedSettings.UnZipProgram + CrLf + WLS(UnZipMissingText));
+}
+
+void ShowArchiveMissing(const GuiString& name) {
+  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(ArchiveMissingTitle),
+          name + CrLf + WLS(ArchiveMissingText));
+}
+
+bool RetryNotReadyDrive(const GuiString& drive) {
+  return OpenBox(8, MB_RETRYCANCEL | MB_ERROR | MB_MOVEABLE, WLS(NotReadyTitle),
+                 WLS(DriveText) + drive + WLS(NotReadyText)) == MBID_RETRY;
+}
+
+void SetMainText(LONG id, const char* kind, const GuiString& text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(GuiControlFromId(MainFrame, control, id, kind), GUIPROP_TEXT, text);
+}
+
+void SetStatusField(LONG id, const GuiString& text) {
+  GuiWindowRef bar, field;
+  GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");
+  GuiSetPropertyText(GuiControlFromId(bar, field, id, "Status Field"), GUIPROP_TEXT, text);
+}
+
+bool ActiveFrameIsSearchFrame() {
+  return ActiveFrame.window != 0 && ActiveFrame.window == SearchFrame.window;
+}
+
+bool MakeRootCurrent(const GuiString& directory) {
+  return ChangeDirectory(DriveRootOf(directory)) == 0;
+}
+
+// Makes the drive of CurrentZipDirectory current for the open dialog. A drive that is not
+// ready is asked for again until it is or the user gives up; then the default location's
+// drive, or the program's when that is no other drive, stands in.
+void MakeDialogDriveCurrent() {
+  const GuiString failedDrive = GuiPathDrive(FixedUpDirectory(CurrentZipDirectory) + "nul.tmp");
+  while (!MakeRootCurrent(CurrentZipDirectory)) {
+    if (RetryNotReadyDrive(failedDrive)) continue;
+    CurrentZipDirectory = CommittedSettings.DefaultZipLocation;
+    const GuiString fallback = GuiPathDrive(FixedUpDirectory(CurrentZipDirectory) + "nul.tmp");
+    if (GuiLen(CommittedSettings.DefaultZipLocation) == 0 ||
+        GuiUCase(fallback) == GuiUCase(failedDrive))
+      MakeRootCurrent(ProgramDirectory);
+    else
+      MakeRootCurrent(CurrentZipDirectory);
+    return;
+  }
+}
+
+// The name the user picks in the open dialog; Nothing for Cancel.
+GuiString AskForArchive() {
+  SetStatusField(IDC_MAIN_STATUS_ACTIVITY, "");
+  MainStatusBarField1Save();
+  MakeDialogDriveCurrent();
+  const GuiString chosen = GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER,
+                                         WLS(OpenDialogTitle), MainOpenDialogName());
+  if (!chosen.isNothing()) DefaultExtension = GuiPathExtension(chosen);
+  return chosen;
+}
+
+// The report of a failed comment or listing run of the open.
+void ReportWithErrorMessage(LONG result) { ErrorMessage(MainFrame, result); }
+
+// Shows the placeholder line and starts the fetch. The handle is given its record before
+// the thread runs, so ThdMainOpen always ends through its own handle.
+void StartFetch() {
+  SetMainText(IDC_MAIN_SELECTION_COUNT, "Static Text", "");
+  SetStatusField(IDC_MAIN_STATUS_SELECTION, "");
+  GuiWindowRef list, comments;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  GuiListClear(list);
+  GuiListInsert(list, LIT_END, WLS(ReadingArchiveText));
+  GuiSetProperty(GuiControlFromId(MainFrame, comments, IDC_MAIN_COMMENTS, "Push Button"),
+                 GUIPROP_ENABLED, 0);
+  OpenErrorReporter = ReportWithErrorMessage;
+  ThdMainOpenHandle = GuiNoThread();
+  GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);
+}
+
+}  // namespace
+
+void ThdMainOpenSetup() {
+  CurrentProcedure = "ThdMainOpenSetup";
+  LogCall();
+  ExceptionReportRegistration registration;
+  MainOpenWithWindows();
+}
+
+void MainOpenWithWindows() {
+  CurrentProcedure = "MainOpen";
+  LogCall();
+  ErrorAction = "Open";
+  ErrorOrigin = "Main";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  MainDisableZipChangeButtons();
+  if (!ActiveFrameIsSearchFrame()) SavedLinesValid = 0;
+  MakeRootCurrent(CommittedSettings.DefaultZipLocation);
+  if (QueryExists(CommittedSettings.UnZipProgram) != 0 &&
+      SearchPath(CommittedSettings.UnZipProgram) != 0) {
+    ShowUnZipMissing();
+    SetMainButtons();
+    return;
+  }
+
+  GuiString name;
+  if (GuiLen(ArchiveToOpen) > 0) {
+    name = ArchiveToOpen;
+    ArchiveToOpen = "";
+  } else {
+    name = AskForArchive();
+  }
+  if (name.isNothing()) {
+    SetMainButtons();
+    return;
+  }
+  name = ArchiveNameWithZipRule(name);
+  if (!FileDoesExist(name)) {
+    ShowArchiveMissing(name);
+    SetMainButtons();
+    return;
+  }
+
+  CurrentArchive = name;
+  CommentsNeeded = 1;
+  ListingNeeded = 1;
+  EACommentsNeeded = 1;
+  StartFetch();
+}
+
+void ThdMainOpen() {
+  CurrentProcedure = "ThdMainOpen";
+  LogCall();
+  LONG result = 0;
+  {
+    ExceptionReportRegistration registration;
+    result = MainOpenBuild();
+  }
+  GuiExitThread(ThdMainOpenHandle, result);
+}

@@ -1,0 +1,86 @@
+// The end of an open on the GUI thread: the listing becomes the lines of the main list,
+// with the totals and the archive's size and date above it.
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/listing.h"
+#include "gui/dir.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_menu.h"
+#include "mainwindow/main_open.h"
+
+namespace {
+
+// Language texts of the box shown when the list did not take every line.
+constexpr LONG ListIncompleteText = 5095, ListMayBeCutText = 5096, ListIncompleteTitle = 5097;
+
+void SetStatic(LONG id, const GuiString& text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(GuiControlFromId(MainFrame, control, id, "Static Text"), GUIPROP_TEXT, text);
+}
+
+// Fills the list with the lines; window updates are held meanwhile, so a long listing is
+// drawn once.
+void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
+  GuiListClear(list);
+  GuiSetProperty(list, GUIPROP_UPDATE, 0);
+  for (const GuiString& line : listing.lines) GuiListInsert(list, LIT_END, line);
+  GuiSetProperty(list, GUIPROP_UPDATE, 1);
+}
+
+void ReportListIncomplete(LONG itemCount) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString caption = WLS(ListIncompleteTitle);
+  GuiMsgBox(MainFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
+            GuiStr(itemCount) + CrLf + WLS(ListIncompleteText) + CrLf + WLS(ListMayBeCutText));
+}
+
+// What the settings ask for after an open, the first that applies. An automatic scan
+// needs the CheckOut window's extraction thread, which this build does not have, so its
+// follow-up stays pending.
+void StartOpenFollowUp() {
+  if (!OpenFollowUpPending) return;
+  if (CommittedSettings.OptAutoTest)
+    MainTest();
+  else if (CommittedSettings.OptAutoScan)
+    return;
+  else if (UnZipMode)
+    MainUnZip();
+}
+
+void DeleteTempFiles() {
+  for (; TempFileCount > 0; --TempFileCount) GuiKill(TempFiles[TempFileCount]);
+}
+
+}  // namespace
+
+void MainOpenThdEnded() {
+  CurrentProcedure = "MainOpenThdEnded";
+  LogCall();
+  MainListing listing;
+  const bool read = ReadMainListing(ListingFile, CurrentListingFormat(), listing) == GuiFileOk;
+  if (read) {
+    OpenFollowUpPending = 1;
+    GuiWindowRef list;
+    GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+    FillMainList(list, listing);
+    const LONG itemCount = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+    if (itemCount != listing.count()) ReportListIncomplete(itemCount);
+  }
+  DeleteTempFiles();
+  SetStatic(IDC_MAIN_TOTALS, ListingTotalsText(listing));
+  SetStatic(IDC_MAIN_ARCHIVE_INFO, ArchiveSummaryText(CurrentArchive, listing));
+  SetMainButtons();
+  if (IsMenuItemChecked(MainPopupMenu, MenuAutoComments)) MainViewComments();
+  SetFrameTitle(MainFrame, CurrentArchive);
+  if (read) StartOpenFollowUp();
+  ChangeDirectory(StartDirectory);
+}

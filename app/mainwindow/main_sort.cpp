@@ -1,0 +1,83 @@
+// ThdMainSort and MainSort: the main list sorted by the menu's check marks, the archiver's
+// order kept in SavedLines.
+#include "mainwindow/main_sort.h"
+
+#include <vector>
+
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/sort_listing.h"
+#include "gui/frame.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_menu.h"
+
+namespace {
+
+constexpr LONG kListId = 3014;
+constexpr LONG kActivityField = 3030;
+constexpr LONG kSortingText = 242, kSortedText = 240, kPlaceholderText = 1423;
+
+GuiString ArchiveFileName() {
+  SplitPath(CurrentArchive);
+  if (SplitExtension.isNothing() || SplitExtension == GuiString("")) return SplitName;
+  return SplitName + "." + SplitExtension;
+}
+
+void ShowActivity(const GuiString& text) {
+  MainSetStatusFieldText(kActivityField, text);
+  MainStatusBarField1Save();
+}
+
+void ShowSorted() {
+  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " " + WLS(kSortedText));
+}
+
+void Fill(const GuiWindowRef& list, const std::vector<GuiString>& lines) {
+  GuiListClear(list);
+  for (const GuiString& line : lines) GuiListInsert(list, LIT_END, line);
+}
+
+}  // namespace
+
+void ThdMainSort() {
+  CurrentProcedure = "ThdMainSort";
+  LogCall();
+  ExceptionReportRegistration report;
+  MainSort();
+}
+
+void MainSort() {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, kListId, "Listbox");
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  const bool searchActive = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame;
+  if (count < 2 || !IsMenuItemEnabled(MainPopupMenu, MenuSort) || searchActive) return;
+  TracedRoutine routine("MainSort");
+  MainDisableZipChangeButtons();
+  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " . . .");
+
+  const auto checked = [](USHORT id) { return IsMenuItemChecked(MainPopupMenu, id) != 0; };
+  const ListingSortOrder order =
+      SortOrderFromChecks(checked(MenuSortNameDatePath), checked(MenuSortPathNameDate),
+                          checked(MenuSortDateNamePath), checked(MenuSortExtNameDatePath));
+  const bool ascending = checked(MenuSortAscending);
+
+  std::vector<GuiString> shown;
+  shown.reserve(static_cast<size_t>(count));
+  for (LONG i = 0; i < count; ++i) shown.push_back(GuiListItemText(list, i));
+  Fill(list, {WLS(kPlaceholderText)});
+
+  std::vector<GuiString> sorted;
+  SortMainListLines(shown, order, ascending, sorted);
+  if (SavedLineCount < 2) {  // nothing kept to sort: the placeholder stays
+    ShowSorted();
+    return;
+  }
+  Fill(list, sorted);
+  ShowSorted();
+}

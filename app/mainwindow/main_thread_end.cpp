@@ -1,0 +1,186 @@
+// MainFrame.ThreadEnded: the ended worker found among the thread handles by its record,
+// its handle emptied so it can start again, and its follow-up done on the GUI thread.
+#include "mainwindow/main_thread_end.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "gui/dir.h"
+#include "gui/frame.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_drag.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_open.h"
+#include "mainwindow/pending_windows.h"
+
+namespace {
+
+// Language texts of the activity shown after a thread.
+constexpr LONG DoneText = 240;
+constexpr LONG DropAddText = 238;
+constexpr LONG DragExtractText = 239;
+constexpr LONG Zip2ExeMadeText = 243;
+constexpr LONG Zip2ExeFailureTexts[] = {244, 245, 246};  // results -1, -2, -3
+constexpr LONG TestText = 3419;
+constexpr LONG ScanText = 3420;
+constexpr LONG CheckOutExtractText = 3422;
+
+// Shows the activity text in status field 1 and keeps it there.
+void ShowActivity(const GuiString& text) {
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
+  MainStatusBarField1Save();
+}
+// Text T, the archive's file name and text D, blank-separated.
+void ShowArchiveActivity(LONG text, LONG done) {
+  ShowActivity(WLS(text) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(done));
+}
+void ShowActivity(LONG text, LONG done) { ShowActivity(WLS(text) + " " + WLS(done)); }
+
+// Opens ArchiveToOpen on a new ThdMainOpenSetup.
+void StartOpenSetup() {
+  ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
+}
+
+void Nothing(LONG) {}
+void ButtonsAgain(LONG) { SetMainButtons(); }
+
+void ViewEnded(LONG) {
+  ChangeDirectory(StartDirectory);
+  SetMainButtons();
+}
+
+void OpenEnded(LONG result) {
+  if (UnZipMode == 1 && result == -1)
+    MainFrameClose();
+  else
+    MainOpenThdEnded();
+  ChangeDirectory(StartDirectory);
+}
+
+// The add of files dropped onto the list: the archive is listed again.
+void AddEnded(LONG) {
+  StopRequested = 1;
+  ChangeDirectory(StartDirectory);
+  ShowArchiveActivity(DropAddText, DoneText);
+  GuiRestore(MainFrame);
+  ArchiveToOpen = CurrentArchive;
+  StartOpenSetup();
+  DragListMode = 0;
+}
+
+void OpenSetupEnded(LONG) { ChangeDirectory(StartDirectory); }
+
+// The extraction of members dragged out of the list: the drag's rendering is completed.
+void UnZipEnded(LONG) {
+  ChangeDirectory(StartDirectory);
+  StopRequested = 1;
+  ShowArchiveActivity(DragExtractText, DoneText);
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
+  WinPostMsg(list.window, WM_RENDERDONE, MPVOID, MPVOID);
+  DragListMode = 0;
+  SetMainButtons();
+  if (UnZipMode != 1) GuiRestore(MainFrame);
+}
+
+void Zip2ExeEnded(LONG result) {
+  if (result == 0) {
+    ShowActivity(Zip2ExeMadeText, DoneText);
+    ArchiveToOpen = Zip2ExeName;
+    StartOpenSetup();
+    return;
+  }
+  if (result >= -3 && result <= -1) ShowActivity(WLS(Zip2ExeFailureTexts[-result - 1]));
+  SetMainButtons();
+}
+
+void CheckOutTestEnded(LONG) {
+  SetMainButtons();
+  ShowActivity(TestText, DoneText);
+  ChangeDirectory(WorkDirectory);
+  if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
+    ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
+    OpenFollowUpPending = 0;
+  } else if (UnZipMode == 1) {
+    MainUnZip();
+  }
+}
+
+void ScanEnded(LONG) {
+  if (const GuiString command = ScanReportCopyCommand(); command != GuiString("")) System(command);
+  StopRequested = 0;
+  ShowActivity(ScanText, DoneText);
+  SetMainButtons();
+  if (UnZipMode == 1) MainUnZip();
+}
+
+void CheckOutExtractEnded(LONG) {
+  ShowActivity(CheckOutExtractText, DoneText);
+  SetMainButtons();
+  StopRequested = 0;
+  ChangeDirectory(WorkDirectory);
+  MainScan();
+  ChangeDirectory(WorkDirectory);
+}
+
+struct ThreadEnd {
+  GuiThreadHandle* handle;
+  void (*followUp)(LONG result);
+};
+
+// The handles in the order they are compared; the output-pipe reader has none here, so
+// its end changes nothing.
+const ThreadEnd kThreadEnds[] = {
+    {&SpareThreadHandle, Nothing},         {&ThdOpenWebPageHandle, Nothing},
+    {&ThdScanStallCheckHandle, Nothing},   {&ThdSaveToHandle, ButtonsAgain},
+    {&ThdViewHandle, ViewEnded},           {&ThdMainOpenHandle, OpenEnded},
+    {&ThdAddOKHandle, AddEnded},           {&ThdMainOpenSetupHandle, OpenSetupEnded},
+    {&ThdUnZipHandle, UnZipEnded},         {&ThdZip2ExeHandle, Zip2ExeEnded},
+    {&ThdMainSortHandle, ButtonsAgain},    {&ThdCkOutTestHandle, CheckOutTestEnded},
+    {&ThdConnectPipeErrorHandle, Nothing}, {&ThdMainSelectCountHandle, Nothing},
+    {&ThdScanHandle, ScanEnded},           {&ThdCkOutExtractHandle, CheckOutExtractEnded},
+    {&ThdDragListAddHandle, ButtonsAgain}, {&GetZipVerDateHandle, Nothing},
+};
+
+bool Holds(const GuiString& text, const char* part) {
+  return !text.isNothing() && GuiInStr(text, part, 0) >= 0;
+}
+
+GuiString Quoted(const GuiString& name) { return GuiString("\"") + name + "\""; }
+
+// The scanner parameters in force: the setting, or the known scanner's defaults.
+GuiString ScanParameters() {
+  GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
+  const GuiString program = GuiUCase(CommittedSettings.ScanProgram);
+  if (params == GuiString("") && Holds(program, "OS2SCAN.EXE")) return GuiTrim(McAfeeScanParams);
+  if (Holds(program, "IBMAVSP.EXE") || Holds(program, "IBMAVSP2.EXE"))
+    return GuiTrim(IBMAVScanParams);
+  return params;
+}
+
+}  // namespace
+
+GuiString ScanReportCopyCommand() {
+  const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
+  if (FileDoesExist(ScanReportFile) == 0 || QueryFileSize(ScanReportFile) <= 0 ||
+      !Holds(ScanParameters(), "$$$") || userReport.isNothing() || userReport == GuiString(""))
+    return "";
+  GuiString command = "copy";
+  if (FileDoesExist(userReport) != 0) command = command + " " + Quoted(userReport) + "+";
+  return command + " " + Quoted(ScanReportFile) + " " + Quoted(userReport);
+}
+
+void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result) {
+  CurrentProcedure = "MainFrame.ThreadEnded";
+  LogCall();
+  if (handle.record() == nullptr) return;
+  for (const ThreadEnd& end : kThreadEnds) {
+    if (!GuiThreadHandleEqual(handle, *end.handle)) continue;
+    *end.handle = GuiNoThread();
+    end.followUp(result);
+    return;
+  }
+}

@@ -1,0 +1,296 @@
+// The program's start-up through the real main window on the headless screen: the window
+// loaded from its template with the real dialog procedure and run modally as the program
+// runs it, while a second thread looks and acts as a person would. A start with an archive
+// made by the real Zip lists its members; a start without one opens nothing; the two fatal
+// start-up failures end the run with exit codes 1 and 2.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/window_placement.h"
+#include "gui/app.h"
+#include "gui/frame.h"
+#include "gui/thread.h"
+#include "mainwindow/main_create.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_open.h"
+#include "os2.h"
+#include "os2/host.h"
+#include "os2/pmtest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Links the open's own object, so the first open is the real one and not a stand-in that
+// another part of the library may carry until the program is put together.
+[[maybe_unused]] void (*const RealOpen)() = MainOpenWithWindows;
+
+Os2WindowInfo Info(HWND window) {
+  for (const Os2WindowInfo& w : Os2TestWindows())
+    if (w.hwnd == window) return w;
+  return {};
+}
+
+// Waits until the condition holds; false after the limit.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 30s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+HWND WaitForFrame(ULONG id) {
+  HWND frame = NULLHANDLE;
+  WaitFor([&] { return (frame = Os2TestFind(id, 0, "WC_FRAME", nullptr)) != NULLHANDLE; });
+  return frame;
+}
+
+// Clicks the frame's first push button (the OK of a box or of the error window).
+bool PressFirstButton(HWND frame) {
+  for (const Os2WindowInfo& w : Os2TestWindows())
+    if (w.parent == frame && (w.className == "WC_BUTTON" || w.className == "GUIBUTTON"))
+      return Os2TestClick(w.hwnd);
+  return false;
+}
+
+// The lines of a list box, asked of the list itself.
+std::vector<std::string> ListLines(HWND list) {
+  std::vector<std::string> lines;
+  const LONG count = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  for (LONG i = 0; i < count; ++i) {
+    char text[512] = {};
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(SHORT(i), sizeof text), MPFROMP(text));
+    lines.emplace_back(text);
+  }
+  return lines;
+}
+
+std::string Text(HWND window) {
+  char text[1024] = {};
+  WinQueryWindowText(window, sizeof text, text);
+  return text;
+}
+
+class MainStart : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("PM_SCREEN", "headless", 1);
+    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
+    GuiAppStart(GuiGetApp());
+    GuiRegisterClasses();
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/quillarn-start-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/cfg");
+    ::setenv("HOME", root_.c_str(), 1);
+    ::setenv("LIBPATH", root_.c_str(), 1);  // no language library along the library path
+    ::unsetenv("OS2_DRIVES");
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    Os2ReloadDriveTable();
+    Os2ReloadEnvironment();
+    AssignProgramDefaults();
+    GuiGetApp().exitCode = 0;
+    std::string bin;
+    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, bin));
+    StartDirectory = "C:\\";
+    ProgramDirectory = (bin + "\\").c_str();
+  }
+
+  void TearDown() override {
+    ASSERT_EQ(::chdir("/"), 0);
+    std::filesystem::remove_all(root_);
+  }
+
+  // The threads the start-up left running end once the shut-down has stopped them; their
+  // ends reach the main window while it still exists, as they would in the program.
+  static void DeliverThreadEnds() {
+    for (GuiThreadHandle* handle : {&ThdMainSelectCountHandle, &ThdConnectPipeErrorHandle,
+                                    &ThdConnectPipeOutputHandle, &ThdMainOpenSetupHandle})
+      EXPECT_TRUE(WaitFor(
+          [handle] {
+            GuiThread* record = handle->record();
+            return record == nullptr || !GuiThreadAlive(record);
+          },
+          20s));
+    QMSG message{};
+    while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE))
+      WinDispatchMsg(GuiGetApp().anchorBlock, &message);
+  }
+
+  // Loads the main window with the arguments and runs it modally as the program does,
+  // while person acts from a second thread; the person always ends by closing the window
+  // when it is still there. Answers the exit code.
+  SHORT Run(std::vector<std::string> arguments, const std::function<void()>& person) {
+    arguments_ = std::move(arguments);
+    arguments_.insert(arguments_.begin(), "Quillarn");
+    argv_.clear();
+    for (std::string& a : arguments_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    GuiSetArgs(int(arguments_.size()), argv_.data());
+    std::atomic<HWND> frame = NULLHANDLE;
+    loaded_ = false;
+    std::thread personThread([&] {
+      person();
+      if (WaitFor([&] { return frame.load() != NULLHANDLE; }, 5s))
+        WinPostMsg(frame, WM_CLOSE, MPVOID, MPVOID);
+    });
+    GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", MainFrameDlgProc, 0);
+    if (GuiLoadWindow(MainFrame, GuiDesktop())) {
+      GuiGetApp().mainFrame = MainFrame.window;
+      frame = MainFrame.window;
+      loaded_ = true;
+      GuiProcessDialog(MainFrame);
+      frame = NULLHANDLE;
+      DeliverThreadEnds();
+      GuiDestroyWindow(MainFrame);
+    }
+    personThread.join();
+    // The shut-down's own quit stays behind once the close has ended the loop; the program
+    // would end with it, the next run here must not find it.
+    QMSG message{};
+    while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    return GuiGetApp().exitCode;
+  }
+
+  // The settings file C:\cfg\q.ini with the host's UnZip (by the name the layer gives
+  // it) and the option word.
+  static void WriteSettings(ULONG settingsBits) {
+    const HINI ini = PrfOpenProfile(GuiGetApp().anchorBlock, "C:\\cfg\\q.ini");
+    ASSERT_NE(ini, NULLHANDLE);
+    PrfWriteProfileString(ini, "UnZIP", "UnZIP Program Location", "Z:\\usr\\bin\\unzip");
+    PrfWriteProfileString(ini, "Version", "Number", "2.5.0");  // no conversion of older keys
+    PrfWriteProfileData(ini, "Settings", "SettingsBits", &settingsBits, sizeof settingsBits);
+    PrfCloseProfile(ini);
+  }
+
+  static ULONG AutoOpenMask() {
+    for (const OptionInfo& option : OptionTable)
+      if (option.value == &ProgramSettings::OptAutoOpen) return option.mask;
+    return 0;
+  }
+
+  HWND MainControl(ULONG id) const { return WinWindowFromID(MainFrame.window, id); }
+
+  bool WorkDirectoryLeft() const {
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      if (entry.path().filename().string().starts_with("~ZipWork")) return true;
+    return false;
+  }
+
+  std::string root_;
+  std::vector<std::string> arguments_;
+  std::vector<char*> argv_;
+  std::atomic<bool> loaded_ = false;  // the main window has been loaded and runs
+};
+
+TEST_F(MainStart, WithAnArchiveListsItsMembersAndEndsCleanly) {
+  {
+    std::ofstream(root_ + "/hello.txt") << "hello, world\n";
+    std::ofstream(root_ + "/notes.txt") << "two\nlines\n";
+  }
+  ASSERT_EQ(std::system(("cd '" + root_ + "' && zip -q pack.zip hello.txt notes.txt").c_str()), 0);
+
+  WriteSettings(DefaultSettingsBits());
+  std::vector<std::string> lines;
+  const SHORT code = Run({"/INIFILE=C:\\cfg\\q.ini", "pack"}, [&] {
+    EXPECT_TRUE(WaitFor([&] {
+      lines = ListLines(MainControl(IDC_MAIN_LIST));
+      return lines.size() == 2;
+    }));
+    EXPECT_EQ(Info(MainFrame.window).visible, true);
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("hello.txt")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("notes.txt")) << lines[1];
+  EXPECT_STREQ(ArchiveToOpen.isNothing() ? "" : ArchiveToOpen.text(), "");  // consumed
+  EXPECT_STREQ(CurrentArchive.text(), "C:\\pack.zip");
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/cfg/q.ini"));
+  EXPECT_FALSE(WorkDirectoryLeft());
+}
+
+TEST_F(MainStart, WithoutAnArchiveOpensNothingAndShowsTheLanguageTexts) {
+  WriteSettings(DefaultSettingsBits() & ~AutoOpenMask());
+  const SHORT code = Run({"/INIFILE=C:\\cfg\\q.ini"}, [&] {
+    ASSERT_TRUE(WaitFor([&] { return loaded_.load(); }));
+    ASSERT_TRUE(Os2TestIdle(20000));
+    EXPECT_EQ(Text(MainFrame.window), "Vel Quillarn(TM)");
+    struct Expected {
+      ULONG id;
+      LONG text;
+      bool enabled;
+    } controls[] = {
+        {IDC_MAIN_OPEN, 223, true},      {IDC_MAIN_EXIT, 225, true},
+        {IDC_MAIN_HELP, 19, true},       {IDC_MAIN_SAVE_SETTINGS, 22, true},
+        {IDC_MAIN_UNZIP, 219, false},    {IDC_MAIN_SETTINGS, 212, false},
+        {IDC_MAIN_PRODINFO, 224, false}, {IDC_MAIN_ARCHIVE_GROUP, 213, true},
+    };
+    for (const Expected& c : controls) {
+      const Os2WindowInfo w = Info(MainControl(c.id));
+      EXPECT_EQ(w.text, WLS(c.text).text()) << c.id;
+      EXPECT_EQ(w.enabled, c.enabled) << c.id;
+    }
+    EXPECT_EQ(ThdMainOpenSetupHandle.record(), nullptr);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ThdMainOpenSetupHandle.record(), nullptr);
+  EXPECT_FALSE(WorkDirectoryLeft());
+}
+
+TEST_F(MainStart, NoLanguageLibraryEndsWithItsBoxAndExitCodeOne) {
+  ProgramDirectory = "C:\\";  // no library beside the program, none along LIBPATH
+  std::string caption, text;
+  const SHORT code = Run({"/INIFILE=C:\\cfg\\q.ini", "pack"}, [&] {
+    const HWND box = WaitForFrame(5);
+    ASSERT_NE(box, NULLHANDLE);
+    caption = Text(box);
+    for (const Os2WindowInfo& w : Os2TestWindows())
+      if (w.parent == box && w.className == "WC_STATIC" && !w.text.starts_with("#")) text += w.text;
+    PressFirstButton(box);
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(caption, "DLL Loading Error");
+  EXPECT_EQ(text, "Unable to load \"QLNLS.dll\".  This file should be placed in the LibPath.");
+  EXPECT_EQ(LanguageModule, 0u);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/cfg/q.ini"));
+  EXPECT_FALSE(WorkDirectoryLeft());
+}
+
+TEST_F(MainStart, UncreatableSettingsFileEndsWithExitCodeTwoAndOpensNothing) {
+  { std::ofstream(root_ + "/hello.txt") << "hello\n"; }
+  ASSERT_EQ(std::system(("cd '" + root_ + "' && zip -q pack.zip hello.txt").c_str()), 0);
+  std::string path;
+  const SHORT code = Run({"/INIFILE=C:\\missing\\q.ini", "pack"}, [&] {
+    const HWND dialog = WaitForFrame(3217);
+    ASSERT_NE(dialog, NULLHANDLE);
+    for (const Os2WindowInfo& w : Os2TestWindows())
+      if (w.parent == dialog && w.text == "C:\\missing\\q.ini") path = w.text;
+    PressFirstButton(dialog);
+  });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(path, "C:\\missing\\q.ini");
+  EXPECT_EQ(ThdMainOpenSetupHandle.record(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/missing"));
+  EXPECT_FALSE(WorkDirectoryLeft());
+}
+
+}  // namespace
