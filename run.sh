@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Quillarn and runs its main job. Until the main window
-# stands, the job shows what the platform layer sees of this machine, then the window
-# system's demonstration program: in a window when a display is there, else on the
-# memory screen, writing a screenshot of it.
+# Sets up the machine, builds Quillarn and runs its main job: Quillarn opens the sample
+# archive that the build made with the real Zip. In a window when a display is there,
+# else on the memory screen, writing a screenshot of the main window.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 scripts/build.sh release
-bin=build/release/os2
-"$bin/os2info"
+build=$PWD/build/release
+# The program names files in the layer's drive form: Z: is the host's root.
+sample="Z:$(echo "$build/sample/Sample.zip" | tr '/' '\\')"
 if [ -n "${DISPLAY:-}" ] && [ "${PM_SCREEN:-}" != headless ]; then
-  exec "$bin/tools/pmdemo/pmdemo"
+  exec "$build/bin/Quillarn" "$sample"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-PM_SCREEN=headless PM_AUTOMATION="$work/pm.sock" "$bin/tools/pmdemo/pmdemo" &
-demo=$!
-"$bin/tools/pmctl/pmctl" --socket "$work/pm.sock" wait --frame 200 --timeout 20 >/dev/null
-"$bin/tools/pmctl/pmctl" --socket "$work/pm.sock" screenshot "$PWD/build/release/screen.png"
-kill -TERM "$demo"
-wait "$demo"
-echo "run: screenshot of the demonstration written to build/release/screen.png"
+pmctl=$build/os2/tools/pmctl/pmctl
+PM_SCREEN=headless PM_AUTOMATION="$work/pm.sock" "$build/bin/Quillarn" "$sample" &
+program=$!
+"$pmctl" --socket "$work/pm.sock" wait --frame 3000 --timeout 30 >/dev/null
+sleep 2  # the listing is read on a thread of its own
+"$pmctl" --socket "$work/pm.sock" screenshot "$build/screen.png"
+kill -TERM "$program"
+wait "$program" || true
+echo "run: screenshot of Quillarn's main window with the sample archive in build/release/screen.png"

@@ -149,13 +149,16 @@ void SetOptionControls() {
   if (s.OptSaveColorsFonts != 0) MainFrameSaveSettingsCheckClick();
 }
 
-// Only the commands whose windows exist are enabled: opening an archive. The settings
-// and product information windows are not part of the program yet.
+// Only the commands whose windows exist are enabled: opening an archive. The settings,
+// product information and search windows are not part of the program yet, so the Search
+// button, which the template enables, is disabled too.
 void EnableArchiveFreeCommands() {
-  GuiWindowRef open;
+  GuiWindowRef open, search;
   GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");
   GuiSetProperty(open, GUIPROP_ENABLED, 1);
   EnableMenuItem(MainPopupMenu, MenuOpen, 1);
+  GuiControlFromId(MainFrame, search, IDC_MAIN_SEARCH, "Push Button");
+  GuiSetProperty(search, GUIPROP_ENABLED, 0);
 }
 
 void StyleActivityField() {
