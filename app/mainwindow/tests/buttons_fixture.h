@@ -28,6 +28,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "program_fixture.h"
 
 namespace buttonstest {
 
@@ -89,22 +90,9 @@ inline void AsPerson(const std::function<void()>& act) {
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quillarn-buttons-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-    AssignProgramDefaults();
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-
-    std::string library;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, library));
-    ProgramDirectory = (library + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
+    root_ = programtest::StartRuntime("buttons");
+    ASSERT_FALSE(root_.empty());
+    ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
     MakeArchiveLines();
 
     GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", TestMainFrameProc, 0);

@@ -29,6 +29,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "program_fixture.h"
 
 namespace {
 
@@ -178,22 +179,9 @@ class Person {
 class FindWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quillarn-find-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-    AssignProgramDefaults();
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-
-    std::string library;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, library));
-    ProgramDirectory = (library + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
+    root = programtest::StartRuntime("find");
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
     MakeArchiveLines();
 
     GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", TestMainFrameProc, 0);

@@ -36,6 +36,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "program_fixture.h"
 
 namespace {
 
@@ -133,23 +134,9 @@ SHORT BoxChecked(LONG id) {
 class MainMenu : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quillarn-menu-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("USER_INI", (root / "OS2.INI").c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-    AssignProgramDefaults();
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-
-    std::string library;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, library));
-    ProgramDirectory = (library + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
+    root = programtest::StartRuntime("menu");
+    ASSERT_FALSE(root.empty());
+    ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
 
     GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", TestMainFrameProc, 0);
     ASSERT_EQ(GuiLoadWindow(MainFrame, GuiDesktop()), 1);
