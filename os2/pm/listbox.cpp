@@ -281,6 +281,7 @@ MRESULT ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Create(hwnd);
     return MRFROMLONG(FALSE);
   }
+  if (msg == kLmIsListBox) return MRFROMLONG(TRUE);
   auto s = State(hwnd);
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if (IsListMessage(msg)) return ListMessage(hwnd, *s, msg, mp1, mp2);

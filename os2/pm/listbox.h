@@ -21,6 +21,9 @@ constexpr ULONG kLmSetDropDown = 0x0FFF0102;
 
 // kCbQueryList: a combination box answers the handle of its list box.
 constexpr ULONG kCbQueryList = 0x0FFF0104;
+// kLmIsListBox: a list box answers TRUE, also under a program's class that extends it and
+// passes what it does not handle on (the test driver tells list boxes by it).
+constexpr ULONG kLmIsListBox = 0x0FFF0105;
 
 // The index an index-carrying mp1 stands for (see pmlist.h): the low 32 bits, with PM's
 // 16-bit LIT_ values read as such when no item has that index.

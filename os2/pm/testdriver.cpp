@@ -41,6 +41,19 @@ std::string DisplayClassName(const WindowClass& cls) {
   return cls.name;
 }
 
+enum class ListKind { None, List, Combo };
+
+// A list or combination box by what the window answers, so that a program's class that
+// extends one ("GUILISTBOX") counts as one too. Sends: call outside the kernel's lock.
+ListKind ListKindOf(HWND hwnd, const std::string& className) {
+  if (className == "WC_COMBOBOX") return ListKind::Combo;
+  if (className == "WC_LISTBOX") return ListKind::List;
+  if (className.rfind("WC_", 0) == 0) return ListKind::None;  // another system class
+  if (WinSendMsg(hwnd, kCbQueryList, MPVOID, MPVOID) != nullptr) return ListKind::Combo;
+  if (WinSendMsg(hwnd, kLmIsListBox, MPVOID, MPVOID) != nullptr) return ListKind::List;
+  return ListKind::None;
+}
+
 // What the list keeps of a window besides its info: the registered class key.
 struct Entry {
   Os2WindowInfo info;
@@ -65,7 +78,6 @@ void CollectLocked(const Window& w, std::vector<Entry>& out) {
     info.y = r.yBottom;
     info.cx = r.xRight - r.xLeft;
     info.cy = r.yTop - r.yBottom;
-    info.hasItems = info.className == "WC_LISTBOX" || info.className == "WC_COMBOBOX";
     info.checked = -1;
     e.classKey = c->cls->name;
     out.push_back(std::move(e));
@@ -122,6 +134,7 @@ std::vector<Entry> Snapshot() {
   for (Entry& e : entries) {
     Os2WindowInfo& info = e.info;
     info.text = QueryText(info.hwnd);
+    info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
     if (info.hasItems) QueryItems(info);
     if (info.className == "WC_BUTTON") {
       info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
@@ -292,8 +305,9 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     }
     name = DisplayClassName(*w->cls);
   }
-  const bool combo = name == "WC_COMBOBOX";
-  if ((!combo && name != "WC_LISTBOX") || indexes.empty() || (combo && indexes.size() > 1)) {
+  const ListKind kind = ListKindOf(hwnd, name);
+  const bool combo = kind == ListKind::Combo;
+  if (kind == ListKind::None || indexes.empty() || (combo && indexes.size() > 1)) {
     SetLastError(PMERR_INVALID_PARAMETER);
     return false;
   }

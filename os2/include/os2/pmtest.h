@@ -18,7 +18,7 @@ struct Os2WindowInfo {
   bool visible;  // showing: the window and its ancestors visible
   bool enabled;
   LONG x, y, cx, cy;  // desktop coordinates
-  bool hasItems;      // list and combination boxes
+  bool hasItems = false;  // list and combination boxes, and classes that extend them
   std::vector<std::string> items;
   std::vector<LONG> selected;
   int checked;  // buttons: 0, 1, 2; -1 for other windows

@@ -348,3 +348,40 @@ TEST_F(ListBox, WithoutNoAdjustPosTheHeightIsWholeRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's class that extends the list box: everything goes to the list box's own
+// procedure.
+PFNWP listBoxProcedure = nullptr;
+MRESULT ProgramListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return listBoxProcedure(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ListBox, TheTestDriverKnowsAClassThatExtendsTheListBox) {
+  gui_.Run([] {
+    CLASSINFO info{};
+    ASSERT_TRUE(WinQueryClassInfo(NULLHANDLE, WC_LISTBOX, &info));
+    listBoxProcedure = info.pfnWindowProc;
+    ASSERT_TRUE(WinRegisterClass(NULLHANDLE, "ProgramList", ProgramListProc,
+                                 info.flClassStyle & ~CS_PUBLIC, info.cbWindowData));
+  });
+  const HWND list = gui_.Make(const_cast<PSZ>("ProgramList"), LS_MULTIPLESEL | LS_NOADJUSTPOS, 20,
+                              20, 200, 162, kListId);
+  Fill(list, kLetters);
+  ASSERT_TRUE(Os2TestIdle(20000));
+  ASSERT_TRUE(Os2TestSelect(list, {1, 3}));
+  EXPECT_EQ(Selection(list), (std::vector<LONG>{1, 3}));
+  bool listed = false;
+  for (const Os2WindowInfo& w : Os2TestWindows()) {
+    if (w.hwnd != list) continue;
+    listed = true;
+    EXPECT_EQ(w.className, "ProgramList");
+    EXPECT_TRUE(w.hasItems);
+    EXPECT_EQ(w.items.size(), kLetters.size());
+    EXPECT_EQ(w.selected, (std::vector<LONG>{1, 3}));
+  }
+  EXPECT_TRUE(listed);
+}
+
+}  // namespace
