@@ -26,6 +26,8 @@
 #include "os2/host.h"
 #include "os2/pmtest.h"
 
+#include "program_fixture.h"
+
 namespace eventstest {
 
 inline std::string WindowText(HWND window) {
@@ -97,26 +99,13 @@ class BoxWatcher {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
+  static void SetUpTestSuite() { programtest::StartRuntimeOnly(); }
 
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-events-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    Os2ReloadDriveTable();
-    AssignProgramDefaults();
+    root_ = programtest::FreshHome("events");
+    ASSERT_FALSE(root_.empty());
     GuiGetApp().exitCode = 0;
-    std::string binDirectory;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, binDirectory));
-    ProgramDirectory = (binDirectory + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
+    ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
     GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", TestMainFrameProc, 0);
     ASSERT_EQ(GuiLoadWindow(MainFrame, GuiDesktop()), 1);
   }

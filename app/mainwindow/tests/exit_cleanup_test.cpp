@@ -18,33 +18,24 @@
 #include "os2.h"
 #include "os2/host.h"
 
+#include "program_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class ExitCleanupTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
+  static void SetUpTestSuite() { programtest::StartRuntimeOnly(); }
 
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-exit-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
+    root_ = programtest::FreshHome("exit");
+    ASSERT_FALSE(root_.empty());
+    // The host's current directory is the new home when the drive table is read.
     ASSERT_EQ(::chdir(root_.c_str()), 0);
     Os2ReloadDriveTable();
-    AssignProgramDefaults();
     GuiGetApp().exitCode = 0;
-    std::string bin;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, bin));
-    ProgramDirectory = (bin + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
+    ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
     StartDirectory = "C:\\";
 
     // This copy's work directory with its work files and an archiver's leftover, and the

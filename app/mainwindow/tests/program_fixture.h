@@ -15,20 +15,31 @@
 
 namespace programtest {
 
-// A fresh directory /tmp/quillarn-<stem>-XXXXXX as HOME (the C: drive) and the program's
-// defaults, then the runtime; empty when no directory could be made.
-inline std::filesystem::path StartRuntime(const char* stem) {
+// A fresh directory /tmp/quillarn-<stem>-XXXXXX as HOME (the C: drive), with the
+// program's defaults; empty when no directory could be made.
+inline std::filesystem::path FreshHome(const char* stem) {
   std::string pattern = std::string("/tmp/quillarn-") + stem + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   ::setenv("HOME", pattern.c_str(), 1);
   ::unsetenv("OS2_DRIVES");
-  ::setenv("PM_SCREEN", "headless", 1);
   Os2ReloadDriveTable();
   AssignProgramDefaults();
+  return pattern;
+}
+
+// The runtime on the memory screen, as the program starts it.
+inline void StartRuntimeOnly() {
+  ::setenv("PM_SCREEN", "headless", 1);
   GuiAppInit("Quillarn", "Vel Quillarn(TM)");
   GuiAppStart(GuiGetApp());
   GuiRegisterClasses();
-  return pattern;
+}
+
+// A fresh home, then the runtime.
+inline std::filesystem::path StartRuntime(const char* stem) {
+  std::filesystem::path home = FreshHome(stem);
+  StartRuntimeOnly();
+  return home;
 }
 
 // The build's bin directory (QLNLS.dll, Quillarn.hlp) as the program directory, and its
