@@ -3,61 +3,19 @@
 #include <regex>
 
 #include "demo_session.h"
+#include "private_xvfb.h"
 
 using namespace pmctl_test;
 
 namespace {
 
-bool Installed(const char* program) {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
-    if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// A virtual X server on a display number it picks itself (-displayfd).
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-    std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3",  "-screen", "0",
-                                     "1024x768x24",   "-nolisten",  "tcp"};
-    std::vector<std::string> env = Environment({});
-    auto args = Pointers(argv);
-    auto envp = Pointers(env);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(devnull);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (pid_ > 0 && !number.empty()) display_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) Child child(pid_);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 class X11Test : public DemoSession {};
 
 TEST_F(X11Test, XdotoolClickReachesTheButton) {
-  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo")) {
+  if (!PrivateXvfb::Installed() || !ProgramOnPath("xdotool") || !ProgramOnPath("xwininfo")) {
     GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
   }
-  VirtualDisplay x;
+  PrivateXvfb x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   StartDemo(x.display());
 

@@ -1,0 +1,150 @@
+// The built program started for a test as a user starts it: a private copy of its
+// directory (the settings file lives beside the program), a private HOME, the automation
+// socket in the test's own directory, and pmctl runs against it. On the memory screen,
+// or on an X display when one is named.
+#pragma once
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "child_process.h"
+#include "json_lines.h"
+
+namespace quillarn_test {
+
+using pmctl_test::Child;
+using pmctl_test::Result;
+using Fields = std::map<std::string, std::string>;
+
+class QuillarnSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quillarn-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    socket_ = dir_ / "pm.sock";
+    std::filesystem::create_directories(home());
+    std::filesystem::create_directories(programDir());
+    // The program's directory without the build's own settings file.
+    for (const auto& entry : std::filesystem::directory_iterator(QUILLARN_BIN_DIR)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
+      std::filesystem::copy_file(entry.path(), programDir() / entry.path().filename());
+    }
+  }
+  void TearDown() override {
+    program_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path home() const { return dir_ / "home"; }
+  std::filesystem::path programDir() const { return dir_ / "bin"; }
+  std::filesystem::path settingsFile() const { return programDir() / "Quillarn.ini"; }
+
+  // A host path in the program's drive form: Z: is the host's root.
+  static std::string DrivePath(const std::filesystem::path& host) {
+    std::string out = "Z:" + host.string();
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+  }
+
+  // Starts the program with these arguments (its output to a file of the test) and waits
+  // until the main window shows; display names an X display, else the memory screen.
+  void Start(const std::vector<std::string>& args, const std::string& display = "") {
+    Spawn(args, display);
+    ASSERT_GT(program_->pid(), 0);
+    Result r = Pmctl({"wait", "--frame", "3000", "--timeout", "30"});
+    ASSERT_EQ(r.code, 0) << r.err << Output();
+  }
+  void Spawn(const std::vector<std::string>& args, const std::string& display = "") {
+    std::map<std::string, std::string> env = {{"PM_AUTOMATION", socket_.string()},
+                                              {"HOME", home().string()}};
+    std::vector<std::string> removed = {"OS2_DRIVES"};
+    if (display.empty()) {
+      env["PM_SCREEN"] = "headless";
+    } else {
+      env["DISPLAY"] = display;
+      removed.insert(removed.end(), {"PM_SCREEN", "PM_SCREEN_SIZE"});
+    }
+    std::vector<std::string> argv = {(programDir() / "Quillarn").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    program_ = std::make_unique<Child>(
+        pmctl_test::Spawn(argv, pmctl_test::Environment(env, removed), out, out));
+    close(out);
+  }
+  // The exit code once the program has ended within the time-out.
+  std::optional<int> Exit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    return program_->Exit(timeout);
+  }
+
+  std::string OutputPath() const { return (dir_ / "program.out").string(); }
+  std::string Output() const {
+    std::ifstream in(OutputPath());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  Result Pmctl(std::vector<std::string> args) {
+    args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
+    return pmctl_test::RunProgram(args, pmctl_test::Environment({}));
+  }
+
+  // Every window as "pmctl windows" lists it.
+  std::vector<Fields> Windows() {
+    std::vector<Fields> out;
+    std::istringstream lines(Pmctl({"windows"}).out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (auto fields = pmctl_test::JsonReader(line).Object()) out.push_back(*fields);
+    }
+    return out;
+  }
+  // The first showing window with that id (not a frame) inside the frame with frameId.
+  std::optional<Fields> Control(int frameId, int id) {
+    const std::vector<Fields> all = Windows();
+    std::string frameHwnd;
+    for (const Fields& w : all) {
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frameId) &&
+          w.at("visible") == "true") {
+        frameHwnd = w.at("hwnd");
+      }
+    }
+    if (frameHwnd.empty()) return std::nullopt;
+    for (const Fields& w : all) {
+      if (w.at("id") == std::to_string(id) && w.at("class") != "WC_FRAME" &&
+          Inside(all, w, frameHwnd)) {
+        return w;
+      }
+    }
+    return std::nullopt;
+  }
+  // Waits until a window of the frame with that id reads the text.
+  bool TextBecomes(int frameId, int id, const std::string& text, int seconds = 10) {
+    return Pmctl({"wait", "--frame", std::to_string(frameId), "--id", std::to_string(id), "--text",
+                  text, "--timeout", std::to_string(seconds)})
+               .code == 0;
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path socket_;
+  std::unique_ptr<Child> program_;
+
+ private:
+  static bool Inside(const std::vector<Fields>& all, const Fields& w, const std::string& frame) {
+    std::string parent = w.at("parent");
+    for (size_t depth = 0; depth < all.size() && parent != "0"; ++depth) {
+      if (parent == frame) return true;
+      auto it = std::find_if(all.begin(), all.end(),
+                             [&](const Fields& f) { return f.at("hwnd") == parent; });
+      if (it == all.end()) return false;
+      parent = it->at("parent");
+    }
+    return false;
+  }
+};
+
+}  // namespace quillarn_test
