@@ -140,7 +140,7 @@ inline Answered RunAnswering(const std::function<void()>& call,
   using namespace std::chrono_literals;
   Answered result;
   std::vector<SeenBox>& seen = result.boxes;
-  std::atomic<bool> done = false;
+  std::atomic<bool> done = false, finished = false;
   auto waitFor = [&](ULONG id, std::chrono::milliseconds limit) -> HWND {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -163,7 +163,7 @@ inline Answered RunAnswering(const std::function<void()>& call,
       std::this_thread::sleep_for(5ms);
     }
   };
-  std::thread answerer([&] {
+  auto answerAll = [&] {
     for (const Answer& a : answers) {
       const HWND frame = waitFor(a.windowId, 20s);
       if (frame == NULLHANDLE) return;
@@ -176,10 +176,26 @@ inline Answered RunAnswering(const std::function<void()>& call,
           answer(frame, a.windowId, nullptr);
       std::this_thread::sleep_for(10ms);
     }
+  };
+  std::thread answerer([&] {
+    answerAll();
+    finished = true;
   });
   call();
   result.quitPosted = TakeQuit();
   done = true;
+  // This thread keeps answering messages until the answerer is through: the answerer
+  // reads this thread's windows, and the call's threads may send to them.
+  QMSG message{};
+  while (!finished) {
+    while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, 0, 0, PM_REMOVE)) {
+      if (message.msg == WM_QUIT)
+        result.quitPosted = true;
+      else
+        WinDispatchMsg(GuiGetApp().anchorBlock, &message);
+    }
+    std::this_thread::sleep_for(5ms);
+  }
   answerer.join();
   return result;
 }

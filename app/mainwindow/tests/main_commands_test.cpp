@@ -89,44 +89,11 @@ Answer FileDialog(const char* typed, std::string* proposed = nullptr) {
 }
 
 // Runs the call on the GUI thread while a second thread answers the file dialogs and boxes
-// it shows, in order; boxes beyond the answers are closed with their first button. Unlike
-// the core's helper the GUI thread keeps answering messages until the answerer is done,
-// since the answerer reads this thread's windows and the open's threads send to them.
+// it shows, in order; the boxes are recorded, the file dialogs not.
 Answered RunAnswering(const std::function<void()>& call, const std::vector<Answer>& answers) {
-  using namespace std::chrono_literals;
-  Answered result;
-  std::atomic<bool> done = false, finished = false;
-  auto find = [&](ULONG id) { return Os2TestFind(id, 0, "WC_FRAME", nullptr); };
-  auto answer = [&](HWND frame, const Answer& a, bool first) {
-    if (first && a.inspect) a.inspect(frame);
-    if (a.windowId != DID_FILE_DIALOG)  // the boxes only
-      result.boxes.push_back(coretest::Describe(frame, a.windowId));
-    coretest::PressButton(frame, first ? a.button : nullptr);
-    for (int i = 0; i < 1500 && WinIsWindow(0, frame); ++i) std::this_thread::sleep_for(10ms);
-  };
-  std::thread answerer([&] {
-    for (const Answer& a : answers) {
-      HWND frame = NULLHANDLE;
-      for (int i = 0; i < 2000 && !done && !(frame = find(a.windowId)); ++i)
-        std::this_thread::sleep_for(10ms);
-      if (frame == NULLHANDLE) break;
-      answer(frame, a, true);
-    }
-    while (!done)
-      for (const Answer& a : answers)
-        if (HWND frame = find(a.windowId)) answer(frame, a, false);
-    finished = true;
-  });
-  call();
-  done = true;
-  QMSG message{};
-  while (!finished) {
-    while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, 0, 0, PM_REMOVE))
-      if (message.msg != WM_QUIT) WinDispatchMsg(GuiGetApp().anchorBlock, &message);
-    std::this_thread::sleep_for(5ms);
-  }
-  answerer.join();
-  result.quitPosted = coretest::TakeQuit();
+  Answered result = coretest::RunAnswering(call, answers);
+  std::erase_if(result.boxes,
+                [](const coretest::SeenBox& box) { return box.windowId == DID_FILE_DIALOG; });
   return result;
 }
 
