@@ -377,6 +377,8 @@ void Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case kBmIsButton:
+      return MRFROMLONG(TRUE);
     case WM_CREATE:
       Create(hwnd, mp1, mp2);
       return MRFROMLONG(FALSE);

@@ -195,6 +195,13 @@ void NameResourceModule(ItemSpec& root, HMODULE hmod) {
   d[7] = BYTE(hmod >> 8);
 }
 
+// The creation flags of a frame's FRAMECDATA (0 without one).
+ULONG FrameFlagsOf(const ItemSpec& root) {
+  if (!root.ctlData || root.ctlData->size() < 6) return 0;
+  const std::vector<BYTE>& d = *root.ctlData;
+  return ULONG(d[2]) | ULONG(d[3]) << 8 | ULONG(d[4]) << 16 | ULONG(d[5]) << 24;
+}
+
 PVOID DataOf(const std::optional<std::vector<BYTE>>& block) {
   return block ? const_cast<BYTE*>(block->data()) : nullptr;
 }
@@ -221,7 +228,10 @@ class DialogBuilder {
   HWND CreateFrame(HWND parent, HWND owner, PFNWP proc, const ItemSpec& root) {
     const POINTL origin = DialogOrigin(parent, owner, root.style);
     const POINTL pos = DialogUnitsToPels({root.x, root.y}, base_);
-    const POINTL size = DialogUnitsToPels({root.cx, root.cy}, base_);
+    POINTL size = DialogUnitsToPels({root.cx, root.cy}, base_);
+    // A template's height is what lies below the title bar, so the controls at its top
+    // are not covered by it.
+    if (FrameFlagsOf(root) & FCF_TITLEBAR) size.y += WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     HWND dlg =
         WinCreateWindow(parent, root.className.c_str(), root.text.c_str(), root.style & ~WS_VISIBLE,
                         origin.x + pos.x, origin.y + pos.y, size.x, size.y, owner, HWND_TOP,

@@ -176,6 +176,10 @@ HWND RealHandle(HWND hwnd);
 // procedure; WinDefWindowProc does so too.
 constexpr ULONG kDestroyWindowMessage = 0x0FFF0001;
 
+// A button answers TRUE, also under a program's class that extends it and passes what it
+// does not handle on (the test driver tells buttons by it).
+constexpr ULONG kBmIsButton = 0x0FFF0002;
+
 // The private record of a predefined class's window as type T (the class's procedure
 // knows T), or nullptr for a window that is gone or has none. The record stays alive as
 // long as the caller keeps the pointer.

@@ -230,6 +230,10 @@ MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_STATIC);
+    case WM_HITTEST:
+      // A static takes no input: the mouse goes to the window below, so the controls a
+      // group box frames stay clickable.
+      return MRFROMLONG(HT_TRANSPARENT);
     case WM_MATCHMNEMONIC: {
       const ULONG primary = Primary(StyleOf(hwnd));
       const bool hasText = primary == SS_TEXT || primary == SS_GROUPBOX;

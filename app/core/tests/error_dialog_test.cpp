@@ -65,7 +65,8 @@ ShownDialog Inspect(HWND frame) {
   shown.pelCx = place.cx;
   shown.pelCy = place.cy;
   shown.cx = units.X(place.cx);
-  shown.cy = units.Y(place.cy);
+  // The template's height is what lies below the title bar.
+  shown.cy = units.Y(place.cy - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
   for (const Os2WindowInfo& w : Os2TestWindows()) {
     if (w.parent != frame || w.id >= 0x8000) continue;  // the frame's own controls
     SWP swp{};

@@ -3,6 +3,9 @@
 // dialog looks on the screen.
 #include <cairo.h>
 
+#include <chrono>
+#include <map>
+
 #include "../screen/screen.h"
 #include "dialogs_fixture.h"
 
@@ -202,6 +205,24 @@ POINTL MiddleOf(HWND hwnd) {
   return p;
 }
 
+// A group box made before the button it frames lies above it, as in a dialog; a click on
+// the button still reaches the button, and one on a text goes to the window below it.
+TEST_F(Controls, StaticsLetTheMouseThroughToTheWindowBelow) {
+  const HWND group = WinCreateWindow(owner_, WC_STATIC, "Group", WS_VISIBLE | SS_GROUPBOX, 5, 5,
+                                     200, 100, owner_, HWND_BOTTOM, 7, nullptr, nullptr);
+  const HWND button = Make(WC_BUTTON, BS_PUSHBUTTON, "~Button", 5, 20);
+  ASSERT_TRUE(group && button);
+  const POINTL at = MiddleOf(button);
+  os2input::MouseMove(at.x, at.y);
+  os2input::MouseButton(os2input::Button::One, true, at.x, at.y);
+  os2input::MouseButton(os2input::Button::One, false, at.x, at.y);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gNotices.empty() && std::chrono::steady_clock::now() < deadline) Pump();
+  EXPECT_EQ(gNotices, (std::vector<Notice>{{WM_COMMAND, 5, CMDSRC_PUSHBUTTON}}));
+  EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(group, WM_HITTEST, MPFROM2SHORT(1, 1), nullptr))),
+            HT_TRANSPARENT);
+}
+
 TEST(ButtonInput, PressHighlightsAndOnlyAReleaseOverTheButtonClicks) {
   ModalDialog dlg(DLG_MAIN);
   ASSERT_TRUE(dlg.WaitRunning());
@@ -266,6 +287,32 @@ TEST(ButtonLook, PushButtonsShowTheButtonColoursAndTheDefaultBorder) {
   EXPECT_EQ(PelAt(screen, cancelAt.x + 1, cancelAt.y),
             WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
   cairo_surface_destroy(screen);
+}
+
+}  // namespace
+
+namespace {
+
+// A program's class that extends the button: everything goes to the button's procedure.
+PFNWP buttonProcedure = nullptr;
+MRESULT ProgramButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return buttonProcedure(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Controls, TheTestDriverReadsTheCheckOfAClassThatExtendsTheButton) {
+  CLASSINFO info{};
+  ASSERT_TRUE(WinQueryClassInfo(NULLHANDLE, WC_BUTTON, &info));
+  buttonProcedure = info.pfnWindowProc;
+  ASSERT_TRUE(WinRegisterClass(hab_, "ProgramButton", ProgramButtonProc,
+                               info.flClassStyle & ~CS_PUBLIC, info.cbWindowData));
+  const HWND box = Make(const_cast<PSZ>("ProgramButton"), BS_AUTOCHECKBOX, "~Box", 5);
+  const HWND text = Make(WC_STATIC, SS_TEXT, "Text", 6, 40);
+  ASSERT_TRUE(box && text);
+  WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+  std::map<HWND, int> checked;
+  for (const Os2WindowInfo& w : Os2TestWindows()) checked[w.hwnd] = w.checked;
+  EXPECT_EQ(checked[box], 1);
+  EXPECT_EQ(checked[text], -1);
 }
 
 }  // namespace

@@ -53,7 +53,13 @@ TEST_F(DialogLoad, ControlsSitAtTheirDialogUnitsInTheTemplateFont) {
   EXPECT_EQ(mapped.cx, base.cx);
   EXPECT_EQ(mapped.cy, base.cy);
 
-  ExpectAt(dlg, base, 20, 30, 200, 100);
+  // The frame's height holds the template's height below its title bar.
+  SWP frame{};
+  ASSERT_TRUE(WinQueryWindowPos(dlg, &frame));
+  EXPECT_EQ(frame.x, 20 * base.cx / 4);
+  EXPECT_EQ(frame.y, 30 * base.cy / 8);
+  EXPECT_EQ(frame.cx, 200 * base.cx / 4);
+  EXPECT_EQ(frame.cy, 100 * base.cy / 8 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
   ExpectAt(WinWindowFromID(dlg, DID_OK), base, 4, 4, 40, 14);
   ExpectAt(WinWindowFromID(dlg, IDC_APPLY), base, 96, 4, 40, 14);
   const HWND group = WinWindowFromID(dlg, IDC_GROUP);
