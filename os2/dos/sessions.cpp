@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,9 +17,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "dos/drive_table.h"
@@ -40,8 +43,9 @@ namespace {
 constexpr size_t kOutputKept = 8192;
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr int kPasteTimeoutMs = 5000;
-// How long a secret waits for the program to turn its terminal's echo off.
+// How long a secret waits for the program to turn its echo off and read.
 constexpr int kSecretEchoWaitMs = 2000;
+constexpr int kStartSettleMs = 5000;     // the longest a session's start takes to return
 constexpr ULONG kMaxSessionId = 0xFFFF;  // the termination element carries 16 bits
 
 // Offsets in the OS/2 layout of STARTDATA: a field is given when Length reaches past it.
@@ -67,7 +71,9 @@ struct Session {
 
   std::mutex mutex;  // guards what follows
   std::condition_variable endedCv;
-  bool ended = false;  // the leader ended; its group may no longer be signalled
+  bool ended = false;                 // the leader ended; its group may no longer be signalled
+  std::condition_variable startedCv;  // the pid is set, or the start failed
+  bool startFailed = false;
   std::string output;  // the last kOutputKept bytes of the terminal
 
   std::mutex writeMutex;  // one paste at a time
@@ -297,12 +303,21 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
   if (SessionTable::Instance().Add(session) == 0) return ERROR_NOT_ENOUGH_MEMORY;
   os2::LaunchedChild child;
   if (int err = os2::LaunchChild(spec, child); err != 0) {
+    {
+      std::lock_guard lock(session->mutex);
+      session->startFailed = true;
+    }
+    session->startedCv.notify_all();
     SessionTable::Instance().Remove(session->id);
     os2::ReportFailingObject(sd, name);
     return os2::StartCodeOf(err);
   }
   session->terminal = std::move(child.terminal);
-  session->pid = child.pid;
+  {
+    std::lock_guard lock(session->mutex);
+    session->pid = child.pid;
+  }
+  session->startedCv.notify_all();
   session->windowed = sd.SessionType != SSF_TYPE_PM;
   if (session->windowed)
     os2::TellWatcher(session->id, session->title, !(sd.PgmControl & SSF_CONTROL_INVISIBLE), true);
@@ -328,28 +343,53 @@ APIRET DosStopSession(ULONG scope, ULONG idSession) {
 ULONG Os2FindSessionByTitle(const char* title) {
   if (!title) return 0;
   auto session = SessionTable::Instance().FindByTitle(title);
-  return session && session->pid >= 0 ? session->id : 0;
+  if (!session) return 0;
+  // The program may already run, and be answered, before its start has returned: a
+  // session in its start is waited for.
+  std::unique_lock lock(session->mutex);
+  session->startedCv.wait_for(lock, std::chrono::milliseconds(os2::kStartSettleMs),
+                              [&] { return session->pid >= 0 || session->startFailed; });
+  return session->pid >= 0 ? session->id : 0;
 }
 
 namespace {
 
-// Waits until the terminal no longer echoes, or the time is up.
-void WaitForEchoOff(int terminal) {
+// Whether the program is blocked reading its terminal (the session's own or /dev/tty);
+// nothing when the system does not tell.
+std::optional<bool> ReadingItsTerminal(pid_t pid, int terminal) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  if (!call) return std::nullopt;
+  // "running" while the program runs, else the number of the call it waits in.
+  std::string numberText, fdText;
+  if (!(call >> numberText >> fdText) || numberText != std::to_string(SYS_read)) return false;
+  const long fd = std::strtol(fdText.c_str(), nullptr, 16);
+  char link[256] = {};
+  const std::string fdPath = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  if (::readlink(fdPath.c_str(), link, sizeof link - 1) < 0) return false;
+  char name[128] = {};
+  if (::ptsname_r(terminal, name, sizeof name) != 0) return false;
+  return std::strcmp(link, name) == 0 || std::strcmp(link, "/dev/tty") == 0;
+}
+
+// A program asking for a secret prints its question, then turns echo off and throws away
+// what was typed before, then reads: an answer typed before the read could be lost, or
+// shown. Waits until echo is off and the program is in its read, or the time is up.
+void WaitForSecretRead(pid_t pid, int terminal) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(os2::kSecretEchoWaitMs);
   termios modes{};
-  while (::tcgetattr(terminal, &modes) == 0 && (modes.c_lflag & ECHO) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::tcgetattr(terminal, &modes) != 0) return;
+    if (!(modes.c_lflag & ECHO) && ReadingItsTerminal(pid, terminal).value_or(true)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 APIRET Paste(ULONG idSession, const char* text, bool secret) {
   if (!text) return ERROR_INVALID_PARAMETER;
   auto session = SessionTable::Instance().Find(idSession);
   if (!session || session->pid < 0) return ERROR_SMG_SESSION_NOT_FOUND;
-  // A program asking for a secret prints its question, then turns echo off and throws
-  // away what was typed before: an answer typed in between would be lost, and shown.
-  if (secret) WaitForEchoOff(session->terminal.get());
+  if (secret) WaitForSecretRead(session->pid, session->terminal.get());
   std::string keys;
   for (const char* p = text; *p; ++p) {
     if (*p == '\r' && p[1] == '\n') ++p;

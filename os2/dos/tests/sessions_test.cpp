@@ -362,6 +362,31 @@ TEST_F(SessionsTest, PasteTypesIntoTheTerminalOfTheTitledSession) {
   EXPECT_EQ(Os2SessionPaste(start.id, "late\r"), ERROR_SMG_SESSION_NOT_FOUND);
 }
 
+// A program asking for a secret throws away what was typed before its read: the secret is
+// typed only once it reads, however early it is given.
+TEST_F(SessionsTest, ASecretIsTypedOnlyOnceTheProgramReads) {
+  Start start;
+  start.program = Child();
+  start.inputs = "secret C:\\line.txt";
+  start.title = "childprog(9)";
+  start.termQ = queue_.name();
+  start.inherit = SSF_INHERTOPT_SHELL;  // its terminal for all three handles
+  ASSERT_EQ(start.Run(), NO_ERROR);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::string out;
+    Os2SessionOutput(start.id, out);
+    return out.find("Key: ") != std::string::npos;
+  }));
+  EXPECT_EQ(Os2SessionPasteSecret(Os2FindSessionByTitle("childprog(9)"), "hidden\r"), NO_ERROR);
+  SESSIONEND end{};
+  ASSERT_TRUE(queue_.Next(end));
+  EXPECT_EQ(end.resultCode, 0);
+  EXPECT_EQ(TempDrives::Get(drives_.Home("line.txt")), "hidden");
+  std::string out;
+  Os2SessionOutput(start.id, out);
+  EXPECT_EQ(out.find("hidden"), std::string::npos) << "never shown";
+}
+
 TEST_F(SessionsTest, ResultCodesAndStops) {
   Start exits;
   exits.program = Child();
@@ -396,6 +421,43 @@ TEST_F(SessionsTest, ResultCodesAndStops) {
 
   EXPECT_EQ(DosStopSession(STOP_SESSION_SPECIFIED, hangs.id), ERROR_SMG_SESSION_NOT_FOUND);
   EXPECT_EQ(DosStopSession(7, hangs.id), ERROR_INVALID_PARAMETER);
+}
+
+// The defaults the child sets for itself before its exec must not reach the program, and
+// what the program ignores or blocks must not reach the child.
+TEST_F(SessionsTest, StartLeavesTheProgramsSignalsAloneAndGivesTheChildDefaults) {
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &saved), 0);
+  sigset_t blocked, before, after;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGUSR2);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+
+  Start hangs;
+  hangs.program = Child();
+  hangs.inputs = "sleep";
+  hangs.termQ = queue_.name();
+  const APIRET started = hangs.Run();
+
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  ::pthread_sigmask(SIG_SETMASK, &before, &after);
+  ::sigaction(SIGTERM, &saved, nullptr);
+  ASSERT_EQ(started, NO_ERROR);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the program's disposition stays";
+  EXPECT_TRUE(sigismember(&after, SIGTERM) && sigismember(&after, SIGUSR2))
+      << "the starting thread's mask stays";
+  EXPECT_FALSE(sigismember(&after, SIGUSR1));
+
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(DosStopSession(STOP_SESSION_SPECIFIED, hangs.id), NO_ERROR);
+  SESSIONEND end{};
+  ASSERT_TRUE(queue_.Next(end, 5s));
+  EXPECT_EQ(end.resultCode, os2::kSignalResultBase | SIGTERM)
+      << "the child ends by TERM at once: neither ignored nor blocked there";
 }
 
 // The real Zip makes an encrypted archive, its password typed through the terminal; the
