@@ -5,8 +5,9 @@
 // into the listing file and the listing turned into main-list lines, "Open/with_comment_run"
 // the whole open (MainOpen and MainOpenBuild, which runs UnZip twice) and the same lines.
 // The ratio of the medians, ours / reference, is a counter, and a summary at the end
-// compares it with the 1.3 aim. "Sort50000" times the program's sort of the 50,000
-// main-list lines of the largest archive by each order against the 0.2 s aim.
+// compares it with the 1.3 aim. The whole open also times the bare `unzip -z` run: the
+// two bare runs over the one are the floor of that ratio. "Sort50000" times the program's sort of
+// the 50,000 main-list lines of the largest archive by each order against the 0.2 s aim.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -183,39 +184,49 @@ double Median(std::vector<double> samples) {
 // machine); reference and ours are timed side by side in every iteration.
 struct Figures {
   double reference = 0, ours = 0;
+  double commentRun = 0;  // the bare comment run, for the whole open
 };
 std::map<std::string, Figures> summary;
 
 using Road = MainListing (*)(const std::string&);
 
-void BM_Open(benchmark::State& state, Road road, const std::string& name) {
+// The time of one bare run read to its end.
+double TimeBare(benchmark::State& state, const std::vector<std::string>& args) {
+  const auto start = Clock::now();
+  std::size_t bytes = 0;
+  if (RunReadingOutput(args, &bytes) > 1) state.SkipWithError("bare unzip failed");
+  benchmark::DoNotOptimize(bytes);
+  return Seconds(Clock::now() - start);
+}
+
+void BM_Open(benchmark::State& state, Road road, const std::string& name, bool commentRun) {
   Setup& setup = Setup::Get();
   const long members = state.range(0);
   const std::string& archive = setup.Archive(members);
   const std::vector<std::string> bare = {kUnZip, "-lqq", setup.HostPath(archive)};
-  std::vector<double> references, ourTimes;
+  const std::vector<std::string> bareComment = {kUnZip, "-z", setup.HostPath(archive)};
+  std::vector<double> references, ourTimes, commentRuns;
   for (auto _ : state) {
-    auto start = Clock::now();
-    std::size_t bytes = 0;
-    if (RunReadingOutput(bare, &bytes) > 1) state.SkipWithError("bare unzip failed");
-    const double reference = Seconds(Clock::now() - start);
-    start = Clock::now();
+    if (commentRun) commentRuns.push_back(TimeBare(state, bareComment));
+    const double reference = TimeBare(state, bare);
+    const auto start = Clock::now();
     const MainListing listing = road(archive);
     const double ours = Seconds(Clock::now() - start);
     if (listing.count() != members) {
       state.SkipWithError("the main list does not hold every member");
       break;
     }
-    benchmark::DoNotOptimize(bytes);
     state.SetIterationTime(ours);
     references.push_back(reference);
     ourTimes.push_back(ours);
   }
   if (ourTimes.empty()) return;
-  const Figures figures{Median(references), Median(ourTimes)};
+  const Figures figures{Median(references), Median(ourTimes), Median(commentRuns)};
   state.counters["reference_median_ms"] = 1000 * figures.reference;
   state.counters["ours_median_ms"] = 1000 * figures.ours;
   state.counters["ratio"] = figures.ours / figures.reference;
+  if (commentRun)
+    state.counters["floor"] = (figures.commentRun + figures.reference) / figures.reference;
   summary[name + "/" + std::to_string(members)] = figures;
 }
 
@@ -243,10 +254,15 @@ void BM_Sort(benchmark::State& state, ListingSortOrder order, const std::string&
 }
 
 void RegisterBenchmarks() {
-  const std::pair<const char*, Road> roads[] = {{"Open/listing", OpenAndList},
-                                                {"Open/with_comment_run", FullOpenAndList}};
-  for (const auto& [name, road] : roads) {
-    benchmark::RegisterBenchmark(name, BM_Open, road, std::string(name))
+  struct Listed {
+    const char* name;
+    Road road;
+    bool commentRun;
+  };
+  const Listed roads[] = {{"Open/listing", OpenAndList, false},
+                          {"Open/with_comment_run", FullOpenAndList, true}};
+  for (const auto& [name, road, commentRun] : roads) {
+    benchmark::RegisterBenchmark(name, BM_Open, road, std::string(name), commentRun)
         ->Arg(1000)
         ->Arg(10000)
         ->Arg(50000)
@@ -272,8 +288,12 @@ void PrintSummary() {
   for (const auto& [name, f] : summary) {
     if (name.rfind("Open", 0) == 0) {
       const double ratio = f.ours / f.reference;
-      std::printf("  %-28s ours %9.2f ms  bare unzip %9.2f ms  ratio %5.2f  %s\n", name.c_str(),
+      std::printf("  %-28s ours %9.2f ms  bare unzip %9.2f ms  ratio %5.2f  %s", name.c_str(),
                   1000 * f.ours, 1000 * f.reference, ratio, ratio <= kOpenAim ? "within" : "ABOVE");
+      if (f.commentRun > 0)
+        std::printf("  (bare -z %.2f ms: floor %.2f)", 1000 * f.commentRun,
+                    (f.commentRun + f.reference) / f.reference);
+      std::printf("\n");
     } else {
       std::printf("  %-28s %9.3f s  %s\n", name.c_str(), f.ours,
                   f.ours <= kSortAimSeconds ? "within" : "ABOVE");

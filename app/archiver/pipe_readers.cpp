@@ -2,6 +2,7 @@
 #include "archiver/pipe_readers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ constexpr ULONG kErrorReadSize = ErrorPipeIncomingBuffer;
 constexpr ULONG kOutputReadSize = OutputPipeIncomingBuffer;
 constexpr ULONG kPauseSampleMs = 200;   // the output reader's look at a pausing child
 constexpr ULONG kConnectRetryMs = 200;  // after a wait for a client that failed at once
-constexpr ULONG kDataPollMs = 10;       // the look at a connected pipe for new bytes
+constexpr ULONG kDataPollMs = 10;       // the longest wait for news of a connected pipe
 
 std::string TextOf(const GuiString& value) { return value.isNothing() ? "" : value.text(); }
 
@@ -27,18 +28,62 @@ void KeepText(const char* bytes, ULONG count, std::string& piece) {
   std::erase(piece, '\0');
 }
 
+// The event semaphore the system posts when the reader's pipe has news (bytes, or the
+// client's going); attached to the pipe for each connection.
+class PipeNews {
+ public:
+  PipeNews() {
+    if (DosCreateEventSem(nullptr, &sem_, 0, FALSE) != NO_ERROR) sem_ = 0;
+  }
+  ~PipeNews() {
+    if (sem_ != 0) DosCloseEventSem(sem_);
+  }
+  PipeNews(const PipeNews&) = delete;
+  PipeNews& operator=(const PipeNews&) = delete;
+
+  void Attach(HPIPE pipe) const {
+    if (sem_ != 0) DosSetNPipeSem(pipe, HSEM(sem_), 0);
+  }
+  // Forgets the news seen so far; called before each look at the pipe, so that news
+  // arriving after the look ends the next wait.
+  void Forget() const {
+    ULONG posts = 0;
+    if (sem_ != 0) DosResetEventSem(sem_, &posts);
+  }
+  // Waits for news at most ms milliseconds.
+  void Wait(ULONG ms) const {
+    if (sem_ == 0 || DosWaitEventSem(sem_, ms) == ERROR_INVALID_HANDLE) DosSleep(ms);
+  }
+
+ private:
+  HEV sem_ = 0;
+};
+
+struct PipeLook {
+  ULONG waiting = 0;
+  bool connected = false;
+};
+
+bool Look(HPIPE pipe, const PipeNews& news, PipeLook& look) {
+  news.Forget();
+  ULONG copied = 0, state = 0;
+  AVAILDATA avail{};
+  if (DosPeekNPipe(pipe, nullptr, 0, &copied, &avail, &state) != NO_ERROR) return false;
+  look = {avail.cbpipe, state == NP_STATE_CONNECTED};
+  return true;
+}
+
 // Waits until bytes are waiting or the client end has gone; false when the readers are
 // told to stop or the pipe fails. Looking at what waits and at the pipe's state, rather
 // than blocking in a read, lets the reader also notice the stop flag and a client that
-// has gone.
-bool AwaitData(HPIPE pipe) {
+// has gone; the pipe's semaphore ends each wait as soon as there is news.
+bool AwaitData(HPIPE pipe, const PipeNews& news) {
   for (;;) {
-    ULONG copied = 0, state = 0;
-    AVAILDATA avail{};
-    if (DosPeekNPipe(pipe, nullptr, 0, &copied, &avail, &state) != NO_ERROR) return false;
-    if (avail.cbpipe > 0 || state != NP_STATE_CONNECTED) return true;
+    PipeLook look;
+    if (!Look(pipe, news, look)) return false;
+    if (look.waiting > 0 || !look.connected) return true;
     if (PipeThreadsStop != 0) return false;
-    DosSleep(kDataPollMs);
+    news.Wait(kDataPollMs);
   }
 }
 
@@ -52,23 +97,31 @@ bool ReadPiece(HPIPE pipe, ULONG size, std::string& piece) {
 }
 
 // Whatever the child has written, as soon as it is there.
-bool ReadErrorPiece(HPIPE pipe, std::string& piece) {
-  return AwaitData(pipe) && ReadPiece(pipe, kErrorReadSize, piece);
+bool ReadErrorPiece(HPIPE pipe, const PipeNews& news, std::string& piece) {
+  return AwaitData(pipe, news) && ReadPiece(pipe, kErrorReadSize, piece);
 }
 
-// What the child has written once it pauses (the bytes waiting stay the same over one
-// look) or its end goes.
-bool ReadOutputPiece(HPIPE pipe, std::string& piece) {
-  if (!AwaitData(pipe)) return false;
+// What the child has written once it pauses (the bytes waiting stay the same for one
+// sample time) or its end goes. Each arrival starts the sample time again; the client's
+// going ends the wait at once.
+bool ReadOutputPiece(HPIPE pipe, const PipeNews& news, std::string& piece) {
+  using Clock = std::chrono::steady_clock;
+  if (!AwaitData(pipe, news)) return false;
   ULONG waiting = 0;
+  Clock::time_point pauseEnds{};
   while (PipeThreadsStop == 0) {
-    ULONG before = waiting, copied = 0, state = 0;
-    AVAILDATA avail{};
-    if (DosPeekNPipe(pipe, nullptr, 0, &copied, &avail, &state) != NO_ERROR) return false;
-    waiting = avail.cbpipe;
-    if (state != NP_STATE_CONNECTED) break;
-    DosSleep(kPauseSampleMs);
-    if (waiting == before) break;
+    PipeLook look;
+    if (!Look(pipe, news, look)) return false;
+    if (!look.connected) break;
+    const Clock::time_point now = Clock::now();
+    if (look.waiting != waiting || pauseEnds == Clock::time_point{}) {
+      waiting = look.waiting;
+      pauseEnds = now + std::chrono::milliseconds(kPauseSampleMs);
+    } else if (now >= pauseEnds) {
+      break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(pauseEnds - now).count();
+    news.Wait(static_cast<ULONG>(left));
   }
   return ReadPiece(pipe, kOutputReadSize, piece);
 }
@@ -80,7 +133,7 @@ struct PipeReader {
   HEV* connected;
   HEV* done;
   GuiString* file;
-  bool (*read)(HPIPE pipe, std::string& piece);
+  bool (*read)(HPIPE pipe, const PipeNews& news, std::string& piece);
   void (*recognise)(std::string& text);
 };
 
@@ -100,11 +153,12 @@ void AppendToFile(const GuiString& name, const std::string& text) {
 
 // One client's connection, from the first read to the end of data. Everything the child
 // wrote reaches the file, the text consumed by answered questions included.
-void ServeConnection(const PipeReader& reader) {
+void ServeConnection(const PipeReader& reader, const PipeNews& news) {
   const HPIPE pipe = *reader.pipe;
   std::string captured, everything, piece;
+  news.Attach(pipe);
   DosPostEventSem(*reader.connected);
-  while (PipeThreadsStop == 0 && reader.read(pipe, piece)) {
+  while (PipeThreadsStop == 0 && reader.read(pipe, news, piece)) {
     if (piece.empty()) continue;
     everything += piece;
     captured += piece;
@@ -119,6 +173,7 @@ void ServePipe(const PipeReader& reader) {
   CurrentRoutine = reader.name;
   LogCall();
   ExceptionReportRegistration registration;
+  const PipeNews news;
   while (PipeThreadsStop == 0) {
     if (DosConnectNPipe(*reader.pipe) != NO_ERROR) {
       // No pipe yet, or one being closed: look again later instead of spinning.
@@ -127,7 +182,7 @@ void ServePipe(const PipeReader& reader) {
     }
     ULONG posts = 0;
     DosResetEventSem(*reader.done, &posts);
-    ServeConnection(reader);
+    ServeConnection(reader, news);
   }
 }
 

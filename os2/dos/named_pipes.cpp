@@ -26,6 +26,7 @@
 #include "dos/handle_table.h"
 #include "dos/host_errors.h"
 #include "dos/path_names.h"
+#include "dos/pipe_sems.h"
 #include "dos/runtime_dir.h"
 #include "dos/threads.h"
 #include "os2.h"
@@ -247,6 +248,12 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     return conn_ ? conn_->fd : -1;
   }
 
+  void AttachSem(HEV sem, ULONG key) {
+    std::lock_guard lock(mutex);
+    sem_.Attach(sem, key);
+    if (conn_) sem_.Watch(conn_->fd);
+  }
+
  private:
   // On the listener thread: answers one client's request.
   void Serve(int fd) {
@@ -267,6 +274,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
           answer = 'A';
           conn_ = conn;
           state_ = PipeState::Connected;
+          sem_.Watch(fd);
           cv.notify_all();
         }
       }
@@ -292,6 +300,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
 
   // The client sees the end at once; a thread still reading it gets the end of data.
   void DropConnectionLocked() {
+    sem_.Unwatch();
     if (conn_) ::shutdown(conn_->fd, SHUT_RDWR);
     conn_.reset();
   }
@@ -303,6 +312,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
   std::shared_ptr<Connection> conn_;
   BoundName name_;
   std::unique_ptr<SocketListener> listener_;
+  PipeSemLink sem_;  // watches the current connection
 };
 
 // The server end in the handle table; its last handle closes the pipe.
@@ -357,9 +367,14 @@ class ClientHandle : public DescriptorObject {
 
   ULONG HandleState() const { return (nowait_ ? ULONG(NP_NOWAIT) : 0) | NP_END_CLIENT | 1; }
   void SetNoWait(bool nowait) { nowait_ = nowait; }
+  void AttachSem(HEV sem, ULONG key) {
+    sem_.Attach(sem, key);
+    sem_.Watch(HostDescriptor());
+  }
 
  private:
   Access access_;
+  PipeSemLink sem_;  // withdrawn before the descriptor is closed
   std::atomic<bool> nowait_{false};
 };
 
@@ -523,4 +538,30 @@ APIRET DosSetNPHState(HPIPE hpipe, ULONG state) {
     return object ? ERROR_BAD_PIPE : ERROR_INVALID_HANDLE;
   }
   return NO_ERROR;
+}
+
+APIRET DosSetNPipeSem(HPIPE hpipe, HSEM hsem, ULONG key) {
+  ULONG posts = 0;
+  if (hsem != 0 && DosQueryEventSem(HEV(hsem), &posts) != NO_ERROR) return ERROR_INVALID_HANDLE;
+  auto object = os2::LookupHandle(hpipe);
+  if (auto server = std::dynamic_pointer_cast<os2::ServerHandle>(object)) {
+    server->server()->AttachSem(HEV(hsem), key);
+  } else if (auto client = std::dynamic_pointer_cast<os2::ClientHandle>(object)) {
+    client->AttachSem(HEV(hsem), key);
+  } else {
+    return object ? ERROR_BAD_PIPE : ERROR_INVALID_HANDLE;
+  }
+  return NO_ERROR;
+}
+
+APIRET DosQueryNPipeSemState(HSEM hsem, PPIPESEMSTATE pnpss, ULONG cbBuf) {
+  const ULONG room = cbBuf / sizeof(PIPESEMSTATE);
+  if (!pnpss || room == 0) return ERROR_INVALID_PARAMETER;
+  ULONG posts = 0;
+  if (DosQueryEventSem(HEV(hsem), &posts) != NO_ERROR) return ERROR_INVALID_HANDLE;
+  const std::vector<PIPESEMSTATE> states = os2::PipeSemLink::StatesOf(HEV(hsem));
+  const ULONG kept = std::min<ULONG>(states.size(), room - 1);
+  std::copy_n(states.begin(), kept, pnpss);
+  pnpss[kept] = PIPESEMSTATE{NPSS_EOI, 0, 0, 0};
+  return kept < states.size() ? ERROR_BUFFER_OVERFLOW : NO_ERROR;
 }

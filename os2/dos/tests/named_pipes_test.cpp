@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos/handle_table.h"
 #include "dos/tests/role_child.h"
@@ -298,6 +299,138 @@ TEST_F(NamedPipes, AClientInAnotherProgram) {
   EXPECT_EQ(child.ReadLine(), "0");
   EXPECT_EQ(child.Wait(), 0);
   DosClose(server);
+}
+
+// The records DosQueryNPipeSemState answers for sem, without the end record.
+std::vector<PIPESEMSTATE> SemStates(HEV sem, APIRET* result = nullptr) {
+  PIPESEMSTATE records[8] = {};
+  const APIRET rc = DosQueryNPipeSemState(HSEM(sem), records, sizeof records);
+  if (result) *result = rc;
+  std::vector<PIPESEMSTATE> states;
+  for (const PIPESEMSTATE& r : records) {
+    if (r.fStatus == NPSS_EOI) break;
+    states.push_back(r);
+  }
+  return states;
+}
+
+bool HasRecord(const std::vector<PIPESEMSTATE>& states, BYTE status, USHORT key,
+               USHORT avail = 0xFFFF) {
+  for (const PIPESEMSTATE& r : states)
+    if (r.fStatus == status && r.usKey == key && (avail == 0xFFFF || r.usAvail == avail))
+      return true;
+  return false;
+}
+
+// Forgets the posts so far: lets the news of an attachment or a connection (which may be
+// more than one post) arrive first.
+void Settle(HEV sem) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ULONG posts = 0;
+  DosResetEventSem(sem, &posts);
+}
+
+TEST_F(NamedPipes, AttachedSemaphoreIsPostedForBytesAndForTheClientsGoing) {
+  HPIPE server = 0;
+  HFILE client = 0;
+  HEV sem = 0;
+  ASSERT_EQ(CreatePipe("\\PIPE\\SEM", server), NO_ERROR);
+  ASSERT_EQ(DosCreateEventSem(nullptr, &sem, DC_SEM_SHARED, FALSE), NO_ERROR);
+  ASSERT_EQ(DosSetNPipeSem(server, HSEM(sem), 7), NO_ERROR);
+  ASSERT_EQ(OpenClient("\\PIPE\\SEM", client), NO_ERROR);
+  ASSERT_EQ(DosConnectNPipe(server), NO_ERROR);
+  Settle(sem);
+  EXPECT_EQ(DosWaitEventSem(sem, 100), ERROR_TIMEOUT) << "no news, no post";
+
+  // Each arrival posts, also while earlier bytes still wait.
+  ASSERT_EQ(WriteText(client, "abc"), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 5000), NO_ERROR);
+  EXPECT_TRUE(HasRecord(SemStates(sem), NPSS_RDATA, 7, 3));
+  Settle(sem);
+  ASSERT_EQ(WriteText(client, "de"), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 5000), NO_ERROR);
+  EXPECT_TRUE(HasRecord(SemStates(sem), NPSS_RDATA, 7, 5));
+
+  // The client's going posts, and the state says so.
+  Settle(sem);
+  ASSERT_EQ(DosClose(client), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 5000), NO_ERROR);
+  const std::vector<PIPESEMSTATE> closing = SemStates(sem);
+  EXPECT_TRUE(HasRecord(closing, NPSS_CLOSE, 7));
+  EXPECT_TRUE(HasRecord(closing, NPSS_RDATA, 7, 5)) << "the bytes still wait";
+  EXPECT_EQ(ReadAll(server), "abcde");
+
+  // The attachment stays with the end: the next client's bytes post it too.
+  ASSERT_EQ(DosDisConnectNPipe(server), NO_ERROR);
+  EXPECT_TRUE(SemStates(sem).empty()) << "no connection, no records";
+  std::thread listen([&] { EXPECT_EQ(DosConnectNPipe(server), NO_ERROR); });
+  ASSERT_EQ(DosWaitNPipe("\\PIPE\\SEM", 5000), NO_ERROR);
+  ASSERT_EQ(OpenClient("\\PIPE\\SEM", client), NO_ERROR);
+  listen.join();
+  Settle(sem);
+  ASSERT_EQ(WriteText(client, "f"), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 5000), NO_ERROR);
+  EXPECT_TRUE(HasRecord(SemStates(sem), NPSS_RDATA, 7, 1));
+
+  // Detached, it hears nothing more.
+  ASSERT_EQ(DosSetNPipeSem(server, 0, 0), NO_ERROR);
+  Settle(sem);
+  ASSERT_EQ(WriteText(client, "g"), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 100), ERROR_TIMEOUT);
+  EXPECT_TRUE(SemStates(sem).empty());
+  DosClose(client);
+  DosClose(server);
+  DosCloseEventSem(sem);
+}
+
+TEST_F(NamedPipes, SemaphoreOnTheClientEndAndTheStateQuery) {
+  HPIPE server = 0;
+  HFILE client = 0;
+  HEV sem = 0;
+  ASSERT_EQ(CreatePipe("\\PIPE\\CSEM", server), NO_ERROR);
+  ASSERT_EQ(OpenClient("\\PIPE\\CSEM", client), NO_ERROR);
+  ASSERT_EQ(DosConnectNPipe(server), NO_ERROR);
+  ASSERT_EQ(DosCreateEventSem(nullptr, &sem, 0, FALSE), NO_ERROR);
+  ASSERT_EQ(DosSetNPipeSem(client, HSEM(sem), 2), NO_ERROR);
+  Settle(sem);
+  ASSERT_EQ(WriteText(server, "to the client"), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(sem, 5000), NO_ERROR);
+  std::vector<PIPESEMSTATE> states = SemStates(sem);
+  EXPECT_TRUE(HasRecord(states, NPSS_RDATA, 2, 13));
+  EXPECT_TRUE(HasRecord(states, NPSS_WSPACE, 2)) << "the client end has room to write";
+
+  // A buffer for the end record alone: nothing else fits.
+  PIPESEMSTATE one{NPSS_RDATA, 1, 1, 1};
+  EXPECT_EQ(DosQueryNPipeSemState(HSEM(sem), &one, sizeof one), ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(one.fStatus, NPSS_EOI);
+
+  HFILE file = 0;
+  ULONG action = 0;
+  ASSERT_EQ(DosOpen("NUL", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE, nullptr),
+            NO_ERROR);
+  struct Bad {
+    const char* what;
+    HPIPE pipe;
+    HSEM sem;
+    APIRET rc;
+  };
+  const Bad bad[] = {
+      {"not a semaphore", server, HSEM(0x7FFF0000), ERROR_INVALID_HANDLE},
+      {"not a handle", HPIPE(0xFFF0), HSEM(sem), ERROR_INVALID_HANDLE},
+      {"not a pipe", file, HSEM(sem), ERROR_BAD_PIPE},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    EXPECT_EQ(DosSetNPipeSem(b.pipe, b.sem, 0), b.rc);
+  }
+  EXPECT_EQ(DosQueryNPipeSemState(HSEM(sem), nullptr, 64), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQueryNPipeSemState(HSEM(sem), &one, sizeof one - 1), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQueryNPipeSemState(HSEM(0x7FFF0000), &one, sizeof one), ERROR_INVALID_HANDLE);
+  DosClose(file);
+  DosClose(client);
+  DosClose(server);
+  DosCloseEventSem(sem);
 }
 
 }  // namespace

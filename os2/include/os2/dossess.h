@@ -67,6 +67,27 @@ APIRET DosPeekNPipe(HPIPE hpipe, PVOID pBuf, ULONG cbBuf, PULONG pcbActual, PAVA
 APIRET DosWaitNPipe(PCSZ pszName, ULONG msec);
 APIRET DosQueryNPHState(HPIPE hpipe, PULONG pState);
 APIRET DosSetNPHState(HPIPE hpipe, ULONG state);
+// An event semaphore attached to a pipe end: the system posts it when bytes arrive, when
+// room to write frees and when the other end goes. hsem is an event semaphore's handle
+// (0 detaches); key comes back in the state records of that end.
+typedef LHANDLE HSEM, *PHSEM;
+struct PIPESEMSTATE {
+  BYTE fStatus;    // NPSS_...
+  BYTE fFlag;      // NPSS_WAIT when a thread waits on the other end
+  USHORT usKey;    // the key given to DosSetNPipeSem
+  USHORT usAvail;  // bytes waiting (NPSS_RDATA) or room to write (NPSS_WSPACE)
+};
+typedef PIPESEMSTATE* PPIPESEMSTATE;
+#define NPSS_EOI 0
+#define NPSS_RDATA 1
+#define NPSS_WSPACE 2
+#define NPSS_CLOSE 3
+#define NPSS_WAIT 0x01
+APIRET DosSetNPipeSem(HPIPE hpipe, HSEM hsem, ULONG key);
+// The records of every pipe end attached to hsem, ended by an NPSS_EOI record.
+// ERROR_BUFFER_OVERFLOW when they do not all fit (the buffer then holds those that fit
+// and the end record).
+APIRET DosQueryNPipeSemState(HSEM hsem, PPIPESEMSTATE pnpss, ULONG cbBuf);
 
 // Sessions.
 #define SSF_RELATED_INDEPENDENT 0
