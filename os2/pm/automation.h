@@ -16,6 +16,10 @@ std::string WindowInfoJson(const Os2WindowInfo& w);
 HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs,
                    const std::atomic<bool>* stop);
 
+// The item with that id of a showing menu window, and that menu; false when no showing
+// menu holds one.
+bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item);
+
 // What a command answers: the client's exit code and the text it prints.
 struct AutomationAnswer {
   int exitCode = 0;

@@ -1,5 +1,5 @@
 // The commands of the automation, as the client pmctl sends them: windows, wait, click,
-// type, key, select and screenshot.
+// menu, type, key, select and screenshot.
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -145,13 +145,47 @@ HWND TargetWindow(const Arguments& a, const std::string& idText, AutomationAnswe
 
 AutomationAnswer Click(const std::vector<std::string>& args) {
   std::string error;
-  auto a = Split(args, 1, {"--frame"}, error);
+  auto a = Split(args, 1, {"--frame", "--button", "--at"}, error);
   if (!a) return Usage(error);
-  if (a->positional.size() != 1) return Usage("usage: click ID [--frame ID]");
+  if (a->positional.size() != 1)
+    return Usage("usage: click ID [--frame ID] [--button 1|2|3] [--at X,Y]");
+  ULONG button = 1;
+  if (a->options.count("--button")) {
+    if (!NumberOption(*a, "--button", button, error)) return Usage(error);
+    if (button < 1 || button > 3) return Usage("bad button: " + a->options["--button"]);
+  }
+  std::optional<std::pair<ULONG, ULONG>> at;
+  if (const char* text = OptionText(*a, "--at")) {
+    const std::string point = text;
+    const size_t comma = point.find(',');
+    auto x = comma == std::string::npos ? std::nullopt : ParseNumber(point.substr(0, comma));
+    auto y = comma == std::string::npos ? std::nullopt : ParseNumber(point.substr(comma + 1));
+    if (!x || !y || *x > 0x7FFF || *y > 0x7FFF) return Usage("bad point: " + point);
+    at = std::make_pair(*x, *y);
+  }
   AutomationAnswer answer;
   HWND hwnd = TargetWindow(*a, a->positional[0], answer);
   if (hwnd == NULLHANDLE) return answer;
-  if (!Os2TestClick(hwnd)) return Failed("the click did not complete");
+  const bool clicked = at ? Os2TestClickAt(hwnd, button, LONG(at->first), LONG(at->second))
+                          : Os2TestClick(hwnd, button);
+  if (!clicked) return Failed("the click did not complete");
+  return {};
+}
+
+AutomationAnswer Menu(const std::vector<std::string>& args) {
+  std::string error;
+  auto a = Split(args, 1, {}, error);
+  if (!a) return Usage(error);
+  if (a->positional.size() != 1) return Usage("usage: menu ITEMID");
+  auto id = ParseNumber(a->positional[0]);
+  if (!id || *id == 0 || *id > 0xFFFF) return Usage("bad menu item id: " + a->positional[0]);
+  HWND menu = NULLHANDLE;
+  Os2MenuItemInfo item{};
+  if (!FindShowingMenuItem(*id, menu, item)) {
+    return Failed("no showing menu holds item " + a->positional[0]);
+  }
+  if (!item.enabled) return Failed("menu item " + a->positional[0] + " is disabled");
+  if (!Os2TestMenuSelect(*id)) return Failed("the menu item cannot be chosen");
   return {};
 }
 
@@ -205,6 +239,7 @@ AutomationAnswer RunAutomationCommand(const std::vector<std::string>& args,
   if (command == "windows") return Windows(args);
   if (command == "wait") return Wait(args, stop);
   if (command == "click") return Click(args);
+  if (command == "menu") return Menu(args);
   if (command == "type") return Type(args);
   if (command == "key") return Key(args);
   if (command == "select") return Select(args);

@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "key_names.h"
 #include "listbox.h"
+#include "menu_class.h"
 #include "os2/pmctls.h"
 #include "screen/screen.h"
 
@@ -52,6 +53,14 @@ ListKind ListKindOf(HWND hwnd, const std::string& className) {
   if (WinSendMsg(hwnd, kCbQueryList, MPVOID, MPVOID) != nullptr) return ListKind::Combo;
   if (WinSendMsg(hwnd, kLmIsListBox, MPVOID, MPVOID) != nullptr) return ListKind::List;
   return ListKind::None;
+}
+
+// A button by what the window answers, so that a program's class that extends one
+// ("GUIBUTTON") counts as one too. Sends: call outside the kernel's lock.
+bool IsButton(HWND hwnd, const std::string& className) {
+  if (className == "WC_BUTTON") return true;
+  if (className.rfind("WC_", 0) == 0) return false;  // another system class
+  return WinSendMsg(hwnd, kBmIsButton, MPVOID, MPVOID) != nullptr;
 }
 
 // What the list keeps of a window besides its info: the registered class key.
@@ -122,6 +131,17 @@ void QueryItems(Os2WindowInfo& info) {
   }
 }
 
+// The items of a menu window as the list shows them; separators are left out.
+void QueryMenuItems(Os2WindowInfo& info) {
+  info.isMenu = true;
+  for (const MenuItemData& item : menu::ItemsOf(info.hwnd)) {
+    if (item.style & MIS_SEPARATOR) continue;
+    info.menuItems.push_back({item.id, item.text, (item.attribute & MIA_DISABLED) == 0,
+                              (item.attribute & MIA_CHECKED) != 0,
+                              (item.style & MIS_SUBMENU) != 0});
+  }
+}
+
 // The window list with the class key of each window, texts and states filled in by
 // asking the windows (outside the lock).
 std::vector<Entry> Snapshot() {
@@ -136,7 +156,8 @@ std::vector<Entry> Snapshot() {
     info.text = QueryText(info.hwnd);
     info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
     if (info.hasItems) QueryItems(info);
-    if (info.className == "WC_BUTTON") {
+    if (info.className == "WC_MENU") QueryMenuItems(info);
+    if (IsButton(info.hwnd, info.className)) {
       info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
     }
   }
@@ -176,6 +197,43 @@ std::string ShownText(const std::string& text) {
   return shown;
 }
 
+// Moves the pointer to the point (desktop coordinates) and presses and releases the
+// button there; true once every queue has handled it.
+bool ClickAt(os2input::Button button, POINTL pt) {
+  os2input::MouseMove(pt.x, pt.y);
+  os2input::MouseButton(button, true, pt.x, pt.y);
+  os2input::MouseButton(button, false, pt.x, pt.y);
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
+// Clicks the button at the point of the window (its own coordinates; null: the middle
+// of its visible part), which must lie inside the visible part.
+bool ClickWindow(HWND hwnd, ULONG button, const POINTL* at) {
+  if (button < 1 || button > 3) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  POINTL pt;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return false;
+    const RECTL r = VisibleRectLocked(*w);
+    const RECTL whole = DesktopRectLocked(*w);
+    if (at == nullptr) {
+      pt = {r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
+    } else {
+      pt = {whole.xLeft + at->x, whole.yBottom + at->y};
+    }
+    const bool inside = pt.x >= r.xLeft && pt.x < r.xRight && pt.y >= r.yBottom && pt.y < r.yTop;
+    if (!ShowingLocked(*w) || !inside) {
+      SetLastError(PMERR_INVALID_PARAMETER);
+      return false;
+    }
+  }
+  return ClickAt(static_cast<os2input::Button>(button), pt);
+}
+
 bool PressKey(const KeyStroke& k) {
   os2input::Key(k.vk, k.ch, 0, k.shifts, true);
   os2input::Key(k.vk, k.ch, 0, k.shifts, false);
@@ -183,6 +241,19 @@ bool PressKey(const KeyStroke& k) {
 }
 
 }  // namespace
+
+bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item) {
+  for (Entry& e : Snapshot()) {
+    if (!e.info.isMenu || !e.info.visible) continue;
+    for (const Os2MenuItemInfo& candidate : e.info.menuItems) {
+      if (candidate.id != itemId) continue;
+      menu = e.info.hwnd;
+      item = candidate;
+      return true;
+    }
+  }
+  return false;
+}
 
 HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs,
                    const std::atomic<bool>* stop) {
@@ -239,23 +310,31 @@ HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeo
   return WaitForWindow(frameId, id, className, text, timeoutMs, nullptr);
 }
 
-bool Os2TestClick(HWND hwnd) {
-  POINTL middle;
-  {
-    std::lock_guard<std::mutex> lock(K().mutex);
-    const Window* w = FindWindowOrErrorLocked(hwnd);
-    if (w == nullptr) return false;
-    RECTL r = VisibleRectLocked(*w);
-    if (!ShowingLocked(*w) || r.xRight <= r.xLeft || r.yTop <= r.yBottom) {
-      SetLastError(PMERR_INVALID_PARAMETER);
-      return false;
-    }
-    middle = {r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
+bool Os2TestClick(HWND hwnd) { return Os2TestClick(hwnd, 1); }
+
+bool Os2TestClick(HWND hwnd, ULONG button) { return ClickWindow(hwnd, button, nullptr); }
+
+bool Os2TestClickAt(HWND hwnd, ULONG button, LONG x, LONG y) {
+  const POINTL at{x, y};
+  return ClickWindow(hwnd, button, &at);
+}
+
+bool Os2TestMenuSelect(ULONG itemId) {
+  HWND menu = NULLHANDLE;
+  Os2MenuItemInfo item{};
+  if (itemId == 0 || itemId > 0xFFFF || !FindShowingMenuItem(itemId, menu, item) || !item.enabled) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
   }
-  os2input::MouseMove(middle.x, middle.y);
-  os2input::MouseButton(os2input::Button::One, true, middle.x, middle.y);
-  os2input::MouseButton(os2input::Button::One, false, middle.x, middle.y);
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  RECTL r{};
+  if (!WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(itemId, FALSE), MPFROMP(&r)) ||
+      r.xRight <= r.xLeft || r.yTop <= r.yBottom) {
+    SetLastError(PMERR_INVALID_PARAMETER);
+    return false;
+  }
+  POINTL middle{r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
+  WinMapWindowPoints(menu, HWND_DESKTOP, &middle, 1);
+  return ClickAt(os2input::Button::One, middle);
 }
 
 bool Os2TestType(PCSZ text) {

@@ -127,6 +127,23 @@ std::string WindowInfoJson(const Os2WindowInfo& w) {
     out += ']';
   }
   if (w.checked >= 0) AppendNumber(out, "checked", w.checked);
+  if (w.isMenu) {
+    AppendField(out, "menuitems");
+    out += '[';
+    for (size_t i = 0; i < w.menuItems.size(); ++i) {
+      const Os2MenuItemInfo& item = w.menuItems[i];
+      std::string object = "{";
+      AppendNumber(object, "id", item.id);
+      AppendField(object, "text");
+      AppendString(object, item.text);
+      AppendBool(object, "enabled", item.enabled);
+      AppendBool(object, "checked", item.checked);
+      AppendBool(object, "submenu", item.submenu);
+      if (i) out += ',';
+      out += object + '}';
+    }
+    out += ']';
+  }
   out += '}';
   return out;
 }

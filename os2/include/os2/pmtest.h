@@ -8,6 +8,15 @@
 #include "os2/pmgpi.h"
 #include "os2/pmwin.h"
 
+// An item of a menu window (separators left out).
+struct Os2MenuItemInfo {
+  ULONG id;
+  std::string text;
+  bool enabled;
+  bool checked;
+  bool submenu;  // the item opens a submenu
+};
+
 struct Os2WindowInfo {
   HWND hwnd;
   HWND parent;
@@ -17,11 +26,13 @@ struct Os2WindowInfo {
   std::string text;
   bool visible;  // showing: the window and its ancestors visible
   bool enabled;
-  LONG x, y, cx, cy;  // desktop coordinates
+  LONG x, y, cx, cy;      // desktop coordinates
   bool hasItems = false;  // list and combination boxes, and classes that extend them
   std::vector<std::string> items;
   std::vector<LONG> selected;
-  int checked;  // buttons: 0, 1, 2; -1 for other windows
+  int checked;          // buttons: 0, 1, 2; -1 for other windows
+  bool isMenu = false;  // WC_MENU windows: their items follow
+  std::vector<Os2MenuItemInfo> menuItems;
 };
 
 // Every window below the desktop, in tree order (parents before children).
@@ -39,6 +50,16 @@ HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeo
 
 // Presses and releases mouse button 1 at the middle of the window (its visible part).
 bool Os2TestClick(HWND hwnd);
+// The same with mouse button 1, 2 or 3 (button 2 also gives the pop-up menu's
+// WM_CONTEXTMENU, as a person's right click does).
+bool Os2TestClick(HWND hwnd, ULONG button);
+// The same at the point (x, y) of the window, counted from its lower left corner; false
+// when the point lies outside the window's visible part.
+bool Os2TestClickAt(HWND hwnd, ULONG button, LONG x, LONG y);
+// Chooses the item of a showing menu (pop-up, submenu or action bar) by its id, with a
+// click of button 1 on the middle of the item. False when no showing menu holds the
+// item, or the item is disabled (PMERR_INVALID_PARAMETER).
+bool Os2TestMenuSelect(ULONG itemId);
 // Types the text into the focus window, one key per character.
 bool Os2TestType(PCSZ text);
 // Presses a key by name: "Enter", "Esc", "Tab", "F1", "Alt+X", "Ctrl+Shift+S", "Space",

@@ -1,5 +1,7 @@
 // The test driver over real windows on the headless screen: the window list, finding,
 // clicking, typing and selecting list items.
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <set>
 
@@ -55,6 +57,35 @@ MRESULT FakeListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// A right click on the client counts its WM_CONTEXTMENU and opens a pop-up menu with an
+// enabled, a disabled and a checked item there.
+std::atomic<int> contextMenus{0};
+PFNWP clientProc = nullptr;
+HWND popupMenu = NULLHANDLE;
+MRESULT PopupClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_CONTEXTMENU) return clientProc(hwnd, msg, mp1, mp2);
+  ++contextMenus;
+  WinPopupMenu(hwnd, hwnd, popupMenu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), 0, PU_MOUSEBUTTON1);
+  return MRFROMLONG(TRUE);
+}
+HWND MakePopupMenu() {
+  HWND menu = WinCreateMenu(HWND_OBJECT, nullptr);
+  const struct {
+    USHORT id;
+    USHORT attribute;
+    const char* text;
+  } items[] = {{11, 0, "~Copy"}, {12, MIA_DISABLED, "~Paste"}, {13, MIA_CHECKED, "~Wrap"}};
+  for (const auto& i : items) {
+    MENUITEM item{};
+    item.iPosition = MIT_END;
+    item.afStyle = MIS_TEXT;
+    item.afAttribute = i.attribute;
+    item.id = i.id;
+    WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(i.text));
+  }
+  return menu;
+}
+
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,6 +103,9 @@ class DriverTest : public ::testing::Test {
                                 dlg_.client, HWND_TOP, 5, nullptr, nullptr);
       list_ = dlg_.AddControl(WC_LISTBOX, "", 0, 150, 100, 100, 80, 6);
       WinSubclassWindow(list_, FakeListProc);
+      clientProc = WinSubclassWindow(dlg_.client, PopupClientProc);
+      popupMenu = MakePopupMenu();
+      gui.DestroyAtEnd(popupMenu);
       WinSetFocus(HWND_DESKTOP, dlg_.client);
     });
   }
@@ -231,6 +265,42 @@ TEST_F(DriverTest, SelectSetsTheListSelection) {
   TheList().multiple = true;
   ASSERT_TRUE(Os2TestSelect(list_, {0, 2}));
   EXPECT_EQ(Info(Os2TestWindows(), list_)->selected, (std::vector<LONG>{0, 2}));
+}
+
+TEST_F(DriverTest, RightClickAndMenuItemsAsAPersonChoosesThem) {
+  const HWND menu = popupMenu;
+  EXPECT_FALSE(Os2TestMenuSelect(11));  // nothing shows the menu yet
+  EXPECT_FALSE(Os2TestClick(ok_, 4));
+  EXPECT_FALSE(Os2TestClickAt(ok_, 1, 500, 5));  // outside the button
+  contextMenus = 0;
+  ASSERT_TRUE(Os2TestClickAt(dlg_.client, 2, 5, 5));
+  EXPECT_EQ(contextMenus.load(), 1);
+
+  const std::vector<Os2WindowInfo> all = Os2TestWindows();
+  const Os2WindowInfo* info = Info(all, menu);
+  ASSERT_TRUE(info && info->isMenu && info->visible);
+  ASSERT_EQ(info->menuItems.size(), 3u);
+  EXPECT_EQ(info->menuItems[1].text, "~Paste");
+  EXPECT_FALSE(info->menuItems[1].enabled);
+  EXPECT_TRUE(info->menuItems[2].checked);
+  EXPECT_NE(Os2TestWindowsJson().find("\"menuitems\":[{\"id\":11,\"text\":\"~Copy\",\"enabled\":"
+                                      "true,\"checked\":false,\"submenu\":false},"),
+            std::string::npos);
+
+  TheRecorder().Clear();
+  EXPECT_FALSE(Os2TestMenuSelect(12));  // disabled
+  EXPECT_FALSE(Os2TestMenuSelect(99));  // no such item
+  ASSERT_TRUE(Os2TestMenuSelect(13));
+  EXPECT_TRUE(TheRecorder().WaitFor([](const std::vector<Recorded>& m) {
+    return std::any_of(m.begin(), m.end(), [](const Recorded& r) {
+      return r.msg == WM_COMMAND && SHORT1FROMMP(r.mp1) == 13 && SHORT1FROMMP(r.mp2) == CMDSRC_MENU;
+    });
+  }));
+  for (const Recorded& r : TheRecorder().Messages())
+    EXPECT_FALSE(r.msg == WM_COMMAND && SHORT1FROMMP(r.mp1) == 12);
+  // The chosen item closed the menu.
+  const std::vector<Os2WindowInfo> after = Os2TestWindows();
+  EXPECT_TRUE(Info(after, menu) == nullptr || !Info(after, menu)->visible);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pmctl_test {
 
@@ -16,6 +17,37 @@ class JsonReader {
   // The top-level fields of an object that is the whole text, by name: strings
   // decoded, other values as written. Nothing when the text is not one valid object.
   std::optional<std::map<std::string, std::string>> Object() {
+    auto fields = Members();
+    Space();
+    if (!fields || pos_ != s_.size()) return std::nullopt;
+    return fields;
+  }
+
+  // The elements of an array that is the whole text, each as written ("[{...},{...}]"
+  // gives the two objects' texts). Nothing when the text is not one valid array.
+  std::optional<std::vector<std::string>> Elements() {
+    std::vector<std::string> out;
+    Space();
+    if (!Eat('[')) return std::nullopt;
+    Space();
+    if (!Eat(']')) {
+      do {
+        Space();
+        const size_t start = pos_;
+        if (!Value()) return std::nullopt;
+        out.push_back(s_.substr(start, pos_ - start));
+        Space();
+      } while (Eat(','));
+      if (!Eat(']')) return std::nullopt;
+    }
+    Space();
+    if (pos_ != s_.size()) return std::nullopt;
+    return out;
+  }
+
+ private:
+  // An object's fields from pos on, up to its closing brace.
+  std::optional<std::map<std::string, std::string>> Members() {
     std::map<std::string, std::string> fields;
     Space();
     if (!Eat('{')) return std::nullopt;
@@ -34,12 +66,9 @@ class JsonReader {
       } while (Eat(','));
       if (!Eat('}')) return std::nullopt;
     }
-    Space();
-    if (pos_ != s_.size()) return std::nullopt;
     return fields;
   }
 
- private:
   bool Eat(char c) {
     if (pos_ < s_.size() && s_[pos_] == c) {
       ++pos_;
@@ -106,6 +135,10 @@ class JsonReader {
   std::optional<std::string> Value() {
     const size_t start = pos_;
     if (pos_ < s_.size() && s_[pos_] == '"') return String();
+    if (pos_ < s_.size() && s_[pos_] == '{') {
+      if (!Members()) return std::nullopt;
+      return s_.substr(start, pos_ - start);
+    }
     if (Eat('[')) {
       Space();
       if (!Eat(']')) {

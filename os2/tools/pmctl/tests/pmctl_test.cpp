@@ -24,6 +24,13 @@ std::optional<std::pair<uint32_t, uint32_t>> PngSize(const std::string& path) {
 
 class PmctlTest : public DemoSession {};
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 TEST_F(PmctlTest, ListsTheWindowsAsJsonLines) {
   StartDemo();
   Result r = Pmctl({"windows"});
@@ -171,6 +178,54 @@ TEST_F(PmctlTest, TakesOverASocketLeftByAnEndedProgram) {
   }
   StartDemo();
   EXPECT_EQ(Pmctl({"windows"}).code, 0);
+}
+
+// A right click on the controls dialog's background opens its pop-up menu; "menu" then
+// chooses an item of the showing menu, and "windows" lists the menu's items.
+TEST_F(PmctlTest, RightClickOpensThePopupAndMenuChoosesAnItem) {
+  StartDemo();
+  ASSERT_EQ(Pmctl({"wait", "--frame", "300", "--id", "0", "--timeout", "20"}).code, 0);
+  std::map<std::string, Fields> byId;
+  for (const std::string& line : Lines(Pmctl({"windows"}).out)) {
+    auto fields = JsonReader(line).Object();
+    if (fields && (*fields)["visible"] == "true") byId[(*fields)["id"]] = *fields;
+  }
+  const auto n = [&](const char* id, const char* key) { return std::stoi(byId[id][key]); };
+  // Between the buttons' group box and the spin button's label.
+  const int x = (n("316", "x") + n("316", "cx") + n("320", "x")) / 2 - n("300", "x");
+  const int y = n("320", "y") + n("320", "cy") / 2 - n("300", "y");
+  const std::string at = std::to_string(x) + "," + std::to_string(y);
+  ASSERT_EQ(Pmctl({"click", "0", "--frame", "300", "--button", "2", "--at", at}).code, 0);
+  Result r = Pmctl({"wait", "--id", "500", "--class", "WC_MENU", "--timeout", "10"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto menu = JsonReader(r.out.substr(0, r.out.find('\n'))).Object();
+  ASSERT_TRUE(menu);
+  auto items = JsonReader((*menu)["menuitems"]).Elements();
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 3u);  // the separator is left out
+  EXPECT_EQ((*JsonReader((*items)[1]).Object())["text"], "~Paste");
+  EXPECT_EQ((*JsonReader((*items)[1]).Object())["enabled"], "true");
+
+  ASSERT_EQ(Pmctl({"menu", "502"}).code, 0);
+  EXPECT_EQ(Pmctl({"wait", "--frame", "300", "--id", "301", "--text", "menu=502"}).code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const Case cases[] = {
+      {{"menu", "502"}, 1},  // the menu closed
+      {{"menu"}, 2},
+      {{"menu", "paste"}, 2},
+      {{"menu", "70000"}, 2},
+      {{"click", "301", "--frame", "300", "--button", "4"}, 2},
+      {{"click", "301", "--frame", "300", "--at", "3"}, 2},
+      {{"click", "301", "--frame", "300", "--at", "5000,1"}, 1},
+  };
+  for (const Case& c : cases) {
+    Result bad = Pmctl(c.args);
+    EXPECT_EQ(bad.code, c.code) << c.args.back() << " " << bad.err;
+    EXPECT_FALSE(bad.err.empty());
+  }
 }
 
 }  // namespace
