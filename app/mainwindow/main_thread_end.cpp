@@ -73,14 +73,15 @@ void AddEnded(LONG) {
 
 void OpenSetupEnded(LONG) { ChangeDirectory(StartDirectory); }
 
-// The extraction of members dragged out of the list: the drag's rendering is completed.
-void UnZipEnded(LONG) {
+// The extraction of members dragged out of the list: the drag's rendering is completed,
+// with the extraction's result, so a failed one reaches the drop target as failed.
+void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ShowArchiveActivity(DragExtractText, DoneText);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
-  WinPostMsg(list.window, WM_RENDERDONE, MPVOID, MPVOID);
+  WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
   DragListMode = 0;
   SetMainButtons();
   if (UnZipMode != 1) GuiRestore(MainFrame);

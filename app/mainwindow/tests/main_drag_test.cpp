@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../../../os2/screen/screen.h"
+#include "drag_fixture.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "app/utilities.h"
@@ -32,10 +33,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-constexpr USHORT ListId = 3014;
+using namespace dragtest;
 
 // ---------------------------------------------------------------------------------
 // The request lines.
@@ -102,159 +100,6 @@ TEST(DragRequestLines, MemberIsTheLineFromColumn28Verbatim) {
 
 // ---------------------------------------------------------------------------------
 // The main window on the memory screen.
-
-std::mutex g_mutex;
-std::vector<std::string> g_events;
-
-void Note(const std::string& event) {
-  std::lock_guard lock(g_mutex);
-  g_events.push_back(event);
-}
-
-std::vector<std::string> Events() {
-  std::lock_guard lock(g_mutex);
-  return g_events;
-}
-
-bool HasEvent(const std::string& event) {
-  for (const std::string& e : Events())
-    if (e == event) return true;
-  return false;
-}
-
-std::string ReadFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string HostOf(const GuiString& os2Name) {
-  std::string host;
-  Os2HostPath(os2Name.text(), host, true);
-  return host;
-}
-
-// The main window's procedure of the test: thread ends are taken and let go.
-MRESULT EXPENTRY TestMainProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_GUITHREADENDED) {
-    GuiThreadHandleFrom(static_cast<GuiThread*>(PVOIDFROMMP(mp1)));
-    return 0;
-  }
-  return GuiDefFrameProc(WinDefDlgProc, window, msg, mp1, mp2);
-}
-
-// Stands in for the extraction: records the member list and the folder it was handed,
-// then reports its end to the list as the thread-end dispatch does.
-LONG g_extractionResult = 0;
-void RecordingExtraction() {
-  Note("extract:" + ReadFile(HostOf(DragListFile)) + "|" + DragTargetDirectory.text() + "|" +
-       HostOf(FullPath("x")));
-  WinPostMsg(WinWindowFromID(MainFrame.client ? MainFrame.client : MainFrame.window, ListId),
-             WM_RENDERDONE, MPFROMLONG(g_extractionResult), 0);
-}
-
-// Stands in for the add: records the request lines it was handed.
-void RecordingAdd() { Note("add:" + ReadFile(HostOf(DragListFile))); }
-
-// Runs the main queue until the condition holds.
-template <typename Condition>
-bool Pump(Condition condition, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  QMSG qmsg;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    while (WinPeekMsg(GuiGetApp().anchorBlock, &qmsg, 0, 0, 0, PM_REMOVE))
-      WinDispatchMsg(GuiGetApp().anchorBlock, &qmsg);
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-class DragTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quillarn-drag-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/home");
-    fs::create_directories(root_ + "/work/WorkDir");
-    ::setenv("HOME", (root_ + "/home").c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + root_).c_str(), 1);
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
-  static void TearDownTestSuite() {
-    GuiDestroyWindow(MainFrame);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  void SetUp() override {
-    AssignProgramDefaults();
-    std::string bin;
-    ASSERT_TRUE(Os2PathFromHost(QUILLARN_BIN_DIR, bin));
-    ProgramDirectory = (bin + "\\").c_str();
-    ASSERT_TRUE(LoadLanguageLibrary());
-    WorkDirectory = "D:\\work\\WorkDir";
-    DragListFile = "D:\\work\\WorkDir\\~DrgList.tmp";
-    StartDirectory = "D:\\";
-    std::string unzip;
-    ASSERT_TRUE(Os2PathFromHost("/usr/bin/unzip", unzip));
-    CommittedSettings.UnZipProgram = unzip.c_str();
-    MainPopupMenu = NULLHANDLE;
-    std::ofstream(root_ + "/a.zip") << "PK";
-    CurrentArchive = "D:\\a.zip";
-    DragExtractionThread = RecordingExtraction;
-    DragAddThread = RecordingAdd;
-    g_extractionResult = 0;
-    {
-      std::lock_guard lock(g_mutex);
-      g_events.clear();
-    }
-    if (MainFrame.window == 0) {
-      GuiDefineFrame(MainFrame, 3000, "Dialog", TestMainProc, 0);
-      ASSERT_EQ(GuiLoadWindow(MainFrame, GuiDesktopWindow), 1);
-      list_ = WinWindowFromID(MainFrame.client ? MainFrame.client : MainFrame.window, ListId);
-      ASSERT_NE(list_, NULLHANDLE);
-      ListZipMPreviousProc = WinSubclassWindow(list_, ListZipMDragProc);
-      WinShowWindow(MainFrame.window, TRUE);
-    }
-    Fill({"a.txt", "-dash.txt", "dir/\"q\".txt", "../up.txt", "e.txt"});
-  }
-
-  // Main-list lines: 28 columns of size, date and time, then the member.
-  void Fill(const std::vector<std::string>& members) {
-    GuiWindowRef list;
-    GuiControlFromId(MainFrame, list, ListId, "Listbox");
-    GuiListClear(list);
-    for (const std::string& m : members)
-      GuiListInsert(list, LIT_END, ("      123  01-02-2024 10:00 " + m).c_str());
-  }
-  void Select(const std::vector<LONG>& indexes) {
-    GuiWindowRef list;
-    GuiControlFromId(MainFrame, list, ListId, "Listbox");
-    for (LONG i = 0; i < 5; ++i) GuiListSelect(list, i, 0);
-    for (LONG i : indexes) GuiListSelect(list, i, 1);
-  }
-
-  // The y (list window coordinates) of the middle of a line.
-  LONG LineY(LONG index) {
-    FONTMETRICS metrics{};
-    HPS ps = WinGetPS(list_);
-    GpiQueryFontMetrics(ps, sizeof metrics, &metrics);
-    WinReleasePS(ps);
-    RECTL r{};
-    WinQueryWindowRect(list_, &r);
-    return r.yTop - metrics.lMaxBaselineExt * index - metrics.lMaxBaselineExt / 2;
-  }
-
-  static std::string root_;
-  static HWND list_;
-};
-std::string DragTest::root_;
-HWND DragTest::list_ = NULLHANDLE;
 
 TEST_F(DragTest, MembersListedByWhereTheDragStarts) {
   struct Case {

@@ -30,10 +30,18 @@ class QuillarnSession : public ::testing::Test {
     socket_ = dir_ / "pm.sock";
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(programDir());
-    // The program's directory without the build's own settings file.
+    // The program's directory without the build's own settings file. Files are linked
+    // where the file system allows (the program never writes them), else copied, so that
+    // many tests at once do not fill the disk with copies of large programs.
     for (const auto& entry : std::filesystem::directory_iterator(QUILLARN_BIN_DIR)) {
-      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
-      std::filesystem::copy_file(entry.path(), programDir() / entry.path().filename());
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || entry.path().extension() == ".ini" ||
+          name.find("_test") != std::string::npos)  // test programs built beside it
+        continue;
+      const std::filesystem::path to = programDir() / entry.path().filename();
+      std::error_code linkError;
+      std::filesystem::create_hard_link(entry.path(), to, linkError);
+      if (linkError) std::filesystem::copy_file(entry.path(), to);
     }
   }
   void TearDown() override {
@@ -44,6 +52,8 @@ class QuillarnSession : public ::testing::Test {
   std::filesystem::path home() const { return dir_ / "home"; }
   std::filesystem::path programDir() const { return dir_ / "bin"; }
   std::filesystem::path settingsFile() const { return programDir() / "Quillarn.ini"; }
+  // The user profile, where window positions are kept: under the private HOME.
+  std::filesystem::path userProfile() const { return home() / ".config" / "os2" / "OS2.INI"; }
 
   // A host path in the program's drive form: Z: is the host's root.
   static std::string DrivePath(const std::filesystem::path& host) {
@@ -63,7 +73,8 @@ class QuillarnSession : public ::testing::Test {
   void Spawn(const std::vector<std::string>& args, const std::string& display = "") {
     std::map<std::string, std::string> env = {{"PM_AUTOMATION", socket_.string()},
                                               {"HOME", home().string()}};
-    std::vector<std::string> removed = {"OS2_DRIVES"};
+    // The profiles follow the private HOME, never a profile named by the test's own setting.
+    std::vector<std::string> removed = {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"};
     if (display.empty()) {
       env["PM_SCREEN"] = "headless";
     } else {

@@ -1,0 +1,451 @@
+// Drag and drop of the main list with a host file manager under a private Xvfb: the
+// selected members of an archive made by the real Zip are dragged by the mouse off the
+// screen onto a folder window of the test's own, which takes them by direct save or as
+// file URIs; the extraction (a stand-in running the real UnZip, ended through the
+// program's thread-end dispatch) is handed the members and the folder, and a failed one
+// reaches the folder as failed. Host files dropped onto the list become add requests.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../../os2/screen/screen.h"
+#include "app/globals.h"
+#include "app/utilities.h"
+#include "archiver/listing.h"
+#include "drag_fixture.h"
+#include "gui/dir.h"
+#include "gui/list.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "mainwindow/main_drag.h"
+#include "mainwindow/main_thread_end.h"
+#include "os2.h"
+#include "os2/host.h"
+#include "private_xvfb.h"
+// Last: Xlib's macros would clash with the headers above.
+#include "xdnd_fixture.h"
+
+namespace {
+
+using namespace dragtest;
+using xdndtest::Client;
+
+constexpr LONG kDesktopWidth = 900, kDesktopHeight = 600;
+// The folder window lies beside the screen's window, on the root at (920, 100).
+constexpr int kFolderX = 920, kFolderY = 100;
+constexpr LONG kOverFolderX = 960, kOverFolderY = kDesktopHeight - 1 - 200;
+
+struct Member {
+  const char* name;
+  const char* text;
+};
+constexpr Member kMembers[] = {{"a.txt", "alpha"},
+                               {"dir/b.txt", "beta"},
+                               {"c d.txt", "gamma"},
+                               {"e.txt", "epsilon"},
+                               {"f.txt", "phi"}};
+
+int RunHost(std::vector<std::string> args, const std::string& directory) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text, const char* end = "\n") {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find(end, start);
+    if (stop == std::string::npos) stop = text.size();
+    if (stop > start) lines.push_back(text.substr(start, stop - start));
+    start = stop + std::string(end).size();
+  }
+  return lines;
+}
+
+// The host path of a file URI of this machine.
+std::string PathOfUri(const std::string& uri) {
+  std::string path;
+  for (size_t i = 7; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += uri[i];
+    }
+  }
+  return path;
+}
+
+// Stands in for the extraction: records what it was handed, extracts the listed members
+// into the target folder with the real UnZip and ends with its result through its own
+// handle, which ThdDragUnZip sets as it starts the thread.
+void ExtractingWithUnZip() {
+  const std::string list = ReadFile(HostOf(DragListFile));
+  Note("extract:" + list + "|" + DragTargetDirectory.text() + "|" + HostOf(FullPath("x")));
+  std::vector<std::string> args{"unzip", "-o", "-qq", HostOf(CurrentArchive)};
+  for (const std::string& member : Lines(list)) args.push_back(member);
+  const int result = RunHost(args, HostOf(DragTargetDirectory));
+  while (GuiThreadLocked([] { return ThdUnZipHandle.record(); }) == nullptr)
+    std::this_thread::sleep_for(1ms);
+  GuiExitThread(ThdUnZipHandle, result);
+}
+
+// A file manager's folder window: XdndAware, it takes every offer as a copy and, on the
+// drop, asks for the files in the form it was made for, then says whether it got them.
+class HostFolder {
+ public:
+  enum class Form { DirectSave, FileUris };
+
+  HostFolder(const std::string& display, Form form, const std::string& folder)
+      : client_(display, kFolderX, kFolderY, true), form_(form), folder_(folder) {
+    const long version = 5;
+    XChangeProperty(client_.display(), client_.window(), client_.atom("XdndAware"), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
+    XSync(client_.display(), False);
+    client_.Pump([this](const XEvent& e) { Handle(e); });
+  }
+
+  bool Positioned() {
+    std::lock_guard lock(mutex_);
+    return positioned_;
+  }
+  bool Finished() {
+    std::lock_guard lock(mutex_);
+    return finished_;
+  }
+  // What the folder received ('S' or 'F' of a direct save, or the URI list), its answer,
+  // and whether the source offered direct save.
+  std::string Data() {
+    std::lock_guard lock(mutex_);
+    return data_;
+  }
+  bool Accepted() {
+    std::lock_guard lock(mutex_);
+    return accepted_;
+  }
+  bool OfferedSave() {
+    std::lock_guard lock(mutex_);
+    return offeredSave_;
+  }
+
+ private:
+  void Handle(const XEvent& e) {
+    std::lock_guard lock(mutex_);
+    const Atom save = client_.atom("XdndDirectSave0");
+    if (e.type == ClientMessage) {
+      const Atom type = e.xclient.message_type;
+      const long* l = e.xclient.data.l;
+      if (type == client_.atom("XdndEnter")) {
+        source_ = ::Window(l[0]);
+        offeredSave_ = Atom(l[2]) == save || Atom(l[3]) == save || Atom(l[4]) == save;
+      } else if (type == client_.atom("XdndPosition")) {
+        positioned_ = true;
+        client_.Send(source_, client_.atom("XdndStatus"), long(client_.window()), 1, 0, 0,
+                     long(client_.atom("XdndActionCopy")));
+      } else if (type == client_.atom("XdndDrop")) {
+        if (form_ == Form::DirectSave) {
+          // The file the folder wants: its own path with the name the source proposed.
+          const std::string name = client_.Property(source_, save);
+          const std::string uri = "file://" + folder_ + "/" + name;
+          XChangeProperty(client_.display(), source_, save, client_.atom("text/plain"), 8,
+                          PropModeReplace, reinterpret_cast<const unsigned char*>(uri.data()),
+                          int(uri.size()));
+        }
+        XConvertSelection(client_.display(), client_.atom("XdndSelection"),
+                          form_ == Form::DirectSave ? save : client_.atom("text/uri-list"),
+                          client_.atom("FOLDER_DROP"), client_.window(), CurrentTime);
+        XFlush(client_.display());
+      }
+    } else if (e.type == SelectionNotify) {
+      data_ = e.xselection.property
+                  ? client_.Property(client_.window(), client_.atom("FOLDER_DROP"))
+                  : "(refused)";
+      accepted_ = form_ == Form::DirectSave ? data_ == "S" : TakeFiles();
+      client_.Send(source_, client_.atom("XdndFinished"), long(client_.window()), accepted_ ? 1 : 0,
+                   accepted_ ? long(client_.atom("XdndActionCopy")) : 0, 0, 0);
+      finished_ = true;
+    }
+  }
+
+  // Copies the files of the URI list into the folder, as a file manager does.
+  bool TakeFiles() {
+    const std::vector<std::string> uris = Lines(data_, "\r\n");
+    if (uris.empty()) return false;
+    std::error_code error;
+    for (const std::string& uri : uris) {
+      if (uri.rfind("file://", 0) != 0) return false;
+      const fs::path from = PathOfUri(uri);
+      fs::copy(from, fs::path(folder_) / from.filename(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+      if (error) return false;
+    }
+    return true;
+  }
+
+  Client client_;
+  const Form form_;
+  const std::string folder_;
+  std::mutex mutex_;
+  ::Window source_ = 0;
+  bool offeredSave_ = false, positioned_ = false, finished_ = false, accepted_ = false;
+  std::string data_;
+};
+
+class DragX11Test : public DragTest {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(PrepareRoot());
+    xvfb_ = std::make_unique<PrivateXvfb>();
+    if (!HaveDisplay()) return;
+    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    ::unsetenv("PM_SCREEN");
+    ::setenv("PM_SCREEN_SIZE", "900x600", 1);
+    ::setenv("TMPDIR", root_.c_str(), 1);  // where the screen renders for file URIs
+    ::setenv("LC_ALL", "C", 1);
+    StartRuntime();
+  }
+  static void TearDownTestSuite() {
+    if (HaveDisplay()) {
+      GuiDestroyWindow(MainFrame);
+      os2screen::Shutdown();
+    }
+    xvfb_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_FALSE(os2screen::IsHeadless());
+    ASSERT_EQ(os2screen::Width(), kDesktopWidth);
+    DragTest::SetUp();
+    // The screen takes part in host drags once its window says it is XdndAware.
+    Client probe(xvfb_->display());
+    ASSERT_NE(probe.display(), nullptr);
+    ASSERT_TRUE(xdndtest::WaitFor(
+        [&] { return (screen_ = xdndtest::FindScreenWindow(probe.display())) != 0; }));
+    MakeArchive();
+    DragExtractionThread = ExtractingWithUnZip;
+  }
+  void TearDown() override { g_threadEnded = nullptr; }
+
+  // Zips the members with the real Zip and fills the list from UnZip's listing of it.
+  void MakeArchive() {
+    const fs::path content = fs::path(root_) / "content";
+    fs::create_directories(content / "dir");
+    std::vector<std::string> zip{"zip", "-q", "-X", root_ + "/arch/sample.zip"};
+    for (const Member& m : kMembers) {
+      std::ofstream(content / m.name) << m.text;
+      zip.push_back(m.name);
+    }
+    fs::create_directories(root_ + "/arch");
+    fs::remove(root_ + "/arch/sample.zip");
+    ASSERT_EQ(RunHost(zip, content.string()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("unzip -lqq '" + root_ + "/arch/sample.zip' > '" + root_ + "/listing.txt'").c_str()),
+        0);
+    ListingFormat format;
+    format.unzipVersion = "6.00";
+    MainListing listing;
+    ASSERT_EQ(ReadMainListing("D:\\listing.txt", format, listing), GuiFileOk);
+    ASSERT_EQ(listing.count(), LONG(std::size(kMembers)));
+    GuiWindowRef list;
+    GuiControlFromId(MainFrame, list, ListId, "Listbox");
+    GuiListClear(list);
+    for (const GuiString& line : listing.lines) GuiListInsert(list, LIT_END, line);
+    CurrentArchive = "D:\\arch\\sample.zip";
+    archiveBytes_ = ReadFile(root_ + "/arch/sample.zip");
+  }
+
+  // The desktop point of the middle of a list line.
+  POINTL OnLine(LONG index) {
+    POINTL at{20, LineY(index)};
+    WinMapWindowPoints(list_, HWND_DESKTOP, &at, 1);
+    return at;
+  }
+
+  // A person presses button 2 on the line, drags off the screen onto the folder and lets
+  // go once the folder has seen the drag over it; this thread answers the windows
+  // meanwhile and until the folder has finished.
+  void DragLineOntoFolder(LONG index, HostFolder& folder) {
+    const POINTL at = OnLine(index);
+    std::atomic<bool> released = false;
+    std::thread person([&] {
+      os2input::MouseMove(at.x, at.y);
+      os2input::MouseButton(os2input::Button::Two, true, at.x, at.y);
+      for (LONG step = 1; step <= 10; ++step) {
+        os2input::MouseMove(at.x + (kOverFolderX - at.x) * step / 10,
+                            at.y + (kOverFolderY - at.y) * step / 10);
+        std::this_thread::sleep_for(10ms);
+      }
+      xdndtest::WaitFor([&] {
+        os2input::MouseMove(kOverFolderX, kOverFolderY);
+        return folder.Positioned();
+      });
+      os2input::MouseButton(os2input::Button::Two, false, kOverFolderX, kOverFolderY);
+      released = true;
+    });
+    EXPECT_TRUE(Pump([&] { return released && folder.Finished(); }, 30s));
+    person.join();
+    // The extraction's end has been handled and the transfer given back.
+    EXPECT_TRUE(
+        Pump([] { return RenderTransfer == nullptr && ThdUnZipHandle.record() == nullptr; }));
+  }
+
+  static bool HaveDisplay() { return xvfb_ && !xvfb_->display().empty(); }
+
+  static inline std::unique_ptr<PrivateXvfb> xvfb_;
+  ::Window screen_ = 0;
+  std::string archiveBytes_;
+};
+
+TEST_F(DragX11Test, SelectedMembersDraggedOntoAHostFolderAreExtractedThere) {
+  using Form = HostFolder::Form;
+  enum class Fault {
+    NoFault,
+    FolderInTheWay,  // the folder holds a directory where a.txt would go
+    MemberGone,      // a listed member is no longer in the archive
+  };
+  struct Case {
+    const char* what;
+    Form form;
+    Fault fault;
+    const char* received;  // what the folder gets for a failed extraction
+  };
+  const Case cases[] = {
+      {"direct save", Form::DirectSave, Fault::NoFault, nullptr},
+      {"file URIs", Form::FileUris, Fault::NoFault, nullptr},
+      {"direct save, extraction fails", Form::DirectSave, Fault::FolderInTheWay, "F"},
+      {"file URIs, extraction fails", Form::FileUris, Fault::MemberGone, "(refused)"},
+  };
+  // The extraction's end comes back through the program's thread-end dispatch.
+  g_threadEnded = MainFrameThreadEnded;
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, ListId, "Listbox");
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(g_mutex);
+      g_events.clear();
+    }
+    const std::string name = "folder" + std::to_string(++round);
+    const std::string folder = root_ + "/" + name;
+    fs::create_directories(folder);
+    if (c.fault == Fault::FolderInTheWay) fs::create_directories(folder + "/a.txt");
+    std::string members = "a.txt\ndir/b.txt\nc d.txt\n";
+    std::vector<LONG> selected{0, 1, 2};
+    if (c.fault == Fault::MemberGone) {
+      GuiListInsert(list, LIT_END, GuiLeft(GuiListItemText(list, 0), 28) + "gone.txt");
+      selected.push_back(count);
+      members += "gone.txt\n";
+    }
+    ChangeDirectory(StartDirectory);
+    Select(selected);
+    HostFolder host(xvfb_->display(), c.form, folder);
+    DragLineOntoFolder(1, host);
+    if (c.fault == Fault::MemberGone) GuiListDelete(list, count);
+
+    EXPECT_TRUE(host.OfferedSave());
+    // The extraction is handed the selected members, one per line, and the folder to
+    // extract into, which is also the current directory.
+    const std::vector<std::string> events = Events();
+    ASSERT_EQ(events.size(), 1u) << testing::PrintToString(events);
+    if (c.form == Form::DirectSave) {
+      EXPECT_EQ(events[0], "extract:" + members + "|D:\\" + name + "|" + folder + "/x");
+    } else {
+      // The screen has the members made in a folder of its own and offers what is there.
+      const std::string prefix = "extract:" + members + "|D:\\os2drag.";
+      EXPECT_EQ(events[0].rfind(prefix, 0), 0u) << events[0];
+    }
+    if (c.received) {
+      EXPECT_EQ(host.Data(), c.received);
+      EXPECT_FALSE(host.Accepted());
+    } else {
+      EXPECT_TRUE(host.Accepted()) << host.Data();
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadFile(folder + "/" + kMembers[i].name), kMembers[i].text);
+      EXPECT_FALSE(fs::exists(folder + "/e.txt"));
+    }
+    if (c.fault == Fault::FolderInTheWay) EXPECT_TRUE(fs::is_directory(folder + "/a.txt"));
+    // Nothing is deleted: the archive, its members' sources and the list are as they were.
+    EXPECT_EQ(ReadFile(root_ + "/arch/sample.zip"), archiveBytes_);
+    EXPECT_EQ(ReadFile(root_ + "/content/a.txt"), kMembers[0].text);
+    EXPECT_EQ(GuiGetPropertyLong(list, GUIPROP_LISTCOUNT), count);
+    EXPECT_EQ(DragListMode, 0);
+  }
+}
+
+TEST_F(DragX11Test, HostFilesDroppedOntoTheListBecomeAddRequestsAndStay) {
+  fs::create_directories(root_ + "/in/sub");
+  std::ofstream(root_ + "/in/f.txt") << "keep";
+  std::ofstream(root_ + "/in/sub/g.txt") << "keep too";
+  Client source(xvfb_->display());
+  ASSERT_NE(source.display(), nullptr);
+  const Atom uriList = source.atom("text/uri-list");
+  XSetSelectionOwner(source.display(), source.atom("XdndSelection"), source.window(), CurrentTime);
+  std::atomic<long> status{-1}, statusAction{0}, finished{-1}, finishedAction{0};
+  const Atom statusAtom = source.atom("XdndStatus"), finishedAtom = source.atom("XdndFinished");
+  source.Pump([&](const XEvent& e) {
+    if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
+      source.Answer(e.xselectionrequest, uriList,
+                    "file://" + root_ + "/in/f.txt\r\nfile://" + root_ + "/in/sub\r\n");
+    if (e.type == ClientMessage && e.xclient.message_type == statusAtom) {
+      statusAction = e.xclient.data.l[4];
+      status = e.xclient.data.l[1] & 1;
+    }
+    if (e.type == ClientMessage && e.xclient.message_type == finishedAtom) {
+      finishedAction = e.xclient.data.l[2];
+      finished = e.xclient.data.l[1] & 1;
+    }
+  });
+  // A file manager moves by default; over the middle of the list.
+  RECTL r{};
+  WinQueryWindowRect(list_, &r);
+  POINTL at{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+  WinMapWindowPoints(list_, HWND_DESKTOP, &at, 1);
+  const long me = long(source.window());
+  source.Send(screen_, source.atom("XdndEnter"), me, 5L << 24, long(uriList), 0, 0);
+  source.Send(screen_, source.atom("XdndPosition"), me, 0,
+              (long(at.x) << 16) | long(kDesktopHeight - 1 - at.y), CurrentTime,
+              long(source.atom("XdndActionMove")));
+  ASSERT_TRUE(Pump([&] { return status != -1; }));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Atom(statusAction.load()), source.atom("XdndActionCopy"));
+  source.Send(screen_, source.atom("XdndDrop"), me, 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(Pump([&] { return finished != -1 && !Events().empty(); }));
+  source.Stop();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(Atom(finishedAction.load()), source.atom("XdndActionCopy"));
+  // The move arrives as a copy: the file keeps its path from the drive root, the folder
+  // is added recursively from its parent.
+  EXPECT_EQ(Events(),
+            std::vector<std::string>{"add:D:\\in\\f.txt <q9  D:\\\nsub\\* <q9r  D:\\in\\\n"});
+  EXPECT_EQ(DragListMode, 1);
+  DragListMode = 0;
+  EXPECT_EQ(ReadFile(root_ + "/in/f.txt"), "keep");
+  EXPECT_EQ(ReadFile(root_ + "/in/sub/g.txt"), "keep too");
+}
+
+}  // namespace
