@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,7 +23,7 @@ void UniqueFd::Reset(int fd) {
   fd_ = fd;
 }
 
-void CloseDescriptorsFrom(int first) {
+__attribute__((no_sanitize("address", "undefined"))) void CloseDescriptorsFrom(int first) {
 #ifdef SYS_close_range
   if (::syscall(SYS_close_range, unsigned(first), ~0u, 0u) == 0) return;
 #endif
@@ -62,7 +65,10 @@ std::vector<char*> PointerList(const std::vector<std::string>& strings) {
   return list;
 }
 
-[[noreturn]] void FailInChild(int statusFd) {
+// The child's code runs on a stack the sanitizers do not know: they stay out of it.
+#define CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
+
+[[noreturn]] CHILD_CODE void FailInChild(int statusFd) {
   int err = errno;
   ssize_t ignored = ::write(statusFd, &err, sizeof err);
   (void)ignored;
@@ -70,8 +76,8 @@ std::vector<char*> PointerList(const std::vector<std::string>& strings) {
 }
 
 // Runs in the child after fork: sets up the session and execs the program.
-[[noreturn]] void BecomeChild(const ChildSpec& spec, int slave, int statusFd, char* const* argv,
-                              char* const* envp) {
+[[noreturn]] CHILD_CODE void BecomeChild(const ChildSpec& spec, int slave, int statusFd,
+                                         char* const* argv, char* const* envp) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
@@ -104,6 +110,40 @@ std::vector<char*> PointerList(const std::vector<std::string>& strings) {
   FailInChild(3);
 }
 
+struct ChildStart {
+  const ChildSpec* spec;
+  int slave;
+  int statusFd;
+  char* const* argv;
+  char* const* envp;
+};
+
+CHILD_CODE int ChildMain(void* arg) {
+  const ChildStart& start = *static_cast<const ChildStart*>(arg);
+  BecomeChild(*start.spec, start.slave, start.statusFd, start.argv, start.envp);
+}
+
+// Starts the child as vfork does: it shares the memory until its exec, on a stack of its
+// own, and the caller waits meanwhile; far cheaper than copying a large process. Every
+// signal is blocked around the start, so that no handler of the program runs in the child
+// before it has set the defaults.
+pid_t StartChild(ChildStart start) {
+  constexpr size_t kStackSize = 256 * 1024;
+  void* stack = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return -1;
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::clone(ChildMain, static_cast<char*>(stack) + kStackSize,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int err = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::munmap(stack, kStackSize);
+  errno = err;
+  return pid;
+}
+
 }  // namespace
 
 int LaunchChild(const ChildSpec& spec, LaunchedChild& out) {
@@ -115,9 +155,8 @@ int LaunchChild(const ChildSpec& spec, LaunchedChild& out) {
   std::vector<char*> argv = PointerList(spec.argv);
   std::vector<char*> envp = PointerList(spec.env);
 
-  pid_t pid = ::fork();
+  pid_t pid = StartChild({&spec, slave.get(), statusWrite.get(), argv.data(), envp.data()});
   if (pid < 0) return errno;
-  if (pid == 0) BecomeChild(spec, slave.get(), statusWrite.get(), argv.data(), envp.data());
   statusWrite.Reset();
   slave.Reset();
 
