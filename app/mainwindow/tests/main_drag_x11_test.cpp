@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_run.h"
 #include "../../../os2/screen/screen.h"
 #include "app/globals.h"
 #include "app/utilities.h"
@@ -54,21 +55,7 @@ constexpr Member kMembers[] = {{"a.txt", "alpha"},
                                {"e.txt", "epsilon"},
                                {"f.txt", "phi"}};
 
-int RunHost(std::vector<std::string> args, const std::string& directory) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using hosttest::RunHost;
 
 std::vector<std::string> Lines(const std::string& text, const char* end = "\n") {
   std::vector<std::string> lines;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host_run.h"
 #include "../../core/tests/runtime_fixture.h"
 #include "../../resources/dialogs/main_window_ids.h"
 #include "app/error_report.h"
@@ -58,21 +59,7 @@ MRESULT TestMainFrameProc(HWND window, ULONG message, MPARAM first, MPARAM secon
   return events.dispatch(window, message, first, second);
 }
 
-int RunHost(std::vector<std::string> args, const fs::path& directory) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using hosttest::RunHost;
 
 // Answers the windows the open shows, one answer per window in order, from a second
 // thread, while this thread (which owns the main window) keeps answering its messages
