@@ -6,8 +6,7 @@
 #include "archiver/flavour.h"
 #include "archiver/run_prog.h"
 #include "gui/file.h"
-
-int GetZipVerDateThread = -1;
+#include "gui/thread.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ void GetUnZipVerDate() {
   });
 }
 
-void GetZipVerDate(void*) {
+void GetZipVerDate() {
   TracedRoutine routine("GetZipVerDate");
   LogCall();
   if (ZipVersionOption != 1) DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, PRTYD_MAXIMUM, 0);
@@ -152,5 +151,5 @@ void StartGetZipVerDate() {
   ZipVersion = "Unk";
   ZipDate = "Unk";
   if (ZipVersionOption == 2) return;
-  GetZipVerDateThread = _beginthread(GetZipVerDate, nullptr, ThreadStackSize, nullptr);
+  GetZipVerDateHandle = GuiThreadStart(GetZipVerDate, ThreadStackSize, MainFrame);
 }

@@ -1,6 +1,7 @@
 // Versions of the real UnZip and Zip, and of the stand-in PKZIP's banner, through RunProg
 // with the real pipe readers serving the pipes.
 #include "archiver/versions.h"
+#include "gui/thread.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -135,9 +136,9 @@ TEST_F(VersionsTest, StartRunsOnItsOwnThreadUnlessZ2) {
 
   ZipVersionOption = 1;
   StartGetZipVerDate();
-  ASSERT_NE(GetZipVerDateThread, -1);
-  TID tid = static_cast<TID>(GetZipVerDateThread);
-  ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+  ASSERT_NE(GetZipVerDateHandle.record(), nullptr);
+  for (int i = 0; i < 2000 && GuiThreadAlive(GetZipVerDateHandle.record()); ++i) DosSleep(10);
+  EXPECT_FALSE(GuiThreadAlive(GetZipVerDateHandle.record()));
   EXPECT_EQ(Text(ZipVersion), "3.0 (Zip)");
 }
 

@@ -26,10 +26,9 @@ void GetUnZipVerDate();
 // The thread procedure that fills ZipVersion and ZipDate (and PKZIPFullEdition for PKZIP),
 // at idle priority unless ZipVersionOption is 1. When both programs are PKZIP the UnZip
 // texts are taken over without running the Zip program.
-void GetZipVerDate(void* unused = nullptr);
+void GetZipVerDate();
 
 // Sets ZipVersion and ZipDate to "Unk" and, unless ZipVersionOption is 2, starts
-// GetZipVerDate on a thread of its own (the C runtime's thread start with
-// ThreadStackSize); the thread id goes into GetZipVerDateThread (-1 when it failed).
+// GetZipVerDate on a runtime worker thread (ThreadStackSize, owner MainFrame) whose
+// handle goes into GetZipVerDateHandle.
 void StartGetZipVerDate();
-extern int GetZipVerDateThread;
