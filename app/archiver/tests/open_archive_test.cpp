@@ -203,6 +203,16 @@ TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {
   EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(OpenArchiveTest, ANameHoldingAQuoteNeverReachesTheArchiver) {
+  Put("arch/one.txt", "1");
+  Zip({"plain.zip", "one.txt"});
+  // Quoted as a whole, this host name would give UnZip the option -d; a quote is no
+  // character of a drive-form name, so the open finds no such archive.
+  fs::copy_file(root_ + "/arch/plain.zip", root_ + "/x\" -d \"y.zip");
+  ArchiveToOpen = "x\" -d \"y.zip";
+  EXPECT_EQ(MainOpen(), MainOpenResult::ArchiveMissing);
+}
+
 const char* const PKZIPView =
     "PKZIP(R)  FAST!  Create/Update Utility  Version 2.50\n"
     "Viewing .ZIP: C:\\ARCH\\P.ZIP - first piece\n"
