@@ -2,6 +2,7 @@
 // children ask: the real UnZip's password question answered in PassWordFrame, and a
 // child asking PKZIP's overwrite and disk questions on its terminal answered in
 // YesNoAllCancelFrame and InsertFrame. A second thread acts as the person.
+#include "../../core/tests/runtime_fixture.h"
 #include "archiver/prompt_windows.h"
 
 #include <gtest/gtest.h>
@@ -94,12 +95,7 @@ std::function<void(HWND)> Click(ULONG id) {
 
 class PromptWindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
+  static void SetUpTestSuite() { coretest::StartHeadlessRuntime(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/prompt-windows-XXXXXX";

@@ -38,14 +38,17 @@ inline bool TakeQuit() {
   return found;
 }
 
+// The runtime on the memory screen, as the program starts it.
+inline void StartHeadlessRuntime() {
+  ::setenv("PM_SCREEN", "headless", 1);
+  GuiAppInit("Quillarn", "Vel Quillarn(TM)");
+  GuiAppStart(GuiGetApp());
+  GuiRegisterClasses();
+}
+
 class RuntimeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
+  static void SetUpTestSuite() { StartHeadlessRuntime(); }
 
   // A fresh C: drive and the program defaults.
   void SetUp() override {

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#define LANGUAGE_LIBRARY_DIR QUILLARN_BIN_DIR
 #include "../../core/tests/runtime_fixture.h"
 #include "../../archiver/tests/running_readers.h"
 #include "../../resources/dialogs/main_window_ids.h"
@@ -112,9 +111,7 @@ class MainCommands : public ::testing::Test {
     Os2ReloadEnvironment();
     Os2ReloadDriveTable();
     AssignProgramDefaults();
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
+    coretest::StartHeadlessRuntime();
     ProgramDirectory = (coretest::LanguageLibraryDirectory() + "\\").c_str();
     ASSERT_TRUE(LoadLanguageLibrary());
     ASSERT_TRUE(readers.Start());  // SelectionChanged among the objects

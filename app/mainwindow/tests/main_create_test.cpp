@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_fixture.h"
 #include "../../resources/dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/window_placement.h"
@@ -88,12 +89,7 @@ std::string Text(HWND window) {
 
 class MainStart : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-    GuiAppStart(GuiGetApp());
-    GuiRegisterClasses();
-  }
+  static void SetUpTestSuite() { programtest::StartRuntimeOnly(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/quillarn-start-XXXXXX";

@@ -2,7 +2,6 @@
 // the open threads fill the main list and its totals, the open dialog chooses, and every
 // failure shows its box (a missing program or archive) or UnZip's own error text. The
 // boxes and the dialog are answered from a second thread as a person would.
-#define LANGUAGE_LIBRARY_DIR QUILLARN_BIN_DIR
 #include "mainwindow/main_open.h"
 
 #include <gtest/gtest.h>

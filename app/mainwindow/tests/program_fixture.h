@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../core/tests/runtime_fixture.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "gui/app.h"
@@ -28,12 +29,7 @@ inline std::filesystem::path FreshHome(const char* stem) {
 }
 
 // The runtime on the memory screen, as the program starts it.
-inline void StartRuntimeOnly() {
-  ::setenv("PM_SCREEN", "headless", 1);
-  GuiAppInit("Quillarn", "Vel Quillarn(TM)");
-  GuiAppStart(GuiGetApp());
-  GuiRegisterClasses();
-}
+inline void StartRuntimeOnly() { coretest::StartHeadlessRuntime(); }
 
 // A fresh home, then the runtime.
 inline std::filesystem::path StartRuntime(const char* stem) {
