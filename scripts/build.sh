@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DQUILLARN_TESTS=OFF) ;;
   test)    flags=(-DCMAKE_BUILD_TYPE=Debug -DQUILLARN_SANITIZE=ON) ;;
