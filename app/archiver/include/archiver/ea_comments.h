@@ -3,9 +3,8 @@
 // the one text form in which the program shows them: up to four sections opened by
 // "Subject:  ", "Key Phrases:  ", "Comments:  " and "History:  ".
 //
-// Values are read whole and written whole: no item, item count or text length is cut. A
-// value that cannot be stored (more than a 16-bit value length, or more than the file
-// system takes) is refused and the stored attribute stays as it was.
+// Values are read whole: no item, item count or text length is cut. The writing side is
+// update/ea_comments_write.h.
 #pragma once
 #include <string>
 #include <string_view>
@@ -31,29 +30,9 @@ LONG GetAsciiEA(const GuiString& file, std::string_view name, std::string& value
 LONG GetMultiValueEA(const GuiString& file, std::string_view name, USHORT type,
                      std::vector<EaItem>& items, APIRET* error = nullptr);
 
-// Writes the text as an EAT_ASCII value (type, length, characters, one zero byte): 1 written,
-// 0 failed.
-LONG PutAsciiEA(const GuiString& file, std::string_view name, std::string_view text,
-                APIRET* error = nullptr);
-// Writes the items as an EAT_MVMT or EAT_MVST value: 1 written (no items writes nothing), 0
-// failed or another type.
-LONG PutMultiValueEA(const GuiString& file, std::string_view name, USHORT type,
-                     const std::vector<EaItem>& items, APIRET* error = nullptr);
-
 // The comment text of CurrentArchive ("" when it is Nothing or ""), also left in
 // ArchiveEAText; clears EACommentsNeeded.
 GuiString CommentsGetEAs();
-
-// Takes a comment text apart at the four markers and writes the attributes of
-// CurrentArchive: a non-empty subject, key phrases and comments, and always the history
-// with one "Quillarn Change Y/M/D" entry of today in place of older ones. ArchiveEAText
-// becomes the text. Answers NO_ERROR, or the code of the first write that failed (the others
-// are still tried); a stored ".HISTORY" that cannot be read as EAT_MVMT is left alone and
-// answers the read's code.
-APIRET CommentsPutEAs(GuiString text);
-
-// The history entry written today: "Quillarn Change " + year "/" month "/" day.
-GuiString QuillarnHistoryEntry();
 
 // Brings ArchiveEAText, ArchiveComment and HasComment up to date for CurrentArchive: the
 // attributes while EACommentsNeeded is set, the archive comment (CreateCommentsFile) while

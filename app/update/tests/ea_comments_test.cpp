@@ -1,6 +1,9 @@
-#include "archiver/ea_comments.h"
+#include "update/ea_comments_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include <string>
@@ -10,17 +13,46 @@
 #include "app/globals.h"
 #include "os2.h"
 
+extern char** environ;
+
 namespace {
 
 using Bytes = std::string;
 
 Bytes Word(unsigned value) { return {char(value & 0xFF), char(value >> 8)}; }
 Bytes AsciiValue(const std::string& text) { return Word(EAT_ASCII) + Word(text.size()) + text; }
+// The EAT_ASCII value as written here: one zero byte behind the counted text.
+Bytes WrittenAscii(const std::string& text) { return AsciiValue(text) + Bytes(1, '\0'); }
 // An EAT_MVMT value as other programs write it (no padding).
 Bytes MultiValue(const std::vector<std::string>& items, unsigned itemType = EAT_ASCII) {
   Bytes value = Word(EAT_MVMT) + Word(0) + Word(items.size());
   for (const auto& item : items) value += Word(itemType) + Word(item.size()) + item;
   return value;
+}
+// An EAT_MVMT value as written here: zeros up to 11 + 5 x count + the item lengths.
+Bytes WrittenMultiValue(const std::vector<std::string>& items) {
+  Bytes value = MultiValue(items);
+  size_t length = 11 + 5 * items.size();
+  for (const auto& item : items) length += item.size();
+  return value + Bytes(length - value.size(), '\0');
+}
+
+// Runs a host program to its end in the directory: its exit code, -1 when it did not run.
+int RunHost(std::vector<std::string> args, const std::string& directory) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class EaCommentsTest : public DriveTest {
@@ -232,6 +264,132 @@ TEST_F(EaCommentsTest, AHistoryOfAnotherFormIsKept) {
   std::string subject;
   GetAsciiEA(CurrentArchive, ".SUBJECT", subject);
   EXPECT_EQ(subject, "s");
+}
+
+TEST_F(EaCommentsTest, EachAttributeReadsAsItsSectionAndWritesBackInItsLayout) {
+  const std::string today = Today();
+  const struct {
+    const char* name;
+    Bytes stored;
+    std::string text;     // what the open shows
+    Bytes writtenBack;    // the attribute after the text is written back
+  } cases[] = {
+      {".SUBJECT", WrittenAscii("The subject"), "Subject:  The subject\r\n\r\n",
+       WrittenAscii("The subject")},
+      {".KEYPHRASES", MultiValue({"alpha", "beta"}), "Key Phrases:  alpha | beta\r\n\r\n",
+       WrittenMultiValue({"alpha", "beta"})},
+      {".COMMENTS", MultiValue({"first", "second"}), "Comments:  first second\r\n\r\n",
+       WrittenMultiValue({"first second"})},
+      {".HISTORY", MultiValue({"Created by X", "Quillarn Change 2001/1/2"}),
+       "History:  Created by X | Quillarn Change 2001/1/2\r\n",
+       WrittenMultiValue({"Created by X", today})},
+  };
+  for (const auto& c : cases) {
+    WriteHostFile("a.zip", "archive");  // a new file, as after a Zip run
+    for (const char* name : {".SUBJECT", ".KEYPHRASES", ".COMMENTS", ".HISTORY"})
+      removexattr(HostArchive().c_str(), (std::string("user.") + name).c_str());
+    Store(c.name, c.stored);
+    const GuiString text = CommentsGetEAs();
+    // The whole text is trimmed of blanks only: the last section keeps its line ends.
+    EXPECT_EQ(std::string(text.text()), std::string(TrimBlanks(c.text))) << c.name;
+    ASSERT_EQ(CommentsPutEAs(text), NO_ERROR) << c.name;
+    EXPECT_EQ(Stored(c.name), c.writtenBack) << c.name;
+    if (std::string(c.name) != ".HISTORY")
+      EXPECT_EQ(Stored(".HISTORY"), WrittenMultiValue({today})) << c.name;
+  }
+}
+
+// The archive rewritten by the real Zip between keeping its attributes and writing them
+// back, as the add and delete threads do.
+class EaCommentsAfterZipTest : public EaCommentsTest {
+ protected:
+  void SetUp() override {
+    EaCommentsTest::SetUp();
+    WriteHostFile("m1.txt", "one");
+    WriteHostFile("m2.txt", "two");
+    std::filesystem::remove(HostArchive());
+    ASSERT_EQ(RunHost({"zip", "-q", "a.zip", "m1.txt"}, Host("")), 0);
+  }
+  void Zip(std::vector<std::string> args) {
+    args.insert(args.begin(), {"zip", "-q", "a.zip"});
+    ASSERT_EQ(RunHost(args, Host("")), 0);
+  }
+};
+
+TEST_F(EaCommentsAfterZipTest, EveryAttributeOutlivesTheRewriteAndTheHistoryGetsOneEntry) {
+  const Bytes subject = WrittenAscii("The subject");
+  const Bytes keyPhrases = MultiValue({"alpha", "beta"});
+  const Bytes brokenComments = Word(EAT_MVMT) + Word(0) + Word(3) + Word(EAT_ASCII) + Word(1);
+  const Bytes otherProgram = AsciiValue("abc");
+  Store(".SUBJECT", subject);
+  Store(".KEYPHRASES", keyPhrases);
+  Store(".COMMENTS", brokenComments);
+  Store(".HISTORY", MultiValue({"Created by X", "Quillarn Change 2001/1/2"}));
+  Store(".LONGNAME", otherProgram);
+  const GuiString text = CommentsGetEAs();
+  EXPECT_EQ(std::string(text.text()).find("Comments:"), std::string::npos);
+
+  for (const std::vector<std::string>& change :
+       {std::vector<std::string>{"m2.txt"}, std::vector<std::string>{"-d", "m1.txt"}}) {
+    const StoredEAs kept = KeepStoredEAs(CurrentArchive);
+    EXPECT_EQ(kept.read, NO_ERROR);
+    Zip(change);
+    ASSERT_EQ(Stored(".LONGNAME"), "<absent>") << "Zip kept the attributes: nothing is tested";
+    EXPECT_EQ(CommentsPutEAsAfterChange(ArchiveEAText, kept), NO_ERROR);
+    EXPECT_EQ(Stored(".SUBJECT"), subject);
+    EXPECT_EQ(Stored(".KEYPHRASES"), WrittenMultiValue({"alpha", "beta"}));
+    EXPECT_EQ(Stored(".COMMENTS"), brokenComments);  // never rewritten over
+    EXPECT_EQ(Stored(".LONGNAME"), otherProgram);
+    EXPECT_EQ(Stored(".HISTORY"), WrittenMultiValue({"Created by X", Today()}));
+    EXPECT_EQ(std::string(ArchiveEAText.text()), text.text());
+  }
+}
+
+TEST_F(EaCommentsAfterZipTest, AHistoryOfAnotherFormOutlivesTheRewriteUnchanged) {
+  const Bytes foreign = AsciiValue("written by another program");
+  Store(".HISTORY", foreign);
+  CommentsGetEAs();
+  const StoredEAs kept = KeepStoredEAs(CurrentArchive);
+  Zip({"m2.txt"});
+  EXPECT_EQ(CommentsPutEAsAfterChange(ArchiveEAText, kept), ERROR_EA_LIST_INCONSISTENT);
+  EXPECT_EQ(Stored(".HISTORY"), foreign);
+}
+
+// A file system that keeps no user attributes: a ramfs of a user namespace of its own.
+// The test runs itself again inside it.
+TEST_F(EaCommentsTest, ADriveWithoutAttributesAnswersOneCodeAndLosesNothingElse) {
+  const char* inside = getenv("EA_TEST_NO_XATTR_DIR");
+  if (!inside) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const std::string dir = Host("ramfs");
+    std::filesystem::create_directories(dir);
+    const std::string script = "mount -t ramfs ramfs '" + dir + "' || exit 77; EA_TEST_NO_XATTR_DIR='" +
+                               dir + "' exec '" + self +
+                               "' --gtest_filter=EaCommentsTest.ADriveWithoutAttributes*";
+    if (RunHost({"unshare", "-Urm", "true"}, Host("")) != 0)
+      GTEST_SKIP() << "no user namespace can be made here, so no ramfs can be mounted";
+    const int rc = RunHost({"unshare", "-Urm", "sh", "-c", script}, Host(""));
+    if (rc == 77) GTEST_SKIP() << "ramfs cannot be mounted in a user namespace here";
+    EXPECT_EQ(rc, 0) << "the run inside the namespace failed";
+    return;
+  }
+  UseDrives(std::string("D:=") + inside);
+  const std::string host = std::string(inside) + "/a.zip";
+  std::ofstream(host, std::ios::binary) << "archive bytes";
+  ASSERT_NE(setxattr(host.c_str(), "user.x", "1", 1, 0), 0) << "this drive keeps attributes";
+  CurrentArchive = "D:\\a.zip";
+  const StoredEAs kept = KeepStoredEAs(CurrentArchive);
+  EXPECT_TRUE(kept.values.empty());
+  const APIRET rc = CommentsPutEAsAfterChange(
+      "Subject:  s\r\n\r\nKey Phrases:  k\r\n\r\nComments:  c\r\n\r\nHistory:  h\r\n", kept);
+  EXPECT_EQ(rc, ERROR_EAS_NOT_SUPPORTED);
+  std::ifstream in(host, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "archive bytes");
+  EXPECT_EQ(std::string(ArchiveEAText.text()).substr(0, 11), "Subject:  s");
 }
 
 }  // namespace
