@@ -1,0 +1,101 @@
+// The archive comment through the real Zip ("-z" from the written file) and back through
+// the real UnZip ("-z") and the reading of its output.
+#include "update/zip_comment.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../gui/tests/drive_fixture.h"
+#include "app/globals.h"
+#include "archiver/open_archive.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a host program in the directory with standard input and output from and to files.
+int RunHost(std::vector<std::string> args, const std::string& directory, const std::string& in,
+            const std::string& out) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ZipCommentTest : public DriveTest {
+ protected:
+  void SetUp() override {
+    DriveTest::SetUp();
+    CommittedSettings.UnZipProgram = "unzip";
+    CrLf = "\r\n";
+    WriteHostFile("m.txt", "member");
+    ASSERT_EQ(RunHost({"zip", "-q", "a.zip", "m.txt"}, Host(""), "/dev/null", "/dev/null"), 0);
+  }
+  // The comment as the archive stores it: the bytes behind the end record.
+  std::string StoredComment() const {
+    const std::string zip = ReadHostFile("a.zip");
+    const size_t end = zip.rfind("PK\x05\x06");
+    return end == std::string::npos ? "<no end record>" : zip.substr(end + 22);
+  }
+  // Writes the comment with Zip, then reads it back as the open does.
+  std::string RoundTrip(const GuiString& comment) {
+    EXPECT_EQ(WriteZipCommentFile(comment, "C:\\comment.tmp"), GuiFileOk);
+    EXPECT_EQ(RunHost({"zip", "-q", "-z", "a.zip"}, Host(""), Host("comment.tmp"), "/dev/null"), 0);
+    EXPECT_EQ(RunHost({"unzip", "-z", "a.zip"}, Host(""), "/dev/null", Host("listed.tmp")), 0);
+    return readCommentsFromFile("C:\\listed.tmp").text();
+  }
+};
+
+TEST_F(ZipCommentTest, TheCommentReadBackIsTheCommentWritten) {
+  const struct {
+    const char* comment;
+    const char* stored;  // as the archive holds it
+    const char* readBack;
+  } cases[] = {
+      {"first\r\nsecond\r\n", "first\r\nsecond", "first\r\nsecond\r\n"},
+      // Typed without a last line end: every line read ends in one.
+      {"first\r\nsecond", "first\r\nsecond", "first\r\nsecond\r\n"},
+      // A loaded file that ended in a line end: its empty last line stays.
+      {"A\r\nB\r\n\r\n", "A\r\nB\r\n\r\n", "A\r\nB\r\n\r\n"},
+      {"one\r\n\r\n\r\ntwo\r\n", "one\r\n\r\n\r\ntwo", "one\r\n\r\n\r\ntwo\r\n"},
+      {"tab\there \x01 and blanks  \r\n", "tab\there \x01 and blanks  ",
+       "tab\there \x01 and blanks  \r\n"},
+      // Empty lines in front are never read back, so they are not written.
+      {"\r\n\r\nlate start\r\n", "late start", "late start\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundTrip(c.comment), c.readBack) << c.comment;
+    EXPECT_EQ(StoredComment(), c.stored) << c.comment;
+    // Read, then written back unchanged: the same again.
+    EXPECT_EQ(RoundTrip(c.readBack), c.readBack) << c.comment;
+    EXPECT_EQ(StoredComment(), c.stored) << c.comment;
+  }
+}
+
+TEST_F(ZipCommentTest, AClearedCommentLeavesNoCommentAtAll) {
+  for (const char* cleared : {"", "\r\n", "\r\n\r\n"}) {
+    ASSERT_EQ(RoundTrip("something\r\n"), "something\r\n");
+    EXPECT_EQ(RoundTrip(cleared), "") << cleared;
+    EXPECT_EQ(StoredComment(), "") << cleared;
+    EXPECT_EQ(ReadHostFile("comment.tmp"), "");
+  }
+  EXPECT_EQ(RoundTrip(GuiString()), "");
+}
+
+}  // namespace

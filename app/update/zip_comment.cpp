@@ -1,0 +1,34 @@
+#include "update/zip_comment.h"
+
+std::string ZipCommentInput(const GuiString& comment) {
+  std::string lf;
+  if (!comment.isNothing()) {
+    const std::string_view text(comment.text(), size_t(GuiLen(comment)));
+    lf.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      lf += text[i];
+    }
+  }
+  // The lister drops empty lines in front of the comment: they are not written, so what is
+  // read back is what was written (Zip would double the first of them too).
+  const size_t first = lf.find_first_not_of('\n');
+  if (first == std::string::npos) return {};
+  lf.erase(0, first);
+  // Zip drops the last line end, and the lister adds one to a comment that does not end in
+  // one: a last line that is empty needs a line end of its own.
+  if (lf.back() != '\n') lf += '\n';
+  if (lf.size() >= 2 && lf[lf.size() - 2] == '\n') lf += '\n';
+  return lf;
+}
+
+GuiFileErrorCode WriteZipCommentFile(const GuiString& comment, const GuiString& file) {
+  GuiFile* out = nullptr;
+  if (GuiFileErrorCode rc = GuiFileOpen(file, GuiFileModeWrite | GuiFileModeBinary, &out))
+    return rc;
+  const std::string bytes = ZipCommentInput(comment);
+  GuiFileErrorCode rc = GuiFileOk;
+  if (!bytes.empty()) rc = GuiFilePrint(out, GuiStringFromBuffer(bytes.data(), LONG(bytes.size())));
+  const GuiFileErrorCode closed = GuiFileClose(out);
+  return rc != GuiFileOk ? rc : closed;
+}
