@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
+#include "archiver/command_line.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/run_prog.h"
@@ -106,10 +107,13 @@ void CopyOutputOver(const GuiString& from, const GuiString& to) {
 
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
   ErrorProgram = CommittedSettings.UnZipProgram;
-  const GuiString parameters =
-      GuiString(UnZipProgramIsPKZIP() ? PKZIPViewParameters : infoZipParameters) +
-      QuotedArchiveName(CurrentArchive);
+  const bool pkzip = UnZipProgramIsPKZIP();
+  const GuiString archive = CommandLineArgument(
+      CurrentArchive, pkzip ? ArgumentUse::ZipArchive : ArgumentUse::Archive);
   GuiKill(outputFile);
+  if (archive.isNothing()) return RunProgSetupFailed + ERROR_INVALID_NAME;
+  const GuiString parameters =
+      GuiString(pkzip ? PKZIPViewParameters : infoZipParameters) + archive;
   return RunProg(CommittedSettings.UnZipProgram, parameters, "", outputFile, ErrorFile);
 }
 
@@ -122,15 +126,6 @@ void ReportOpenError(LONG result) {
 
 bool UnZipRunFailed(LONG result) {
   return UnZipProgramIsPKZIP() ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
-}
-
-GuiString QuotedArchiveName(const GuiString& archive) {
-  GuiString name = archive;
-  if (StartsWith(name, "-")) {
-    const GuiString full = GuiQueryFullName(name);
-    if (!full.isNothing()) name = full;
-  }
-  return GuiString("\"") + name + "\"";
 }
 
 GuiString FixedUpDirectory(const GuiString& directory) {

@@ -6,6 +6,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/command_line.h"
 #include "gui/dir.h"
 #include "gui/file_dialog.h"
 #include "gui/list.h"
@@ -46,14 +47,13 @@ GuiString ChooseName(const GuiWindowRef& owner, ULONG style, LONG title, const G
 
 bool UpperCaseEqual(const GuiString& a, const GuiString& b) { return GuiUCase(a) == GuiUCase(b); }
 
-GuiString Quoted(const GuiString& name) { return GuiString("\"") + name + "\""; }
-
 // Copies the archive with the command processor's COPY; its error text goes to ErrorFile.
 LONG CopyArchive(const GuiString& source, const GuiString& target) {
-  for (const GuiString& name : {source, target, ErrorFile})
-    if (GuiInStr(name, "\"", 0) >= 0) return InvalidNameResult;
-  return System(GuiString("COPY ") + Quoted(source) + " " + Quoted(target) + " 1>nul 2>" +
-                Quoted(ErrorFile));
+  const GuiString from = CommandLineArgument(source, ArgumentUse::Text);
+  const GuiString to = CommandLineArgument(target, ArgumentUse::Text);
+  const GuiString error = CommandLineArgument(ErrorFile, ArgumentUse::Text);
+  if (from.isNothing() || to.isNothing() || error.isNothing()) return InvalidNameResult;
+  return System(GuiString("COPY ") + from + " " + to + " 1>nul 2>" + error);
 }
 
 }  // namespace

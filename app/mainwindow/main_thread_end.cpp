@@ -7,8 +7,10 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/command_line.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
+#include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_drag.h"
@@ -111,7 +113,16 @@ void CheckOutTestEnded(LONG) {
 }
 
 void ScanEnded(LONG) {
-  if (const GuiString command = ScanReportCopyCommand(); command != GuiString("")) System(command);
+  const GuiString command = ScanReportCopyCommand();
+  if (command.isNothing()) {
+    const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
+    main_commands::InformationBox(
+        MainFrame, CommandLineRefusalCaption,
+        CommandLineRefusal(CommandLineArgument(userReport, ArgumentUse::Text).isNothing()
+                               ? userReport
+                               : GuiString(ScanReportFile)));
+  } else if (command != GuiString(""))
+    System(command);
   StopRequested = 0;
   ShowActivity(ScanText, DoneText);
   SetMainButtons();
@@ -150,8 +161,6 @@ bool Holds(const GuiString& text, const char* part) {
   return !text.isNothing() && GuiInStr(text, part, 0) >= 0;
 }
 
-GuiString Quoted(const GuiString& name) { return GuiString("\"") + name + "\""; }
-
 // The scanner parameters in force: the setting, or the known scanner's defaults.
 GuiString ScanParameters() {
   GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
@@ -169,9 +178,12 @@ GuiString ScanReportCopyCommand() {
   if (FileDoesExist(ScanReportFile) == 0 || QueryFileSize(ScanReportFile) <= 0 ||
       !Holds(ScanParameters(), "$$$") || userReport.isNothing() || userReport == GuiString(""))
     return "";
+  const GuiString user = CommandLineArgument(userReport, ArgumentUse::Text);
+  const GuiString work = CommandLineArgument(ScanReportFile, ArgumentUse::Text);
+  if (user.isNothing() || work.isNothing()) return GuiString();
   GuiString command = "copy";
-  if (FileDoesExist(userReport) != 0) command = command + " " + Quoted(userReport) + "+";
-  return command + " " + Quoted(ScanReportFile) + " " + Quoted(userReport);
+  if (FileDoesExist(userReport) != 0) command = command + " " + user + "+";
+  return command + " " + work + " " + user;
 }
 
 void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result) {

@@ -188,8 +188,6 @@ TEST_F(OpenArchiveTest, NameRules) {
   } dirs[] = {{"", ""}, {"C:", "C:"}, {"C:\\a", "C:\\a\\"}, {"C:\\a\\", "C:\\a\\"}};
   for (const auto& d : dirs) EXPECT_EQ(Text(FixedUpDirectory(d.in)), d.fixed);
   EXPECT_EQ(Text(DriveRootOf("D:\\x\\y")), "D:\\");
-  EXPECT_EQ(Text(QuotedArchiveName("C:\\a b.zip")), "\"C:\\a b.zip\"");
-  EXPECT_EQ(Text(QuotedArchiveName("-x.zip")), "\"C:\\-x.zip\"");
 }
 
 TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {

@@ -210,6 +210,12 @@ TEST_F(ThreadEndTest, ScanReportIsCopiedOnlyWhenItIsDue) {
         std::string(row.reportFile) == "user" ? user.c_str() : row.reportFile;
     EXPECT_EQ(std::string(ScanReportCopyCommand().text()), row.command);
   }
+  // A quote in the setting would end its quoting and add a redirection: no command at all.
+  std::ofstream(Host("scan.tmp")) << "found";
+  CommittedSettings.ScanProgram = "scan.exe";
+  CommittedSettings.ScanProgramParams = "/R=$$$";
+  CommittedSettings.ScanProgramReportFile = (user + "\" >" + Os2Name("evil.txt")).c_str();
+  EXPECT_TRUE(ScanReportCopyCommand().isNothing());
 }
 
 TEST_F(ThreadEndTest, ScanEndAppendsTheReportToTheUsersFile) {

@@ -47,9 +47,6 @@ GuiString readCommentsFromFile(const GuiString& file);
 // With PKZIP: keeps only the member lines of a "/view=brief" output in the file.
 void TrimPKZIPListing(const GuiString& file);
 
-// The archive name as the UnZip program gets it: in double quotes; a name that an
-// archiver would read as an option is given by its full name.
-GuiString QuotedArchiveName(const GuiString& archive);
 // Whether a result of the UnZip program is to be reported: above "Minimum OK UnZip Error"
 // with Info-ZIP, anything but 0 with PKZIP.
 bool UnZipRunFailed(LONG result);

@@ -12,5 +12,6 @@ void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result);
 
 // The command that appends or copies the scanner's work report to the user's report file
 // after a scan, or "" when no copy is due (no report, an empty one, parameters without
-// "$$$", or no report file set).
+// "$$$", or no report file set); Nothing when a name cannot be carried by the command line
+// (a double quote or a control character), which the scan's end reports.
 GuiString ScanReportCopyCommand();

@@ -1,0 +1,160 @@
+// Names and setting texts as arguments of an outside program's command line.
+#include "archiver/command_line.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/globals.h"
+#include "app/window_placement.h"
+#include "gui/dir.h"
+
+namespace {
+
+// Language texts of a refusal.
+constexpr LONG QuoteRefusedText = 5160, ControlRefusedText = 5161, EmptyRefusedText = 5162;
+
+enum class Refusal { None, Quote, Control, Empty };
+
+Refusal RefusalOf(std::string_view text, ArgumentUse use) {
+  if (text.empty() && use != ArgumentUse::Text) return Refusal::Empty;
+  for (char c : text) {
+    if (c == '"') return Refusal::Quote;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Refusal::Control;
+  }
+  return Refusal::None;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name the layer would take for a path on a drive ("X:..." ), or an option ("-...").
+bool NeedsFirstEscaped(std::string_view name) {
+  return name.front() == '-' || (name.size() >= 2 && IsLetter(name[0]) && name[1] == ':');
+}
+
+std::string EscapedMember(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 8);
+  if (NeedsFirstEscaped(name)) out += '\\';
+  for (char c : name) {
+    if (c == '[' || c == ']' || c == '*' || c == '?' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// UnZip takes a backslash in an archive name literally and reads only a class as an
+// escape, so each pattern character of the last component becomes a class of its own.
+std::string EscapedArchiveComponent(std::string_view component) {
+  std::string out;
+  out.reserve(component.size() + 8);
+  for (char c : component) {
+    if (c == '[' || c == '*' || c == '?') {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+size_t LastComponentStart(std::string_view name) {
+  size_t start = name.size();
+  while (start > 0 && !IsSeparator(name[start - 1]) && name[start - 1] != ':') --start;
+  return start;
+}
+
+// The archive's name with its last component spelled as on disk: the layer's translation
+// finds a differently cased name by itself, but not once it has been escaped.
+std::string SpelledOnDisk(const std::string& name) {
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 entry{};
+  ULONG count = 1;
+  const APIRET rc =
+      DosFindFirst(name.c_str(), &handle, FILE_ARCHIVED | FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM,
+                   &entry, sizeof entry, &count, FIL_STANDARD);
+  if (handle != HDIR_CREATE) DosFindClose(handle);
+  if (rc != NO_ERROR || count != 1) return name;
+  return name.substr(0, LastComponentStart(name)) + std::string(entry.achName, entry.cchName);
+}
+
+std::string ArchiveName(const GuiString& archive, bool asPattern) {
+  std::string name = archive.text();
+  if (name.front() == '-') {
+    const GuiString full = GuiQueryFullName(archive);
+    name = full.isNothing() ? "./" + name : std::string(full.text());
+  }
+  if (!asPattern) return name;
+  const size_t start = LastComponentStart(name);
+  if (name.find_first_of("[*?", start) == std::string::npos) return name;
+  name = SpelledOnDisk(name);
+  return name.substr(0, start) + EscapedArchiveComponent(std::string_view(name).substr(start));
+}
+
+std::string FileName(std::string_view name) {
+  if (name.front() == '-') return "./" + std::string(name);
+  return std::string(name);
+}
+
+// In double quotes; the backslashes before the closing quote are doubled, as the layer
+// halves a run of them that stands before a double quote.
+std::string Quoted(std::string_view argument) {
+  size_t trailing = 0;
+  while (trailing < argument.size() && argument[argument.size() - 1 - trailing] == '\\')
+    ++trailing;
+  std::string out = "\"";
+  out += argument;
+  out.append(trailing, '\\');
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
+  if (text.isNothing()) return GuiString();
+  const std::string_view view = text.text();
+  if (RefusalOf(view, use) != Refusal::None) return GuiString();
+  std::string argument;
+  switch (use) {
+    case ArgumentUse::Archive:
+      argument = ArchiveName(text, true);
+      break;
+    case ArgumentUse::ZipArchive:
+      argument = ArchiveName(text, false);
+      break;
+    case ArgumentUse::Member:
+      argument = EscapedMember(view);
+      break;
+    case ArgumentUse::File:
+      argument = FileName(view);
+      break;
+    case ArgumentUse::Text:
+      argument = view;
+      break;
+  }
+  return GuiString(Quoted(argument).c_str());
+}
+
+GuiString CommandLineRefusal(const GuiString& text) {
+  const std::string_view view = text.isNothing() ? std::string_view() : text.text();
+  LONG reason = ControlRefusedText;
+  switch (RefusalOf(view, ArgumentUse::Member)) {
+    case Refusal::Quote:
+      reason = QuoteRefusedText;
+      break;
+    case Refusal::Empty:
+      reason = EmptyRefusedText;
+      break;
+    default:
+      break;
+  }
+  // A line end in the name would break the box's lines: control characters show as "?".
+  std::string shown(view);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return GuiString(shown.c_str()) + CrLf + WLS(reason);
+}

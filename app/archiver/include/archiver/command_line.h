@@ -1,0 +1,38 @@
+// The one road by which a name or a setting text reaches an outside program's command line.
+// The layer splits a parameter text into arguments as an OS/2 C runtime does (blanks
+// separate, double quotes group, backslashes are literal except before a double quote) and
+// turns every argument of the form "X:\..." on a mapped drive into the host path; UnZip
+// and Zip then read some arguments as patterns and any argument starting with "-" as an
+// option. Each use below gives back the text exactly as the program must see it.
+#pragma once
+#include "gui/string.h"
+
+enum class ArgumentUse {
+  // The archive's own name as UnZip reads it: its last component is a pattern ("[", "*"
+  // and "?" become one-character classes), the folders before it are taken as they
+  // stand. A name starting with "-" becomes its full name.
+  Archive,
+  // The archive's own name as Zip reads it: literally. A name starting with "-" becomes
+  // its full name.
+  ZipArchive,
+  // A member name that UnZip or Zip match as a pattern: "[", "]", "*", "?" and "\" are
+  // escaped with a backslash so it matches only itself; a leading "-", or a leading
+  // letter followed by ":", is escaped too, so it is never an option and never a drive path.
+  Member,
+  // A host file name that Zip reads from disk (literally): a relative name starting with
+  // "-" is given as "./-...".
+  File,
+  // A setting text such as a report file name: quoted only.
+  Text,
+};
+
+// The text as one argument in double quotes, ready to append to a parameter text (a run
+// of backslashes before the closing quote is doubled, so it stays what it is). Nothing
+// when a command line cannot carry it: a double quote, a line end or another control
+// character, or an empty name.
+GuiString CommandLineArgument(const GuiString& text, ArgumentUse use);
+
+// The message naming a refused text and why it was refused, for the box the caller shows
+// (with the language text CommandLineRefusalCaption as its caption).
+GuiString CommandLineRefusal(const GuiString& text);
+inline constexpr long CommandLineRefusalCaption = 5163;

@@ -1,0 +1,193 @@
+// Names as arguments of the real UnZip and Zip, run through RunProg, so the layer's
+// argument splitting and drive-form translation stand between the text and the archiver.
+#include "archiver/command_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "archiver/run_prog.h"
+#include "os2/host.h"
+#include "running_readers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/command-line-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    for (const char* dir : {"work", "arch", "src"}) fs::create_directories(root_ + "/" + dir);
+    setenv("HOME", root_.c_str(), 1);
+    setenv("OS2_DRIVES", "", 1);
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+    Os2ReloadDriveTable();
+    ErrorFile = "C:\\work\\~error.tmp";
+    OutputFile = "C:\\work\\~output.tmp";
+    CrLf = "\r\n";
+    InstanceNumber = 3;
+    ASSERT_TRUE(readers_.Start());
+  }
+  void TearDown() override {
+    readers_.Stop();
+    if (chdir("/") == 0) fs::remove_all(root_);
+  }
+
+  void Put(const std::string& rel, const std::string& text) const {
+    fs::create_directories(fs::path(root_ + "/" + rel).parent_path());
+    std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
+  }
+  std::string Get(const std::string& rel) const {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // An archive of every file under src/, made by the real zip (host names as they stand).
+  void ZipSource(const std::string& archive) const {
+    const std::string command =
+        "cd '" + root_ + "/src' && zip -qr '" + root_ + "/arch/" + archive + "' -- .";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // The output of one run of a host program through RunProg.
+  std::string Run(const char* program, const GuiString& parameters, LONG* result = nullptr) {
+    const LONG rc = RunProg(program, parameters, "", "C:\\work\\out.txt", ErrorFile);
+    if (result) *result = rc;
+    return Get("work/out.txt");
+  }
+  std::string Names(const GuiString& archiveArgument) {
+    return Run("Z:\\usr\\bin\\unzip", GuiString("-Z1 ") + archiveArgument);
+  }
+
+  std::string root_;
+  RunningReaders readers_;
+};
+
+// Member names that UnZip or Zip would read as a pattern, an option or a drive path, each
+// beside names its unescaped form would also match.
+const char* const kAwkwardMembers[] = {
+    "[ab]", "a", "b", "*", "?", "x]y", "-d", "-", "p\\q", "e\\", "C:\\x", "C:/x", "a b", "\xC3\xBC.txt",
+};
+
+TEST_F(CommandLineTest, AMemberNameMatchesOnlyItselfInUnZipAndZip) {
+  for (const char* name : kAwkwardMembers) Put(std::string("src/") + name, name);
+  ZipSource("m.zip");
+  const GuiString archive = CommandLineArgument("C:\\arch\\m.zip", ArgumentUse::Archive);
+  const std::string everything = Names(archive);
+  const auto all = std::count(everything.begin(), everything.end(), '\n');
+  for (const char* name : kAwkwardMembers) {
+    const GuiString member = CommandLineArgument(name, ArgumentUse::Member);
+    ASSERT_FALSE(member.isNothing()) << name;
+    EXPECT_EQ(Run("Z:\\usr\\bin\\unzip", GuiString("-Z1 ") + archive + " " + member),
+              std::string(name) + "\n")
+        << Text(member);
+
+    fs::copy_file(root_ + "/arch/m.zip", root_ + "/arch/d.zip", fs::copy_options::overwrite_existing);
+    LONG rc = -1;
+    Run("Z:\\usr\\bin\\zip", GuiString("-d ") +
+                                 CommandLineArgument("C:\\arch\\d.zip", ArgumentUse::ZipArchive) +
+                                 " " + member,
+        &rc);
+    EXPECT_EQ(rc, 0) << Text(member);
+    const std::string left = Names(CommandLineArgument("C:\\arch\\d.zip", ArgumentUse::Archive));
+    EXPECT_EQ(left.find(std::string("\n") + name + "\n"), std::string::npos) << name << "\n" << left;
+    EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), all - 1) << Text(member) << "\n" << left;
+  }
+}
+
+TEST_F(CommandLineTest, AnArchiveNameListsOnlyItsOwnArchive) {
+  Put("src/inner.txt", "1");
+  fs::create_directories(root_ + "/arch/[d]");
+  for (const char* name : {"a.zip", "b.zip", "[ab].zip", "-v.zip", "[d]/[ab].zip"}) ZipSource(name);
+  Put("src/own.txt", "2");
+  ZipSource("[ab].zip");
+  ZipSource("[d]/[ab].zip");
+  ZipSource("-v.zip");
+  ASSERT_EQ(chdir((root_ + "/arch").c_str()), 0);
+  Os2ReloadDriveTable();
+  const char* const names[] = {
+      "C:\\arch\\[ab].zip",
+      "C:\\ARCH\\[AB].ZIP",  // cased otherwise: found as the layer finds every name
+      "C:\\arch\\[d]\\[ab].zip",
+      "-v.zip",  // relative, like an option: its full name
+  };
+  for (const char* name : names) {
+    const GuiString argument = CommandLineArgument(name, ArgumentUse::Archive);
+    EXPECT_EQ(Names(argument), "inner.txt\nown.txt\n") << Text(argument);
+  }
+  // Zip takes the archive's name as it stands.
+  LONG rc = -1;
+  Run("Z:\\usr\\bin\\zip",
+      GuiString("-d ") + CommandLineArgument("C:\\arch\\[ab].zip", ArgumentUse::ZipArchive) +
+          " " + CommandLineArgument("own.txt", ArgumentUse::Member),
+      &rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Names(CommandLineArgument("C:\\arch\\[ab].zip", ArgumentUse::Archive)), "inner.txt\n");
+  EXPECT_EQ(Names(CommandLineArgument("C:\\arch\\a.zip", ArgumentUse::Archive)), "inner.txt\n");
+  EXPECT_EQ(Text(CommandLineArgument("-v.zip", ArgumentUse::ZipArchive)), "\"C:\\arch\\-v.zip\"");
+}
+
+TEST_F(CommandLineTest, AFileNameIsReadFromDiskAsItStands) {
+  Put("arch/-q", "dash");
+  Put("arch/[f].txt", "class");
+  Put("arch/f.txt", "plain");
+  ASSERT_EQ(chdir((root_ + "/arch").c_str()), 0);
+  Os2ReloadDriveTable();
+  LONG rc = -1;
+  Run("Z:\\usr\\bin\\zip",
+      GuiString("-q ") + CommandLineArgument("C:\\arch\\new.zip", ArgumentUse::ZipArchive) + " " +
+          CommandLineArgument("-q", ArgumentUse::File) + " " +
+          CommandLineArgument("[f].txt", ArgumentUse::File),
+      &rc);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Names(CommandLineArgument("C:\\arch\\new.zip", ArgumentUse::Archive)), "-q\n[f].txt\n");
+}
+
+TEST_F(CommandLineTest, TextsReachTheProgramExactly) {
+  std::string echo = std::string("Z:") + FAKE_ARCHIVER;
+  std::replace(echo.begin(), echo.end(), '/', '\\');
+  const struct {
+    const char* text;
+    std::string seen;
+  } texts[] = {
+      {"C:\\report dir\\", root_ + "/report dir/"},  // a path on a drive: the host's
+      {"a b", "a b"}, {"-T", "-T"}, {"x\\\\", "x\\\\"}, {"", ""}, {"50%", "50%"},
+  };
+  for (const auto& t : texts) {
+    const GuiString argument = CommandLineArgument(t.text, ArgumentUse::Text);
+    EXPECT_EQ(Run(echo.c_str(), GuiString("first ") + argument + " last"),
+              "arg[first]\narg[" + t.seen + "]\narg[last]\n")
+        << Text(argument);
+  }
+}
+
+TEST_F(CommandLineTest, TextsACommandLineCannotCarryAreRefused) {
+  const struct {
+    const char* text;
+    ArgumentUse use;
+  } refused[] = {
+      {"a\"b", ArgumentUse::Member}, {"a\"b", ArgumentUse::Text}, {"x\ny", ArgumentUse::File},
+      {"x\r", ArgumentUse::Archive}, {"\ttab", ArgumentUse::Member}, {"", ArgumentUse::Member},
+      {"", ArgumentUse::File},       {"", ArgumentUse::Archive},
+  };
+  for (const auto& r : refused)
+    EXPECT_TRUE(CommandLineArgument(r.text, r.use).isNothing()) << r.text;
+  // The message names the text, its line end shown as "?", on a line of its own.
+  EXPECT_EQ(Text(GuiLeft(CommandLineRefusal("x\ny"), 5)), "x?y\r\n");
+}
+
+}  // namespace
