@@ -1,4 +1,4 @@
-// The commands of the extraction, comment and CheckOut windows as the main window reaches
+// The commands of the extraction and CheckOut windows as the main window reaches
 // them, and CheckOut's re-zip flag. Those windows do not exist yet: the commands do
 // nothing, and the controls that reach them stay disabled.
 #include "mainwindow/main_commands.h"
@@ -7,7 +7,6 @@ SHORT ReZipInProgress = 0;
 
 void MainUnZip() {}
 void MainZip2Exe() {}
-void MainViewComments() {}
 void MainTest() {}
 void MainExtract() {}
 void MainScan() {}

@@ -86,9 +86,9 @@ constexpr MenuItemEntry PopupItems[] = {
 
 // The commands that need windows this program does not have yet.
 constexpr USHORT UnbuiltCommands[] = {
-    MenuSettings,     MenuZip2Exe, MenuTest,   MenuExtract, MenuRepository,
-    MenuTessaly,      MenuSearch,  MenuUnZip,  MenuView,    MenuViewSelected,
-    MenuViewComments, MenuPrint,   MenuDelete, MenuAdd,     MenuProductInformation,
+    MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract, MenuRepository,
+    MenuTessaly,      MenuSearch,  MenuUnZip, MenuViewSelected, MenuPrint,
+    MenuDelete,       MenuAdd,     MenuProductInformation,
 };
 
 HWND NewMenu(USHORT windowId) {

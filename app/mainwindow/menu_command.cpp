@@ -98,6 +98,9 @@ void DoMenuCommand(USHORT id) {
     case MenuFind:
       RunFindWindow();
       break;
+    case MenuViewComments:
+      MainViewComments();
+      break;
     case MenuSortPathNameDate:
     case MenuSortNameDatePath:
     case MenuSortDateNamePath:

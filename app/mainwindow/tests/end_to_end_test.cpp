@@ -151,7 +151,8 @@ TEST_F(EndToEnd, ListsTheArchiveWithTotalsSizeDateAndTitle) {
 
 TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
-  // Commands whose windows this program does not have stay disabled in every state.
+  // Commands whose windows this program does not have stay disabled in every state, and so
+  // does Comments for an archive without a comment.
   const int unavailable[] = {3001, 3002, 3003, 3004, 3017, 3018, 3027};
   struct Step {
     std::vector<std::string> action;

@@ -14,12 +14,11 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_UNZIP,    IDC_MAIN_VIEW,   IDC_MAIN_PRINT,
-                                         IDC_MAIN_COMMENTS, IDC_MAIN_DELETE, IDC_MAIN_ADD,
-                                         IDC_MAIN_CHECKOUT};
-constexpr USHORT kUnavailableItems[] = {MenuUnZip,        MenuZip2Exe, MenuTest,   MenuExtract,
-                                        MenuRepository,   MenuTessaly, MenuView,   MenuViewSelected,
-                                        MenuViewComments, MenuPrint,   MenuDelete, MenuAdd};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_UNZIP,  IDC_MAIN_VIEW, IDC_MAIN_PRINT,
+                                         IDC_MAIN_DELETE, IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
+constexpr USHORT kUnavailableItems[] = {MenuUnZip,      MenuZip2Exe, MenuTest,         MenuExtract,
+                                        MenuRepository, MenuTessaly, MenuViewSelected, MenuPrint,
+                                        MenuDelete,     MenuAdd};
 
 // What one state of the archive and the list allows.
 struct Allowed {
@@ -83,6 +82,10 @@ TEST_F(MainButtons, FollowTheArchiveTheListAndTheSelection) {
     FillList(c.lines ? archiveLines_ : std::vector<GuiString>{}, c.selected);
     SetMainButtons();
     EXPECT_EQ(Shown(), c.allowed);
+    // The Comments button and item follow the comment; the View submenu opens for it.
+    EXPECT_EQ(ButtonEnabled(IDC_MAIN_COMMENTS), c.comment != 0);
+    EXPECT_EQ(ItemEnabled(MenuViewComments), c.comment != 0);
+    EXPECT_EQ(ItemEnabled(MenuView), c.comment != 0);
     ExpectAlwaysOn();
     ExpectUnavailableDisabled();
   }

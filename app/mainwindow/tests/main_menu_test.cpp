@@ -406,9 +406,9 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuSettings,     MenuZip2Exe, MenuTest,   MenuExtract, MenuRepository,
-      MenuTessaly,      MenuSearch,  MenuUnZip,  MenuView,    MenuViewSelected,
-      MenuViewComments, MenuPrint,   MenuDelete, MenuAdd,     MenuProductInformation};
+      MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract, MenuRepository,
+      MenuTessaly,      MenuSearch,  MenuUnZip, MenuViewSelected, MenuPrint,
+      MenuDelete,       MenuAdd,     MenuProductInformation};
   EnableAll();
   for (USHORT id : AllItemIds()) {
     const bool available =

@@ -46,11 +46,14 @@ void MainPrintSelected();   // PrintFrame
 void MainDeleteSelected();  // DeleteFrame
 void MainAdd();             // AddFrame, after CeateZip when there is no archive
 
-// Commands of the extraction, comment and CheckOut windows, reached from the menu and the
-// thread ends. They do nothing until those windows exist.
+// The comment viewer over the main window: both comments brought up to date, then shown
+// when the archive has one. Reached from the Comments button, the menu and the open.
+void MainViewComments();
+
+// Commands of the extraction and CheckOut windows, reached from the menu and the thread
+// ends. They do nothing until those windows exist.
 void MainUnZip();
 void MainZip2Exe();
-void MainViewComments();
 void MainTest();
 void MainExtract();
 void MainScan();

@@ -1,0 +1,36 @@
+// The Comments command of the main window.
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "archiver/ea_comments.h"
+#include "gui/dir.h"
+#include "main_commands_shared.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "update/comments_window.h"
+
+using namespace main_commands;
+
+namespace {
+
+constexpr LONG ArchiveMissingText = 5014, ArchiveMissingCaption = 5015;
+
+}  // namespace
+
+void MainViewComments() {
+  CurrentProcedure = "MainViewComments";
+  LogCall();
+  ErrorAction = "Comments";
+  ErrorOrigin = "Main";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  GuiKill(ErrorFile);
+  if (GuiLen(CurrentArchive) == 0) return;
+  if (QueryExists(CurrentArchive) != 0) {
+    InformationBox(MainFrame, ArchiveMissingCaption, NamedText(CurrentArchive, ArchiveMissingText));
+    return;
+  }
+  MainDisableZipChangeButtons();
+  ErrorActivity = "*extracting comments*";
+  if (ExtractAndSetCommentsPresent() == 0 && HasComment != 0) RunCommentsFrame();
+  SetMainButtons();
+}

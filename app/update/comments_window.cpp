@@ -1,0 +1,129 @@
+// The comment viewer: Create chooses which text shows first, each radio button puts its
+// text whole into the read-only entry, and Destroy keeps the window's place when asked.
+#include "update/comments_window.h"
+
+#include "../resources/dialogs/comments_window_ids.h"
+#include "../resources/help_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/properties.h"
+
+namespace {
+
+constexpr LONG HelpText = 19, OkText = 20, SaveSettingsText = 22;
+constexpr LONG TitleText = 800, ShowGroupText = 801, CommentsText = 802, EAsText = 803;
+constexpr const char* PlacementKey = "Comments Window Settings";
+// The check state of a check box or radio button.
+constexpr USHORT CheckStateProperty = 15;
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(CommentsFrame, control, id, kind);
+}
+
+void SetCaption(LONG id, const char* kind, LONG text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(Control(control, id, kind), GUIPROP_TEXT, WLS(text));
+}
+
+void ShowText(const GuiString& text) {
+  GuiWindowRef entry;
+  GuiSetPropertyText(Control(entry, IDC_COMMENTS_TEXT, "Multi-Line Entry"), GUIPROP_TEXT,
+                     text.isNothing() ? GuiString("") : text);
+}
+
+void SetRadio(LONG id, bool enabled, bool checked) {
+  GuiWindowRef radio;
+  Control(radio, id, "Radio Button");
+  GuiSetProperty(radio, GUIPROP_ENABLED, enabled ? 1 : 0);
+  GuiSetProperty(radio, CheckStateProperty, checked ? 1 : 0);
+}
+
+bool SaveSettingsChecked() {
+  GuiWindowRef box;
+  return GuiGetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"),
+                        CheckStateProperty) != 0;
+}
+
+// An archive comment of nothing but blanks, or one line end, is no comment to show.
+bool ArchiveCommentShown() {
+  if (ArchiveComment.isNothing()) return false;
+  const GuiString trimmed = GuiTrim(ArchiveComment);
+  return trimmed != GuiString("") && trimmed != CrLf;
+}
+
+GuiEventProcedure Event(void (*procedure)()) {
+  return [procedure](GuiEvent&) -> LONG {
+    procedure();
+    return 0;
+  };
+}
+
+GuiFrameEvents& CommentsFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(CommentsFrame, "CommentsFrame");
+    e.control(IDC_COMMENTS_ARCHIVE, "RBComments")
+        .control(IDC_COMMENTS_EAS, "RBEA")
+        .control(IDC_COMMENTS_OK, "OKButton")
+        .control(IDC_COMMENTS_HELP, "HelpButton");
+    e.on("CommentsFrame.Create", Event(CommentsFrameCreate));
+    e.on("CommentsFrame.RBComments.Click", Event(CommentsFrameRBCommentsClick));
+    e.on("CommentsFrame.RBEA.Click", Event(CommentsFrameRBEAClick));
+    e.on("CommentsFrame.OKButton.Click", Event(CommentsFrameOKButtonClick));
+    e.on("CommentsFrame.HelpButton.Click", Event(CommentsFrameHelpButtonClick));
+    e.on("CommentsFrame.Destroy", Event(CommentsFrameDestroy));
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+MRESULT CommentsFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return CommentsFrameEvents().dispatch(window, message, first, second);
+}
+
+bool RunCommentsFrame() {
+  GuiDefineFrame(CommentsFrame, DLG_COMMENTS, "Dialog", CommentsFrameDlgProc, 0);
+  return GuiShowModal(CommentsFrame, MainFrame) != -1;
+}
+
+void CommentsFrameCreate() {
+  CurrentProcedure = "CommentsFrame.Create";
+  LogCall();
+  SetCaption(IDC_COMMENTS_HELP, "Push Button", HelpText);
+  SetFrameTitle(CommentsFrame, WLS(TitleText) + " - " + CurrentArchive);
+  SetCaption(IDC_COMMENTS_SHOW, "Group Box", ShowGroupText);
+  SetCaption(IDC_COMMENTS_ARCHIVE, "Radio Button", CommentsText);
+  SetCaption(IDC_COMMENTS_EAS, "Radio Button", EAsText);
+  SetCaption(IDC_COMMENTS_OK, "Push Button", OkText);
+  SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", SaveSettingsText);
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty,
+                 CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+
+  const bool archiveComment = ArchiveCommentShown();
+  const bool eaComment = !ArchiveEAText.isNothing() && ArchiveEAText != GuiString("");
+  SetRadio(IDC_COMMENTS_ARCHIVE, archiveComment, archiveComment);
+  SetRadio(IDC_COMMENTS_EAS, eaComment, !archiveComment);
+  ShowText(archiveComment ? ArchiveComment : ArchiveEAText);
+  RestoreWindowSettings(CommentsFrame, CommentsFrame.window, PlacementKey);
+}
+
+void CommentsFrameRBCommentsClick() { ShowText(ArchiveComment); }
+
+void CommentsFrameRBEAClick() { ShowText(ArchiveEAText); }
+
+void CommentsFrameOKButtonClick() { GuiDismissDialog(CommentsFrame, 0); }
+
+void CommentsFrameHelpButtonClick() {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HELP_PANEL_COMMENTS);
+}
+
+void CommentsFrameDestroy() {
+  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", PlacementKey, CommentsFrame.window);
+}
