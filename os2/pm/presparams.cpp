@@ -191,8 +191,9 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
     value.push_back(0);
   }
   // Every colour of a true-colour screen is pure, so QPF_PURERGBCOLOR refuses nothing.
-  const ULONG cb = std::min<ULONG>(cbBuf, ULONG(value.size()));
-  std::memcpy(pbBuf, value.data(), cb);
+  // A parameter without bytes (a window's creation block may hold one) copies nothing.
+  const ULONG cb = pbBuf != nullptr ? std::min<ULONG>(cbBuf, ULONG(value.size())) : 0;
+  if (cb != 0) std::memcpy(pbBuf, value.data(), cb);
   if (pulId) *pulId = idFound;
   return cb;
 }

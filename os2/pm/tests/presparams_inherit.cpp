@@ -227,6 +227,21 @@ TEST_F(PresParams, BadCallsFailWithTheirError) {
   EXPECT_TRUE(TakeChanges().empty());
 }
 
+// A creation block may hold a parameter without bytes: it reads back as nothing.
+TEST_F(PresParams, AnEmptyParameterOfTheCreationBlockCopiesNothing) {
+  const ULONG block[] = {2 * sizeof(ULONG), PP_FONTNAMESIZE, 0};
+  const HWND hwnd = WinCreateWindow(main_, kClass, "", WS_VISIBLE, 0, 0, 10, 10, main_, HWND_TOP,
+                                    8, nullptr, const_cast<ULONG*>(block));
+  ASSERT_NE(hwnd, NULLHANDLE);
+  char buffer[8] = "x";
+  ULONG found = 0;
+  EXPECT_EQ(WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer,
+                              QPF_NOINHERIT),
+            0u);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &found, 0, nullptr, QPF_NOINHERIT), 0u);
+}
+
 // A window of another thread hears of the change on its own thread.
 TEST(PresParamsThreads, TheChangeIsSentToTheWindowsThread) {
   setenv("PM_SCREEN", "headless", 1);
