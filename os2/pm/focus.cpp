@@ -15,6 +15,18 @@ bool CanTakeFocusLocked(const Window& w) {
 
 namespace {
 
+// A disabled window keeps the focus it has; so does a frame's saved focus that was
+// disabled while the frame was inactive or hidden: it gets the focus back when the frame
+// is activated, as long as the window shows and nothing above it is disabled.
+bool CanGetSavedFocusBackLocked(const Window& w) {
+  if (!ShowingLocked(w)) return false;
+  for (const Window* p = FindWindow(w.parent); p != nullptr && p->hwnd != K().desktop;
+       p = FindWindow(p->parent)) {
+    if (p->style & WS_DISABLED) return false;
+  }
+  return true;
+}
+
 // Frames (windows with the frame class's words) remember the focus they had.
 bool HasFrameWords(const Window& w) {
   return (w.cls->style & CS_FRAME) && w.words.size() >= QWL_HWNDFOCUSSAVE + sizeof(ULONG);
@@ -80,6 +92,21 @@ HWND FocusHeirLocked(const Window& w, bool activation) {
   return NULLHANDLE;
 }
 
+// The focus given to a window of a top-level frame that is not shown yet (a dialog
+// while it initialises): the window would show and take the focus once the frame shows,
+// so the frame keeps it as the focus it gives when it is activated.
+bool DeferFocusToHiddenFrameLocked(const Window& w) {
+  Window* top = FindWindow(TopLevelLocked(w.hwnd));
+  if (top == nullptr || top == &w || !HasFrameWords(*top) || top->parent != K().desktop ||
+      (top->style & (WS_VISIBLE | WS_DISABLED)) != 0)
+    return false;
+  for (const Window* p = &w; p != top; p = FindWindow(p->parent)) {
+    if (p == nullptr || (p->style & WS_VISIBLE) == 0 || (p->style & WS_DISABLED) != 0) return false;
+  }
+  StoreFocusSaveLocked(*top, w.hwnd);
+  return true;
+}
+
 }  // namespace
 
 void MoveFocusAway(HWND hwnd) {
@@ -112,7 +139,18 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus) {
 // The window that loses the focus gets WM_SETSELECTION and WM_SETFOCUS (FALSE), the frame
 // that loses the activation WM_ACTIVATE (FALSE), the frame that gains it WM_ACTIVATE
 // (TRUE), and the new focus WM_SETFOCUS and WM_SETSELECTION (TRUE), in that order.
+namespace {
+BOOL FocusChange(HWND hwndSetFocus, ULONG flFocusChange, bool savedFocus);
+}  // namespace
+
 BOOL WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
+  return FocusChange(hwndSetFocus, flFocusChange, false);
+}
+
+namespace {
+
+// savedFocus: the window is a frame's saved focus being given back on activation.
+BOOL FocusChange(HWND hwndSetFocus, ULONG flFocusChange, bool savedFocus) {
   HWND oldFocus = NULLHANDLE;
   HWND newFocus = NULLHANDLE;
   HWND oldActive = NULLHANDLE;
@@ -124,7 +162,8 @@ BOOL WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
       const Window* w = FindWindowOrErrorLocked(hwndSetFocus);
       if (w == nullptr) return FALSE;
       // Hidden and disabled windows do not take the focus.
-      if (!CanTakeFocusLocked(*w)) {
+      if (!(savedFocus ? CanGetSavedFocusBackLocked(*w) : CanTakeFocusLocked(*w))) {
+        if (!savedFocus && DeferFocusToHiddenFrameLocked(*w)) return TRUE;
         SetLastError(PMERR_INVALID_PARAMETER);
         return FALSE;
       }
@@ -174,6 +213,8 @@ BOOL WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
   return TRUE;
 }
 
+}  // namespace
+
 HWND WinQueryFocus(HWND) {
   std::lock_guard lock(K().mutex);
   return FindWindow(K().focus) != nullptr ? K().focus : NULLHANDLE;
@@ -183,9 +224,10 @@ HWND WinQueryFocus(HWND) {
 // (QWL_HWNDFOCUSSAVE) when that can still take it.
 BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   HWND target = NULLHANDLE;
+  HWND top = NULLHANDLE;
   {
     std::lock_guard lock(K().mutex);
-    const HWND top = TopLevelLocked(hwnd);
+    top = TopLevelLocked(hwnd);
     const Window* t = FindWindowOrErrorLocked(top);
     if (t == nullptr) return FALSE;
     target = top;
@@ -193,7 +235,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
       const HWND saved = FocusSaveLocked(*t);
       const Window* s = FindWindow(saved);
       if (s != nullptr && saved != top && IsSelfOrDescendantLocked(saved, top) &&
-          CanTakeFocusLocked(*s)) {
+          CanGetSavedFocusBackLocked(*s)) {
         target = saved;
       }
     }
@@ -201,7 +243,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
       return TRUE;
     }
   }
-  return WinFocusChange(HWND_DESKTOP, target, 0);
+  return FocusChange(target, 0, target != top);
 }
 
 HWND WinQueryActiveWindow(HWND) {

@@ -82,6 +82,7 @@ void CollectLocked(const Window& w, std::vector<Entry>& out) {
     info.id = c->id;
     info.visible = ShowingLocked(*c);
     info.enabled = (c->style & WS_DISABLED) == 0;
+    info.focus = c->hwnd == K().focus;
     RECTL r = DesktopRectLocked(*c);
     info.x = r.xLeft;
     info.y = r.yBottom;

@@ -110,6 +110,7 @@ std::string WindowInfoJson(const Os2WindowInfo& w) {
   AppendNumber(out, "y", w.y);
   AppendNumber(out, "cx", w.cx);
   AppendNumber(out, "cy", w.cy);
+  if (w.focus) AppendBool(out, "focus", true);  // on the focus window only
   if (w.hasItems) {
     AppendField(out, "items");
     out += '[';

@@ -149,6 +149,17 @@ TEST_F(EndToEnd, ListsTheArchiveWithTotalsSizeDateAndTitle) {
   EXPECT_NE(FrameInfo()->at("text").find(DrivePath(archive)), std::string::npos);
 }
 
+// The first open gives the Open button the focus, and it keeps it through the open (the
+// button is disabled meanwhile), so Enter opens again instead of ending the program.
+TEST_F(EndToEnd, AfterTheFirstOpenTheFocusIsOnOpenAndEnterOpensAgain) {
+  StartOn(MakeArchive());
+  EXPECT_EQ(Field(1, "focus"), "true") << Pmctl({"windows"}).out;
+  EXPECT_EQ(Field(3007, "focus"), "<none>");
+  Do({"key", "Enter"});
+  Do({"wait", "--frame", std::to_string(kFileDialog), "--text", "Open Archive", "--timeout", "10"});
+  EXPECT_FALSE(Exit(std::chrono::milliseconds(200)).has_value());
+}
+
 TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
   // Commands whose windows this program does not have stay disabled in every state, and so

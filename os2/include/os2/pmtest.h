@@ -26,6 +26,7 @@ struct Os2WindowInfo {
   std::string text;
   bool visible;  // showing: the window and its ancestors visible
   bool enabled;
+  bool focus = false;     // the focus window
   LONG x, y, cx, cy;      // desktop coordinates
   bool hasItems = false;  // list and combination boxes, and classes that extend them
   std::vector<std::string> items;

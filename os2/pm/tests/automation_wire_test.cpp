@@ -61,6 +61,9 @@ TEST(AutomationJson, ListAndButtonFieldsOnlyWhereTheyBelong) {
   w = Window("x");
   w.checked = 2;
   EXPECT_NE(os2pm::WindowInfoJson(w).find(",\"checked\":2}"), std::string::npos);
+  w = Window("x");
+  w.focus = true;
+  EXPECT_NE(os2pm::WindowInfoJson(w).find(",\"cy\":20,\"focus\":true}"), std::string::npos);
 }
 
 TEST(AutomationWire, RequestsKeepEveryArgument) {

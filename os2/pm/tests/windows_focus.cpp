@@ -74,6 +74,29 @@ TEST_F(Focus, HiddenAndDisabledWindowsCannotTakeIt) {
   EXPECT_EQ(Recorder::Get().Count(one.frame, WM_ACTIVATE), 1u);
 }
 
+// A frame not shown yet keeps the focus given to one of its windows and gives it when it
+// is activated, even when that window was disabled meanwhile (a disabled focus window
+// keeps the focus); a hidden window of a showing frame still cannot take it.
+TEST_F(Focus, AHiddenFrameKeepsTheFocusGivenToItsWindowUntilItShows) {
+  FrameLike shown = MakeFrameLike(0);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, shown.a));
+  HWND frame = Make(HWND_DESKTOP, 200, 0, 100, 100, 0, NULLHANDLE, 0, kFrameLikeClass);
+  HWND button = Make(frame, 0, 0, 10, 10);
+  HWND other = Make(frame, 20, 0, 10, 10);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, button));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), shown.a);  // nothing moves yet
+  EXPECT_EQ(WinQueryWindowULong(frame, QWL_HWNDFOCUSSAVE), button);
+  ASSERT_TRUE(WinEnableWindow(button, FALSE));
+  ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+
+  ASSERT_TRUE(WinShowWindow(other, FALSE));
+  EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, other));
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, shown.a));
+  EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, button));  // asked for, a disabled window is refused
+}
+
 TEST_F(Focus, FocusLeavesHiddenAndDestroyedWindows) {
   FrameLike one = MakeFrameLike(0);
   FrameLike two = MakeFrameLike(200);
