@@ -29,8 +29,9 @@ constexpr LONG TitleText = 514;
 constexpr LONG NotFoundText = 515;
 constexpr LONG HighlightAllText = 516;
 
-// The check box's check state.
+// The check box's check state; the entry field's text limit.
 constexpr USHORT CheckStateProperty = 15;
+constexpr USHORT FindEntryTextLimit = 15;
 
 GuiWindowRef& FindControl(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(FindFrame, control, id, kind);
@@ -140,6 +141,8 @@ void FindFrameCreate() {
                      WLS(LabelText));
   GuiSetPropertyText(FindControl(control, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"), GUIPROP_TEXT,
                      WLS(HighlightAllText));
+  // Any text a line can hold, not an entry field's default 32 characters.
+  GuiSetProperty(FindEntry(control), FindEntryTextLimit, CCHMAXPATH - 1);
   TopRightFrame(FindFrame);
   // The frame is not shown yet, so the entry takes the focus when it shows.
   if (GuiSetFocus(FindEntry(control)) == 0)

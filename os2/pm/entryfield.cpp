@@ -342,12 +342,23 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (w == nullptr) return MRFROMLONG(TRUE);
     w->classState = ef;
   }
-  if (HasStyle(hwnd, ES_AUTOSIZE) && cs != nullptr) {
-    // Tall enough for one line of the font, with the frame.
-    const LONG cy = Widths(hwnd)->height() + 2 + (HasStyle(hwnd, ES_MARGIN) ? 2 * kMarginFrame : 0);
-    if (cs->cy < cy) WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, cs->cx, cy, SWP_SIZE);
-  }
   return MRFROMLONG(FALSE);
+}
+
+// Every size given to the field is tall enough for one line of its font with the frame:
+// an auto-sized field grows upwards, any other around its middle, so that descenders are
+// never cut.
+void AdjustHeight(HWND hwnd, PSWP swp) {
+  if (swp == nullptr || !(swp->fl & SWP_SIZE) || swp->cy <= 0) return;
+  const LONG frame = HasStyle(hwnd, ES_MARGIN) ? 2 * kMarginFrame : 0;
+  const bool autoSize = HasStyle(hwnd, ES_AUTOSIZE);
+  const LONG needed = Widths(hwnd)->height() + frame + (autoSize ? 2 : 0);
+  if (swp->cy >= needed) return;
+  if (!autoSize) {
+    swp->y -= (needed - swp->cy) / 2;
+    swp->fl |= SWP_MOVE;
+  }
+  swp->cy = needed;
 }
 
 MRESULT SetText(HWND hwnd, const WNDPARAMS* wp) {
@@ -445,6 +456,9 @@ MRESULT EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       return Create(hwnd, mp1, mp2);
+    case WM_ADJUSTWINDOWPOS:
+      AdjustHeight(hwnd, static_cast<PSWP>(PVOIDFROMMP(mp1)));
+      return MRFROMLONG(0);
     case WM_DESTROY:
       if (auto ef = State(hwnd)) ef->caret.Stop(hwnd);
       break;

@@ -245,6 +245,8 @@ void Initialise(HWND dlg, State& st) {
   }
   if (pfd->pszTitle != nullptr) WinSetWindowText(dlg, pfd->pszTitle);
   if (pfd->pszOKButton != nullptr) WinSetDlgItemText(dlg, DID_OK_PB, pfd->pszOKButton);
+  // The name field takes a full path, not an entry field's default 32 characters.
+  WinSendDlgItemMsg(dlg, DID_FILENAME_ED, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
   WinSetDlgItemText(dlg, DID_FILENAME_ED, st.initialName.c_str());
   st.filling = true;
   FillList(dlg, DID_FILTER_CB, st.types, LONG(st.type));

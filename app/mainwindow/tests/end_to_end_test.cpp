@@ -249,8 +249,12 @@ TEST_F(EndToEnd, FindSelectsTheNextMatchOrEveryMatch) {
   EXPECT_EQ(Selected(), "[0,1]");
   EXPECT_TRUE(StatusField2Becomes("2 selected, 130 bytes"));
 
+  Do({"click", "3230", "--frame", find});
+  Do({"key", "End"});
   Do({"key", "Backspace"});
-  Do({"type", "qq"});
+  const std::string longText = "qq" + std::string(60, 'w');  // past 32 characters
+  Do({"type", longText});
+  EXPECT_EQ(Field(3230, "text", kFind), longText);
   Do({"click", "1", "--frame", find});
   EXPECT_TRUE(TextBecomes(kFind, 3232, "Not found"));
   Do({"click", "2", "--frame", find});
@@ -268,9 +272,11 @@ TEST_F(EndToEnd, SaveAsCopiesTheArchiveAndOpensTheCopy) {
   Do({"click", "258", "--frame", dialog});
   Do({"key", "End"});
   for (int i = 0; i < 10; ++i) Do({"key", "Backspace"});
-  Do({"type", "copy"});  // no "." at all: ".zip" is added
+  // A name past an entry field's default 32 characters, with no "." at all: ".zip" is added.
+  const std::string name = "a-copy-of-the-sample-whose-name-runs-past-forty-characters";
+  Do({"type", name});
   Do({"click", "1", "--frame", dialog});
-  const auto copy = dir_ / "copy.zip";
+  const auto copy = dir_ / (name + ".zip");
   ASSERT_TRUE(Pmctl({"wait", "--frame", "3000", "--text",
                      FrameInfo()->at("text").substr(0, FrameInfo()->at("text").find(" - ")) +
                          " - " + DrivePath(copy),

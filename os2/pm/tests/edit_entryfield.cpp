@@ -234,6 +234,29 @@ TEST_F(EntryField, ControlDataSetsLimitAndSelection) {
   EXPECT_EQ(Sel(field), MAKELONG(1, 4));
 }
 
+// A field lower than a line of its font grows around its middle (with the frame of
+// ES_MARGIN), so the font's descenders show; a field tall enough keeps its size.
+TEST_F(EntryField, AFieldTooLowForItsFontGrowsAroundItsMiddle) {
+  const LONG line = os2gpi::MeasureFont("8.Helv").maxBaselineExt;
+  const struct {
+    ULONG style;
+    LONG cy, wantCy;
+  } cases[] = {
+      {ES_MARGIN, 10, line + 4},
+      {0, 10, line},
+      {ES_MARGIN, line + 10, line + 10},
+  };
+  for (const auto& c : cases) {
+    const HWND field = host_.Make(WC_ENTRYFIELD, c.style, "gypsy", 10, 100, 100, c.cy, nullptr);
+    SWP swp{};
+    ASSERT_TRUE(WinQueryWindowPos(field, &swp));
+    EXPECT_EQ(swp.cy, c.wantCy) << c.style << " " << c.cy;
+    EXPECT_EQ(swp.y, 100 - (c.wantCy - c.cy) / 2) << c.style << " " << c.cy;
+    EXPECT_EQ(swp.cx, 100);
+    WinDestroyWindow(field);
+  }
+}
+
 TEST(EntryFieldLook, DrawsTheSunkenFrameTheTextAndTheSelection) {
   Host host;
   const HWND field =
