@@ -118,6 +118,12 @@ the add to files changed after it. The defaults come from the
 :link reftype=hd res=5019.Zip page:elink. of the settings.
 :p.The Comments button opens the comment editor, where you can type the archive comment,
 append a text file to it or empty it. The comment is written with the next add.
+:p.In the comment editor the ruler above the text counts the columns, so that lines
+can be kept within 80 characters. Load comment file appends a text file behind the
+text already there; a file that holds no text, or one that would make the comment
+longer than 65,535 characters, is not loaded. Clear empties the text; OK keeps what
+you typed and Cancel leaves the comment as it was. An emptied comment removes the
+archive's comment with the next add.
 .*
 :h2 res=5015 id=delete.Deleting members
 :i1.deleting members

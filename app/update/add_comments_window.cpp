@@ -1,0 +1,238 @@
+// The comment editor: Create puts ArchiveComment into the entry, Load appends a text file,
+// Clear empties the entry, OK takes the entry's text back into ArchiveComment.
+#include "update/add_comments_window.h"
+
+#include "../resources/dialogs/add_comments_window_ids.h"
+#include "../resources/help_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/file_dialog.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+
+GuiString LastCommentDirectory = "";
+
+namespace {
+
+constexpr LONG HelpText = 19, OkText = 20, CancelText = 21, SaveSettingsText = 22;
+constexpr LONG TitleText = 2208, EnterText = 2209, LoadText = 2211, ClearText = 2212,
+               LoadTitleText = 2214;
+constexpr LONG NotTextText = 2215, NotTextCaption = 2216, TooLongText = 2217,
+               TooLongCaption = 2218;
+constexpr const char* PlacementKey = "Add Comments Window Settings";
+constexpr USHORT CheckStateProperty = 15;
+// The most an archive comment holds: its length is a 16-bit number.
+constexpr LONG MaxCommentLength = 65535;
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(AddCmntsFrame, control, id, kind);
+}
+
+GuiWindowRef& Entry(GuiWindowRef& entry) {
+  return Control(entry, IDC_ADDCMNTS_TEXT, "Multi-Line Entry");
+}
+
+GuiString EntryText() {
+  GuiWindowRef entry;
+  const GuiString text = GuiGetPropertyText(Entry(entry), GUIPROP_TEXT);
+  return text.isNothing() ? GuiString("") : text;
+}
+
+void SetEntryText(const GuiString& text) {
+  GuiWindowRef entry;
+  GuiSetPropertyText(Entry(entry), GUIPROP_TEXT, text.isNothing() ? GuiString("") : text);
+}
+
+void SetCaption(LONG id, const char* kind, LONG text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(Control(control, id, kind), GUIPROP_TEXT, WLS(text));
+}
+
+void InformationBox(LONG caption, LONG text, const GuiString& file) {
+  GuiString title = WLS(caption);
+  GuiMsgBox(AddCmntsFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title,
+            file + CrLf + WLS(text));
+}
+
+// Characters a comment file may hold besides the printable ones: tab, form feed, the line
+// ends, and the end-of-file mark of older editors.
+bool IsTextByte(unsigned char c) {
+  return c >= 0x20 || c == '\t' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
+}
+
+GuiEventProcedure Event(void (*procedure)()) {
+  return [procedure](GuiEvent&) -> LONG {
+    procedure();
+    return 0;
+  };
+}
+
+GuiFrameEvents& AddCmntsFrameEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(AddCmntsFrame, "AddCmntsFrame");
+    e.control(IDC_ADDCMNTS_OK, "OKButton")
+        .control(IDC_ADDCMNTS_CANCEL, "CancelButton")
+        .control(IDC_ADDCMNTS_CLEAR, "ClearButton")
+        .control(IDC_ADDCMNTS_LOAD, "LoadComment")
+        .control(IDC_ADDCMNTS_HELP, "HelpButton");
+    e.on("AddCmntsFrame.Create", Event(AddCmntsFrameCreate));
+    e.on("AddCmntsFrame.OKButton.Click", Event(AddCmntsFrameOKButtonClick));
+    e.on("AddCmntsFrame.CancelButton.Click", Event(AddCmntsFrameCancelButtonClick));
+    e.on("AddCmntsFrame.ClearButton.Click", Event(AddCmntsFrameClearButtonClick));
+    e.on("AddCmntsFrame.LoadComment.Click", Event(AddCmntsFrameLoadCommentClick));
+    e.on("AddCmntsFrame.HelpButton.Click", Event(AddCmntsFrameHelpButtonClick));
+    e.on("AddCmntsFrame.Destroy", Event(AddCmntsFrameDestroy));
+    return e;
+  }();
+  return events;
+}
+
+// GuiFileOk when every byte of the file is text; GuiFileWrongType when one is not, or when
+// the file is longer than a comment can be (what it would add is longer still).
+GuiFileErrorCode CheckTextBytes(const GuiString& file) {
+  HFILE handle = 0;
+  ULONG action = 0;
+  if (DosOpen(file.text(), &handle, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+    return GuiFileNotFound;
+  GuiFileErrorCode rc = GuiFileOk;
+  std::string block(4096, '\0');
+  ULONG total = 0;
+  for (ULONG got = 0;; total += got) {
+    if (DosRead(handle, block.data(), ULONG(block.size()), &got) != NO_ERROR) {
+      rc = GuiFileReadError;
+      break;
+    }
+    if (got == 0) break;
+    for (ULONG i = 0; i < got && rc == GuiFileOk; ++i)
+      if (!IsTextByte(static_cast<unsigned char>(block[i]))) rc = GuiFileWrongType;
+    if (rc != GuiFileOk) break;
+    if (total + got > ULONG(MaxCommentLength)) {
+      rc = GuiFileBufferOverflow;
+      break;
+    }
+  }
+  DosClose(handle);
+  return rc;
+}
+
+// The entry's text with every line end as CR LF: the entry keeps a typed line end as LF.
+GuiString WithCrLf(const GuiString& text) {
+  std::string out;
+  const char* bytes = text.text();
+  for (LONG i = 0; i < GuiLen(text); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
+    out += bytes[i];
+  }
+  return GuiStringFromBuffer(out.data(), LONG(out.size()));
+}
+
+}  // namespace
+
+MRESULT AddCmntsFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return AddCmntsFrameEvents().dispatch(window, message, first, second);
+}
+
+bool RunAddCmntsFrame(const GuiWindowRef& owner) {
+  GuiDefineFrame(AddCmntsFrame, DLG_ADDCMNTS, "Dialog", AddCmntsFrameDlgProc, 0);
+  return GuiShowModal(AddCmntsFrame, owner) != -1;
+}
+
+GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
+  text = "";
+  if (GuiFileErrorCode rc = CheckTextBytes(file)) return rc;
+  GuiFile* in = nullptr;
+  if (GuiFileErrorCode rc = GuiFileOpen(file, GuiFileModeRead, &in)) return rc;
+  std::string read;
+  GuiFileErrorCode rc = GuiFileOk;
+  bool any = false;
+  while (!GuiFileEof(in)) {
+    const GuiString line = GuiFileLineInput(in);
+    // An empty file adds nothing, not an empty line.
+    if (!any && line.isNothing()) break;
+    any = true;
+    if (!line.isNothing()) read.append(line.text(), size_t(GuiLen(line)));
+    read += "\r\n";
+  }
+  GuiFileClose(in);
+  if (rc == GuiFileOk) text = GuiStringFromBuffer(read.data(), LONG(read.size()));
+  return rc;
+}
+
+void AddCmntsFrameCreate() {
+  CurrentProcedure = "AddCmntsFrame";
+  LogCall();
+  ErrorOrigin = "Add Zip Comments";
+  ErrorAction = "When Opened";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  SetCaption(IDC_ADDCMNTS_TITLE, "Static Text", EnterText);
+  SetCaption(IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox", SaveSettingsText);
+  SetCaption(IDC_ADDCMNTS_OK, "Push Button", OkText);
+  SetCaption(IDC_ADDCMNTS_LOAD, "Push Button", LoadText);
+  SetCaption(IDC_ADDCMNTS_CLEAR, "Push Button", ClearText);
+  SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", CancelText);
+  SetCaption(IDC_ADDCMNTS_HELP, "Push Button", HelpText);
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty,
+                 CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  SetFrameTitle(AddCmntsFrame, WLS(TitleText) + " - " + CurrentArchive);
+  GuiWindowRef entry;
+  WinSendMsg(Entry(entry).window, MLM_SETTEXTLIMIT, MPFROMLONG(MaxCommentLength), MPVOID);
+  SetEntryText(ArchiveComment);
+  RestoreWindowSettings(AddCmntsFrame, AddCmntsFrame.window, PlacementKey);
+}
+
+void AddCmntsFrameOKButtonClick() {
+  ArchiveComment = WithCrLf(EntryText());
+  GuiDismissDialog(AddCmntsFrame, 0);
+}
+
+void AddCmntsFrameCancelButtonClick() { GuiDismissDialog(AddCmntsFrame, 0); }
+
+void AddCmntsFrameClearButtonClick() { SetEntryText(""); }
+
+void AddCmntsFrameLoadCommentClick() {
+  CurrentProcedure = "AddCmntsFrame.LoadComment.Click";
+  if (GuiLen(LastCommentDirectory) == 0) LastCommentDirectory = CurrentZipDirectory;
+  if (GuiLen(LastCommentDirectory) != 0 && GuiRight(LastCommentDirectory, 1) != GuiString("\\"))
+    LastCommentDirectory = LastCommentDirectory + "\\";
+  const GuiString chosen = GuiFileDialog(AddCmntsFrame, FDS_OPEN_DIALOG, FDS_CENTER,
+                                         WLS(LoadTitleText), LastCommentDirectory + "*.*");
+  if (GuiLen(chosen) == 0) return;
+  LastCommentDirectory = GuiPathDrive(chosen) + GuiPathDirectory(chosen);
+
+  GuiString text;
+  const GuiFileErrorCode rc = ReadCommentFile(chosen, text);
+  if (rc == GuiFileWrongType) {
+    InformationBox(NotTextCaption, NotTextText, chosen);
+    return;
+  }
+  if (rc == GuiFileBufferOverflow) {
+    InformationBox(TooLongCaption, TooLongText, chosen);
+    return;
+  }
+  if (rc != GuiFileOk) return;  // a file that cannot be read adds nothing
+  const GuiString joined = EntryText() + text;
+  if (GuiLen(joined) > MaxCommentLength) {
+    InformationBox(TooLongCaption, TooLongText, chosen);
+    return;
+  }
+  SetEntryText(joined);
+}
+
+void AddCmntsFrameHelpButtonClick() {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HELP_PANEL_ADD);
+}
+
+void AddCmntsFrameDestroy() {
+  GuiWindowRef box;
+  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty) != 0)
+    WinStoreWindowPos("Quillarn", PlacementKey, AddCmntsFrame.window);
+}

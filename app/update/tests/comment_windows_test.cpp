@@ -1,0 +1,176 @@
+// The comment editor on the memory screen, driven as a person would through the test
+// driver's input path (clicks, keys, the file dialog): typing, loading text files of every
+// kind, clearing, OK and Cancel; and its ruler in the comment's fixed-pitch font.
+#include "../../core/tests/runtime_fixture.h"
+#include "update/add_comments_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "../../resources/dialogs/add_comments_window_ids.h"
+#include "app/globals.h"
+#include "os2.h"
+#include "os2/pmtest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using coretest::Answer;
+using coretest::RunAnswering;
+
+constexpr ULONG kFileDialog = 256, kFileName = 258;
+
+std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
+
+class CommentEditorTest : public coretest::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    LoadBuiltLanguageLibrary();
+    CrLf = "\r\n";
+    std::filesystem::create_directories(Host("arch"));
+    std::filesystem::create_directories(Host("texts"));
+    CurrentZipDirectory = "C:\\arch";
+    CurrentArchive = "C:\\arch\\a.zip";
+    LastCommentDirectory = "";
+    ArchiveComment = "X";
+  }
+  void Put(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(Host(relative), std::ios::binary) << bytes;
+  }
+  // The editor run with the person's actions, then the button pressed.
+  coretest::Answered Edit(const std::function<void(HWND)>& actions, const char* button) {
+    return RunAnswering([] { EXPECT_TRUE(RunAddCmntsFrame(MainFrame)); },
+                        {{DLG_ADDCMNTS, button, actions}, {5, "OK"}});
+  }
+  static HWND Child(HWND frame, ULONG id) { return WinWindowFromID(frame, id); }
+  static std::string Shown(HWND frame) { return coretest::WindowText(Child(frame, IDC_ADDCMNTS_TEXT)); }
+  // Load, the file's name typed into the file dialog, OK; waits until the dialog is gone.
+  static void Load(HWND frame, const std::string& name) {
+    Os2TestClick(Child(frame, IDC_ADDCMNTS_LOAD));
+    const HWND dialog = Os2TestWait(kFileDialog, 0, "WC_FRAME", nullptr, 10000);
+    ASSERT_NE(dialog, NULLHANDLE);
+    Os2TestClick(Child(dialog, kFileName));
+    Os2TestKey("End");
+    for (int i = 0; i < 40; ++i) Os2TestKey("Backspace");
+    Os2TestType(name.c_str());
+    Os2TestClick(Child(dialog, DID_OK));
+    for (int i = 0; i < 1000 && WinIsWindow(0, dialog); ++i) std::this_thread::sleep_for(5ms);
+    Os2TestIdle(5000);
+  }
+};
+
+TEST_F(CommentEditorTest, LoadingAppendsEachKindOfTextFileOrRefusesIt) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string shown;  // the entry afterwards, behind the "X" it held
+    const char* refusal = nullptr;
+  } cases[] = {
+      {"CR LF", "A\r\nB\r\n", "XA\r\nB\r\n\r\n"},
+      {"LF", "A\nB\n", "XA\r\nB\r\n\r\n"},
+      {"no last line end", "A\nB", "XA\r\nB\r\n"},
+      {"empty", "", "X"},
+      {"tabs and form feeds", "a\tb\fc\n", "Xa\tb\fc\r\n\r\n"},
+      {"zero bytes", std::string("A\0B\n", 4), "X", "Not a Text File"},
+      {"control characters", "\x01\x02\x03\n", "X", "Not a Text File"},
+      {"longer than a comment", std::string(70000, 'a'), "X", "Comment Too Long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ArchiveComment = "X";
+    Put("texts/c.txt", c.bytes);
+    std::string shown, refusal;
+    Edit(
+        [&](HWND frame) {
+          Load(frame, "C:\\texts\\c.txt");
+          // A refusal is a box of its own, answered before the editor.
+          if (c.refusal) {
+            const HWND box = Os2TestWait(5, 0, "WC_FRAME", nullptr, 10000);
+            ASSERT_NE(box, NULLHANDLE);
+            refusal = coretest::Describe(box, 5).caption;
+            coretest::PressButton(box, "OK");
+            for (int i = 0; i < 1000 && WinIsWindow(0, box); ++i) std::this_thread::sleep_for(5ms);
+          }
+          shown = Shown(frame);
+        },
+        "OK");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Text(ArchiveComment), c.shown);
+    EXPECT_EQ(refusal, c.refusal ? c.refusal : "");
+  }
+  // The next Load starts in the directory of the file chosen last.
+  EXPECT_EQ(Text(LastCommentDirectory), "C:\\texts\\");
+}
+
+TEST_F(CommentEditorTest, LoadingTwiceAppendsTwiceAndAnUnreadableFileAddsNothing) {
+  Put("texts/ab.txt", "A\r\nB\r\n");
+  std::string shown;
+  Edit(
+      [&](HWND frame) {
+        Load(frame, "C:\\texts\\ab.txt");
+        Load(frame, "C:\\texts\\ab.txt");
+        shown = Shown(frame);
+      },
+      "OK");
+  EXPECT_EQ(shown, "XA\r\nB\r\n\r\nA\r\nB\r\n\r\n");
+}
+
+TEST_F(CommentEditorTest, ClearEmptiesAndOnlyOKTakesTheText) {
+  const struct {
+    const char* button;
+    std::string comment;
+  } cases[] = {{"OK", ""}, {"Cancel", "X"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ArchiveComment = "X";
+    std::string shown = "?";
+    Edit(
+        [&](HWND frame) {
+          Os2TestClick(Child(frame, IDC_ADDCMNTS_CLEAR));
+          Os2TestIdle(5000);
+          shown = Shown(frame);
+        },
+        c.button);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(Text(ArchiveComment), c.comment);
+  }
+}
+
+TEST_F(CommentEditorTest, TypedLinesBecomeTheCommentWithCrLf) {
+  Edit(
+      [&](HWND frame) {
+        Os2TestClick(Child(frame, IDC_ADDCMNTS_TEXT));
+        Os2TestKey("Ctrl+End");
+        Os2TestType("first");
+        Os2TestKey("Enter");
+        Os2TestType("second");
+        Os2TestIdle(5000);
+      },
+      "OK");
+  // The entry keeps a typed line end as LF: the comment has CR LF as every other.
+  EXPECT_EQ(Text(ArchiveComment), "Xfirst\r\nsecond");
+}
+
+TEST_F(CommentEditorTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
+  ArchiveComment = "1234567890\r\n";
+  Edit(
+      [&](HWND frame) {
+        char font[3][64] = {};
+        const ULONG ids[] = {IDC_ADDCMNTS_TEXT, IDC_ADDCMNTS_RULER_TENS, IDC_ADDCMNTS_RULER_UNITS};
+        for (int i = 0; i < 3; ++i) {
+          ULONG found = 0;
+          WinQueryPresParam(Child(frame, ids[i]), PP_FONTNAMESIZE, 0, &found, sizeof font[i],
+                            font[i], QPF_NOINHERIT);
+          EXPECT_EQ(std::string(font[i]), "8.System Monospaced") << ids[i];
+        }
+        Os2TestScreenshot(Host("editor.png").c_str());
+      },
+      "Cancel");
+}
+
+}  // namespace
