@@ -19,6 +19,19 @@ std::string ZipCommentInput(const GuiString& comment) {
   // one: a last line that is empty needs a line end of its own.
   if (lf.back() != '\n') lf += '\n';
   if (lf.size() >= 2 && lf[lf.size() - 2] == '\n') lf += '\n';
+  // A line of a single "." ends Zip's reading. The last one goes without its line end, which
+  // Zip drops anyway; one in the middle keeps the rest of the comment by a blank behind it.
+  for (size_t start = 0; start < lf.size();) {
+    const size_t end = lf.find('\n', start);
+    if (end - start == 1 && lf[start] == '.') {
+      if (end + 1 == lf.size()) {
+        lf.pop_back();
+        break;
+      }
+      lf.insert(end, 1, ' ');
+    }
+    start = lf.find('\n', start) + 1;
+  }
   return lf;
 }
 

@@ -1,9 +1,6 @@
 #include "update/ea_comments_write.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include <string>
@@ -11,9 +8,8 @@
 
 #include "../../../gui/tests/drive_fixture.h"
 #include "app/globals.h"
+#include "host_program.h"
 #include "os2.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,23 +33,7 @@ Bytes WrittenMultiValue(const std::vector<std::string>& items) {
   return value + Bytes(length - value.size(), '\0');
 }
 
-// Runs a host program to its end in the directory: its exit code, -1 when it did not run.
-int RunHost(std::vector<std::string> args, const std::string& directory) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using updatetest::RunHost;
 
 class EaCommentsTest : public DriveTest {
  protected:

@@ -2,10 +2,7 @@
 // the real UnZip ("-z") and the reading of its output.
 #include "update/zip_comment.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -13,30 +10,11 @@
 #include "../../../gui/tests/drive_fixture.h"
 #include "app/globals.h"
 #include "archiver/open_archive.h"
-
-extern char** environ;
+#include "host_program.h"
 
 namespace {
 
-// Runs a host program in the directory with standard input and output from and to files.
-int RunHost(std::vector<std::string> args, const std::string& directory, const std::string& in,
-            const std::string& out) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using updatetest::RunHost;
 
 class ZipCommentTest : public DriveTest {
  protected:
@@ -78,6 +56,10 @@ TEST_F(ZipCommentTest, TheCommentReadBackIsTheCommentWritten) {
        "tab\there \x01 and blanks  \r\n"},
       // Empty lines in front are never read back, so they are not written.
       {"\r\n\r\nlate start\r\n", "late start", "late start\r\n"},
+      // A line of one "." ends what Zip reads: at the end it stays, inside it keeps the rest.
+      {"A\r\n.\r\n", "A\r\n.", "A\r\n.\r\n"},
+      {"A\r\n.\r\nB\r\n", "A\r\n. \r\nB", "A\r\n. \r\nB\r\n"},
+      {".\r\n", ".", ".\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoundTrip(c.comment), c.readBack) << c.comment;

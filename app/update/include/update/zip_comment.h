@@ -3,7 +3,8 @@
 // reads the comment from standard input, stores each LF as CR LF, drops the last line end
 // and doubles a first empty line; the lister shows the stored comment with LF line ends and
 // ends it with one. The file written here makes the comment read back after the Zip run
-// the text that was written, and a comment of nothing but line ends no comment at all.
+// the text that was written, and a comment of nothing but line ends no comment at all. A
+// line of a single "." would end Zip's reading: inside the comment it gets a blank behind it.
 #pragma once
 #include <string>
 
