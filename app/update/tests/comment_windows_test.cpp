@@ -13,8 +13,12 @@
 
 #include "../../resources/dialogs/add_comments_window_ids.h"
 #include "app/globals.h"
+#include "archiver/open_archive.h"
+#include "host_program.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "update/ea_comments_write.h"
+#include "update/zip_comment.h"
 
 namespace {
 
@@ -171,6 +175,53 @@ TEST_F(CommentEditorTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
         Os2TestScreenshot(Host("editor.png").c_str());
       },
       "Cancel");
+}
+
+// The editor's comment written by the real Zip with the next change, then listed by the
+// real UnZip: what it shows is what was typed and loaded, and an emptied comment is gone.
+TEST_F(CommentEditorTest, TheRealUnZipShowsWhatTheEditorKept) {
+  Put("arch/m.txt", "member");
+  ASSERT_EQ(updatetest::RunHost({"zip", "-q", "a.zip", "m.txt"}, Host("arch")), 0);
+  Put("texts/lf.txt", "loaded\nlines");
+  CommittedSettings.UnZipProgram = "unzip";
+  const auto writeAndList = [&] {
+    EXPECT_EQ(WriteZipCommentFile(ArchiveComment, "C:\\arch\\comment.tmp"), GuiFileOk);
+    EXPECT_EQ(updatetest::RunHost({"zip", "-q", "-z", "a.zip"}, Host("arch"), Host("arch/comment.tmp")),
+              0);
+    EXPECT_EQ(updatetest::RunHost({"unzip", "-z", "a.zip"}, Host("arch"), "/dev/null",
+                                  Host("arch/listed.tmp")),
+              0);
+    std::ifstream in(Host("arch/listed.tmp"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  Edit(
+      [&](HWND frame) {
+        Os2TestClick(Child(frame, IDC_ADDCMNTS_CLEAR));
+        Os2TestClick(Child(frame, IDC_ADDCMNTS_TEXT));
+        Os2TestType("typed  text");
+        Os2TestKey("Enter");
+        Load(frame, "C:\\texts\\lf.txt");
+      },
+      "OK");
+  ASSERT_EQ(Text(ArchiveComment), "typed  text\r\nloaded\r\nlines\r\n");
+  EXPECT_EQ(writeAndList(), "Archive:  a.zip\ntyped  text\nloaded\nlines\n");
+  // Opened again, the comment reads as it was kept.
+  EXPECT_EQ(Text(readCommentsFromFile("C:\\arch\\listed.tmp")), Text(ArchiveComment));
+
+  Edit([&](HWND frame) { Os2TestClick(Child(frame, IDC_ADDCMNTS_CLEAR)); }, "OK");
+  ASSERT_EQ(Text(ArchiveComment), "");
+  EXPECT_EQ(writeAndList(), "Archive:  a.zip\n");
+}
+
+TEST_F(CommentEditorTest, AttributesNotKeptAreReportedInOneBox) {
+  const auto none = RunAnswering([] { ReportCommentEAsNotKept(GuiNoWindow(), NO_ERROR); }, {{5, "OK"}});
+  EXPECT_TRUE(none.boxes.empty());
+  const auto one = RunAnswering(
+      [] { ReportCommentEAsNotKept(GuiNoWindow(), ERROR_EAS_NOT_SUPPORTED); }, {{5, "OK"}});
+  ASSERT_EQ(one.boxes.size(), 1u);
+  EXPECT_EQ(one.boxes[0].caption, "Comments Not Kept");
+  EXPECT_NE(one.boxes[0].text.find("C:\\arch\\a.zip"), std::string::npos) << one.boxes[0].text;
 }
 
 }  // namespace
