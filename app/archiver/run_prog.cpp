@@ -177,13 +177,14 @@ APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV con
 }
 
 // Starts the child with its handles as they stand now.
-APIRET StartChild(const GuiString& program, const GuiString& parameters) {
+APIRET StartChild(const GuiString& program, const GuiString& parameters,
+                  const RunProgStart& where) {
   std::string title = ChildSessionTitle.text(), name = program.text(),
               inputs = parameters.isNothing() ? "" : parameters.text(),
-              queue = TermQueueName.text();
+              queue = TermQueueName.text(),
+              directory = where.directory.isNothing() ? "" : where.directory.text();
   std::array<char, 100> objectBuffer{};
   STARTDATA start{};
-  start.Length = 60;
   start.Related = SSF_RELATED_CHILD;
   start.FgBg = SSF_FGBG_BACK;
   start.TraceOpt = SSF_TRACEOPT_NONE;
@@ -199,6 +200,9 @@ APIRET StartChild(const GuiString& program, const GuiString& parameters) {
   start.PgmControl = SSF_CONTROL_INVISIBLE | SSF_CONTROL_SETPOS;
   start.ObjectBuffer = objectBuffer.data();
   start.ObjectBuffLen = objectBuffer.size();
+  start.Length = STARTDATA_LENGTH_WITH_START_DIRECTORY;
+  start.StartDirectory = directory.empty() ? nullptr : directory.data();
+  start.LiteralInputsFrom = where.literalFrom > 0 ? ULONG(where.literalFrom) : 0;
   ULONG session = 0;
   PID pid = 0;
   const APIRET rc = DosStartSession(&start, &session, &pid);
@@ -229,7 +233,7 @@ APIRET ReadChildEnd(LONG& result) {
 
 // Everything between taking the lock and releasing it.
 LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const GuiString& input,
-                  const GuiString& output, const GuiString& error) {
+                  const GuiString& output, const GuiString& error, const RunProgStart& where) {
   const bool pkzip = ProgramTitleIsPKZIP(program);
   if (NamesFile(output)) DosDelete(output.text());
   if (NamesFile(error)) DosDelete(error.text());
@@ -281,7 +285,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
   }
 
   // Without a termination queue no end would ever be reported: the child is not started.
-  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters);
+  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where);
   LONG result = 0;
   if (rc == NO_ERROR) rc = ReadChildEnd(result);
   finishAll();
@@ -292,11 +296,16 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
 
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error) {
+  return RunProg(program, parameters, input, output, error, RunProgStart{});
+}
+
+LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
+             const GuiString& output, const GuiString& error, const RunProgStart& where) {
   TracedRoutine routine("RunProg");
   LogCall(program, MaskedParameters(parameters), input, output, error);
   const GuiString found = FindProgram(program);
   if (!Given(found)) return RunProgNotFound;
   RunProgLockHeld lock;
   if (lock.result() != NO_ERROR) return SetupFailure(lock.result());
-  return RunUnderLock(found, parameters, input, output, error);
+  return RunUnderLock(found, parameters, input, output, error, where);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -53,6 +54,7 @@ constexpr USHORT kLengthWithTermQ = 24;
 constexpr USHORT kLengthWithEnvironment = 28;
 constexpr USHORT kLengthWithInheritOpt = 30;
 constexpr USHORT kLengthWithObjectBuffer = 60;
+constexpr USHORT kLengthWithStartDirectory = STARTDATA_LENGTH_WITH_START_DIRECTORY;
 
 std::atomic<PFNOS2SESSIONWATCH> g_watcher{nullptr};
 
@@ -280,13 +282,31 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
     return rc;
   }
   spec.argv.push_back(spec.program);
-  if (sd.PgmInputs)
-    for (const std::string& arg : os2::SplitParameters(reinterpret_cast<const char*>(sd.PgmInputs)))
+  const bool extended = sd.Length >= os2::kLengthWithStartDirectory;
+  if (sd.PgmInputs) {
+    const std::string_view inputs = reinterpret_cast<const char*>(sd.PgmInputs);
+    const size_t literalFrom =
+        extended && sd.LiteralInputsFrom > 0 ? std::min<size_t>(sd.LiteralInputsFrom, inputs.size())
+                                             : inputs.size();
+    for (const std::string& arg : os2::SplitParameters(inputs.substr(0, literalFrom)))
       spec.argv.push_back(os2::HostArgument(arg));
+    for (const std::string& arg : os2::SplitParameters(inputs.substr(literalFrom)))
+      spec.argv.push_back(arg);
+  }
   spec.env = os2::EnvironmentOf(sd.Length >= os2::kLengthWithEnvironment && sd.Environment
                                     ? reinterpret_cast<const char*>(sd.Environment)
                                     : nullptr);
-  spec.workDir = os2::CurrentHostDirectory();
+  if (extended && sd.StartDirectory && *sd.StartDirectory) {
+    // The directory the caller names, never what another thread made current meanwhile.
+    os2::ResolvedName directory;
+    struct stat st;
+    if (os2::ResolveOs2Name(sd.StartDirectory, directory) != NO_ERROR ||
+        ::stat(directory.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return ERROR_PATH_NOT_FOUND;
+    spec.workDir = directory.hostPath;
+  } else {
+    spec.workDir = os2::CurrentHostDirectory();
+  }
   os2::ChildHandles handles(sd.Length >= os2::kLengthWithInheritOpt &&
                             sd.InheritOpt == SSF_INHERTOPT_PARENT);
   spec.stdinFd = handles.in;

@@ -86,6 +86,9 @@ class TermQueue {
 // windowable text-mode session inheriting the handles.
 struct Start {
   std::string program, inputs, title, termQ;
+  // The layer's own fields, given when startDirectory is not empty.
+  std::string startDirectory;
+  ULONG literalFrom = 0;
   USHORT inherit = SSF_INHERTOPT_PARENT;
   USHORT related = SSF_RELATED_CHILD;
   char objectBuffer[100] = {};
@@ -107,6 +110,11 @@ struct Start {
     sd.PgmControl = SSF_CONTROL_INVISIBLE | SSF_CONTROL_SETPOS;
     sd.ObjectBuffer = objectBuffer;
     sd.ObjectBuffLen = sizeof objectBuffer;
+    if (!startDirectory.empty()) {
+      sd.Length = STARTDATA_LENGTH_WITH_START_DIRECTORY;
+      sd.StartDirectory = startDirectory.data();
+      sd.LiteralInputsFrom = literalFrom;
+    }
     return DosStartSession(&sd, &id, &pid);
   }
 };
@@ -338,6 +346,39 @@ TEST_F(SessionsTest, ChildGetsArgumentsDirectoryAndHandles) {
   }
   ASSERT_TRUE(queue_.Next(end));
   EXPECT_EQ(TempDrives::Get(drives_.Home("line.txt")), "from the file");
+}
+
+// A child given its directory starts there whatever is current, and the arguments from
+// the literal offset on are never read as drive paths.
+TEST_F(SessionsTest, ChildGivenItsDirectoryAndLiteralArguments) {
+  std::filesystem::create_directories(drives_.Home("out dir"));
+  ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+  ASSERT_EQ(DosSetCurrentDir("D:\\sub"), NO_ERROR);
+  Start start;
+  start.program = Child();
+  start.inputs = "report C:\\x.zip \"C:\\windows\\x.txt\" D:\\sub";
+  start.startDirectory = "C:\\out dir";
+  start.literalFrom = ULONG(std::string("report C:\\x.zip").size());
+  start.termQ = queue_.name();
+  {
+    Redirect out(1, "C:\\out.txt");
+    Redirect err(2, "C:\\err.txt");
+    ASSERT_EQ(start.Run(), NO_ERROR);
+  }
+  SESSIONEND end{};
+  ASSERT_TRUE(queue_.Next(end));
+  const std::string report = TempDrives::Get(drives_.Home("out.txt"));
+  EXPECT_EQ(report.substr(0, report.find('\n')), drives_.Home("out dir"));
+  EXPECT_NE(report.find("[" + drives_.Home("x.zip") + "]\n[C:\\windows\\x.txt]\n[D:\\sub]\n"),
+            std::string::npos)
+      << report;
+
+  Start missing;
+  missing.program = Child();
+  missing.inputs = "report";
+  missing.startDirectory = "C:\\no such dir";
+  missing.termQ = queue_.name();
+  EXPECT_EQ(missing.Run(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(SessionsTest, PasteTypesIntoTheTerminalOfTheTitledSession) {

@@ -136,7 +136,16 @@ struct STARTDATA {
   USHORT Reserved;
   PSZ ObjectBuffer;
   ULONG ObjectBuffLen;
+  // The layer's own fields, read when Length is at least 68. StartDirectory: the child's
+  // working directory (a drive-form name); null or "" starts it in the current directory
+  // at the call. LiteralInputsFrom: the arguments that begin at or after this offset of
+  // PgmInputs reach the program exactly as written (no drive-form translation); the offset
+  // must fall between two arguments; 0 translates them all.
+  PSZ StartDirectory;
+  ULONG LiteralInputsFrom;
 };
+// The Length that gives DosStartSession the layer's own fields.
+#define STARTDATA_LENGTH_WITH_START_DIRECTORY 68
 typedef STARTDATA* PSTARTDATA;
 // The element a related session's end writes to its termination queue: request word 0,
 // data two 16-bit words in memory of the reader's.

@@ -47,6 +47,19 @@ inline constexpr LONG RunProgSetupFailed = 0x10000;
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error);
 
+// Where a child starts and what of its parameters is names. directory: its working
+// directory, given to it at its start, so no other thread's change of the current
+// directory reaches it (Nothing or "": the current directory at the call). literalFrom:
+// the offset in the parameters from which the arguments reach the program exactly as
+// written, never translated as drive paths (member names); it must fall between two
+// arguments; 0: none.
+struct RunProgStart {
+  GuiString directory;
+  LONG literalFrom = 0;
+};
+LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
+             const GuiString& output, const GuiString& error, const RunProgStart& start);
+
 // The parameters as the trace log shows them: what follows a password switch ("-s" and
 // "/pass=" of PKZIP, "-P" of Info-ZIP) is replaced by "*****".
 GuiString MaskedParameters(const GuiString& parameters);
