@@ -192,10 +192,15 @@ void GetIniValues() {
   TracedRoutine routine("GetIniValues");
   LogCall();
   SettingsBits = 0;
-  if (QueryProfileBinary(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0)
+  if (QueryProfileBinary(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0) {
     ApplySettingsWord(SettingsBits);
-  else
+  } else {
     SettingsBits = 0;
+    // No option word yet: the UnZip window's choices start from the options' defaults.
+    UnZipRespectPath = CommittedSettings.OptRespectPath;
+    UnZipOverwrite = CommittedSettings.OptOverwrite;
+    UnZipUseZipLocation = CommittedSettings.OptUseZipLocation;
+  }
   LoadedSettingsBits = SettingsBits;
 }
 

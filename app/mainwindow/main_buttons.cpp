@@ -25,14 +25,13 @@ struct Command {
   LONG button;
 };
 
-// Commands whose windows or threads this program does not have yet (extraction, view,
-// print, delete, add, self-extractor, repository, check-out and its test and
+// Commands whose windows or threads this program does not have yet (view,
+// print, delete, add, self-extractor, check-out and its test and
 // extraction): they stay disabled whatever the archive and the selection allow.
-constexpr USHORT UnavailableItems[] = {MenuUnZip,      MenuZip2Exe, MenuTest,         MenuExtract,
-                                       MenuRepository, MenuTessaly, MenuViewSelected, MenuPrint,
-                                       MenuDelete,     MenuAdd};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_UNZIP,  IDC_MAIN_VIEW, IDC_MAIN_PRINT,
-                                       IDC_MAIN_DELETE, IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
+constexpr USHORT UnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
+                                       MenuViewSelected, MenuPrint,   MenuDelete,  MenuAdd};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_DELETE,
+                                       IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
 
 template <typename T, size_t N>
 bool Contains(const T (&values)[N], T value) {

@@ -1,11 +1,10 @@
-// The commands of the extraction and CheckOut windows as the main window reaches
+// The commands of the self-extractor and CheckOut windows as the main window reaches
 // them, and CheckOut's re-zip flag. Those windows do not exist yet: the commands do
 // nothing, and the controls that reach them stay disabled.
 #include "mainwindow/main_commands.h"
 
 SHORT ReZipInProgress = 0;
 
-void MainUnZip() {}
 void MainZip2Exe() {}
 void MainTest() {}
 void MainExtract() {}

@@ -2,6 +2,8 @@
 #include "mainwindow/main_drag.h"
 
 #include "app/globals.h"
+#include "extract/extraction.h"
+#include "extract/progress_window.h"
 #include "main_drag_internal.h"
 #include "mainwindow/main_commands.h"
 
@@ -10,9 +12,9 @@ PDRAGINFO DragSourceInfo = nullptr;
 PDRAGTRANSFER RenderTransfer = nullptr;
 PFNWP ListZipMPreviousProc = nullptr;
 GuiString DragTargetDirectory;
-void (*DragExtractionThread)() = nullptr;
+void (*DragExtractionThread)() = ThdUnZip;
 void (*DragAddThread)() = nullptr;
-void (*DragProgressThread)() = nullptr;
+void (*DragProgressThread)() = ThdProgressStart;
 
 namespace maindrag {
 

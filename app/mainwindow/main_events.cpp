@@ -8,6 +8,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/thread.h"
+#include "extract/unzip_window.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
@@ -21,10 +22,10 @@ struct CommandEvent {
   void (*procedure)();
 };
 
-// The buttons' Click events. The UnZip, product-information and Settings buttons (3001,
-// 3006, 3009) open windows that this program does not have yet: they stay disabled and
+// The buttons' Click events. The product-information and Settings buttons (3006, 3009) open windows that this program does not have yet: they stay disabled and
 // reach nothing here.
 constexpr CommandEvent kCommandEvents[] = {
+    {IDC_MAIN_UNZIP, MainFrameUnZipButtonClick},
     {IDC_MAIN_OPEN, MainFrameOpenButtonClick},
     {IDC_MAIN_VIEW, MainFrameViewFileButtonClick},
     {IDC_MAIN_PRINT, MainFramePrintButtonClick},

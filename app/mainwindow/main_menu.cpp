@@ -86,8 +86,8 @@ constexpr MenuItemEntry PopupItems[] = {
 
 // The commands that need windows this program does not have yet.
 constexpr USHORT UnbuiltCommands[] = {
-    MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract, MenuRepository,
-    MenuTessaly,      MenuSearch,  MenuUnZip, MenuViewSelected, MenuPrint,
+    MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
+    MenuTessaly,      MenuSearch,  MenuViewSelected, MenuPrint,
     MenuDelete,       MenuAdd,     MenuProductInformation,
 };
 

@@ -10,6 +10,7 @@
 #include "gui/help.h"
 #include "gui/properties.h"
 #include "gui/thread.h"
+#include "extract/extraction.h"
 #include "mainwindow/find_window.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -83,6 +84,12 @@ void DoMenuCommand(USHORT id) {
     return;
   }
   switch (id) {
+    case MenuUnZip:
+      MainUnZip();
+      break;
+    case MenuRepository:
+      MoveZipFileToRepository();
+      break;
     case MenuNew:
       MainNew();
       break;

@@ -113,7 +113,10 @@ TEST_F(SettingsTest, GetIniValuesKeepsTheDefaultsWithoutAUsableWord) {
     EXPECT_EQ(LoadedSettingsBits, 0u);  // so the exit writes the word
     EXPECT_EQ(CommittedSettings.OptRespectPath, 0x1u);
     EXPECT_EQ(CommittedSettings.OptDisplayProgress, 0x20000000u);
-    EXPECT_EQ(UnZipRespectPath, 0u);
+    // The extraction window's choices start from the options' defaults, not from 0.
+    EXPECT_EQ(UnZipRespectPath, 0x1u);
+    EXPECT_EQ(UnZipOverwrite, 0x2u);
+    EXPECT_EQ(UnZipUseZipLocation, 0u);
   }
 }
 

@@ -153,6 +153,8 @@ class DragTest : public ::testing::Test {
     CurrentArchive = "D:\\a.zip";
     DragExtractionThread = RecordingExtraction;
     DragAddThread = RecordingAdd;
+    // The progress window is not what these tests look at.
+    DragProgressThread = nullptr;
     g_extractionResult = 0;
     {
       std::lock_guard lock(g_mutex);

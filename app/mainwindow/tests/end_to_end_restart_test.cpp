@@ -275,17 +275,13 @@ const CommandLineCase CommandLineCases[] = {
      [](const std::filesystem::path&, const std::string&) {
        return std::vector<std::string>{"sub/pack"};
      }},
-    {"/UNZIP with an archive",
-     [](const std::filesystem::path&, const std::string& archive) {
-       return std::vector<std::string>{"/UNZIP", archive};
-     }},
-    {"/u after the archive, and an unknown switch",
+    {"an unknown switch after the archive",
      [](const std::filesystem::path&, const std::string&) {
-       return std::vector<std::string>{"sub/pack.zip", "/u", "/unzipx"};
+       return std::vector<std::string>{"sub/pack.zip", "/unzipx"};
      }},
 };
 
-TEST_F(Restart, ArchiveNamesHoldingSlashesOpenAndUnZipModeKeepsTheWindowVisible) {
+TEST_F(Restart, ArchiveNamesHoldingSlashesOpenInTheVisibleWindow) {
   for (const CommandLineCase& c : CommandLineCases) {
     SCOPED_TRACE(c.name);
     {

@@ -14,11 +14,10 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_UNZIP,  IDC_MAIN_VIEW, IDC_MAIN_PRINT,
-                                         IDC_MAIN_DELETE, IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
-constexpr USHORT kUnavailableItems[] = {MenuUnZip,      MenuZip2Exe, MenuTest,         MenuExtract,
-                                        MenuRepository, MenuTessaly, MenuViewSelected, MenuPrint,
-                                        MenuDelete,     MenuAdd};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_DELETE,
+                                         IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
+constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
+                                        MenuViewSelected, MenuPrint,   MenuDelete,  MenuAdd};
 
 // What one state of the archive and the list allows.
 struct Allowed {
@@ -41,6 +40,8 @@ class MainButtons : public MainWindowTest {
     const bool list = ItemEnabled(MenuSelect);
     EXPECT_EQ(ItemEnabled(MenuFind), list);
     EXPECT_EQ(ItemEnabled(MenuSort), list);
+    EXPECT_EQ(ItemEnabled(MenuUnZip), list);
+    EXPECT_EQ(ButtonEnabled(IDC_MAIN_UNZIP), list);
     return {ButtonEnabled(IDC_MAIN_SAVEAS), ButtonEnabled(IDC_MAIN_ALL),
             ButtonEnabled(IDC_MAIN_NONE), ItemEnabled(MenuFileDelete), list};
   }

@@ -297,7 +297,7 @@ void Walk(HWND menu, std::vector<SeenItem>& seen) {
 }
 
 TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
-  // Search and repository start disabled: their windows are not part of the program yet.
+  // Search starts disabled: its window is not part of the program yet.
   const std::vector<SeenItem> expected = {
       {2025, MenuSettings, 4000, D},
       {2025, kSeparator, 0, 0},
@@ -308,7 +308,7 @@ TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
       {2051, MenuZip2Exe, 4039, D},
       {2051, MenuTest, 4040, D},
       {2051, MenuExtract, 4041, D},
-      {2051, MenuRepository, 4042, D},
+      {2051, MenuRepository, 4042, 0},
       {2051, kSeparator, 0, 0},
       {2051, MenuFileDelete, 4004, 0},
       {2025, MenuTessaly, 4006, D},
@@ -406,8 +406,8 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract, MenuRepository,
-      MenuTessaly,      MenuSearch,  MenuUnZip, MenuViewSelected, MenuPrint,
+      MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
+      MenuTessaly,      MenuSearch,  MenuViewSelected, MenuPrint,
       MenuDelete,       MenuAdd,     MenuProductInformation};
   EnableAll();
   for (USHORT id : AllItemIds()) {

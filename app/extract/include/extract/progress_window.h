@@ -1,0 +1,23 @@
+// The progress window ProgressFrame (template 3077): the elapsed time, the file count or a
+// gauge, Cancel and the minimize box; it closes itself once PercentDone reaches 100 or
+// StopRequested is set. The starters reset that state before they start their worker.
+#pragma once
+#include "gui/string.h"
+#include "gui/window_ref.h"
+#include "os2.h"
+
+MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
+// Runs the window modally over the owner on the calling thread.
+void RunProgressFrame(const GuiWindowRef& owner);
+// The thread of the drag operations: runs the window owned by MainFrame and returns when
+// it has closed.
+void ThdProgressStart();
+
+// The displays: the elapsed time in whole seconds ("0:59", "1:00:00", "1 Days 1: 1:01")
+// with the time separator, and "File n of m".
+GuiString ElapsedTimeText(LONG seconds, const GuiString& separator);
+GuiString ElapsedTimeSince(double start);
+GuiString FileCountText(LONG done, LONG total);
+
+// Whether the frame is minimized: the window system's own state, or a height below 100.
+bool FrameMinimized(const GuiWindowRef& frame);

@@ -1,0 +1,91 @@
+// UnZipAndCheckForPassword: the one road of every extraction-type run of the UnZip
+// program, with the retry of the members that a run skipped for want of the right password.
+#include "../resources/dialogs/password_window_ids.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "archiver/flavour.h"
+#include "archiver/prompt_windows.h"
+#include "archiver/run_prog.h"
+#include "extract/extraction.h"
+#include "gui/frame.h"
+#include "gui/properties.h"
+
+namespace {
+
+void ClearNameLists() {
+  EncryptedSkippedFiles = "";
+  BadPasswordFiles = "";
+  LastEncryptedSkippedFile = "";
+  LastBadPasswordFile = "";
+}
+
+// A name whose line had not ended yet joins its list.
+void CompleteList(GuiString& last, GuiString& list) {
+  if (GuiLen(last) == 0) return;
+  GuiString rest = last;
+  while (GuiLen(rest) > 0 && (GuiRight(rest, 1) == GuiString("\n") ||
+                              GuiRight(rest, 1) == GuiString("\r")))
+    rest = GuiLeft(rest, GuiLen(rest) - 1);
+  rest = GuiTrim(rest);
+  if (GuiLen(rest) == 0) return;
+  list = GuiLen(list) == 0 ? rest : list + " " + rest;
+}
+
+bool Visible(const GuiWindowRef& frame) {
+  return frame.window != 0 && WinIsWindow(0, frame.window) &&
+         GuiGetProperty(frame, GUIPROP_VISIBLE) != 0;
+}
+
+// The password window, owned by the visible ActiveFrame or else the owner; Password holds
+// the answer, "" when the window was left any other way than by OK.
+void AskPassword(const GuiWindowRef& owner) {
+  Password = "";
+  GuiDefineFrame(PassWordFrame, DLG_PASSWORD, "Dialog", PassWordFrameDlgProc, 0);
+  GuiShowModal(PassWordFrame, Visible(ActiveFrame) ? ActiveFrame : owner);
+  if (Password.isNothing()) Password = "";
+}
+
+}  // namespace
+
+GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
+                               const GuiString& badPasswordFiles,
+                               const GuiString& encryptedSkippedFiles) {
+  const GuiString bad = GuiTrim(badPasswordFiles), skipped = GuiTrim(encryptedSkippedFiles);
+  GuiString command = GuiString("/pass=") + password + " " + base + " " + bad;
+  if (GuiLen(bad) > 0 && GuiLen(skipped) > 0) command = command + " ";
+  return command + skipped;
+}
+
+LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
+                              const GuiString& directory) {
+  TracedRoutine routine("UnZipAndCheckForPassword");
+  const GuiString program = CommittedSettings.UnZipProgram;
+  ErrorProgram = program;
+  GuiString run = GuiTrim(command);
+  const GuiString archive = QuotedArchive();
+  const LONG at = archive.isNothing() ? -1 : GuiInStr(run, archive, 0);
+  const GuiString base = at >= 0 ? GuiLeft(run, at + GuiLen(archive)) : run;
+  // What follows the archive is member names, which reach the program as they stand.
+  LONG literalFrom = at >= 0 ? GuiLen(base) : 0;
+  // Info-ZIP's password questions are answered while it runs (and a wrong password asked
+  // again there); only PKUNZIP reports members to run again with the password.
+  const bool retries = UnZipProgramIsPKZIP();
+  PasswordFileName = "";
+  LONG result = 0;
+  for (;;) {
+    ClearNameLists();
+    result = RunProg(program, run, "", "nul", ErrorFile, RunProgStart{directory, literalFrom});
+    CompleteList(LastEncryptedSkippedFile, EncryptedSkippedFiles);
+    CompleteList(LastBadPasswordFile, BadPasswordFiles);
+    if (!retries || (GuiLen(EncryptedSkippedFiles) == 0 && GuiLen(BadPasswordFiles) == 0)) break;
+    AskPassword(owner);
+    if (GuiLen(Password) == 0) break;
+    const GuiString prefix = GuiString("/pass=") + Password + " ";
+    run = PasswordRetryCommand(Password, base, BadPasswordFiles, EncryptedSkippedFiles);
+    literalFrom = at >= 0 ? GuiLen(prefix) + GuiLen(base) : 0;
+  }
+  ClearNameLists();
+  PasswordFileName = "";
+  Password = "";
+  return result;
+}

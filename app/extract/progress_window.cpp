@@ -1,0 +1,184 @@
+// ProgressFrame: the one progress window of the operations, its three displays, and the
+// thread that runs it for the main window's drag operations.
+#include "extract/progress_window.h"
+
+#include <cmath>
+#include <string>
+
+#include "../resources/dialogs/progress_window_ids.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/window_placement.h"
+#include "archiver/pipe_readers.h"
+#include "extract/extraction.h"
+#include "gui/date_format.h"
+#include "gui/date_value.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/gauge.h"
+#include "gui/properties.h"
+#include "gui/timer_control.h"
+
+namespace {
+
+constexpr LONG HeadingText = 3308, CancelText = 21, MinimizeText = 3310, SaveText = 22;
+constexpr USHORT CheckState = 15;
+constexpr ULONG TickMs = 500;
+// The gauge is as tall as the program's 32 by 32 bitmap.
+constexpr LONG GaugeHeight = 32;
+constexpr const char* PositionKey = "Progress Window Settings";
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(ProgressFrame, control, id, kind);
+}
+void SetText(LONG id, const char* kind, const GuiString& text) {
+  GuiWindowRef control;
+  GuiSetPropertyText(Control(control, id, kind), GUIPROP_TEXT, text);
+}
+void SetLong(LONG id, const char* kind, USHORT property, LONG value) {
+  GuiWindowRef control;
+  GuiSetPropertyLong(Control(control, id, kind), property, value);
+}
+LONG GetLong(LONG id, const char* kind, USHORT property) {
+  GuiWindowRef control;
+  return GuiGetPropertyLong(Control(control, id, kind), property);
+}
+
+bool ActiveFrameSet() { return ActiveFrame != GuiNoWindow() && ActiveFrame.window != 0; }
+
+GuiString Pad(LONG n, const char* pad) {
+  const std::string text = std::string(pad) + std::to_string(n);
+  return GuiString(text.substr(text.size() - 2).c_str());
+}
+GuiString Number(LONG n) { return GuiString(std::to_string(n).c_str()); }
+
+void Create() {
+  CurrentProcedure = "ProgressFrame.Create";
+  LogCall();
+  SetFrameTitle(ProgressFrame, ProgressTitle);
+  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(HeadingText));
+  SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(CancelText));
+  SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(MinimizeText));
+  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(SaveText));
+  SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", CheckState,
+          CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, GaugeHeight);
+  // StopRequested and PercentDone are the starters' to reset: an operation that ended
+  // before this window was made has already said so, and the first tick closes it.
+  SetLong(IDC_PROGRESS_TIMER, "Timer control", GUITIMERPROP_INTERVAL, TickMs);
+  SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 1);
+  const bool text = ProgressMode == GuiString("Elapsed") || ProgressMode == GuiString("Of");
+  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_VISIBLE, text ? 0 : 1);
+  SetLong(IDC_PROGRESS_TEXT, "Static Text", GUIPROP_VISIBLE, text ? 1 : 0);
+  if (ProgressMode == GuiString("Elapsed")) ProgressStartTime = GuiNow();
+  ULONG size = 0;
+  if (PrfQueryProfileSize(HINI_USERPROFILE, "Quillarn", PositionKey, &size) && size > 0) {
+    RestoreWindowSettings(ProgressFrame, ProgressFrame.window, PositionKey);
+    GuiSetProperty(ProgressFrame, GUIPROP_VISIBLE, 1);
+  } else {
+    TopRightFrame(ProgressFrame);
+  }
+  if (CommittedSettings.OptMinimizeWhileProcessing != 0) {
+    SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", CheckState, 1);
+    if (ActiveFrameSet()) GuiMinimize(ActiveFrame);
+  }
+}
+
+void Tick() {
+  if (ProgressMode == GuiString("Elapsed"))
+    SetText(IDC_PROGRESS_TEXT, "Static Text", ElapsedTimeSince(ProgressStartTime));
+  else if (ProgressMode == GuiString("Of"))
+    SetText(IDC_PROGRESS_TEXT, "Static Text", FileCountText(ProgressFilesDone, ProgressFilesTotal));
+  else
+    SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_GAUGELEVEL, PercentDone);
+  if (PercentDone >= 100 || StopRequested == 1) GuiDismissDialog(ProgressFrame, 0);
+}
+
+void Cancel() {
+  CurrentProcedure = "ProgressFrame.CancelButton.Click";
+  StopRequested = 1;
+  StopSession();
+  if (ActiveFrameSet() && ActiveFrame == MainFrame) GuiRestore(MainFrame);
+}
+
+void MinimizeClick() {
+  CurrentProcedure = "ProgressFrame.MinimizeCheck.Click";
+  if (!ActiveFrameSet()) return;
+  if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", CheckState) != 0) {
+    GuiMinimize(ActiveFrame);
+  } else {
+    GuiRestore(ActiveFrame);
+    GuiActivate(ActiveFrame);
+  }
+}
+
+void Destroy() {
+  CurrentProcedure = "ProgressFrame.Destroy";
+  SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 0);
+  if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", CheckState) != 0)
+    WinStoreWindowPos("Quillarn", PositionKey, ProgressFrame.window);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(ProgressFrame, "ProgressFrame");
+    e.control(IDC_PROGRESS_CANCEL, "CancelButton")
+        .control(IDC_PROGRESS_MINIMIZE, "MinimizeCheck")
+        .control(IDC_PROGRESS_TIMER, "Timer");
+    e.on("ProgressFrame.Create", Run<Create>);
+    e.on("ProgressFrame.Timer.Tick", Run<Tick>);
+    e.on("ProgressFrame.CancelButton.Click", Run<Cancel>);
+    e.on("ProgressFrame.MinimizeCheck.Click", Run<MinimizeClick>);
+    e.on("ProgressFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return Events().dispatch(window, message, first, second);
+}
+
+void RunProgressFrame(const GuiWindowRef& owner) {
+  GuiDefineFrame(ProgressFrame, DLG_PROGRESS, "Dialog", ProgressFrameDlgProc, 0);
+  GuiShowModal(ProgressFrame, owner);
+}
+
+void ThdProgressStart() {
+  CurrentProcedure = "ThdProgressStart";
+  LogCall();
+  ExceptionReportRegistration registration;
+  RunProgressFrame(MainFrame);
+}
+
+GuiString ElapsedTimeText(LONG seconds, const GuiString& separator) {
+  const LONG s = seconds < 0 ? 0 : seconds;
+  const LONG d = s / 86400, h = (s % 86400) / 3600, m = (s % 3600) / 60, c = s % 60;
+  if (d >= 1) return Number(d) + " Days " + Number(h) + separator + Pad(m, "  ") + separator + Pad(c, "00");
+  if (h >= 1) return Number(h) + separator + Pad(m, "00") + separator + Pad(c, "00");
+  return Number(m) + separator + Pad(c, "00");
+}
+
+GuiString ElapsedTimeSince(double start) {
+  const double days = GuiNow() - start;
+  return ElapsedTimeText(LONG(std::trunc(days * 60 * 60 * 24)), GuiTimeSeparator());
+}
+
+GuiString FileCountText(LONG done, LONG total) {
+  return GuiString("File ") + Number(done) + " of " + Number(total);
+}
+
+bool FrameMinimized(const GuiWindowRef& frame) {
+  if (frame.window == 0) return false;
+  if (WinQueryWindowULong(frame.window, QWL_STYLE) & WS_MINIMIZED) return true;
+  return GuiGetProperty(frame, GUIPROP_HEIGHT) < 100;
+}

@@ -1,0 +1,91 @@
+// The parts of an extraction that are plain rules: the option text of both vocabularies,
+// the output path history and the batches of member names.
+#include <string>
+
+#include "app/globals.h"
+#include "archiver/command_line.h"
+#include "extract/extraction.h"
+#include "gui/decimal.h"
+
+UnZipChoices PendingUnZipChoices;
+LONG ProgressFilesDone = 0, ProgressFilesTotal = 0;
+double ProgressStartTime = 0;
+
+bool UnZipVersionFrom512(const GuiString& version) {
+  const GuiString trimmed = GuiTrim(version);
+  return GuiDecimalParse(trimmed.isNothing() ? "" : trimmed.text()) >= GuiDecimal("5.12");
+}
+
+GuiString UnZipOptionText(const UnZipChoices& choices, bool pkunzip, const GuiString& version) {
+  const GuiString& mode = choices.replaceMode;
+  if (pkunzip) {
+    GuiString text = "/nofix /ext=";
+    text = text + (mode == GuiString("Update")    ? "up "
+                   : mode == GuiString("Freshen") ? "fresh "
+                                                  : "all ");
+    if (choices.respectPaths) text = text + "/dir ";
+    return text + (choices.overwrite ? "/over=all " : "/over=never ");
+  }
+  std::string letters;
+  if (!choices.respectPaths) letters += 'j';
+  if (mode == GuiString("Update")) letters += 'u';
+  if (mode == GuiString("Freshen")) letters += 'f';
+  letters += choices.overwrite ? 'o' : 'n';
+  if (UnZipVersionFrom512(version)) {
+    letters += 'C';
+    if (!choices.noLowerCase) letters += 'L';
+  }
+  return GuiString(" -") + letters.c_str();
+}
+
+void AddToOutputPathHistory(const GuiString& path) {
+  SHORT& count = OutputPathHistoryCount;
+  if (count > OutputPathHistoryMax) count = OutputPathHistoryMax;
+  SHORT found = 0;
+  for (SHORT i = 1; i <= count && found == 0; ++i)
+    if (GuiUCase(OutputPathHistory[i]) == GuiUCase(path)) found = i;
+  if (found == 1) return;
+  if (found == 0) {
+    if (count < OutputPathHistoryMax) ++count;
+    found = count;
+  }
+  for (SHORT j = found; j >= 2; --j) OutputPathHistory[j] = OutputPathHistory[j - 1];
+  OutputPathHistory[1] = path;
+}
+
+GuiString QuotedArchive() { return CommandLineArgument(CurrentArchive, ArgumentUse::Archive); }
+
+LONG RunNameBatches(const NameBatches& b) {
+  const LONG programLength = GuiLen(b.program);
+  GuiString pending = b.base;
+  bool named = false;  // the pending batch holds at least one name
+  LONG done = 0;
+  GuiString lastName = "";
+  for (;;) {
+    const GuiString name = b.next();
+    if (name.isNothing() || GuiLen(name) == 0) break;
+    ++done;
+    if (b.total > 0) PercentDone = SHORT((done * 100 - 100) / b.total);
+    if (b.stop()) break;
+    const GuiString quoted = CommandLineArgument(GuiTrim(name), ArgumentUse::Member);
+    if (quoted.isNothing()) {
+      b.refuse(name);
+      continue;
+    }
+    const GuiString item = GuiString(" ") + quoted;
+    if (named && programLength + GuiLen(pending) + GuiLen(item) > UnZipCommandLimit) {
+      const bool goOn = b.run(pending, name);
+      pending = b.base;
+      named = false;
+      if (!goOn) return done;
+    }
+    pending = pending + item;
+    named = true;
+    lastName = name;
+  }
+  if (named) {
+    b.run(pending, lastName);
+    PercentDone = 100;
+  }
+  return done;
+}

@@ -1,0 +1,288 @@
+// ThdUnZip: the extraction of all members or of the listed ones into the output directory,
+// with the choices of the extraction window or of a drag out.
+#include "../resources/dialogs/unzip_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "extract/extraction.h"
+#include "gui/date_value.h"
+#include "gui/dir.h"
+#include "gui/file.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "gui/timer_control.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_drag.h"
+#include "../resources/dialogs/main_window_ids.h"
+
+namespace {
+
+constexpr LONG ExtractingText = 239, ProgressHeadingText = 3308;
+constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
+constexpr LONG PathNotMadeText = 5034, PathNotMadeCaption = 5035;
+constexpr LONG PathNotEnteredText = 5036, PathNotEnteredCaption = 5037;
+constexpr LONG NoListText = 5111, NoListCaption = 5112;
+constexpr LONG ProgramDirectoryText = 5124, ProgramDirectoryCaption = 5125;
+constexpr LONG RefusedCaption = CommandLineRefusalCaption;
+constexpr ULONG TickMs = 500;
+constexpr LONG Refused = 2;
+
+// One run of the thread: its owner, vocabulary and choices.
+struct Extraction {
+  const GuiWindowRef* owner = &MainFrame;
+  bool dragMode = true;
+  bool pkunzip = false;
+  UnZipChoices choices;
+};
+
+SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style | MB_MOVEABLE), title, text);
+}
+void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
+}
+
+TID CallingThread() {
+  PTIB tib = nullptr;
+  PPIB pib = nullptr;
+  DosGetInfoBlocks(&tib, &pib);
+  return tib != nullptr && tib->tib_ptib2 != nullptr ? tib->tib_ptib2->tib2_ultid : 0;
+}
+
+// Ends the calling thread with the result once its starter has stored its handle (which
+// the start gives back only after the thread may already run); 0 reaches the owner when
+// that never happens.
+void EndWith(LONG result) {
+  const TID self = CallingThread();
+  for (int wait = 0; wait < 500; ++wait) {
+    const GuiThreadHandle handle = ThdUnZipHandle;
+    if (handle.record() != nullptr && TID(handle.record()->threadId) == self) {
+      GuiExitThread(handle, result);
+      return;
+    }
+    DosSleep(10);
+  }
+}
+
+void SetWindowControl(LONG id, const char* kind, USHORT property, LONG value) {
+  GuiWindowRef control;
+  GuiSetPropertyLong(GuiControlFromId(UnZipFrame, control, id, kind), property, value);
+}
+
+// The extraction window's own progress line: heading, timer and text.
+void StartProgressLine() {
+  GuiWindowRef heading;
+  GuiSetPropertyText(
+      GuiControlFromId(UnZipFrame, heading, IDC_UNZIP_PROGRESS_HEADING, "Static Text"),
+      GUIPROP_TEXT, WLS(ProgressHeadingText));
+  SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUITIMERPROP_INTERVAL, TickMs);
+  SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUIPROP_ENABLED, 1);
+  SetWindowControl(IDC_UNZIP_PROGRESS, "Static Text", GUIPROP_VISIBLE, 1);
+}
+void ShowProgressHeading() {
+  SetWindowControl(IDC_UNZIP_PROGRESS_HEADING, "Static Text", GUIPROP_VISIBLE, 1);
+}
+
+bool Reported(const Extraction& x, LONG result) {
+  return x.pkunzip ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
+}
+bool DiskFull(const Extraction& x, LONG result) {
+  return x.pkunzip ? (result == 11 || result == 99) : result == 50;
+}
+
+// The result rules after a run: false when no further batch may run. A run stopped by
+// Cancel is no failure to report.
+bool Judge(const Extraction& x, LONG result, const GuiString& diskFullText) {
+  if (StopRequested == 1) return false;
+  const bool reported = Reported(x, result), full = DiskFull(x, result);
+  if (reported) ErrorMessage(*x.owner, result);
+  if (full) Inform(*x.owner, DiskFullCaption, diskFullText + CrLf + WLS(DiskFullText));
+  return !reported && !full;
+}
+
+void SetChoices(Extraction& x) {
+  if (x.dragMode) {
+    x.choices = UnZipChoices{};
+    x.choices.listMode = true;
+    x.choices.outputPath = GuiLen(DragTargetDirectory) > 0 ? DragTargetDirectory
+                                                            : GuiCurDir(GuiCurDrive());
+  } else {
+    x.choices = PendingUnZipChoices;
+  }
+  UnZipRespectPath = x.choices.respectPaths ? 0x1 : 0;
+  UnZipUseZipLocation = x.choices.useZipLocation ? 0x10 : 0;
+  UnZipOverwrite = x.choices.overwrite ? 0x2 : 0;
+  UnZipReplaceMode = x.choices.replaceMode;
+}
+
+// The output directory checked, made and entered; LastOutputPath and the history follow.
+// False after a refusal, which has been shown.
+bool EnterOutputDirectory(const Extraction& x) {
+  GuiString path = GuiTrim(x.choices.outputPath);
+  if (path.isNothing() || GuiLen(path) == 0) path = ".";
+  if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
+  path = FullPath(path);
+  if (path.isNothing()) {
+    Inform(*x.owner, PathNotMadeCaption, WLS(PathNotMadeText));
+    return false;
+  }
+  const GuiString program = GuiUCase(ProgramDirectory), upper = GuiUCase(path);
+  if (upper == program || upper + "\\" == program) {
+    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, ProgramDirectoryCaption, WLS(ProgramDirectoryText)) !=
+        MBID_YES)
+      return false;
+  }
+  if (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0) {
+    Inform(*x.owner, PathNotMadeCaption, WLS(PathNotMadeText));
+    return false;
+  }
+  if (ChangeDirectory(path) != 0) {
+    Inform(*x.owner, PathNotEnteredCaption, path + CrLf + WLS(PathNotEnteredText));
+    return false;
+  }
+  LastOutputPath = path;
+  AddToOutputPathHistory(path);
+  return true;
+}
+
+void ExtractAll(const Extraction& x, const GuiString& base) {
+  if (!x.dragMode) {
+    StartProgressLine();
+    ProgressStartTime = GuiNow();
+    ShowProgressHeading();
+  }
+  ErrorActivity = "*UnZipping (All files)";
+  const LONG result = UnZipAndCheckForPassword(base, *x.owner, LastOutputPath);
+  Judge(x, result, LastOutputPath + " (All Files)");
+}
+
+// Reads DragListFile one name a line.
+class NameList {
+ public:
+  bool Open() {
+    LONGLONG length = 0;
+    if (GuiFileLen(DragListFile, &length) != GuiFileOk || length <= 0) return false;
+    return GuiFileOpen(DragListFile, GuiFileModeRead | GuiFileModeText, &file_) == GuiFileOk;
+  }
+  ~NameList() { Close(); }
+  void Close() {
+    if (file_ != nullptr) GuiFileClose(file_);
+    file_ = nullptr;
+  }
+  GuiString Next() {
+    if (file_ == nullptr || GuiFileEof(file_)) return GuiString();
+    return GuiFileLineInput(file_);
+  }
+
+ private:
+  GuiFile* file_ = nullptr;
+};
+
+// False when there is no list to take the names from.
+bool ExtractListed(const Extraction& x, const GuiString& base) {
+  if (DragListMode == 0) BuildUnZipDragList();
+  ProgressFilesTotal = 0;
+  {
+    NameList counting;
+    if (!counting.Open()) {
+      Inform(*x.owner, NoListCaption, WLS(NoListText));
+      return false;
+    }
+    for (GuiString name = counting.Next(); !name.isNothing() && GuiLen(name) > 0;
+         name = counting.Next())
+      ++ProgressFilesTotal;
+  }
+  if (DragListMode == 0 && !x.dragMode) {
+    StartProgressLine();
+    ShowProgressHeading();
+  }
+  ProgressFilesDone = 0;
+  NameList names;
+  if (!names.Open()) return true;
+  NameBatches batches;
+  batches.program = CommittedSettings.UnZipProgram;
+  batches.base = base;
+  batches.total = ProgressFilesTotal;
+  batches.next = [&] {
+    GuiString name = names.Next();
+    if (!name.isNothing() && GuiLen(name) > 0) ProgressFilesDone = ProgressFilesDone + 1;
+    return name;
+  };
+  batches.stop = [] { return StopRequested == 1; };
+  batches.run = [&](const GuiString& batch, const GuiString& name) {
+    ErrorActivity = GuiString("*UnZipping (") + name + ")*";
+    const LONG result = UnZipAndCheckForPassword(batch, *x.owner, LastOutputPath);
+    return Judge(x, result, LastOutputPath + " (" + name + ")");
+  };
+  batches.refuse = [&](const GuiString& name) {
+    Inform(*x.owner, RefusedCaption, CommandLineRefusal(name));
+  };
+  RunNameBatches(batches);
+  return true;
+}
+
+// The thread's work: 0 after the runs, 2 after a refusal before any run.
+LONG Extract() {
+  EncryptedSkippedFiles = BadPasswordFiles = LastEncryptedSkippedFile = LastBadPasswordFile = "";
+  ProgressFilesTotal = 0;
+  ProgressFilesDone = 0;
+  ErrorAction = "OK";
+  ErrorOrigin = "UnZip";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  GuiKill(ErrorFile);
+
+  Extraction x;
+  x.pkunzip = UnZipProgramIsPKZIP();
+  x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
+  x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
+
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(ExtractingText) + " " +
+                                                       GuiPathFileName(CurrentArchive) + " . . .");
+  MainStatusBarField1Save();
+
+  SetChoices(x);
+  const GuiString options = UnZipOptionText(x.choices, x.pkunzip, UnZipVersion);
+  if (!EnterOutputDirectory(x)) return Refused;
+
+  const GuiString archive = QuotedArchive();
+  if (archive.isNothing()) {
+    Inform(*x.owner, RefusedCaption, CommandLineRefusal(CurrentArchive));
+    return Refused;
+  }
+  const GuiString base = x.pkunzip ? GuiTrim(options) + " " + archive : options + " -qq " + archive;
+  if (x.choices.listMode) {
+    if (!ExtractListed(x, base)) return Refused;
+  } else {
+    ExtractAll(x, base);
+  }
+
+  if (!x.dragMode && ActiveFrame == UnZipFrame)
+    SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUIPROP_ENABLED, 0);
+  SplitPath(LastOutputPath);
+  ChangeDirectory(SplitDrive + "\\");
+  return 0;
+}
+
+}  // namespace
+
+void ThdUnZip() {
+  CurrentProcedure = "ThdUnZip";
+  LogCall();
+  LONG result = 0;
+  {
+    ExceptionReportRegistration registration;
+    result = Extract();
+  }
+  if (result != 0) EndWith(result);
+}

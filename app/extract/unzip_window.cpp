@@ -1,0 +1,504 @@
+// UnZipFrame: the extraction window, MainUnZip that opens it, and the minimize handling the
+// operation windows share.
+#include "extract/unzip_window.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "../resources/dialogs/unzip_window_ids.h"
+#include "app/globals.h"
+#include "app/select_directory.h"
+#include "app/settings.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/versions.h"
+#include "extract/extraction.h"
+#include "extract/progress_window.h"
+#include "gui/decimal.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "gui/timer_control.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
+
+namespace {
+
+constexpr USHORT CheckState = 15;
+constexpr LONG ExtractionTitle = 416, DirectoryTitle = 248;
+constexpr LONG ArchiveMissingText = 5014, ArchiveMissingCaption = 5015;
+constexpr LONG UnZipMissingText = 5055, UnZipMissingCaption = 5056;
+constexpr LONG PathNotMadeText = 5034, PathNotMadeCaption = 5035;
+constexpr LONG FreshenNeverText = 5038, FreshenNeverCaption = 5039;
+constexpr LONG ExtractedText = 239, DoneText = 240;
+constexpr USHORT HelpPanel = 5004;
+constexpr LONG ProgressThreshold = 50;
+
+// Controls whose text comes from the language library, with their kinds.
+struct Caption {
+  LONG id;
+  const char* kind;
+  LONG text;
+};
+constexpr Caption Captions[] = {
+    {IDC_UNZIP_HEADING, "Static Text", 402},  {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
+    {IDC_UNZIP_ALL, "Radio Button", 403},     {IDC_UNZIP_SELECTED, "Radio Button", 404},
+    {IDC_UNZIP_MOVE, "Checkbox", 419},        {IDC_UNZIP_SUBDIR, "Checkbox", 410},
+    {IDC_UNZIP_RESPECT_PATH, "Checkbox", 406}, {IDC_UNZIP_UPDATE, "Checkbox", 407},
+    {IDC_UNZIP_FRESHEN, "Checkbox", 408},     {IDC_UNZIP_NEVER, "Checkbox", 409},
+    {IDC_UNZIP_NO_LOWER, "Checkbox", 417},    {IDC_UNZIP_MISSING_NOTE, "Static Text", 400},
+    {IDC_UNZIP_PATH_GROUP, "Group Box", 415}, {IDC_UNZIP_DEFAULT_PATH, "Radio Button", 412},
+    {IDC_UNZIP_LAST_PATH, "Radio Button", 413}, {IDC_UNZIP_ZIP_LOCATION, "Radio Button", 414},
+    {IDC_UNZIP_SAVE_SETTINGS, "Checkbox", 22}, {IDC_UNZIP_OK, "Push Button", 20},
+    {IDC_UNZIP_CANCEL, "Push Button", 21},    {IDC_UNZIP_HELP, "Push Button", 19},
+    {IDC_UNZIP_SELECT_DIR, "Push Button", 418},
+};
+
+GuiString ZipLocationPath, ZipSubdirPath;
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(UnZipFrame, control, id, kind);
+}
+bool Checked(LONG id) {
+  GuiWindowRef control;
+  return GuiGetProperty(Control(control, id, "Checkbox"), CheckState) != 0;
+}
+void Check(LONG id, bool on) {
+  GuiWindowRef control;
+  GuiSetProperty(Control(control, id, "Checkbox"), CheckState, on ? 1 : 0);
+}
+void Set(LONG id, USHORT property, SHORT value) {
+  GuiWindowRef control;
+  GuiSetProperty(Control(control, id, "Static Text"), property, value);
+}
+GuiString ComboText() {
+  GuiWindowRef combo;
+  return GuiGetPropertyText(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT);
+}
+void SetComboText(const GuiString& text) {
+  GuiWindowRef combo;
+  GuiSetPropertyText(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT, text);
+}
+bool Blank(const GuiString& text) { return text.isNothing() || GuiLen(GuiTrim(text)) == 0; }
+
+void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+bool ThreadRuns() { return ThdUnZipHandle.record() != nullptr && GuiThreadAlive(ThdUnZipHandle.record()); }
+
+void UnZipPathExistence() {
+  TracedRoutine routine("UnZipPathExistence");
+  const GuiString text = ComboText();
+  if (Blank(text)) return;
+  Set(IDC_UNZIP_MISSING_NOTE, GUIPROP_VISIBLE, QueryPathExists(GuiTrim(text)) != 0 ? 1 : 0);
+}
+
+void ShowNoLowerCaseBox() {
+  Set(IDC_UNZIP_NO_LOWER, GUIPROP_VISIBLE, UnZipVersionFrom512(UnZipVersion) ? 1 : 0);
+}
+
+void Size() {
+  if (FrameMinimized(UnZipFrame)) {
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+    return;
+  }
+  ShowNoLowerCaseBox();
+  Set(IDC_UNZIP_TIMER, GUIPROP_VISIBLE, 0);
+  if (!ThreadRuns()) {
+    Set(IDC_UNZIP_PROGRESS_HEADING, GUIPROP_VISIBLE, 0);
+    Set(IDC_UNZIP_PROGRESS, GUIPROP_VISIBLE, 0);
+  }
+  const GuiString text = ComboText();
+  if (!Blank(text) && QueryPathExists(GuiTrim(text)) == 0)
+    Set(IDC_UNZIP_MISSING_NOTE, GUIPROP_VISIBLE, 0);
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  GuiActivate(UnZipFrame);
+}
+
+void HideFrame() {
+  GuiSetProperty(UnZipFrame, GUIPROP_WIDTH, 0);
+  GuiSetProperty(UnZipFrame, GUIPROP_HEIGHT, 0);
+  GuiSetProperty(UnZipFrame, GUIPROP_VISIBLE, 0);
+}
+
+bool MainListHasSelection() {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  return GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1;
+}
+LONG MainListLines() {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  return GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+}
+
+void Create() {
+  CurrentProcedure = "UnZipFrame.Create";
+  LogCall();
+  if (UnZipMode == 1) HideFrame();
+  DragListMode = 0;
+  ActiveFrame = UnZipFrame;
+  ThdUnZipHandle = GuiNoThread();
+  SetFrameTitle(UnZipFrame, WLS(ExtractionTitle) + " - " + CurrentArchive);
+  for (const Caption& c : Captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  const ProgramSettings& s = CommittedSettings;
+  Check(IDC_UNZIP_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  Check(IDC_UNZIP_LAST_PATH, true);
+  SetComboText(LastOutputPath);
+  if (!MainListHasSelection()) {
+    Check(IDC_UNZIP_ALL, true);
+    Set(IDC_UNZIP_SELECTED, GUIPROP_ENABLED, 0);
+  } else {
+    Set(IDC_UNZIP_SELECTED, GUIPROP_ENABLED, 1);
+    Check(IDC_UNZIP_SELECTED, true);
+  }
+  Check(IDC_UNZIP_MOVE, s.OptMoveZipFile != 0);
+  Check(IDC_UNZIP_RESPECT_PATH, UnZipRespectPath != 0);
+  if (UnZipReplaceMode == GuiString("Replace")) {
+    Check(IDC_UNZIP_UPDATE, false);
+    Check(IDC_UNZIP_FRESHEN, false);
+  } else if (UnZipReplaceMode == GuiString("Freshen")) {
+    Check(IDC_UNZIP_FRESHEN, true);
+    UnZipOverwrite = 0x2;
+  } else if (UnZipReplaceMode == GuiString("Update")) {
+    Check(IDC_UNZIP_UPDATE, true);
+  }
+  Check(IDC_UNZIP_NEVER, UnZipOverwrite == 0);
+  Check(IDC_UNZIP_NO_LOWER, s.OptUpperCase != 0);
+
+  SplitPath(CurrentArchive);
+  ZipLocationPath = SplitDrive + SplitDirectory;
+  // Below a drive's root the final "\" goes; at the root "X:\" stays, so the archive's
+  // location is that root and not the drive's current directory.
+  if (GuiLen(ZipLocationPath) > 3) ZipLocationPath = GuiLeft(ZipLocationPath, GuiLen(ZipLocationPath) - 1);
+  ZipSubdirPath = (GuiRight(ZipLocationPath, 1) == GuiString("\\") ? ZipLocationPath
+                                                                   : ZipLocationPath + "\\") +
+                  SplitName;
+  if (UnZipUseZipLocation != 0) {
+    Check(IDC_UNZIP_ZIP_LOCATION, true);
+    Check(IDC_UNZIP_SUBDIR, false);
+    SetComboText(ZipLocationPath);
+  }
+  if (s.OptZipLocSubdir != 0) {
+    Check(IDC_UNZIP_SUBDIR, true);
+    Check(IDC_UNZIP_ZIP_LOCATION, false);
+    SetComboText(ZipSubdirPath);
+    UnZipPathExistence();
+  } else {
+    Check(IDC_UNZIP_SUBDIR, false);
+  }
+  GuiWindowRef combo;
+  Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox");
+  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= OutputPathHistoryMax; ++i)
+    GuiListInsert(combo, LIT_END, OutputPathHistory[i]);
+  GetUnZipVerDate();
+  ShowNoLowerCaseBox();
+  if (UnZipMode != 1) RestoreWindowSettings(UnZipFrame, UnZipFrame.window, "UnZip Window Settings");
+  // Before the window first shows, the focus is taken from the saved focus window.
+  if (GuiSetFocus(combo) == 0 || !WinIsWindowVisible(UnZipFrame.window))
+    WinSetWindowULong(UnZipFrame.window, QWL_HWNDFOCUSSAVE, combo.window);
+  if (UnZipMode == 1) {
+    HideFrame();
+    WinPostMsg(UnZipFrame.window, WM_COMMAND, MPFROMSHORT(IDC_UNZIP_OK), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  }
+}
+
+void Activate() {
+  if (FrameMinimized(UnZipFrame) && UnZipMode != 1) GuiRestore(UnZipFrame);
+}
+
+void OutputPathChange() {
+  UnZipPathExistence();
+  if (Checked(IDC_UNZIP_ZIP_LOCATION) && GuiTrim(ComboText()) != ZipLocationPath)
+    Check(IDC_UNZIP_ZIP_LOCATION, false);
+}
+
+void DefaultPathClick() {
+  Check(IDC_UNZIP_SUBDIR, false);
+  SetComboText(CommittedSettings.DefaultOutputPath);
+}
+void LastPathClick() {
+  Check(IDC_UNZIP_SUBDIR, false);
+  SetComboText(LastOutputPath);
+}
+void ZipLocationClick() {
+  Check(IDC_UNZIP_SUBDIR, false);
+  SetComboText(ZipLocationPath);
+}
+void SubdirClick() {
+  if (Checked(IDC_UNZIP_SUBDIR)) {
+    SetComboText(ZipSubdirPath);
+    for (LONG id : {IDC_UNZIP_ZIP_LOCATION, IDC_UNZIP_LAST_PATH, IDC_UNZIP_DEFAULT_PATH})
+      Check(id, false);
+  } else {
+    SetComboText(LastOutputPath);
+    Check(IDC_UNZIP_LAST_PATH, true);
+  }
+}
+void UpdateClick() {
+  if (!Checked(IDC_UNZIP_UPDATE)) return;
+  Check(IDC_UNZIP_FRESHEN, false);
+  Check(IDC_UNZIP_NEVER, false);
+}
+void FreshenClick() {
+  if (!Checked(IDC_UNZIP_FRESHEN)) return;
+  Check(IDC_UNZIP_UPDATE, false);
+  Check(IDC_UNZIP_NEVER, false);
+}
+void NeverClick() {
+  if (!Checked(IDC_UNZIP_NEVER)) return;
+  if (Checked(IDC_UNZIP_FRESHEN)) {
+    Inform(UnZipFrame, FreshenNeverCaption, WLS(FreshenNeverText));
+    Check(IDC_UNZIP_NEVER, false);
+  }
+  Check(IDC_UNZIP_UPDATE, false);
+}
+
+void SelectDirClick() {
+  CurrentProcedure = "UnZipFrame.SelectDirButton.Click";
+  const GuiString picked =
+      SelectDirectoryDialog(UnZipFrame, WLS(DirectoryTitle), SelectDirStartPattern(ComboText()));
+  if (picked.isNothing() || GuiLen(picked) == 0) return;
+  SetComboText(SelectDirPicked(picked));
+}
+
+void HelpClick() { GuiHelpPanel(HelpPanel); }
+
+// The choices of the extraction, taken from the window now.
+UnZipChoices TakeChoices() {
+  UnZipChoices c;
+  c.respectPaths = Checked(IDC_UNZIP_RESPECT_PATH);
+  c.useZipLocation = Checked(IDC_UNZIP_ZIP_LOCATION);
+  c.replaceMode = Checked(IDC_UNZIP_UPDATE)    ? "Update"
+                  : Checked(IDC_UNZIP_FRESHEN) ? "Freshen"
+                                               : "Replace";
+  c.overwrite = !Checked(IDC_UNZIP_NEVER);
+  c.noLowerCase = Checked(IDC_UNZIP_NO_LOWER);
+  c.outputPath = GuiTrim(ComboText());
+  c.listMode = Checked(IDC_UNZIP_SELECTED);
+  return c;
+}
+
+void OKClick() {
+  CurrentProcedure = "UnZipFrame.OKButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  const GuiString typed = GuiTrim(ComboText());
+  GuiString path = Blank(typed) ? GuiString(".") : typed;
+  if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
+  path = FullPath(path);
+  if (path.isNothing() || (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0)) {
+    Inform(UnZipFrame, PathNotMadeCaption, typed + CrLf + WLS(PathNotMadeText));
+    // An invisible window could be neither seen nor closed: UnZip mode ends here.
+    if (UnZipMode == 1) {
+      GuiDismissDialog(UnZipFrame, 0);
+      MainFrameClose();
+    }
+    return;
+  }
+  const bool selected = Checked(IDC_UNZIP_SELECTED);
+  PendingUnZipChoices = TakeChoices();
+  PercentDone = 0;
+  StopRequested = 0;
+  ProgressMode = selected ? "Of" : "Elapsed";
+  ProgressTitle = WLS(ExtractionTitle);
+  Set(IDC_UNZIP_OK, GUIPROP_ENABLED, 0);
+  ActiveFrame = UnZipFrame;
+  ThdUnZipHandle = GuiThreadStart(ThdUnZip, ThreadStackSize, UnZipFrame);
+  const ProgramSettings& s = CommittedSettings;
+  if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) {
+    if (ExtractionShowsProgress(!selected, MainListLines(),
+                                MainStatusFieldText(IDC_MAIN_STATUS_SELECTION)))
+      RunProgressFrame(MainFrame);
+  } else {
+    Set(IDC_UNZIP_CANCEL, GUIPROP_ENABLED, 1);
+  }
+}
+
+void StopRun() {
+  StopRequested = 1;
+  StopSession();
+}
+
+void CancelClick() {
+  CurrentProcedure = "UnZipFrame.CancelButton.Click";
+  if (ThreadRuns())
+    StopRun();
+  else
+    GuiDismissDialog(UnZipFrame, 0);
+}
+
+// A close while the thread runs stops the run instead; the window closes at its end.
+LONG CloseQuery() {
+  if (!ThreadRuns()) return 1;
+  StopRun();
+  return 0;
+}
+
+void ThreadEnded(const GuiThreadHandle& thread) {
+  CurrentProcedure = "UnZipFrame.ThreadEnded";
+  LogCall();
+  if (!GuiThreadHandleEqual(thread, ThdUnZipHandle)) return;
+  ThdUnZipHandle = GuiNoThread();
+  if (Checked(IDC_UNZIP_MOVE)) MoveZipFileToRepository();
+  Set(IDC_UNZIP_TIMER, GUIPROP_ENABLED, 0);
+  ChangeDirectory(StartDirectory);
+  StopRequested = 1;
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(ExtractedText) + " " +
+                                                       GuiPathFileName(CurrentArchive) + " " +
+                                                       WLS(DoneText));
+  MainStatusBarField1Save();
+  GuiDismissDialog(UnZipFrame, 0);
+  if (UnZipMode == 1) MainFrameClose();
+}
+
+void Tick() {
+  GuiString text;
+  if (ProgressMode == GuiString("Elapsed"))
+    text = ElapsedTimeSince(ProgressStartTime);
+  else if (ProgressMode == GuiString("Of"))
+    text = FileCountText(ProgressFilesDone, ProgressFilesTotal);
+  else
+    text = GuiDecimalString(GuiDecimalFromInt(PercentDone)) + "%";
+  GuiWindowRef line;
+  GuiSetPropertyText(Control(line, IDC_UNZIP_PROGRESS, "Static Text"), GUIPROP_TEXT, text);
+}
+
+void Destroy() {
+  if (Checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
+    WinStoreWindowPos("Quillarn", "UnZip Window Settings", UnZipFrame.window);
+  ActiveFrame = GuiNoWindow();
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(UnZipFrame, "UnZipFrame");
+    e.control(IDC_UNZIP_OK, "OKButton")
+        .control(IDC_UNZIP_CANCEL, "CancelButton")
+        .control(IDC_UNZIP_HELP, "HelpButton")
+        .control(IDC_UNZIP_SELECT_DIR, "SelectDirButton")
+        .control(IDC_UNZIP_SUBDIR, "ZipLocFNSubCB")
+        .control(IDC_UNZIP_UPDATE, "UpdateCheck")
+        .control(IDC_UNZIP_FRESHEN, "FreshenCheck")
+        .control(IDC_UNZIP_NEVER, "NeverCheck")
+        .control(IDC_UNZIP_DEFAULT_PATH, "DefOutputPathRB")
+        .control(IDC_UNZIP_LAST_PATH, "LastOutputPathRB")
+        .control(IDC_UNZIP_ZIP_LOCATION, "ZipLocationRB")
+        .control(IDC_UNZIP_OUTPUT_PATH, "OutputPathCB")
+        .control(IDC_UNZIP_TIMER, "Timer");
+    e.on("UnZipFrame.Create", Run<Create>);
+    e.on("UnZipFrame.Size", Run<Size>);
+    e.on("UnZipFrame.Activate", Run<Activate>);
+    e.on("UnZipFrame.OKButton.Click", Run<OKClick>);
+    e.on("UnZipFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("UnZipFrame.HelpButton.Click", Run<HelpClick>);
+    e.on("UnZipFrame.SelectDirButton.Click", Run<SelectDirClick>);
+    e.on("UnZipFrame.ZipLocFNSubCB.Click", Run<SubdirClick>);
+    e.on("UnZipFrame.UpdateCheck.Click", Run<UpdateClick>);
+    e.on("UnZipFrame.FreshenCheck.Click", Run<FreshenClick>);
+    e.on("UnZipFrame.NeverCheck.Click", Run<NeverClick>);
+    e.on("UnZipFrame.DefOutputPathRB.Click", Run<DefaultPathClick>);
+    e.on("UnZipFrame.LastOutputPathRB.Click", Run<LastPathClick>);
+    e.on("UnZipFrame.ZipLocationRB.Click", Run<ZipLocationClick>);
+    e.on("UnZipFrame.OutputPathCB.Change", Run<OutputPathChange>);
+    e.on("UnZipFrame.Timer.Tick", Run<Tick>);
+    e.on("UnZipFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("UnZipFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread);
+      return 0;
+    });
+    e.on("UnZipFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+void ShowChildren(HWND frame, BOOL show) {
+  HENUM e = WinBeginEnumWindows(frame);
+  for (HWND child = WinGetNextWindow(e); child != 0; child = WinGetNextWindow(e))
+    WinShowWindow(child, show);
+  WinEndEnumWindows(e);
+}
+
+}  // namespace
+
+MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first) {
+  if (message != WM_MINMAXFRAME) return 0;
+  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(first));
+  if (swp == nullptr) return 0;
+  if ((swp->fl & SWP_RESTORE) != 0) {
+    ShowChildren(frame, TRUE);
+  } else if ((swp->fl & SWP_MINIMIZE) != 0) {
+    WinShowWindow(frame, FALSE);
+    ShowChildren(frame, FALSE);
+  }
+  return 0;
+}
+
+MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  if (message == WM_MINMAXFRAME && UnZipFrame.window == window) {
+    const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(first));
+    if (swp != nullptr && (swp->fl & SWP_RESTORE) != 0) UnZipPathExistence();
+  }
+  return Events().dispatch(window, message, first, second);
+}
+
+GuiString SelectDirStartPattern(const GuiString& text) {
+  const GuiString trimmed = GuiTrim(text);
+  if (Blank(trimmed)) return "*";
+  return GuiRight(trimmed, 1) == GuiString("\\") ? trimmed + "*" : trimmed + "\\*";
+}
+
+GuiString SelectDirPicked(const GuiString& picked) {
+  GuiString text = GuiTrim(picked);
+  if (GuiLen(text) > 3 && GuiRight(text, 1) == GuiString("\\")) text = GuiLeft(text, GuiLen(text) - 1);
+  return text;
+}
+
+bool ExtractionShowsProgress(bool allMembers, LONG listLines, const GuiString& selectionField) {
+  const GuiString field = selectionField.isNothing() ? GuiString("") : selectionField;
+  return (allMembers && listLines > ProgressThreshold) ||
+         GuiDecimalParse(field.text()) > GuiDecimalFromInt(ProgressThreshold);
+}
+
+void MainUnZip() {
+  CurrentProcedure = "MainUnZip";
+  LogCall();
+  if (QueryExists(CurrentArchive) != 0) {
+    Inform(MainFrame, ArchiveMissingCaption, CurrentArchive + CrLf + WLS(ArchiveMissingText));
+    return;
+  }
+  const GuiString& program = CommittedSettings.UnZipProgram;
+  if (QueryExists(program) != 0 && SearchPath(program) != 0) {
+    Inform(MainFrame, UnZipMissingCaption, program + CrLf + WLS(UnZipMissingText));
+    return;
+  }
+  MainDisableZipChangeButtons();
+  GuiDefineFrame(UnZipFrame, DLG_UNZIP, "Dialog", UnZipFrameDlgProc, 0);
+  GuiShowModal(UnZipFrame, MainFrame);
+  SetMainButtons();
+}
+
+void MainFrameUnZipButtonClick() {
+  CurrentProcedure = "MainFrame.UnZipButton.Click";
+  MainUnZip();
+}
