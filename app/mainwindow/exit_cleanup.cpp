@@ -6,6 +6,7 @@
 #include "archiver/run_prog.h"
 #include "gui/app.h"
 #include "gui/properties.h"
+#include "gui/thread.h"
 #include "mainwindow/main_create.h"
 #include "os2.h"
 
@@ -27,6 +28,16 @@ void DestroyMainAccelTable() {
     WinDestroyAccelTable(table);
 }
 
+// The version thread runs Zip through the objects that the shut-down closes: its short
+// run ends first (bounded, should the child hang).
+void AwaitVersionThread() {
+  for (int waited = 0; waited < 500; ++waited) {
+    const GuiThread* record = GetZipVerDateHandle.record();
+    if (record == nullptr || !GuiThreadAlive(record)) return;
+    DosSleep(20);
+  }
+}
+
 }  // namespace
 
 void ExitCleanup() {
@@ -37,6 +48,7 @@ void ExitCleanup() {
     PipeThreadsStop = 1;
     SelectCountStop = 1;
     DosPostEventSem(SelectionChanged);
+    AwaitVersionThread();
     CloseRunProgObjects();
     RemoveWorkFiles();
     if (UnZipMode == 0) {

@@ -14,6 +14,7 @@
 #include "archiver/prompt_windows.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
+#include "archiver/versions.h"
 #include "gui/app.h"
 #include "gui/file.h"
 #include "gui/frame.h"
@@ -113,7 +114,9 @@ void ReadSettingsFile() {
   MaxPathLength = QuerySystemLimit(QSV_MAX_PATH_LENGTH);
   MaxComponentLength = QuerySystemLimit(QSV_MAX_COMP_LENGTH);
   MainInit1();
+  GetUnZipVerDate();  // the last step of the first part: the UnZip program is known now
   MainInit2();
+  StartGetZipVerDate();  // likewise once the Zip program is known
   GuiProfileClose(IniHandle);
   IniHandle = 0;
 }

@@ -119,7 +119,8 @@ class MainStart : public ::testing::Test {
   // ends reach the main window while it still exists, as they would in the program.
   static void DeliverThreadEnds() {
     for (GuiThreadHandle* handle : {&ThdMainSelectCountHandle, &ThdConnectPipeErrorHandle,
-                                    &ThdConnectPipeOutputHandle, &ThdMainOpenSetupHandle})
+                                    &ThdConnectPipeOutputHandle, &ThdMainOpenSetupHandle,
+                                    &GetZipVerDateHandle})
       EXPECT_TRUE(WaitFor(
           [handle] {
             GuiThread* record = handle->record();
@@ -173,6 +174,7 @@ class MainStart : public ::testing::Test {
     const HINI ini = PrfOpenProfile(GuiGetApp().anchorBlock, "C:\\cfg\\q.ini");
     ASSERT_NE(ini, NULLHANDLE);
     PrfWriteProfileString(ini, "UnZIP", "UnZIP Program Location", "Z:\\usr\\bin\\unzip");
+    PrfWriteProfileString(ini, "ZIP", "ZIP Program Location", "Z:\\usr\\bin\\zip");
     PrfWriteProfileString(ini, "Version", "Number", "2.5.0");  // no conversion of older keys
     PrfWriteProfileData(ini, "Settings", "SettingsBits", &settingsBits, sizeof settingsBits);
     PrfCloseProfile(ini);
@@ -251,6 +253,36 @@ TEST_F(MainStart, WithoutAnArchiveOpensNothingAndShowsTheLanguageTexts) {
   EXPECT_EQ(ThdMainOpenSetupHandle.record(), nullptr);
   EXPECT_FALSE(WorkDirectoryLeft());
 }
+
+// One start of the program per process, as the program runs: "/Z1" or "/Z2" or neither.
+struct VersionRun {
+  const char* option;
+  const char* zipVersion;
+};
+void PrintTo(const VersionRun& run, std::ostream* out) { *out << '"' << run.option << '"'; }
+class MainStartVersions : public MainStart, public ::testing::WithParamInterface<VersionRun> {};
+
+TEST_P(MainStartVersions, ReadsBothArchiversVersionsUnlessZ2LeavesZipUnknown) {
+  WriteSettings(DefaultSettingsBits() & ~AutoOpenMask());
+  std::vector<std::string> arguments = {"/INIFILE=C:\\cfg\\q.ini"};
+  if (*GetParam().option) arguments.push_back(GetParam().option);
+  EXPECT_EQ(Run(arguments,
+                [&] {
+                  ASSERT_TRUE(WaitFor([&] { return loaded_.load(); }));
+                  ASSERT_TRUE(Os2TestIdle(20000));
+                }),
+            0);
+  // The run has waited for the version thread's end.
+  EXPECT_STREQ(GuiString(UnZipVersion).text(), "6.00 (UnZip)");
+  EXPECT_STREQ(ZipVersion.value().text(), GetParam().zipVersion);
+}
+INSTANTIATE_TEST_SUITE_P(Options, MainStartVersions,
+                         ::testing::Values(VersionRun{"", "3.0 (Zip)"}, VersionRun{"/Z1", "3.0 (Zip)"},
+                                           VersionRun{"/Z2", "Unk"}),
+                         [](const ::testing::TestParamInfo<VersionRun>& info) {
+                           return *info.param.option ? std::string(info.param.option + 1)
+                                                     : std::string("Plain");
+                         });
 
 TEST_F(MainStart, NoLanguageLibraryEndsWithItsBoxAndExitCodeOne) {
   ProgramDirectory = "C:\\";  // no library beside the program, none along LIBPATH
