@@ -2,6 +2,7 @@
 // window is enabled; each tick is sent to the owner as WM_CONTROL with GUITN_TICK.
 #include "gui/timer_control.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -72,7 +73,8 @@ MRESULT GetProperty(HWND hwnd, GuiTimerState* s, MPARAM mp1, MPARAM mp2) noexcep
     case GUITIMERPROP_LASTTIME:
       return MRFROMLONG(s ? s->lastTime : 0);
     case GUITIMERPROP_VERSION: {
-      char* copy = new (std::nothrow) char[sizeof GUITIMER_VERSION];
+      // Freed by the caller with free(), as the runtime's text getter does.
+      auto* copy = static_cast<char*>(std::malloc(sizeof GUITIMER_VERSION));
       if (copy) std::memcpy(copy, GUITIMER_VERSION, sizeof GUITIMER_VERSION);
       return MRFROMP(copy);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/events.h"
+#include "gui/properties.h"
 #include "gui/timer_control.h"
 #include "os2.h"
 
@@ -112,21 +113,14 @@ TEST_F(TimerControl, ControlDataOfAnotherSizeLeavesTheIntervalAtZero) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(Timer(8, 1), WM_GUIDATAINDEX, MPVOID, MPVOID)), 0x10004u);
 }
 
-TEST_F(TimerControl, VersionIsANewHeapCopyEachTime) {
-  HWND t = Timer(8, 10);
-  auto version = [t] {
-    return static_cast<char*>(PVOIDFROMMR(
-        WinSendMsg(t, WM_GUIGETPROPERTY, MPFROM2SHORT(kId, GUITIMERPROP_VERSION), MPVOID)));
-  };
-  char* first = version();
-  char* second = version();
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second);
-  EXPECT_STREQ(first, "Version 1.20; Compiled at 16:51:27 on Apr 10 1995");
-  EXPECT_STREQ(second, first);
-  delete[] first;
-  delete[] second;
+TEST_F(TimerControl, VersionIsReadAsTheRuntimeReadsAText) {
+  GuiWindowRef timer;
+  timer.window = Timer(8, 10);
+  timer.id = kId;
+  // The getter frees each copy it is given; a second read gets a copy of its own.
+  for (int read = 0; read < 2; ++read)
+    EXPECT_STREQ(GuiGetPropertyText(timer, GUITIMERPROP_VERSION).text(),
+                 "Version 1.20; Compiled at 16:51:27 on Apr 10 1995");
 }
 
 }  // namespace
