@@ -285,6 +285,7 @@ GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingForm
     // A line holds text up to its first NUL byte, as the line statement keeps it.
     if (!MainListLineFromListing(FromView(bytes), format, line)) return;
     out.lines.push_back(std::move(line.text));
+    out.sizes.push_back(line.size);
     out.totalBytes = SaturatedAdd(out.totalBytes, line.size);
   });
   GuiFileClose(file);

@@ -34,6 +34,7 @@ void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
   GuiSetProperty(list, GUIPROP_UPDATE, 0);
   for (const GuiString& line : listing.lines) GuiListInsert(list, LIT_END, line);
   GuiSetProperty(list, GUIPROP_UPDATE, 1);
+  MainListRememberSizes(listing.lines, listing.sizes);
 }
 
 void ReportListIncomplete(LONG itemCount) {

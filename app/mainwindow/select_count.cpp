@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "../resources/dialogs/main_window_ids.h"
 #include "app/exception_report.h"
@@ -23,6 +25,11 @@ namespace {
 // The counter's flags are written by the GUI thread and read by the counter.
 SHORT Flag(SHORT& flag) { return std::atomic_ref<SHORT>(flag).load(); }
 void SetFlag(SHORT& flag, SHORT value) { std::atomic_ref<SHORT>(flag).store(value); }
+
+// The exact sizes of the shown listing's lines whose size column is scaled, by line text;
+// read by the counter thread, replaced by the GUI thread at the end of an open.
+std::mutex ScaledSizesLock;
+std::unordered_map<std::string, std::uint64_t> ScaledSizes;
 
 bool StopAsked() { return Flag(SelectCountStop) == 1; }
 bool RestartAsked() { return Flag(SelectCountRestart) == 1; }
@@ -81,9 +88,23 @@ std::uint64_t MainListLineSize(const GuiString& line) {
   const char* units = "KMGTP";
   const char* unit = i < width && text[i] != '\0' ? std::strchr(units, text[i]) : nullptr;
   if (unit != nullptr) {
+    {
+      std::lock_guard lock(ScaledSizesLock);
+      if (const auto found = ScaledSizes.find(text); found != ScaledSizes.end())
+        return found->second;
+    }
     for (const char* u = units; u <= unit; ++u) value = value > most / 1024 ? most : value * 1024;
   }
   return value;
+}
+
+void MainListRememberSizes(const std::vector<GuiString>& lines,
+                           const std::vector<std::uint64_t>& sizes) {
+  std::unordered_map<std::string, std::uint64_t> scaled;
+  for (size_t i = 0; i < lines.size() && i < sizes.size(); ++i)
+    if (sizes[i] >= 10'000'000'000ULL && !lines[i].isNothing()) scaled[lines[i].text()] = sizes[i];
+  std::lock_guard lock(ScaledSizesLock);
+  ScaledSizes = std::move(scaled);
 }
 
 void SelectCountHold() {

@@ -100,11 +100,17 @@ TEST_F(SelectCount, TotalsBeyondTenDigitsAndThirtyTwoBits) {
   std::vector<GuiString> lines = archiveLines_;
   lines.push_back(LineOfSize(10000000000ULL, "disk.img"));
   lines.push_back(LineOfSize(4294967295ULL, "tape.img"));
+  // Shown as 12056327K, which stands for 12345678848 bytes: the listing's own size counts.
+  lines.push_back(LineOfSize(12345678901ULL, "odd.img"));
   ASSERT_EQ(std::string(lines[3].text()).substr(0, 10), "  9765625K");
+  ASSERT_EQ(std::string(lines[5].text()).substr(0, 10), " 12056327K");
+  std::vector<std::uint64_t> sizes(archiveLines_.size(), 0);
+  sizes.insert(sizes.end(), {10000000000ULL, 4294967295ULL, 12345678901ULL});
+  MainListRememberSizes(lines, sizes);
   CurrentArchive = "C:\\sample.zip";
   FillList(lines);
-  Toggle({0, 3, 4});
-  EXPECT_TRUE(Shows("3\r14294968295", "3 selected, 14294968295 bytes"));
+  Toggle({0, 3, 4, 5});
+  EXPECT_TRUE(Shows("4\r26640647196", "4 selected, 26640647196 bytes"));
 }
 
 TEST_F(SelectCount, AllAndNoneLeaveTheCountOfTheirResult) {

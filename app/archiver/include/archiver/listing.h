@@ -70,6 +70,7 @@ bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& 
 // A listing turned into the main list's lines, with the byte total and the count.
 struct MainListing {
   std::vector<GuiString> lines;
+  std::vector<std::uint64_t> sizes;  // each line's exact member size, in the lines' order
   std::uint64_t totalBytes = 0;  // saturates at the largest 64-bit value
   LONG count() const { return static_cast<LONG>(lines.size()); }
 };

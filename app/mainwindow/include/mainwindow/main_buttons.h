@@ -4,6 +4,7 @@
 // hidden-buttons layout; and two small control statements used at start-up.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gui/string.h"
 #include "gui/window_ref.h"
@@ -49,9 +50,15 @@ void ThdMainSelectCount();
 void SelectCountHold();
 void SelectCountRelease();
 void MainRequestSelectCount();
-// The member size that a main-list line's first 10 columns stand for: the number trimmed,
-// a K, M, G, T or P after it multiplying by 1024 per step (saturating); 0 when none.
+// The member size that a main-list line's first 10 columns stand for: the number trimmed;
+// a size scaled to K, M, G, T or P is the exact size of the listing's line of that text
+// when MainListRememberSizes was given one, else the scaled number times 1024 per step
+// (saturating); 0 when none.
 std::uint64_t MainListLineSize(const GuiString& line);
+// Keeps the exact sizes of the listing's lines whose size column is scaled, for
+// MainListLineSize, in place of those of the listing before (the list shows one listing).
+void MainListRememberSizes(const std::vector<GuiString>& lines,
+                           const std::vector<std::uint64_t>& sizes);
 
 // Switches between the layout with buttons and the hidden-buttons layout (only the list).
 void MainHideButtons();
