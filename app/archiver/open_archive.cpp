@@ -9,6 +9,7 @@
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/run_prog.h"
+#include "archiver/sort_listing.h"
 #include "gui/dir.h"
 #include "gui/file.h"
 
@@ -145,21 +146,19 @@ GuiString ArchiveNameWithZipRule(const GuiString& name) {
   return name;
 }
 
-void MainOpenChosenArchive(const GuiString& name) {
-  ChosenArchive = name;
-  if (!name.isNothing()) DefaultExtension = GuiPathExtension(name);
-}
+void MainOpenChosenArchive(const GuiString& name) { ChosenArchive = name; }
 
 GuiString MainOpenDialogName() {
   return FixedUpDirectory(CurrentZipDirectory) + "*." + DefaultExtension;
 }
 
-MainOpenResult MainOpen() {
+MainOpenResult MainOpen(ArchiveChooser choose, GuiString* checkedName) {
   CurrentProcedure = "MainOpen";
   LogCall();
   ErrorAction = "Open";
   ErrorOrigin = "Main";
   ErrorProgram = CommittedSettings.UnZipProgram;
+  if (ActiveFrame.window == 0 || ActiveFrame.window != SearchFrame.window) SavedLinesValid = 0;
   ChangeDirectory(DriveRootOf(CommittedSettings.DefaultZipLocation));
   if (QueryExists(CommittedSettings.UnZipProgram) != 0 &&
       SearchPath(CommittedSettings.UnZipProgram) != 0)
@@ -170,11 +169,17 @@ MainOpenResult MainOpen() {
     name = ArchiveToOpen;
     ArchiveToOpen = "";
   } else {
-    name = ChosenArchive;
-    ChosenArchive = GuiString();
+    if (choose != nullptr) {
+      name = choose();
+    } else {
+      name = ChosenArchive;
+      ChosenArchive = GuiString();
+    }
+    if (!name.isNothing()) DefaultExtension = GuiPathExtension(name);
   }
   if (name.isNothing()) return MainOpenResult::Cancelled;
   name = ArchiveNameWithZipRule(name);
+  if (checkedName != nullptr) *checkedName = name;
   if (!FileDoesExist(name)) return MainOpenResult::ArchiveMissing;
 
   CurrentArchive = name;

@@ -63,10 +63,6 @@ void SetStatusField(LONG id, const GuiString& text) {
   GuiSetPropertyText(GuiControlFromId(bar, field, id, "Status Field"), GUIPROP_TEXT, text);
 }
 
-bool ActiveFrameIsSearchFrame() {
-  return ActiveFrame.window != 0 && ActiveFrame.window == SearchFrame.window;
-}
-
 bool MakeRootCurrent(const GuiString& directory) {
   return ChangeDirectory(DriveRootOf(directory)) == 0;
 }
@@ -94,10 +90,8 @@ GuiString AskForArchive() {
   SetStatusField(IDC_MAIN_STATUS_ACTIVITY, "");
   MainStatusBarField1Save();
   MakeDialogDriveCurrent();
-  const GuiString chosen = GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER,
-                                         WLS(OpenDialogTitle), MainOpenDialogName());
-  if (!chosen.isNothing()) DefaultExtension = GuiPathExtension(chosen);
-  return chosen;
+  return GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(OpenDialogTitle),
+                       MainOpenDialogName());
 }
 
 // The report of a failed comment or listing run of the open.
@@ -129,44 +123,22 @@ void ThdMainOpenSetup() {
 }
 
 void MainOpenWithWindows() {
-  CurrentProcedure = "MainOpen";
-  LogCall();
-  ErrorAction = "Open";
-  ErrorOrigin = "Main";
-  ErrorProgram = CommittedSettings.UnZipProgram;
   MainDisableZipChangeButtons();
-  if (!ActiveFrameIsSearchFrame()) SavedLinesValid = 0;
-  MakeRootCurrent(CommittedSettings.DefaultZipLocation);
-  if (QueryExists(CommittedSettings.UnZipProgram) != 0 &&
-      SearchPath(CommittedSettings.UnZipProgram) != 0) {
-    ShowUnZipMissing();
-    SetMainButtons();
-    return;
+  GuiString checked;
+  switch (MainOpen(AskForArchive, &checked)) {
+    case MainOpenResult::Started:
+      StartFetch();
+      return;
+    case MainOpenResult::UnZipProgramMissing:
+      ShowUnZipMissing();
+      break;
+    case MainOpenResult::ArchiveMissing:
+      ShowArchiveMissing(checked);
+      break;
+    case MainOpenResult::Cancelled:
+      break;
   }
-
-  GuiString name;
-  if (GuiLen(ArchiveToOpen) > 0) {
-    name = ArchiveToOpen;
-    ArchiveToOpen = "";
-  } else {
-    name = AskForArchive();
-  }
-  if (name.isNothing()) {
-    SetMainButtons();
-    return;
-  }
-  name = ArchiveNameWithZipRule(name);
-  if (!FileDoesExist(name)) {
-    ShowArchiveMissing(name);
-    SetMainButtons();
-    return;
-  }
-
-  CurrentArchive = name;
-  CommentsNeeded = 1;
-  ListingNeeded = 1;
-  EACommentsNeeded = 1;
-  StartFetch();
+  SetMainButtons();
 }
 
 void ThdMainOpen() {

@@ -20,6 +20,7 @@
 #include "archiver/ea_comments.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
+#include "archiver/sort_listing.h"
 #include "os2/host.h"
 #include "running_readers.h"
 
@@ -188,6 +189,26 @@ TEST_F(OpenArchiveTest, NameRules) {
   } dirs[] = {{"", ""}, {"C:", "C:"}, {"C:\\a", "C:\\a\\"}, {"C:\\a\\", "C:\\a\\"}};
   for (const auto& d : dirs) EXPECT_EQ(Text(FixedUpDirectory(d.in)), d.fixed);
   EXPECT_EQ(Text(DriveRootOf("D:\\x\\y")), "D:\\");
+}
+
+TEST_F(OpenArchiveTest, TheChooserAndTheSavedLinesRuleAreTheProgramsRoad) {
+  Put("arch/x.zip", "");
+  SavedLinesValid = 1;
+  const ArchiveChooser chooser = [] { return GuiString("C:\\arch\\x"); };
+  GuiString checked;
+  EXPECT_EQ(MainOpen(chooser, &checked), MainOpenResult::Started);
+  EXPECT_EQ(Text(checked), "C:\\arch\\x.zip");
+  EXPECT_EQ(Text(DefaultExtension), "<Nothing>");  // the chosen name has none
+  EXPECT_EQ(SavedLinesValid, 0);  // no search window is active
+
+  // While the search window is active, its results stay kept.
+  SavedLinesValid = 1;
+  ActiveFrame.window = SearchFrame.window = 77;
+  ArchiveToOpen = "C:\\arch\\gone.zip";
+  EXPECT_EQ(MainOpen(chooser, &checked), MainOpenResult::ArchiveMissing);
+  EXPECT_EQ(Text(checked), "C:\\arch\\gone.zip");
+  EXPECT_EQ(SavedLinesValid, 1);
+  ActiveFrame.window = SearchFrame.window = 0;
 }
 
 TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {

@@ -15,11 +15,18 @@ enum class MainOpenResult {
   ArchiveMissing,       // the name, after the ".zip" rule, is not an existing file
 };
 
-// Chooses the archive: ArchiveToOpen (consumed) or, without one, the name the open dialog
-// gave through MainOpenChosenArchive. The ".zip" rule applies, then the name must exist.
-MainOpenResult MainOpen();
-// The open dialog's answer for the next MainOpen: Nothing for Cancel. A chosen name also
-// sets DefaultExtension to its extension (Nothing when it has none).
+// Asks the user for an archive (the open dialog); Nothing for Cancel.
+using ArchiveChooser = GuiString (*)();
+
+// The one road of choosing and checking the archive, for the program, its tests and the
+// benchmarks: the error context; SavedLinesValid cleared unless the search window is
+// active; the root of the default location's drive made current; the UnZip program
+// checked; then the name: ArchiveToOpen (consumed) or, without one, the chooser's answer
+// (without a chooser, the one given through MainOpenChosenArchive), whose extension becomes
+// DefaultExtension. The ".zip" rule applies, then the name must exist. checkedName, when
+// given, receives the name that was checked (for the box of a missing archive).
+MainOpenResult MainOpen(ArchiveChooser choose = nullptr, GuiString* checkedName = nullptr);
+// The open dialog's answer for the next MainOpen without a chooser: Nothing for Cancel.
 void MainOpenChosenArchive(const GuiString& name);
 // The initial name of the open dialog: the fixed-up CurrentZipDirectory + "*." +
 // DefaultExtension.
