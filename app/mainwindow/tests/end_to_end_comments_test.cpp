@@ -2,16 +2,13 @@
 // real Zip, with an archive comment, extended-attribute comments, both or neither; the
 // viewer opened by the open itself (AutoComments), by the Comments button and by the
 // pop-up menu's accelerator, its two texts switched by its radio buttons through pmctl.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 
+#include "../../update/tests/host_program.h"
 #include "quillarn_session.h"
+#include "update/zip_comment.h"
 
 using namespace quillarn_test;
-
-extern char** environ;
 
 namespace {
 
@@ -34,29 +31,14 @@ class CommentsEndToEnd : public QuillarnSession {
     std::ofstream(src / "member.txt") << "member text";
     const std::filesystem::path archive = dir_ / name;
     std::vector<std::string> args = {"/usr/bin/zip", "-q", archive.string(), "member.txt"};
-    EXPECT_EQ(Run(args, src, "/dev/null"), 0);
+    EXPECT_EQ(updatetest::RunHost(args, src.string()), 0);
     if (comment) {
       std::ofstream(dir_ / "comment.in", std::ios::binary) << *comment;
-      EXPECT_EQ(Run({"/usr/bin/zip", "-q", "-z", archive.string()}, src, dir_ / "comment.in"), 0);
+      EXPECT_EQ(updatetest::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
+                                    (dir_ / "comment.in").string()),
+              0);
     }
     return archive;
-  }
-  static int Run(std::vector<std::string> args, const std::filesystem::path& directory,
-                 const std::filesystem::path& input) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   static void SetSubject(const std::filesystem::path& archive, const std::string& subject) {
     const std::string value = AsciiValue(subject);
@@ -99,7 +81,8 @@ class CommentsEndToEnd : public QuillarnSession {
 };
 
 TEST_F(CommentsEndToEnd, TheOpenShowsBothCommentsAndTheRadioButtonsSwitchThem) {
-  const std::string comment = "First line\nSecond  line\n";
+  // The comment as the program hands it to Zip.
+  const std::string comment = ZipCommentInput("First line\r\nSecond  line\r\n");
   const auto archive = MakeArchive("both.zip", &comment);
   SetSubject(archive, "The subject");
   Start({DrivePath(archive)});

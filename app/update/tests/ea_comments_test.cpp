@@ -188,6 +188,18 @@ TEST_F(EaCommentsTest, WritingBackKeepsEverythingAndOneNewHistoryEntry) {
   EXPECT_NE(again.find("Key Phrases:  alpha | " + longPhrase + " | beta\r\n"), std::string::npos);
 }
 
+TEST_F(EaCommentsTest, MoreItemsThanTheOldArraysWriteBackWhole) {
+  std::vector<std::string> phrases, history;
+  for (int i = 0; i < 150; ++i) phrases.push_back("k" + std::to_string(i));
+  for (int i = 0; i < 120; ++i) history.push_back("entry " + std::to_string(i));
+  Store(".KEYPHRASES", MultiValue(phrases));
+  Store(".HISTORY", MultiValue(history));
+  ASSERT_EQ(CommentsPutEAs(CommentsGetEAs()), NO_ERROR);
+  EXPECT_EQ(StoredItems(".KEYPHRASES"), phrases);
+  history.push_back(Today());
+  EXPECT_EQ(StoredItems(".HISTORY"), history);
+}
+
 TEST_F(EaCommentsTest, TextsWithoutSectionsWriteOnlyTheHistory) {
   Store(".SUBJECT", AsciiValue("kept") + Bytes(1, '\0'));
   Store(".COMMENTS", MultiValue({"kept comment"}));
