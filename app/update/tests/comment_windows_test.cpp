@@ -17,6 +17,7 @@
 #include "host_program.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "update/comments_window.h"
 #include "update/ea_comments_write.h"
 #include "update/zip_comment.h"
 
@@ -222,6 +223,32 @@ TEST_F(CommentEditorTest, AttributesNotKeptAreReportedInOneBox) {
   ASSERT_EQ(one.boxes.size(), 1u);
   EXPECT_EQ(one.boxes[0].caption, "Comments Not Kept");
   EXPECT_NE(one.boxes[0].text.find("C:\\arch\\a.zip"), std::string::npos) << one.boxes[0].text;
+}
+
+// Each window keeps its place under its own key exactly when its box is checked.
+TEST_F(CommentEditorTest, TheSaveBoxKeepsEachWindowsPlace) {
+  ArchiveEAText = "Subject:  s\r\n\r\n";
+  const struct {
+    const char* key;
+    ULONG templateId;
+    std::function<void()> run;
+  } windows[] = {
+      {"Add Comments Window Settings", DLG_ADDCMNTS, [] { RunAddCmntsFrame(MainFrame); }},
+      {"Comments Window Settings", 3090, [] { RunCommentsFrame(); }},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.key);
+    for (bool checked : {false, true}) {
+      PrfWriteProfileData(HINI_USERPROFILE, "Quillarn", w.key, nullptr, 0);
+      RunAnswering(w.run, {{w.templateId, "OK", [&](HWND frame) {
+                              if (checked) Os2TestClick(Child(frame, 3025));
+                              Os2TestIdle(5000);
+                            }}});
+      ULONG size = 0;
+      const bool stored = PrfQueryProfileSize(HINI_USERPROFILE, "Quillarn", w.key, &size) && size > 0;
+      EXPECT_EQ(stored, checked);
+    }
+  }
 }
 
 }  // namespace
