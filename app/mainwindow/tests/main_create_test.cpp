@@ -123,6 +123,11 @@ class MainStart : public ::testing::Test {
                                     &GetZipVerDateHandle})
       EXPECT_TRUE(WaitFor(
           [handle] {
+            // A thread may be sending to the main window meanwhile: its messages are answered.
+            QMSG pending{};
+            while (WinPeekMsg(GuiGetApp().anchorBlock, &pending, 0, WM_QUIT + 1, 0xFFFFFFFF,
+                              PM_REMOVE))
+              WinDispatchMsg(GuiGetApp().anchorBlock, &pending);
             GuiThread* record = handle->record();
             return record == nullptr || !GuiThreadAlive(record);
           },
