@@ -1,6 +1,7 @@
-// The comment editor on the memory screen, driven as a person would through the test
-// driver's input path (clicks, keys, the file dialog): typing, loading text files of every
-// kind, clearing, OK and Cancel; and its ruler in the comment's fixed-pitch font.
+// The comment windows on the memory screen, driven as a person would through the test
+// driver's input path (clicks, keys, the file dialog): the editor's typing, loading text
+// files of every kind, clearing, OK and Cancel, its ruler in the comment's fixed-pitch font;
+// the text and radio buttons the viewer opens with; the place each window keeps.
 #include "../../core/tests/runtime_fixture.h"
 #include "update/add_comments_window.h"
 
@@ -31,7 +32,7 @@ constexpr ULONG kFileDialog = 256, kFileName = 258;
 
 std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
 
-class CommentEditorTest : public coretest::RuntimeTest {
+class CommentWindowsTest : public coretest::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
@@ -69,7 +70,7 @@ class CommentEditorTest : public coretest::RuntimeTest {
   }
 };
 
-TEST_F(CommentEditorTest, LoadingAppendsEachKindOfTextFileOrRefusesIt) {
+TEST_F(CommentWindowsTest, LoadingAppendsEachKindOfTextFileOrRefusesIt) {
   const struct {
     const char* what;
     std::string bytes;
@@ -112,7 +113,7 @@ TEST_F(CommentEditorTest, LoadingAppendsEachKindOfTextFileOrRefusesIt) {
   EXPECT_EQ(Text(LastCommentDirectory), "C:\\texts\\");
 }
 
-TEST_F(CommentEditorTest, LoadingTwiceAppendsTwiceAndAnUnreadableFileAddsNothing) {
+TEST_F(CommentWindowsTest, LoadingTwiceAppendsTwiceAndAnUnreadableFileAddsNothing) {
   Put("texts/ab.txt", "A\r\nB\r\n");
   std::string shown;
   Edit(
@@ -125,7 +126,7 @@ TEST_F(CommentEditorTest, LoadingTwiceAppendsTwiceAndAnUnreadableFileAddsNothing
   EXPECT_EQ(shown, "XA\r\nB\r\n\r\nA\r\nB\r\n\r\n");
 }
 
-TEST_F(CommentEditorTest, ClearEmptiesAndOnlyOKTakesTheText) {
+TEST_F(CommentWindowsTest, ClearEmptiesAndOnlyOKTakesTheText) {
   const struct {
     const char* button;
     std::string comment;
@@ -146,7 +147,7 @@ TEST_F(CommentEditorTest, ClearEmptiesAndOnlyOKTakesTheText) {
   }
 }
 
-TEST_F(CommentEditorTest, TypedLinesBecomeTheCommentWithCrLf) {
+TEST_F(CommentWindowsTest, TypedLinesBecomeTheCommentWithCrLf) {
   Edit(
       [&](HWND frame) {
         Os2TestClick(Child(frame, IDC_ADDCMNTS_TEXT));
@@ -161,7 +162,7 @@ TEST_F(CommentEditorTest, TypedLinesBecomeTheCommentWithCrLf) {
   EXPECT_EQ(Text(ArchiveComment), "Xfirst\r\nsecond");
 }
 
-TEST_F(CommentEditorTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
+TEST_F(CommentWindowsTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
   ArchiveComment = "1234567890\r\n";
   Edit(
       [&](HWND frame) {
@@ -180,7 +181,7 @@ TEST_F(CommentEditorTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
 
 // The editor's comment written by the real Zip with the next change, then listed by the
 // real UnZip: what it shows is what was typed and loaded, and an emptied comment is gone.
-TEST_F(CommentEditorTest, TheRealUnZipShowsWhatTheEditorKept) {
+TEST_F(CommentWindowsTest, TheRealUnZipShowsWhatTheEditorKept) {
   Put("arch/m.txt", "member");
   ASSERT_EQ(updatetest::RunHost({"zip", "-q", "a.zip", "m.txt"}, Host("arch")), 0);
   Put("texts/lf.txt", "loaded\nlines");
@@ -215,7 +216,7 @@ TEST_F(CommentEditorTest, TheRealUnZipShowsWhatTheEditorKept) {
   EXPECT_EQ(writeAndList(), "Archive:  a.zip\n");
 }
 
-TEST_F(CommentEditorTest, AttributesNotKeptAreReportedInOneBox) {
+TEST_F(CommentWindowsTest, AttributesNotKeptAreReportedInOneBox) {
   const auto none = RunAnswering([] { ReportCommentEAsNotKept(GuiNoWindow(), NO_ERROR); }, {{5, "OK"}});
   EXPECT_TRUE(none.boxes.empty());
   const auto one = RunAnswering(
@@ -226,7 +227,7 @@ TEST_F(CommentEditorTest, AttributesNotKeptAreReportedInOneBox) {
 }
 
 // Each window keeps its place under its own key exactly when its box is checked.
-TEST_F(CommentEditorTest, TheSaveBoxKeepsEachWindowsPlace) {
+TEST_F(CommentWindowsTest, TheSaveBoxKeepsEachWindowsPlace) {
   ArchiveEAText = "Subject:  s\r\n\r\n";
   const struct {
     const char* key;
@@ -248,6 +249,39 @@ TEST_F(CommentEditorTest, TheSaveBoxKeepsEachWindowsPlace) {
       const bool stored = PrfQueryProfileSize(HINI_USERPROFILE, "Quillarn", w.key, &size) && size > 0;
       EXPECT_EQ(stored, checked);
     }
+  }
+}
+
+// Which of the viewer's texts it opens on, and which radio buttons it offers.
+TEST_F(CommentWindowsTest, TheViewerOpensOnTheArchiveCommentWhenThereIsOne) {
+  const std::string ea = "Subject:  s\r\n\r\n";
+  const struct {
+    GuiString comment, eaText;
+    std::string shown;
+    bool archiveOn, eaOn, archiveChecked;
+  } cases[] = {
+      {"A comment\r\n", ea.c_str(), "A comment\r\n", true, true, true},
+      {"\r\n", ea.c_str(), ea, false, true, false},  // one line end is no comment
+      {"  ", ea.c_str(), ea, false, true, false},
+      {GuiString(), ea.c_str(), ea, false, true, false},
+      {"A comment\r\n", "", "A comment\r\n", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ArchiveComment = c.comment;
+    ArchiveEAText = c.eaText;
+    RunAnswering([] { RunCommentsFrame(); },
+                 {{3090, "OK", [&](HWND frame) {
+                     EXPECT_EQ(coretest::WindowText(Child(frame, 3091)), c.shown);
+                     EXPECT_EQ(WinIsWindowEnabled(Child(frame, 3092)) != 0, c.archiveOn);
+                     EXPECT_EQ(WinIsWindowEnabled(Child(frame, 3093)) != 0, c.eaOn);
+                     const auto checked = [&](ULONG id) {
+                       return SHORT1FROMMR(WinSendMsg(Child(frame, id), BM_QUERYCHECK, MPVOID,
+                                                      MPVOID)) != 0;
+                     };
+                     EXPECT_EQ(checked(3092), c.archiveChecked);
+                     EXPECT_EQ(checked(3093), !c.archiveChecked);
+                   }}});
   }
 }
 
