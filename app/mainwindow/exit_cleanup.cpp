@@ -28,13 +28,16 @@ void DestroyMainAccelTable() {
     WinDestroyAccelTable(table);
 }
 
-// The version thread runs Zip through the objects that the shut-down closes: its short
-// run ends first (bounded, should the child hang).
-void AwaitVersionThread() {
-  for (int waited = 0; waited < 500; ++waited) {
-    const GuiThread* record = GetZipVerDateHandle.record();
-    if (record == nullptr || !GuiThreadAlive(record)) return;
-    DosSleep(20);
+// The open's thread and the version thread run UnZip and Zip through the pipes, the queue
+// and the files that the shut-down stops and closes: their runs end first (bounded, should a
+// child hang).
+void AwaitArchiverThreads() {
+  for (const GuiThreadHandle* handle : {&ThdMainOpenHandle, &GetZipVerDateHandle}) {
+    for (int waited = 0; waited < 500; ++waited) {
+      const GuiThread* record = handle->record();
+      if (record == nullptr || !GuiThreadAlive(record)) break;
+      DosSleep(20);
+    }
   }
 }
 
@@ -45,10 +48,10 @@ void ExitCleanup() {
   LogCall();
   // Before the language library nothing else of the program was made.
   if (LanguageModule != 0) {
+    AwaitArchiverThreads();
     PipeThreadsStop = 1;
     SelectCountStop = 1;
     DosPostEventSem(SelectionChanged);
-    AwaitVersionThread();
     CloseRunProgObjects();
     RemoveWorkFiles();
     if (UnZipMode == 0) {
