@@ -14,6 +14,7 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "update/line_ends.h"
 
 GuiString LastCommentDirectory = "";
 
@@ -37,15 +38,15 @@ GuiWindowRef& Entry(GuiWindowRef& entry) {
   return Control(entry, IDC_ADDCMNTS_TEXT, "Multi-Line Entry");
 }
 
+// The entry's text with CR LF line ends; the entry itself holds LF ones.
 GuiString EntryText() {
   GuiWindowRef entry;
-  const GuiString text = GuiGetPropertyText(Entry(entry), GUIPROP_TEXT);
-  return text.isNothing() ? GuiString("") : text;
+  return WithCrLfLineEnds(GuiGetPropertyText(Entry(entry), GUIPROP_TEXT));
 }
 
 void SetEntryText(const GuiString& text) {
   GuiWindowRef entry;
-  GuiSetPropertyText(Entry(entry), GUIPROP_TEXT, text.isNothing() ? GuiString("") : text);
+  GuiSetPropertyText(Entry(entry), GUIPROP_TEXT, WithLfLineEnds(text));
 }
 
 void SetCaption(LONG id, const char* kind, LONG text) {
@@ -122,17 +123,6 @@ GuiFileErrorCode CheckTextBytes(const GuiString& file) {
   return rc;
 }
 
-// The entry's text with every line end as CR LF: the entry keeps a typed line end as LF.
-GuiString WithCrLf(const GuiString& text) {
-  std::string out;
-  const char* bytes = text.text();
-  for (LONG i = 0; i < GuiLen(text); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
-  }
-  return GuiStringFromBuffer(out.data(), LONG(out.size()));
-}
-
 }  // namespace
 
 MRESULT AddCmntsFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
@@ -189,7 +179,7 @@ void AddCmntsFrameCreate() {
 }
 
 void AddCmntsFrameOKButtonClick() {
-  ArchiveComment = WithCrLf(EntryText());
+  ArchiveComment = EntryText();
   GuiDismissDialog(AddCmntsFrame, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/properties.h"
+#include "update/line_ends.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void SetCaption(LONG id, const char* kind, LONG text) {
 void ShowText(const GuiString& text) {
   GuiWindowRef entry;
   GuiSetPropertyText(Control(entry, IDC_COMMENTS_TEXT, "Multi-Line Entry"), GUIPROP_TEXT,
-                     text.isNothing() ? GuiString("") : text);
+                     WithLfLineEnds(text));
 }
 
 void SetRadio(LONG id, bool enabled, bool checked) {

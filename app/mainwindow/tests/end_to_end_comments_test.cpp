@@ -88,9 +88,10 @@ TEST_F(CommentsEndToEnd, TheOpenShowsBothCommentsAndTheRadioButtonsSwitchThem) {
   Start({DrivePath(archive)});
   ASSERT_TRUE(ViewerShows(30)) << Output();
 
-  const std::string archiveText = "First line\r\nSecond  line\r\n";
+  // The entry holds the texts with LF line ends.
+  const std::string archiveText = "First line\nSecond  line\n";
   // The open read the attributes without writing any: the text is the subject alone.
-  const std::string eaText = "Subject:  The subject\r\n\r\n";
+  const std::string eaText = "Subject:  The subject\n\n";
   EXPECT_EQ(Field(kViewer, kText, "text"), archiveText);
   EXPECT_EQ(Field(kViewer, kArchiveRadio, "checked"), "1");
   EXPECT_EQ(Field(kViewer, kEARadio, "checked"), "0");
@@ -131,7 +132,7 @@ TEST_F(CommentsEndToEnd, OnlyAttributeCommentsOpenOnTheirText) {
   SetSubject(archive, "Only the subject");
   Start({DrivePath(archive)});
   ASSERT_TRUE(ViewerShows(30)) << Output();
-  EXPECT_EQ(Field(kViewer, kText, "text"), "Subject:  Only the subject\r\n\r\n");
+  EXPECT_EQ(Field(kViewer, kText, "text"), "Subject:  Only the subject\n\n");
   EXPECT_EQ(Field(kViewer, kArchiveRadio, "enabled"), "false");
   EXPECT_EQ(Field(kViewer, kEARadio, "checked"), "1");
   Click(kOk, kViewer);

@@ -20,6 +20,7 @@
 #include "os2/pmtest.h"
 #include "update/comments_window.h"
 #include "update/ea_comments_write.h"
+#include "update/line_ends.h"
 #include "update/zip_comment.h"
 
 namespace {
@@ -54,7 +55,12 @@ class CommentWindowsTest : public coretest::RuntimeTest {
                         {{DLG_ADDCMNTS, button, actions}, {5, "OK"}});
   }
   static HWND Child(HWND frame, ULONG id) { return WinWindowFromID(frame, id); }
-  static std::string Shown(HWND frame) { return coretest::WindowText(Child(frame, IDC_ADDCMNTS_TEXT)); }
+  // The entry's text, which holds LF line ends (as a typed line end is), with CR LF ones.
+  static std::string Shown(HWND frame, ULONG id = IDC_ADDCMNTS_TEXT) {
+    const std::string raw = coretest::WindowText(Child(frame, id));
+    EXPECT_EQ(raw.find('\r'), std::string::npos) << raw;
+    return Text(WithCrLfLineEnds(raw.c_str()));
+  }
   // Load, the file's name typed into the file dialog, OK; waits until the dialog is gone.
   static void Load(HWND frame, const std::string& name) {
     Os2TestClick(Child(frame, IDC_ADDCMNTS_LOAD));
@@ -158,8 +164,20 @@ TEST_F(CommentWindowsTest, TypedLinesBecomeTheCommentWithCrLf) {
         Os2TestIdle(5000);
       },
       "OK");
-  // The entry keeps a typed line end as LF: the comment has CR LF as every other.
   EXPECT_EQ(Text(ArchiveComment), "Xfirst\r\nsecond");
+
+  // A line end the comment brought joins its lines with one Backspace, leaving nothing behind.
+  ArchiveComment = "one\r\ntwo\r\n";
+  Edit(
+      [&](HWND frame) {
+        Os2TestClick(Child(frame, IDC_ADDCMNTS_TEXT));
+        Os2TestKey("Ctrl+Home");
+        Os2TestKey("Down");
+        Os2TestKey("Backspace");
+        Os2TestIdle(5000);
+      },
+      "OK");
+  EXPECT_EQ(Text(ArchiveComment), "onetwo\r\n");
 }
 
 TEST_F(CommentWindowsTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
@@ -272,7 +290,7 @@ TEST_F(CommentWindowsTest, TheViewerOpensOnTheArchiveCommentWhenThereIsOne) {
     ArchiveEAText = c.eaText;
     RunAnswering([] { RunCommentsFrame(); },
                  {{3090, "OK", [&](HWND frame) {
-                     EXPECT_EQ(coretest::WindowText(Child(frame, 3091)), c.shown);
+                     EXPECT_EQ(Shown(frame, 3091), c.shown);
                      EXPECT_EQ(WinIsWindowEnabled(Child(frame, 3092)) != 0, c.archiveOn);
                      EXPECT_EQ(WinIsWindowEnabled(Child(frame, 3093)) != 0, c.eaOn);
                      const auto checked = [&](ULONG id) {
