@@ -26,6 +26,24 @@ constexpr size_t kStackFloor = 128 * 1024;
 
 pid_t HostThreadId() { return pid_t(::syscall(SYS_gettid)); }
 
+}  // namespace
+}  // namespace os2
+
+// The leak checker of a sanitizer build, when one is linked in.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace os2 {
+namespace {
+
+// The end of the process, as OS/2 ends it: every thread ends with it at once. Static
+// objects are not destroyed, since other threads may still be using them; the buffered
+// output is written and a sanitizer build checks for leaks first.
+[[noreturn]] void EndProcess(ULONG result) {
+  std::fflush(nullptr);
+  if (__lsan_do_leak_check) __lsan_do_leak_check();
+  ::_exit(int(result));
+}
+
 // Every thread the layer knows. Its mutex also guards the ended threads that
 // DosWaitThread has not reported yet (those the layer started); its cv tells of every end.
 struct Registry : Waitable {
@@ -119,7 +137,7 @@ void EndForLayer(ThreadRecord& record) {
   ThreadRecord& self = SelfRecord();
   if (self.tid == 1) {
     // The end of the process's first thread is the end of the process.
-    std::exit(int(result));
+    EndProcess(result);
   }
   EndForLayer(self);
   ::pthread_exit(nullptr);
@@ -281,8 +299,7 @@ void DosExit(ULONG action, ULONG result) {
     case EXIT_THREAD:
       os2::EndThisThread(result);
     case EXIT_PROCESS:
-      std::fflush(nullptr);
-      std::exit(int(result));
+      os2::EndProcess(result);
     default:
       return;  // an unknown action ends nothing
   }

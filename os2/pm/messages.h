@@ -48,7 +48,7 @@ MessageQueue* QueueFromHandleLocked(HMQ hmq);
 // With K().mutex held: sets the shutdown WM_QUIT (mp2 1) pending on the queue.
 void PostShutdownQuitLocked(MessageQueue* queue);
 
-// Installs the SIGTERM and SIGINT handlers of the shutdown quit (once per process).
+// Installs the SIGTERM, SIGHUP and SIGINT handlers of the shutdown quit (once per process).
 void InstallShutdownSignals();
 
 }  // namespace os2pm

@@ -1,5 +1,5 @@
-// The shutdown quit: SIGTERM, SIGINT and the close of the screen post WM_QUIT (mp1 0,
-// mp2 1) to every queue that has not cancelled it. The signal handler only writes the
+// The shutdown quit: SIGTERM, SIGHUP, SIGINT and the close of the screen post WM_QUIT
+// (mp1 0, mp2 1) to every queue that has not cancelled it. The signal handler only writes the
 // signal's number to a pipe; a thread of the window system turns it into the posts.
 #include <fcntl.h>
 #include <signal.h>
@@ -74,6 +74,7 @@ void InstallShutdownSignals() {
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     std::thread(SignalReader).detach();
     InstallHandler(SIGTERM);
+    InstallHandler(SIGHUP);  // the terminal or the session went away
     InstallHandler(SIGINT);
   });
 }

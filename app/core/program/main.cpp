@@ -67,5 +67,7 @@ int main(int argc, char** argv) {
   }
   if (app.helpInstance != NULLHANDLE) WinDestroyHelpInstance(app.helpInstance);
   GuiAppEnd();
-  return app.exitCode;
+  // Worker threads may still run (an open that the end interrupted): the process ends
+  // with all of them at once, never destroying the program's state under them.
+  DosExit(EXIT_PROCESS, ULONG(app.exitCode));
 }

@@ -181,6 +181,8 @@ APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG PorTid);
 
 #define EXIT_THREAD 0
 #define EXIT_PROCESS 1
+// EXIT_PROCESS (or EXIT_THREAD on the first thread) ends every thread at once: buffered
+// output is written, static objects are not destroyed under threads still running.
 void DosExit(ULONG action, ULONG result);
 
 // Semaphores (32-bit). Named ones start with "\SEM32\".

@@ -166,8 +166,8 @@ ULONG WinQueryMsgTime(HAB hab);
 ULONG WinGetCurrentTime(HAB hab);
 // The thread that owns the window's queue.
 BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid);
-// The shutdown quit (the screen closed, SIGTERM, SIGINT) posts WM_QUIT with mp1 0 and
-// mp2 1 to every queue; a queue that cancels it gets no further quits for it.
+// The shutdown quit (the screen closed, SIGTERM, SIGHUP, SIGINT) posts WM_QUIT with mp1 0
+// and mp2 1 to every queue; a queue that cancels it gets no further quits for it.
 BOOL WinCancelShutdown(HMQ hmq, BOOL fCancelAlways);
 
 // ---------------------------------------------------------------------------------

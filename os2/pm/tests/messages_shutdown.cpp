@@ -1,4 +1,4 @@
-// The shutdown quit: SIGTERM, SIGINT and the screen's close become WM_QUIT with mp2 1
+// The shutdown quit: SIGTERM, SIGHUP, SIGINT and the screen's close become WM_QUIT with mp2 1
 // for every queue that has not cancelled it.
 #include <signal.h>
 
@@ -33,7 +33,7 @@ TEST_P(MessagesShutdownSignal, BecomesQuitExceptWhereCancelledForGood) {
   EXPECT_FALSE(refuserGotQuit.load());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, MessagesShutdownSignal, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals, MessagesShutdownSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 TEST(MessagesShutdown, CancelTakesBackOnlyThisShutdownsQuit) {
   ThreadQueue queue;
