@@ -303,6 +303,9 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
              const GuiString& output, const GuiString& error, const RunProgStart& where) {
   TracedRoutine routine("RunProg");
   LogCall(program, MaskedParameters(parameters), input, output, error);
+  // Without this copy's own work directory the work files would land where other copies
+  // or other users could read or mix them: no archiver runs.
+  if (!Given(WorkDirectory)) return SetupFailure(ERROR_PATH_NOT_FOUND);
   const GuiString found = FindProgram(program);
   if (!Given(found)) return RunProgNotFound;
   RunProgLockHeld lock;

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/trace_log.h"
@@ -9,6 +10,7 @@
 #include "gui/dir.h"
 
 ULONG InstanceNumber = 0;
+HFILE WorkDirectoryOwner = 0;
 
 GuiString InstanceText(ULONG number) {
   const std::string text = std::to_string(number);
@@ -63,21 +65,83 @@ GuiString WorkDirectoryBase() {
 
 // Creates the directory, claiming it for this copy alone: "" when it exists already (try
 // the next name), the directory when it was made, Nothing when it cannot be made at all.
+// The directory is made for this user alone: other users of the host cannot read the
+// listings and files it holds.
 GuiString ClaimDirectory(const GuiString& directory) {
-  const APIRET rc = DosCreateDir(directory.text(), nullptr);
-  if (rc == NO_ERROR) return directory;
+  APIRET rc = Os2CreatePrivateDir(directory.text());
   if (rc == ERROR_PATH_NOT_FOUND) {
     // The levels above are missing: nobody can be using the name yet.
-    const GuiString made = CreatePath(directory);
-    return made == GuiString("") ? GuiNothing() : made;
+    SplitPath(directory);
+    if (CreatePath(SplitDrive + SplitDirectory) == GuiString("")) return GuiNothing();
+    rc = Os2CreatePrivateDir(directory.text());
   }
+  if (rc == NO_ERROR) return directory;
   if (QueryPathExists(directory) == 0) return "";
   return GuiNothing();
+}
+
+// The owner file of a work directory: locked by the running copy that made the directory
+// for as long as it runs, so the lock ends with the copy however it ends.
+GuiString OwnerFileOf(const GuiString& directory) { return directory + "\\~owner.tmp"; }
+
+FILELOCK WholeOwnerFile() { return FILELOCK{0, 1}; }
+
+HFILE OpenOwnerFile(const GuiString& name, ULONG openFlags) {
+  HFILE file = 0;
+  ULONG action = 0;
+  const APIRET rc = DosOpen(name.text(), &file, &action, 0, FILE_NORMAL, openFlags,
+                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT,
+                            nullptr);
+  return rc == NO_ERROR ? file : 0;
+}
+
+// Locks the owner file under a name of its own, then gives it its name: a sweeping copy
+// never finds an owner file that is not locked yet.
+void HoldWorkDirectory(const GuiString& directory) {
+  const GuiString fresh = directory + "\\~owner.new";
+  HFILE file = OpenOwnerFile(fresh, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS);
+  if (file == 0) return;
+  FILELOCK lock = WholeOwnerFile();
+  if (DosSetFileLocks(file, nullptr, &lock, 0, 0) != NO_ERROR ||
+      DosMove(fresh.text(), OwnerFileOf(directory).text()) != NO_ERROR) {
+    DosClose(file);
+    DosDelete(fresh.text());
+    return;
+  }
+  WorkDirectoryOwner = file;
+}
+
+// Whether the copy that made the directory has ended: its owner file is there and can be
+// locked. A directory without one (being made, or another user's) is left alone.
+bool OwnerIsGone(const GuiString& directory) {
+  const HFILE file = OpenOwnerFile(OwnerFileOf(directory), OPEN_ACTION_FAIL_IF_NEW |
+                                                               OPEN_ACTION_OPEN_IF_EXISTS);
+  if (file == 0) return false;
+  FILELOCK lock = WholeOwnerFile();
+  const bool gone = DosSetFileLocks(file, nullptr, &lock, 0, 0) == NO_ERROR;
+  DosClose(file);
+  return gone;
+}
+
+// Removes the work directories beside ours that copies which ended without their exit
+// (killed, or a crash) left behind.
+void SweepWorkDirectories(const GuiString& base) {
+  SplitPath(base);
+  const GuiString parent = SplitDrive + SplitDirectory;
+  std::vector<GuiString> gone;
+  GuiDirSearch* search = nullptr;
+  for (GuiString name = GuiDir(base + ".*", GuiAttrDirectory, &search);
+       !name.isNothing() && name != GuiString(""); name = GuiDirNext(search)) {
+    if (OwnerIsGone(parent + name)) gone.push_back(parent + name);
+  }
+  if (search != nullptr) GuiDirClose(search);
+  for (const GuiString& directory : gone) GuiRmDirTree(directory);
 }
 
 GuiString MakeWorkDirectory() {
   const GuiString base = FullPath(WorkDirectoryBase());
   if (base.isNothing() || base == GuiString("")) return "";
+  SweepWorkDirectories(base);
   for (ULONG attempt = 0; attempt < SuffixAttempts; ++attempt) {
     const GuiString claimed = ClaimDirectory(base + "." + InstanceText(InstanceNumber + attempt));
     if (claimed.isNothing()) return "";
@@ -90,6 +154,7 @@ GuiString MakeWorkDirectory() {
 
 void SetUpWorkDirectory() {
   WorkDirectory = MakeWorkDirectory();
+  if (WorkDirectory != GuiString("")) HoldWorkDirectory(WorkDirectory);
   ErrorFile = WorkDirectory + "\\~error.tmp";
   OutputFile = WorkDirectory + "\\~output.tmp";
   ListingFile = WorkDirectory + "\\~queue.tmp";
@@ -135,5 +200,10 @@ void RemoveWorkFiles() {
   for (const GuiString* file :
        {&ErrorFile, &OutputFile, &ListingFile, &CommentsFile, &ScanReportFile, &DragListFile})
     GuiKill(*file);
+  if (WorkDirectoryOwner != 0) {
+    DosClose(WorkDirectoryOwner);
+    WorkDirectoryOwner = 0;
+    GuiKill(OwnerFileOf(WorkDirectory));
+  }
   GuiRmDir(WorkDirectory);
 }

@@ -21,6 +21,7 @@
 #include "gui/profile.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
+#include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_events.h"
@@ -62,14 +63,6 @@ ULONG ExtendedListStyleMask() {
 
 bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
 
-// The drive of the path, without a final "\".
-GuiString DriveOf(const GuiString& path) {
-  SplitPath(path);
-  GuiString drive = SplitDrive;
-  if (GuiRight(drive, 1) == GuiString("\\")) drive = GuiLeft(drive, GuiLen(drive) - 1);
-  return drive;
-}
-
 // UnZip mode ends in the extraction window, so it runs only where the program has that
 // window; without it "/UNZIP" opens the archive in the visible window.
 bool ExtractionWindowPresent() {
@@ -95,12 +88,49 @@ void SubclassMainList() {
 }
 
 // The settings file is created empty only when it does not exist yet: a file that is
-// there but cannot be read is never truncated.
-void EnsureSettingsFile() {
+// there but cannot be read is never truncated. True when the file is there afterwards.
+bool EnsureSettingsFile(const GuiString& path) {
   GuiFile* file = nullptr;
-  GuiFileErrorCode code = GuiFileOpen(IniFilePath, GuiFileModeRead, &file);
-  if (code == GuiFileNotFound) code = GuiFileOpen(IniFilePath, GuiFileModeWrite, &file);
+  GuiFileErrorCode code = GuiFileOpen(path, GuiFileModeRead, &file);
+  if (code == GuiFileNotFound) code = GuiFileOpen(path, GuiFileModeWrite, &file);
   if (code == GuiFileOk) GuiFileClose(file);
+  return code == GuiFileOk;
+}
+
+// A folder the environment names (in drive form), "" when it names none.
+GuiString EnvironmentFolder(const char* name) {
+  PCSZ value = nullptr;
+  if (DosScanEnv(name, &value) != NO_ERROR || value == nullptr) return "";
+  return GuiTrim(GuiString(value));
+}
+
+// On a host with several users the program folder may be closed to the user: the settings
+// file is the program folder's when it is there or can be made there, else the user's own
+// in the user's settings folder.
+GuiString ChooseSettingsFile(const GuiString& besideProgram) {
+  if (QueryPathExists(besideProgram) == 0 || EnsureSettingsFile(besideProgram))
+    return besideProgram;
+  const GuiString config = EnvironmentFolder("XDG_CONFIG_HOME");
+  if (config == GuiString("")) return besideProgram;
+  const GuiString folder = CreatePath(config + "\\Quillarn");
+  if (folder == GuiString("")) return besideProgram;
+  SplitPath(besideProgram);
+  return folder + "\\" + SplitName + "." + SplitExtension;
+}
+
+// Work files go to the user's temporary folder, never to a folder other users share
+// unguarded or that the user may not write.
+GuiString DefaultWorkLocation() {
+  const GuiString temporary = EnvironmentFolder("TMP");
+  return temporary != GuiString("") ? temporary : EnvironmentFolder("TEMP");
+}
+
+// Without a work directory no archiver runs: the user is told why, once, at start-up.
+void ReportMissingWorkDirectory() {
+  constexpr LONG ExplanationText = 5174;
+  constexpr LONG CaptionText = 5175;
+  main_commands::InformationBox(MainFrame, CaptionText,
+                                WLS(ExplanationText) + CrLf + WorkLocation);
 }
 
 USHORT QuerySystemLimit(ULONG index) {
@@ -222,7 +252,7 @@ void MainFrameCreate() {
   CurrentProcedure = "MainFrame.Create";
   ChangeDirectory(StartDirectory);
   IniFilePath = ProgramDirectory + IniFilePath;
-  WorkLocation = DriveOf(ProgramDirectory);
+  WorkLocation = DefaultWorkLocation();
 
   if (!LoadLanguageLibrary()) return;
   InstallPromptWindows();  // the archivers' questions are asked in the prompt windows
@@ -241,10 +271,10 @@ void MainFrameCreate() {
   if (UnZipMode == 1 && (IsBlank(ArchiveToOpen) || !ExtractionWindowPresent())) UnZipMode = 0;
   if (UnZipMode == 1) HideMainWindow();
 
-  if (!IniFileOption.isNothing() && IniFileOption != GuiString("")) {
+  if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
     IniFilePath = IniFileOption;
-    WorkLocation = DriveOf(IniFilePath);
-  }
+  else
+    IniFilePath = ChooseSettingsFile(IniFilePath);
   if (ExceptionReportEnabled == 1) {
     LogEnabled = 1;
     SplitPath(IniFilePath);
@@ -252,7 +282,7 @@ void MainFrameCreate() {
     ExceptionReportEnabled = 0;
   }
 
-  EnsureSettingsFile();
+  EnsureSettingsFile(IniFilePath);
   AddZipExtension();
   // The settings file is missing: the quit is posted now and ends the run once Create has
   // returned; the start-up goes on so the shut-down finds everything it closes.
@@ -276,5 +306,6 @@ void MainFrameCreate() {
 
   // After the settings-file failure the program is ending: no archive is opened.
   if (settingsMissing) return;
+  if (WorkDirectory == GuiString("")) ReportMissingWorkDirectory();
   if (CommittedSettings.OptAutoOpen != 0 || !IsBlank(ArchiveToOpen)) StartFirstOpen();
 }

@@ -29,11 +29,7 @@ bool IsCurrentDirectory(const struct stat& dir) {
   return false;
 }
 
-}  // namespace
-}  // namespace os2
-
-APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {
-  using namespace os2;
+APIRET CreateDir(PCSZ pszDirName, PEAOP2 peaop2, mode_t mode) {
   if (!pszDirName) return ERROR_INVALID_PARAMETER;
   // The whole list is checked before anything is made.
   std::vector<Ea> eas;
@@ -41,7 +37,7 @@ APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {
     if (APIRET rc = ParseEaop2(*peaop2, eas); rc != NO_ERROR) return rc;
   ResolvedName dir;
   if (APIRET rc = ResolveOs2Name(pszDirName, dir, true); rc != NO_ERROR) return rc;
-  if (::mkdir(dir.hostPath.c_str(), 0777) != 0) {
+  if (::mkdir(dir.hostPath.c_str(), mode) != 0) {
     const int err = errno;
     return err == EEXIST   ? ERROR_ACCESS_DENIED
            : err == ENOENT ? ERROR_PATH_NOT_FOUND
@@ -53,6 +49,15 @@ APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {
   }
   return NO_ERROR;
 }
+
+}  // namespace
+}  // namespace os2
+
+APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2) {
+  return os2::CreateDir(pszDirName, peaop2, 0777);
+}
+
+APIRET Os2CreatePrivateDir(PCSZ pszDirName) { return os2::CreateDir(pszDirName, nullptr, 0700); }
 
 APIRET DosDeleteDir(PCSZ pszDir) {
   using namespace os2;

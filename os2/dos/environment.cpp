@@ -1,7 +1,9 @@
 // DosScanEnv over an OS/2-form snapshot of the host environment. PATH and LIBPATH
-// become drive paths; COMSPEC names the layer's command processor.
+// become drive paths; COMSPEC names the layer's command processor; TMP, TEMP and
+// XDG_CONFIG_HOME name the user's temporary and settings folders in drive form.
 #include "dos/environment.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,33 @@ std::string LibraryPath() {
   return Os2DirectoryList(hostList, ':');
 }
 
+// A host directory in drive form; "" when it is not an absolute host path no drive holds.
+std::string DriveFormOf(const std::string& host) {
+  std::string os2Name;
+  if (host.empty() || host[0] != '/' || !Os2PathFromHost(host, os2Name)) return "";
+  return os2Name;
+}
+
+// The user's temporary folder: TMPDIR as the host's programs take it, else /tmp.
+std::string TemporaryFolder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = DriveFormOf(tmpdir ? tmpdir : "");
+  return folder.empty() ? DriveFormOf("/tmp") : folder;
+}
+
+// The user's settings folder by the XDG rules: XDG_CONFIG_HOME, else ~/.config.
+std::string SettingsFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (std::string folder = DriveFormOf(config ? config : ""); !folder.empty()) return folder;
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? DriveFormOf(std::string(home) + "/.config") : "";
+}
+
+// Entries whose host value is a folder the program reads in drive form.
+bool IsFolderVariable(std::string_view name) {
+  return name == "TMP" || name == "TEMP" || name == "XDG_CONFIG_HOME";
+}
+
 std::vector<char> BuildBlock() {
   std::vector<std::string> entries;
   bool sawComspec = false;
@@ -72,12 +101,23 @@ std::vector<char> BuildBlock() {
     } else if (name == "COMSPEC") {
       entries.push_back("COMSPEC=" + CommandProcessor(std::string(ValueOf(entry)).c_str()));
       sawComspec = true;
+    } else if (IsFolderVariable(name)) {
+      continue;  // given in drive form below
     } else {
       entries.emplace_back(entry);
     }
   }
   if (!sawLibpath) entries.push_back("LIBPATH=" + LibraryPath());
   if (!sawComspec) entries.push_back("COMSPEC=" + CommandProcessor(nullptr));
+  // A host TMP or TEMP of its own wins over TMPDIR for that name.
+  for (const char* name : {"TMP", "TEMP"}) {
+    const char* host = std::getenv(name);
+    std::string folder = DriveFormOf(host ? host : "");
+    if (folder.empty()) folder = TemporaryFolder();
+    if (!folder.empty()) entries.push_back(std::string(name) + "=" + folder);
+  }
+  if (std::string folder = SettingsFolder(); !folder.empty())
+    entries.push_back("XDG_CONFIG_HOME=" + folder);
 
   std::vector<char> block;
   for (const std::string& entry : entries) {

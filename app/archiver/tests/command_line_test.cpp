@@ -36,6 +36,7 @@ class CommandLineTest : public ::testing::Test {
     setenv("OS2_DRIVES", "", 1);
     ASSERT_EQ(chdir(root_.c_str()), 0);
     Os2ReloadDriveTable();
+    WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
     CrLf = "\r\n";

@@ -45,6 +45,7 @@ class OpenArchiveTest : public ::testing::Test {
     ASSERT_EQ(chdir(root_.c_str()), 0);
     Os2ReloadDriveTable();
     fs::copy_file(FAKE_PKZIP_VIEW, root_ + "/bin/PKZIP25");
+    WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
     ListingFile = "C:\\work\\~queue.tmp";

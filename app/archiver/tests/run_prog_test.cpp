@@ -70,6 +70,7 @@ class RunProgTest : public ::testing::Test {
     for (const char* copy : {"bin/PKZIP25", "bin/helper", "prog/inprog", "PKZIP/helper"})
       fs::copy_file(FAKE_ARCHIVER, home_ + "/" + copy);
     Put("bin/notprog", "not a program\n");
+    WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
     ProgramDirectory = "C:\\prog\\";

@@ -1,5 +1,10 @@
-// Quillarn on a normal user's machine: ended by signals in the middle of its work.
+// Quillarn on a normal user's machine: run by a user without privileges from a program
+// folder it may not write, its private work folders and those that copies which were
+// killed left behind, and signals that end it in the middle of its work.
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include "quillarn_session.h"
 
@@ -26,7 +31,155 @@ class UserMachine : public QuillarnSession {
     std::filesystem::remove_all(src);
     return dir_ / "large.zip";
   }
+
+  // A small archive of three members, readable by every user.
+  std::filesystem::path MakeSmallArchive() {
+    for (const char* name : {"one.txt", "two.txt", "three.txt"})
+      std::ofstream(dir_ / name) << name;
+    const std::filesystem::path archive = dir_ / "small.zip";
+    const Result zip = pmctl_test::RunProgram(
+        {"/usr/bin/zip", "-q", "-j", archive.string(), (dir_ / "one.txt").string(),
+         (dir_ / "two.txt").string(), (dir_ / "three.txt").string()},
+        pmctl_test::Environment({}));
+    EXPECT_EQ(zip.code, 0) << zip.err;
+    return archive;
+  }
+  static constexpr const char* kSmallTotals = "(23 bytes in 3 files/dirs)";
+
+  // The work folders under the temporary folder.
+  std::vector<std::filesystem::path> WorkFolders() const {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary()))
+      if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::filesystem::path temporary() const { return dir_ / "tmp"; }
+
+  // The program's temporary folder is the test's own.
+  void SetUp() override {
+    QuillarnSession::SetUp();
+    std::filesystem::create_directories(temporary());
+    setenv("TMPDIR", temporary().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    QuillarnSession::TearDown();
+  }
 };
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A copy killed outright leaves its work folder (only its user may enter it); the next copy
+// removes it at start while a copy that still runs keeps its own; the orderly end removes the
+// copy's own folder.
+TEST_F(UserMachine, WorkFoldersArePrivateAndThoseOfKilledCopiesAreSweptAtStart) {
+  const std::filesystem::path archive = MakeSmallArchive();
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(TextBecomes(3000, 3020, kSmallTotals, 30)) << Output();
+  ASSERT_EQ(WorkFolders().size(), 1u);
+  const std::filesystem::path killed = WorkFolders()[0];
+  EXPECT_EQ(ModeOf(killed), 0700u);
+  ASSERT_EQ(kill(program_->pid(), SIGKILL), 0);
+  program_->Exit(std::chrono::seconds(20));
+  program_.reset();
+  ASSERT_TRUE(std::filesystem::exists(killed / "~owner.tmp"));
+
+  // A second copy that runs throughout, on an automation socket of its own.
+  const std::filesystem::path otherSocket = dir_ / "other.sock";
+  pmctl_test::Child other(pmctl_test::Spawn(
+      {(programDir() / "Quillarn").string(), DrivePath(archive)},
+      pmctl_test::Environment({{"PM_AUTOMATION", otherSocket.string()},
+                               {"HOME", home().string()},
+                               {"PM_SCREEN", "headless"}},
+                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"})));
+  const Result otherUp = pmctl_test::RunProgram(
+      {PMCTL_PATH, "--socket", otherSocket.string(), "wait", "--frame", "3000", "--id", "3020",
+       "--text", kSmallTotals, "--timeout", "30"},
+      pmctl_test::Environment({}));
+  ASSERT_EQ(otherUp.code, 0) << otherUp.err;
+  ASSERT_EQ(WorkFolders().size(), 1u) << "the killed copy's folder is swept";
+  const std::filesystem::path live = WorkFolders()[0];
+  EXPECT_NE(live, killed);
+
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(TextBecomes(3000, 3020, kSmallTotals, 30)) << Output();
+  const std::vector<std::filesystem::path> both = WorkFolders();
+  ASSERT_EQ(both.size(), 2u) << "the running copy's folder stays";
+  for (const auto& folder : both) EXPECT_EQ(ModeOf(folder), 0700u) << folder;
+  ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);
+  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_EQ(WorkFolders(), std::vector<std::filesystem::path>{live});
+  ASSERT_EQ(kill(other.pid(), SIGTERM), 0);
+  EXPECT_EQ(other.Exit(std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+// A user who may not write the program's folder (a system-wide install): the settings go to
+// the user's own settings folder, the work folder to the user's temporary folder, and after
+// the end nothing of the run is left there or beside the program.
+TEST_F(UserMachine, AnUnprivilegedUserListsAnArchiveFromAReadOnlyProgramFolder) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const std::filesystem::path archive = MakeSmallArchive();
+  // The user's own folders: home, runtime and temporary folder; the rest only readable.
+  const std::filesystem::path user = dir_ / "user";
+  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(archive.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(programDir().c_str(), 0555), 0);
+  std::vector<std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(programDir()))
+    before.push_back(entry.path().filename().string());
+  std::sort(before.begin(), before.end());
+
+  socket_ = user / "pm.sock";
+  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
+      {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+       "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups",
+       (programDir() / "Quillarn").string(), DrivePath(archive)},
+      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                               {"HOME", (user / "home").string()},
+                               {"XDG_RUNTIME_DIR", (user / "run").string()},
+                               {"TMPDIR", (user / "tmp").string()},
+                               {"PM_SCREEN", "headless"}},
+                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+      out, out));
+  close(out);
+  // The automation socket answers only its own user: pmctl runs as that user too.
+  auto asUser = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                               "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups",
+                               PMCTL_PATH, "--socket", socket_.string()});
+    return pmctl_test::RunProgram(args, pmctl_test::Environment({}));
+  };
+  const Result listed = asUser({"wait", "--frame", "3000", "--id", "3020", "--text", kSmallTotals,
+                                "--timeout", "30"});
+  ASSERT_EQ(listed.code, 0) << listed.err << Output();
+  EXPECT_NE(asUser({"windows"}).out.find("three.txt"), std::string::npos);
+  ASSERT_EQ(asUser({"click", "3007", "--frame", "3000"}).code, 0);
+  EXPECT_EQ(Exit(), 0) << Output();
+
+  std::vector<std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(programDir()))
+    after.push_back(entry.path().filename().string());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "nothing is written beside the program";
+  EXPECT_TRUE(std::filesystem::is_empty(user / "tmp")) << "no work folder is left";
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(user / "home" / ".config" / "Quillarn" / "Quillarn.ini"));
+  ASSERT_EQ(chmod(programDir().c_str(), 0755), 0);
+}
 
 // A signal that ends the session (TERM from the system, HUP when the terminal goes away)
 // while the listing is still being read and shown: the program ends by its orderly exit,

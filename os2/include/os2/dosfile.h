@@ -250,8 +250,22 @@ APIRET DosDelete(PCSZ pszFile);
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option);
 
+// Byte-range locks, kept apart between processes and between the handles of one process;
+// a lock ends with the handle that holds it, or with its process however it ends. A lock
+// that cannot be had within the timeout (milliseconds): ERROR_LOCK_VIOLATION.
+typedef struct _FILELOCK {
+  LONG lOffset;
+  LONG lRange;
+} FILELOCK, *PFILELOCK;
+#define LOCK_SHARED 0x0001
+APIRET DosSetFileLocks(HFILE hFile, PFILELOCK pflUnlock, PFILELOCK pflLock, ULONG timeout,
+                       ULONG flags);
+
 // Directories and search.
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2);
+// The layer's own for a host with several users: DosCreateDir of a directory that only
+// its owner (the user running the program) can read, enter or change.
+APIRET Os2CreatePrivateDir(PCSZ pszDirName);
 APIRET DosDeleteDir(PCSZ pszDir);
 APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
                     PULONG pcFileNames, ULONG ulInfoLevel);

@@ -43,7 +43,8 @@ inline constexpr LONG RunProgSetupFailed = 0x10000;
 // created or replaced; error: "" or Nothing leaves standard error alone, any other text
 // ("nul" included) sends it through ErrorPipe into ErrorFile, and every name but "nul" is
 // deleted first. A PKZIP program's output always passes through OutputPipe into OutputFile,
-// which is then copied over the output file the caller named.
+// which is then copied over the output file the caller named. Without a WorkDirectory
+// nothing is run: RunProgSetupFailed + ERROR_PATH_NOT_FOUND.
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error);
 

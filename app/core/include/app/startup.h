@@ -21,8 +21,13 @@ void QueryModulePath();
 // Builds WorkDirectory from WorkLocation and the instance text, creates it with every
 // missing level, and names the work files inside it. A directory that already exists
 // (another running copy's, or one left behind) is never taken over: the next free suffix
-// is used instead. WorkDirectory is "" when no directory can be made.
+// is used instead. WorkDirectory is "" when no directory can be made. The directory is
+// this user's alone, and held by this copy (WorkDirectoryOwner) while it runs; the work
+// directories of copies that ended without their exit are removed first.
 void SetUpWorkDirectory();
+
+// The open owner file that marks the work directory as this running copy's; 0 for none.
+extern HFILE WorkDirectoryOwner;
 
 // Returns at once; a few operations call it for no effect.
 void DoNothing();
