@@ -1,15 +1,10 @@
 #include "update/zip_comment.h"
 
+#include "update/line_ends.h"
+
 std::string ZipCommentInput(const GuiString& comment) {
-  std::string lf;
-  if (!comment.isNothing()) {
-    const std::string_view text(comment.text(), size_t(GuiLen(comment)));
-    lf.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-      lf += text[i];
-    }
-  }
+  const GuiString lfText = WithLfLineEnds(comment);
+  std::string lf(lfText.text(), size_t(GuiLen(lfText)));
   // The lister drops empty lines in front of the comment: they are not written, so what is
   // read back is what was written (Zip would double the first of them too).
   const size_t first = lf.find_first_not_of('\n');
