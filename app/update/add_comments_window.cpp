@@ -24,7 +24,7 @@ constexpr LONG HelpText = 19, OkText = 20, CancelText = 21, SaveSettingsText = 2
 constexpr LONG TitleText = 2208, EnterText = 2209, LoadText = 2211, ClearText = 2212,
                LoadTitleText = 2214;
 constexpr LONG NotTextText = 2215, NotTextCaption = 2216, TooLongText = 2217,
-               TooLongCaption = 2218;
+               TooLongCaption = 2218, EditedTooLongText = 2219;
 constexpr const char* PlacementKey = "Add Comments Window Settings";
 constexpr USHORT CheckStateProperty = 15;
 // The most an archive comment holds: its length is a 16-bit number.
@@ -179,7 +179,15 @@ void AddCmntsFrameCreate() {
 }
 
 void AddCmntsFrameOKButtonClick() {
-  ArchiveComment = EntryText();
+  // The entry's limit counts a line end once; the comment counts CR and LF.
+  const GuiString text = EntryText();
+  if (GuiLen(text) > MaxCommentLength) {
+    GuiString caption = WLS(TooLongCaption);
+    GuiMsgBox(AddCmntsFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
+              WLS(EditedTooLongText));
+    return;
+  }
+  ArchiveComment = text;
   GuiDismissDialog(AddCmntsFrame, 0);
 }
 

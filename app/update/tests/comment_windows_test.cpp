@@ -119,6 +119,26 @@ TEST_F(CommentWindowsTest, LoadingAppendsEachKindOfTextFileOrRefusesIt) {
   EXPECT_EQ(Text(LastCommentDirectory), "C:\\texts\\");
 }
 
+TEST_F(CommentWindowsTest, OKRefusesACommentLongerThanAnArchiveHolds) {
+  std::string tooLong;
+  for (int i = 0; i < 22000; ++i) tooLong += "a\r\n";  // 66,000 with CR LF, 44,000 in the entry
+  ArchiveComment = tooLong.c_str();
+  std::string refusal;
+  Edit(
+      [&](HWND frame) {
+        Os2TestClick(Child(frame, IDC_ADDCMNTS_OK));
+        const HWND box = Os2TestWait(5, 0, "WC_FRAME", nullptr, 10000);
+        ASSERT_NE(box, NULLHANDLE);
+        refusal = coretest::Describe(box, 5).caption;
+        coretest::PressButton(box, "OK");
+        for (int i = 0; i < 1000 && WinIsWindow(0, box); ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(WinIsWindow(0, frame));  // the editor stays open
+      },
+      "Cancel");
+  EXPECT_EQ(refusal, "Comment Too Long");
+  EXPECT_EQ(Text(ArchiveComment), tooLong);
+}
+
 TEST_F(CommentWindowsTest, LoadingTwiceAppendsTwiceAndAnUnreadableFileAddsNothing) {
   Put("texts/ab.txt", "A\r\nB\r\n");
   std::string shown;
