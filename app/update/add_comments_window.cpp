@@ -54,10 +54,9 @@ void SetCaption(LONG id, const char* kind, LONG text) {
   GuiSetPropertyText(Control(control, id, kind), GUIPROP_TEXT, WLS(text));
 }
 
-void InformationBox(LONG caption, LONG text, const GuiString& file) {
+void InformationBox(LONG caption, const GuiString& text) {
   GuiString title = WLS(caption);
-  GuiMsgBox(AddCmntsFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title,
-            file + CrLf + WLS(text));
+  GuiMsgBox(AddCmntsFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
 }
 
 // Characters a comment file may hold besides the printable ones: tab, form feed, the line
@@ -93,8 +92,9 @@ GuiFrameEvents& AddCmntsFrameEvents() {
   return events;
 }
 
-// GuiFileOk when every byte of the file is text; GuiFileWrongType when one is not, or when
-// the file is longer than a comment can be (what it would add is longer still).
+// GuiFileOk when every byte of the file is text; GuiFileWrongType when one is not;
+// GuiFileBufferOverflow when the file is longer than a comment can be (what it would add is
+// longer still).
 GuiFileErrorCode CheckTextBytes(const GuiString& file) {
   HFILE handle = 0;
   ULONG action = 0;
@@ -140,7 +140,6 @@ GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
   GuiFile* in = nullptr;
   if (GuiFileErrorCode rc = GuiFileOpen(file, GuiFileModeRead, &in)) return rc;
   std::string read;
-  GuiFileErrorCode rc = GuiFileOk;
   bool any = false;
   while (!GuiFileEof(in)) {
     const GuiString line = GuiFileLineInput(in);
@@ -151,8 +150,8 @@ GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
     read += "\r\n";
   }
   GuiFileClose(in);
-  if (rc == GuiFileOk) text = GuiStringFromBuffer(read.data(), LONG(read.size()));
-  return rc;
+  text = GuiStringFromBuffer(read.data(), LONG(read.size()));
+  return GuiFileOk;
 }
 
 void AddCmntsFrameCreate() {
@@ -172,9 +171,10 @@ void AddCmntsFrameCreate() {
   GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetFrameTitle(AddCmntsFrame, WLS(TitleText) + " - " + CurrentArchive);
+  SetEntryText(ArchiveComment);
+  // Set behind the text, so that a longer comment is kept whole (the limit is then refused).
   GuiWindowRef entry;
   WinSendMsg(Entry(entry).window, MLM_SETTEXTLIMIT, MPFROMLONG(MaxCommentLength), MPVOID);
-  SetEntryText(ArchiveComment);
   RestoreWindowSettings(AddCmntsFrame, AddCmntsFrame.window, PlacementKey);
 }
 
@@ -182,9 +182,7 @@ void AddCmntsFrameOKButtonClick() {
   // The entry's limit counts a line end once; the comment counts CR and LF.
   const GuiString text = EntryText();
   if (GuiLen(text) > MaxCommentLength) {
-    GuiString caption = WLS(TooLongCaption);
-    GuiMsgBox(AddCmntsFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
-              WLS(EditedTooLongText));
+    InformationBox(TooLongCaption, WLS(EditedTooLongText));
     return;
   }
   ArchiveComment = text;
@@ -208,17 +206,17 @@ void AddCmntsFrameLoadCommentClick() {
   GuiString text;
   const GuiFileErrorCode rc = ReadCommentFile(chosen, text);
   if (rc == GuiFileWrongType) {
-    InformationBox(NotTextCaption, NotTextText, chosen);
+    InformationBox(NotTextCaption, chosen + CrLf + WLS(NotTextText));
     return;
   }
   if (rc == GuiFileBufferOverflow) {
-    InformationBox(TooLongCaption, TooLongText, chosen);
+    InformationBox(TooLongCaption, chosen + CrLf + WLS(TooLongText));
     return;
   }
   if (rc != GuiFileOk) return;  // a file that cannot be read adds nothing
   const GuiString joined = EntryText() + text;
   if (GuiLen(joined) > MaxCommentLength) {
-    InformationBox(TooLongCaption, TooLongText, chosen);
+    InformationBox(TooLongCaption, chosen + CrLf + WLS(TooLongText));
     return;
   }
   SetEntryText(joined);
