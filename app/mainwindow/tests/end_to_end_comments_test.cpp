@@ -137,6 +137,36 @@ TEST_F(CommentsEndToEnd, OnlyAttributeCommentsOpenOnTheirText) {
   EXPECT_EQ(Field(kViewer, kEARadio, "checked"), "1");
   Click(kOk, kViewer);
   ASSERT_TRUE(ViewerGone());
+
+  // With AutoComments off the next open shows no viewer; the Comments button still does.
+  // The open names its archive in the title once the viewer would have shown.
+  const auto second = MakeArchive("eas2.zip", nullptr);
+  SetSubject(second, "Only the subject");
+  ASSERT_TRUE(Becomes(kMain, 3013, "checked", "1"));
+  Click(3013, kMain);
+  ASSERT_TRUE(Becomes(kMain, 3013, "checked", "0"));
+  Click(1, kMain);
+  Do({"wait", "--frame", "256", "--text", "Open Archive", "--timeout", "10"});
+  Click(258, 256);
+  Do({"key", "End"});
+  for (int i = 0; i < 20; ++i) Do({"key", "Backspace"});
+  Do({"type", DrivePath(second)});
+  Click(1, 256);
+  bool titled = false;
+  for (int i = 0; i < 300 && !titled; ++i) {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kMain) &&
+          w.at("text").ends_with(DrivePath(second)))
+        titled = true;
+    if (!titled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(titled) << Output();
+  EXPECT_FALSE(ViewerShows(0));
+  ASSERT_TRUE(Becomes(kMain, 3004, "enabled", "true"));
+  Click(3004, kMain);
+  ASSERT_TRUE(ViewerShows(10));
+  Click(kOk, kViewer);
+  ASSERT_TRUE(ViewerGone());
 }
 
 TEST_F(CommentsEndToEnd, WithoutACommentNothingOpensAndTheButtonStaysOff) {
