@@ -2,9 +2,15 @@
 // listing runs, the comment reader and the PKZIP listing trimmer.
 #include "archiver/open_archive.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
+#include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
@@ -14,6 +20,7 @@
 #include "gui/file.h"
 
 OpenErrorHandler OpenErrorReporter = nullptr;
+GuiString ListingDoubt = "";
 
 namespace {
 
@@ -106,6 +113,105 @@ void CopyOutputOver(const GuiString& from, const GuiString& to) {
   GuiFileCopy(from, to, GuiCopyReplace);
 }
 
+// Language texts of a listing that is not the archive's whole list.
+constexpr LONG DoubtText = 5164, FailedRunText = 5165, CountOfText = 5166, FewerLinesText = 5167;
+
+std::uint32_t Little(const unsigned char* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
+// A file opened for reading with the system's calls (the archive may be larger than the
+// runtime's file statements reach).
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const GuiString& name) {
+    ULONG action = 0;
+    if (DosOpen(name.text(), &handle_, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+      handle_ = 0;
+  }
+  ~ReadOnlyFile() {
+    if (handle_) DosClose(handle_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  explicit operator bool() const { return handle_ != 0; }
+  // Reads up to n bytes from the position (DosSetFilePtr's method); the number read, 0 on
+  // any failure.
+  ULONG ReadAt(LONG position, ULONG method, void* buffer, ULONG n) const {
+    ULONG at = 0, got = 0;
+    if (DosSetFilePtr(handle_, position, method, &at) != NO_ERROR) return 0;
+    return DosRead(handle_, buffer, n, &got) == NO_ERROR ? got : 0;
+  }
+  ULONG Read(void* buffer, ULONG n) const {
+    ULONG got = 0;
+    return DosRead(handle_, buffer, n, &got) == NO_ERROR ? got : 0;
+  }
+
+ private:
+  HFILE handle_ = 0;
+};
+
+// The number of entries the archive's end record gives; -1 when it cannot be read. A
+// record is taken only where its comment length ends it at the end of the file, so a
+// signature inside the comment is never mistaken for it.
+LONGLONG ArchiveEntryCount(const GuiString& archive) {
+  ReadOnlyFile in(archive);
+  const LONGLONG size = QueryFileSize(archive);
+  if (!in || size < 22) return -1;
+  const LONG tail = static_cast<LONG>(std::min<LONGLONG>(size, 22 + 65535 + 20));
+  std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+  if (in.ReadAt(-tail, FILE_END, bytes.data(), ULONG(tail)) != ULONG(tail)) return -1;
+  for (LONG at = tail - 22; at >= 0; --at) {
+    const unsigned char* p = bytes.data() + at;
+    if (Little(p, 4) != 0x06054b50 || at + 22 + LONG(Little(p + 20, 2)) != tail) continue;
+    const std::uint32_t entries = Little(p + 10, 2);
+    if (entries != 0xFFFF) return entries;
+    // The 64-bit end record, found through its locator just before the end record.
+    if (at < 20 || Little(p - 20, 4) != 0x07064b50 || Little(p - 20 + 12, 4) != 0) return -1;
+    const std::uint32_t offset = Little(p - 20 + 8, 4);
+    unsigned char record[40];
+    if (offset > 0x7FFFFFFF ||
+        in.ReadAt(LONG(offset), FILE_BEGIN, record, sizeof record) != sizeof record ||
+        Little(record, 4) != 0x06064b50)
+      return -1;
+    return static_cast<LONGLONG>(Little(record + 32, 4) |
+                                 static_cast<std::uint64_t>(Little(record + 36, 4)) << 32);
+  }
+  return -1;
+}
+
+// The number of lines of the file, and whether its last byte ends a line.
+LONGLONG LineCount(const GuiString& file, bool& endsWithLineEnd) {
+  ReadOnlyFile in(file);
+  endsWithLineEnd = true;
+  LONGLONG lines = 0;
+  char buffer[65536];
+  char last = '\n';
+  for (ULONG n = in ? in.Read(buffer, sizeof buffer) : 0; n > 0; n = in.Read(buffer, sizeof buffer)) {
+    lines += std::count(buffer, buffer + n, '\n');
+    last = buffer[n - 1];
+  }
+  endsWithLineEnd = last == '\n';
+  return lines;
+}
+
+// The doubt about an Info-ZIP listing run that ended with the result.
+GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
+  if (UnZipRunFailed(result))
+    return WLS(DoubtText) + " " + WLS(FailedRunText) + " " + GuiStr(result) + ".";
+  bool complete = true;
+  const LONGLONG lines = LineCount(listingFile, complete);
+  const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
+  if (complete && (entries < 0 || lines >= entries)) return "";
+  return WLS(DoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " + WLS(CountOfText) +
+         " " + GuiString(std::to_string(std::max<LONGLONG>(entries, lines)).c_str()) + " " +
+         WLS(FewerLinesText);
+}
+
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
   ErrorProgram = CommittedSettings.UnZipProgram;
   const bool pkzip = UnZipProgramIsPKZIP();
@@ -196,6 +302,9 @@ LONG MainOpenBuild() {
   ErrorOrigin = "Main";
   ErrorProgram = CommittedSettings.UnZipProgram;
   GuiKill(ErrorFile);
+  if (ListingNeeded) GuiKill(ListingFile);
+  if (CommentsNeeded) GuiKill(CommentsFile);
+  ListingDoubt = "";
   SplitPath(CurrentArchive);
   CurrentZipDirectory = SplitDrive + SplitDirectory;
 
@@ -203,6 +312,7 @@ LONG MainOpenBuild() {
     if (ListingNeeded) {
       ErrorActivity = "*build list of files*";
       const LONG result = CreateFileListFile(ListingFile);
+      if (!UnZipProgramIsPKZIP()) ListingDoubt = DoubtOfListing(result, ListingFile);
       if (UnZipRunFailed(result)) ReportOpenError(result);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/listing.h"
+#include "archiver/open_archive.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
 #include "gui/help.h"
@@ -67,17 +68,24 @@ void MainOpenThdEnded() {
   CurrentProcedure = "MainOpenThdEnded";
   LogCall();
   MainListing listing;
-  const bool read = ReadMainListing(ListingFile, CurrentListingFormat(), listing) == GuiFileOk;
+  // A listing that is not the archive's whole list is not shown; the totals say why.
+  const bool trusted = GuiLen(ListingDoubt) == 0;
+  const bool read = trusted &&
+                    ReadMainListing(ListingFile, CurrentListingFormat(), listing) == GuiFileOk;
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  FillMainList(list, listing);  // empty when nothing was read: never the placeholder
   if (read) {
     OpenFollowUpPending = 1;
-    GuiWindowRef list;
-    GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
-    FillMainList(list, listing);
     const LONG itemCount = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
     if (itemCount != listing.count()) ReportListIncomplete(itemCount);
   }
   DeleteTempFiles();
-  SetStatic(IDC_MAIN_TOTALS, ListingTotalsText(listing));
+  SetStatic(IDC_MAIN_TOTALS, trusted ? ListingTotalsText(listing) : GuiString(ListingDoubt));
+  if (!trusted) {
+    MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, ListingDoubt);
+    MainStatusBarField1Save();
+  }
   SetStatic(IDC_MAIN_ARCHIVE_INFO, ArchiveSummaryText(CurrentArchive, listing));
   SetMainButtons();
   if (IsMenuItemChecked(MainPopupMenu, MenuAutoComments)) MainViewComments();

@@ -147,8 +147,11 @@ TEST_F(OpenArchiveTest, ResultsOfPlainEmptyCorruptAndMissingArchives) {
     UnZipMode = 0;
     EXPECT_EQ(reported, c.reports) << c.name;
     EXPECT_EQ(HasComment, 0) << c.name;
-    // The listing file is made anew by the run, or left alone when no run was made.
-    EXPECT_EQ(Get("work/~queue.tmp") == "old listing\n", !c.listed) << c.name;
+    // The listing file is made anew by the run; without a run no listing file is left, so
+    // the last archive's list is never taken for this one's.
+    EXPECT_NE(Get("work/~queue.tmp"), "old listing\n") << c.name;
+    EXPECT_EQ(fs::exists(root_ + "/work/~queue.tmp"), c.listed) << c.name;
+    EXPECT_EQ(Text(ListingDoubt), "") << c.name;
     if (!c.reports.empty()) {
       EXPECT_NE(Get("work/~error.tmp").find("find"), std::string::npos) << c.name;
     }
@@ -210,6 +213,39 @@ TEST_F(OpenArchiveTest, TheChooserAndTheSavedLinesRuleAreTheProgramsRoad) {
   EXPECT_EQ(Text(checked), "C:\\arch\\gone.zip");
   EXPECT_EQ(SavedLinesValid, 1);
   ActiveFrame.window = SearchFrame.window = 0;
+}
+
+TEST_F(OpenArchiveTest, AListingCutShortByAFullDiskIsDoubted) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string small = root_ + "/small";
+  fs::create_directories(small);
+  if (std::system(("mount -t tmpfs -o size=16k tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "tmpfs cannot be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { (void)std::system(("umount '" + path + "' 2>/dev/null").c_str()); }
+  } unmount{small};
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "member-%04d.txt", i);
+    Put(std::string("arch/") + name, "x");
+    names.push_back(name);
+  }
+  names.insert(names.begin(), "many.zip");
+  Zip(names);
+  ListingFile = "C:\\small\\~queue.tmp";
+  Open("C:\\arch\\many.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  const std::string doubt = Text(ListingDoubt);
+  EXPECT_NE(doubt.find(" 1000 "), std::string::npos) << doubt;  // "N of 1000 members"
+  EXPECT_TRUE(reported.empty());  // UnZip itself says nothing and ends with 0
+  ListingFile = "C:\\work\\~queue.tmp";
+
+  // The same archive listed whole is not doubted.
+  Open("C:\\arch\\many.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  EXPECT_EQ(Text(ListingDoubt), "");
 }
 
 TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {

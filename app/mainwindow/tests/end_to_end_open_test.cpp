@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <thread>
 
+#include "os2.h"
 #include "quillarn_session.h"
 
 using namespace quillarn_test;
@@ -14,6 +19,10 @@ namespace {
 constexpr int kMain = 3000;
 constexpr int kList = 3014;
 constexpr int kTotals = 3020;
+constexpr int kActivity = 3030;
+constexpr int kOpen = 1, kViewButton = 3002, kAll = 3022;
+constexpr int kFileDialog = 256, kFileName = 258;
+constexpr int kQuestionBox = 6, kNo = 7;
 
 class OpenEndToEnd : public QuillarnSession {
  protected:
@@ -39,6 +48,40 @@ class OpenEndToEnd : public QuillarnSession {
     return dir_ / archive;
   }
 
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
+                         << Output();
+  }
+  // The Open button, the name typed into the open dialog in place of its pattern, and OK.
+  void OpenThroughTheDialog(const std::filesystem::path& archive) {
+    Do({"click", std::to_string(kOpen), "--frame", std::to_string(kMain)});
+    const std::string dialog = std::to_string(kFileDialog);
+    Do({"wait", "--frame", dialog, "--timeout", "10"});
+    Do({"click", std::to_string(kFileName), "--frame", dialog});
+    Do({"key", "End"});
+    for (size_t i = Field(kFileName, "text", kFileDialog).size(); i > 0; --i)
+      Do({"key", "Backspace"});
+    Do({"type", DrivePath(archive)});
+    Do({"click", "1", "--frame", dialog});
+  }
+  // Waits until the condition holds; false after the time-out.
+  static bool Eventually(const std::function<bool()>& condition, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+  std::string Title() {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kMain)) return w.at("text");
+    return "";
+  }
+  bool TitleShows(const std::filesystem::path& archive) {
+    return Eventually([&] { return Title().find(DrivePath(archive)) != std::string::npos; });
+  }
   std::string Field(int id, const std::string& key, int frame = kMain) {
     auto w = Control(frame, id);
     return w && w->count(key) ? w->at(key) : "<none>";
@@ -64,6 +107,58 @@ TEST_F(OpenEndToEnd, AnArchiveNamedLikeAPatternListsOnlyItself) {
   ASSERT_TRUE(TextBecomes(kMain, kTotals, "(3 bytes in 1 files/dirs)", 30))
       << Field(kTotals, "text") << Output();
   EXPECT_EQ(Names(), std::vector<std::string>{"own.txt"});
+}
+
+TEST_F(OpenEndToEnd, AFailedOpenAfterAGoodOneShowsNothingOfTheGoodOne) {
+  const auto good = MakeArchive("good.zip", {{"one.txt", "1"}, {"two.txt", "22"}});
+  const auto bad = dir_ / "bad.zip";
+  std::ofstream(bad) << "this is not an archive\n";
+  Start({DrivePath(good)});
+  ASSERT_TRUE(TextBecomes(kMain, kTotals, "(3 bytes in 2 files/dirs)", 30)) << Output();
+
+  OpenThroughTheDialog(bad);
+  // UnZip's failure is reported; its output is not asked for.
+  Do({"wait", "--frame", std::to_string(kQuestionBox), "--timeout", "20"});
+  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+  ASSERT_TRUE(TitleShows(bad)) << Title() << Output();
+  EXPECT_TRUE(Names().empty());
+  EXPECT_EQ(Field(kTotals, "text"), "");
+  EXPECT_EQ(Field(kAll, "enabled"), "false");
+  EXPECT_EQ(Field(kViewButton, "enabled"), "false");
+}
+
+TEST_F(OpenEndToEnd, AListingCutShortByAFullWorkDriveIsNotShown) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const auto work = dir_ / "small";
+  std::filesystem::create_directories(work);
+  if (std::system(("mount -t tmpfs -o size=16k tmpfs '" + work.string() + "' 2>/dev/null").c_str()))
+    GTEST_SKIP() << "tmpfs cannot be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { (void)std::system(("umount -l '" + path + "' 2>/dev/null").c_str()); }
+  } unmount{work.string()};
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "member-%04d.txt", i);
+    files.emplace_back(name, "x");
+  }
+  const auto many = MakeArchive("many.zip", files);
+  {
+    const HINI ini = PrfOpenProfile(0, DrivePath(settingsFile()).c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    PrfWriteProfileString(ini, "ZIP", "Work Location", DrivePath(work).c_str());
+    PrfCloseProfile(ini);
+  }
+  Start({DrivePath(many)});
+  ASSERT_TRUE(Eventually(
+      [&] { return Field(kTotals, "text").find(" of 1000 ") != std::string::npos; }, 30))
+      << Field(kTotals, "text") << Output();
+  EXPECT_TRUE(Names().empty());
+  EXPECT_NE(Field(kActivity, "text").find(" of 1000 "), std::string::npos)
+      << Field(kActivity, "text");
+  Pmctl({"key", "F3"});
+  Exit();
 }
 
 }  // namespace

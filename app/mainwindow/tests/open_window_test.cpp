@@ -359,8 +359,8 @@ TEST_F(OpenWindowTest, UnZipsFailureIsReportedWithItsOwnText) {
     const std::string details = shown[2].text;
     EXPECT_EQ(details.rfind("UnZip.exe, 9, ", 0), 0u) << details;
     EXPECT_NE(details.find(", Open, Main, "), std::string::npos) << details;
-    EXPECT_EQ(ListLines(), (std::vector<std::string>{"placeholder"}))
-        << "the placeholder stays when no listing was made";
+    EXPECT_EQ(ListLines(), std::vector<std::string>{})
+        << "without a listing the list is empty: no line of before stays";
     EXPECT_EQ(MainText(IDC_MAIN_TOTALS), "");
   }
 }
