@@ -17,6 +17,8 @@ constexpr LONG OkText = 20;
 constexpr LONG ExplanationText = 5108;
 constexpr LONG IniFileHintText = 5109;
 constexpr LONG HeadingText = 5110;
+constexpr LONG UnreadableExplanationText = 5176;
+constexpr LONG UnreadableHeadingText = 5177;
 
 // The exit code of a start-up that found no settings file.
 constexpr SHORT SettingsFileExitCode = 2;
@@ -61,9 +63,10 @@ MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
   return ErrorDialogEvents().dispatch(window, message, first, second);
 }
 
-void ShowSettingsFileError() {
-  ErrorDialogLines[0] = WLS(HeadingText);
-  ErrorDialogLines[1] = WLS(ExplanationText);
+void ShowSettingsFileError(SettingsFileFault fault) {
+  const bool unreadable = fault == SettingsFileFault::Unreadable;
+  ErrorDialogLines[0] = WLS(unreadable ? UnreadableHeadingText : HeadingText);
+  ErrorDialogLines[1] = WLS(unreadable ? UnreadableExplanationText : ExplanationText);
   if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
     ErrorDialogLines[1] += GuiString(" ") + WLS(IniFileHintText);
   ErrorDialogLines[2] = IniFilePath;

@@ -64,9 +64,9 @@ LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiStr
   return 0;
 }
 
-void WriteSettingsWord() {
-  if (IniHandle == NULLHANDLE) return;
-  GuiProfileWriteData(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1);
+bool WriteSettingsWord() {
+  if (IniHandle == NULLHANDLE) return false;
+  return GuiProfileWriteData(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0;
 }
 
 namespace {
@@ -269,17 +269,19 @@ GuiString JoinedOutputPathHistory() {
   return joined;
 }
 
-void WriteExitSettings() {
+bool WriteExitSettings() {
   IniHandle = GuiProfileOpen(IniFilePath);
-  if (IniHandle == NULLHANDLE) return;
+  if (IniHandle == NULLHANDLE) return false;
+  bool written = true;
   if (OutputPathHistoryCount > 0) {
     const GuiString joined = JoinedOutputPathHistory();
     if (joined != LoadedOutputPathHistory)
-      szPrfWriteProfileString(IniHandle, "UnZIP", "Output Path History", joined);
+      written = !IsError(szPrfWriteProfileString(IniHandle, "UnZIP", "Output Path History", joined));
   }
   SettingsBits = 0;
   for (const OptionInfo& option : OptionTable) SettingsBits |= CommittedSettings.*option.value;
-  if (SettingsBits != LoadedSettingsBits) WriteSettingsWord();
+  if (SettingsBits != LoadedSettingsBits) written = WriteSettingsWord() && written;
   GuiProfileClose(IniHandle);
   IniHandle = NULLHANDLE;
+  return written;
 }

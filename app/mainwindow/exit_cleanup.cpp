@@ -55,7 +55,7 @@ void ExitCleanup() {
     CloseRunProgObjects();
     RemoveWorkFiles();
     if (UnZipMode == 0) {
-      WriteExitSettings();
+      if (!WriteExitSettings()) TellSettingsNotSaved();
       if (SavePositionOnExit == 1) StoreMainWindowPosition();
     }
   }

@@ -139,17 +139,43 @@ USHORT QuerySystemLimit(ULONG index) {
   return USHORT(value & 0xFFFF);
 }
 
-void ReadSettingsFile() {
+// False when the file cannot be opened as a settings file: nothing is read then, not
+// even defaults through another profile.
+bool ReadSettingsFile() {
   IniHandle = GuiProfileOpen(IniFilePath);
   MaxPathLength = QuerySystemLimit(QSV_MAX_PATH_LENGTH);
   MaxComponentLength = QuerySystemLimit(QSV_MAX_COMP_LENGTH);
+  if (IniHandle == NULLHANDLE) return false;
   MainInit1();
   GetUnZipVerDate();  // the last step of the first part: the UnZip program is known now
   MainInit2();
   StartGetZipVerDate();  // likewise once the Zip program is known
   GuiProfileClose(IniHandle);
   IniHandle = 0;
+  return true;
 }
+
+// Whether changes can be written to the settings file: it is not read-only and this user
+// may open it for writing.
+bool SettingsFileWritable() {
+  FILESTATUS3 status{};
+  if (DosQueryPathInfo(IniFilePath.text(), FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+      (status.attrFile & FILE_READONLY) != 0)
+    return false;
+  HFILE file = 0;
+  ULONG action = 0;
+  if (DosOpen(IniFilePath.text(), &file, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT,
+              nullptr) != NO_ERROR)
+    return false;
+  DosClose(file);
+  return true;
+}
+
+// Set once the start-up has read the settings file; the loss of changes is told once.
+bool SettingsReadAtStart = false;
+bool SettingsLossTold = false;
 
 void SetCaptions() {
   for (const Caption& caption : Captions) {
@@ -289,7 +315,9 @@ void MainFrameCreate() {
   const bool settingsMissing = IsBlank(IniFilePath) || !FileDoesExist(IniFilePath);
   if (settingsMissing) ShowSettingsFileError();
 
-  ReadSettingsFile();
+  const bool settingsUnreadable = !ReadSettingsFile() && !settingsMissing;
+  if (settingsUnreadable) ShowSettingsFileError(SettingsFileFault::Unreadable);
+  SettingsReadAtStart = !settingsMissing && !settingsUnreadable;
   if (UnZipMode == 1) {
     ProgramSettings& s = CommittedSettings;
     s.OptSaveColorsFonts = s.OptMinimizeWhileProcessing = s.OptDisplayProgress = 0;
@@ -305,7 +333,16 @@ void MainFrameCreate() {
   if (UnZipMode == 1) HideMainWindow();
 
   // After the settings-file failure the program is ending: no archive is opened.
-  if (settingsMissing) return;
+  if (settingsMissing || settingsUnreadable) return;
   if (WorkDirectory == GuiString("")) ReportMissingWorkDirectory();
+  if (UnZipMode == 0 && !SettingsFileWritable()) TellSettingsNotSaved();
   if (CommittedSettings.OptAutoOpen != 0 || !IsBlank(ArchiveToOpen)) StartFirstOpen();
+}
+
+void TellSettingsNotSaved() {
+  constexpr LONG ExplanationText = 5172;
+  constexpr LONG CaptionText = 5173;
+  if (!SettingsReadAtStart || SettingsLossTold) return;
+  SettingsLossTold = true;
+  main_commands::InformationBox(MainFrame, CaptionText, WLS(ExplanationText) + CrLf + IniFilePath);
 }

@@ -94,7 +94,8 @@ class ErrorDialogTest : public coretest::RuntimeTest {
   ShownDialog ShowAndConfirm() {
     ShownDialog shown;
     const coretest::Answered answered = coretest::RunAnswering(
-        ShowSettingsFileError, {{DLG_ERROR, "OK", [&](HWND frame) { shown = Inspect(frame); }}});
+        [] { ShowSettingsFileError(); },
+        {{DLG_ERROR, "OK", [&](HWND frame) { shown = Inspect(frame); }}});
     EXPECT_EQ(answered.boxes.size(), 1u);
     quitPosted_ = answered.quitPosted;
     return shown;

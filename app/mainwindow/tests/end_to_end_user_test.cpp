@@ -181,6 +181,73 @@ TEST_F(UserMachine, AnUnprivilegedUserListsAnArchiveFromAReadOnlyProgramFolder) 
   ASSERT_EQ(chmod(programDir().c_str(), 0755), 0);
 }
 
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A settings file that is there but is not one the program can read: the start-up ends with
+// the error window and code 2, reading no settings from anywhere else, and the file stays.
+TEST_F(UserMachine, ASettingsFileThatIsNotOneEndsTheStartUpAndIsKept) {
+  const std::string garbage = "not a settings file\n\x01\x02[[[\n";
+  std::ofstream(settingsFile(), std::ios::binary) << garbage;
+  Spawn({DrivePath(MakeSmallArchive())});
+  const Result error = Pmctl({"wait", "--frame", "3217", "--timeout", "30"});
+  ASSERT_EQ(error.code, 0) << error.err << Output();
+  bool told = false;
+  for (const Fields& w : Windows())
+    told = told || w.at("text").find("cannot be read as a settings file") != std::string::npos;
+  EXPECT_TRUE(told);
+  ASSERT_EQ(Pmctl({"click", "1", "--frame", "3217"}).code, 0);
+  EXPECT_EQ(Exit(), 2) << Output();
+  EXPECT_EQ(FileText(settingsFile()), garbage);
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+// A settings file that can be read but not written: the user is told once that changes
+// will not be kept, at start-up when it is read-only then, else when the exit fails to
+// write them; the file is left as it was.
+TEST_F(UserMachine, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+  const std::filesystem::path archive = MakeSmallArchive();
+  for (const bool readOnlyAtStart : {true, false}) {
+    SCOPED_TRACE(readOnlyAtStart ? "read-only at start" : "read-only before the exit");
+    std::filesystem::remove(settingsFile());
+    std::ofstream(settingsFile()) << "";
+    ASSERT_EQ(chmod(settingsFile().c_str(), 0644), 0);
+    auto toldOnce = [&] {
+      const Result box = Pmctl({"wait", "--frame", "5", "--timeout", "30"});
+      ASSERT_EQ(box.code, 0) << box.err << Output();
+      bool told = false;
+      for (const Fields& w : Windows())
+        told = told || w.at("text").find("can be read but not written") != std::string::npos;
+      EXPECT_TRUE(told);
+      ASSERT_EQ(Pmctl({"key", "Enter"}).code, 0);
+    };
+    if (readOnlyAtStart) {
+      // The first start writes the version and the option word; the second finds them.
+      Start({DrivePath(archive)});
+      ASSERT_TRUE(TextBecomes(3000, 3020, kSmallTotals, 30)) << Output();
+      ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);
+      ASSERT_EQ(Exit(), 0) << Output();
+      ASSERT_EQ(chmod(settingsFile().c_str(), 0444), 0);
+      Spawn({DrivePath(archive)});
+      toldOnce();
+    } else {
+      Start({DrivePath(archive)});
+    }
+    ASSERT_TRUE(TextBecomes(3000, 3020, kSmallTotals, 30)) << Output();
+    const std::string stored = FileText(settingsFile());
+    if (!readOnlyAtStart) ASSERT_EQ(chmod(settingsFile().c_str(), 0444), 0);
+    // A changed option that the exit would write.
+    ASSERT_EQ(Pmctl({"click", "3024", "--frame", "3000"}).code, 0);
+    ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);
+    if (!readOnlyAtStart) toldOnce();
+    EXPECT_EQ(Exit(), 0) << "no second box at the exit " << Output();
+    EXPECT_EQ(FileText(settingsFile()), stored);
+    program_.reset();
+  }
+}
+
 // A signal that ends the session (TERM from the system, HUP when the terminal goes away)
 // while the listing is still being read and shown: the program ends by its orderly exit,
 // with code 0, and the sanitizers of the test build find nothing at its end.

@@ -46,12 +46,12 @@ void MainInit1();
 void MainInit2();
 // The exit's writing: opens IniFilePath, writes the output path history and the option
 // word when they changed, closes the file and leaves IniHandle 0. Nothing is written when
-// the file cannot be opened.
-void WriteExitSettings();
+// the file cannot be opened. False when a change could not be written.
+bool WriteExitSettings();
 
 // Writes SettingsBits through IniHandle as the one 4-byte item "Settings" / "SettingsBits";
-// a handle of 0 writes nothing.
-void WriteSettingsWord();
+// a handle of 0 writes nothing. False when nothing was written.
+bool WriteSettingsWord();
 
 // The history entries 1 to count joined by ">".
 GuiString JoinedOutputPathHistory();

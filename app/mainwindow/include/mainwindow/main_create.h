@@ -18,6 +18,10 @@ extern SHORT SavePositionOnExit;
 // position and the first open. A fatal failure keeps exit code 1 or 2 and posts the quit.
 void MainFrameCreate();
 
+// Tells the user that changes to the settings cannot be written to the settings file and
+// will be lost: at most once a run, and only after a start-up that read the file.
+void TellSettingsNotSaved();
+
 // Reads one command-line argument into IniFileOption, UnZipMode, ExceptionReportEnabled,
 // ZipVersionOption or ArchiveToOpen. A switch starts with "/" and is matched without
 // regard to case on the part before its first "=", by any prefix its table allows; an
