@@ -118,6 +118,29 @@ TEST_F(UserMachine, WorkFoldersArePrivateAndThoseOfKilledCopiesAreSweptAtStart) 
   EXPECT_TRUE(WorkFolders().empty());
 }
 
+// A work location where no folder can be made (here a file stands in the way): the user is
+// told at start-up, and no archiver runs, so no work file lands anywhere.
+TEST_F(UserMachine, AWorkFolderThatCannotBeMadeIsToldAndNoArchiverRuns) {
+  const std::filesystem::path archive = MakeSmallArchive();
+  const std::filesystem::path blocked = dir_ / "blocked";
+  std::ofstream(blocked) << "a file, not a folder";
+  setenv("TMPDIR", blocked.c_str(), 1);
+  Spawn({DrivePath(archive)});
+  const Result box = Pmctl({"wait", "--frame", "5", "--timeout", "30"});
+  ASSERT_EQ(box.code, 0) << box.err << Output();
+  bool told = false;
+  for (const Fields& w : Windows())
+    told = told || w.at("text").find("work directory cannot be made") != std::string::npos;
+  EXPECT_TRUE(told);
+  ASSERT_EQ(Pmctl({"key", "Enter"}).code, 0);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--timeout", "30"}).code, 0) << Output();
+  EXPECT_NE(Control(3000, 3020)->at("text"), kSmallTotals) << "nothing was listed";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
 // A user who may not write the program's folder (a system-wide install): the settings go to
 // the user's own settings folder, the work folder to the user's temporary folder, and after
 // the end nothing of the run is left there or beside the program.

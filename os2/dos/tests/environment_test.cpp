@@ -41,6 +41,38 @@ TEST(Environment, PathAndLibpathBecomeDrivePathsOfHeldDirectories) {
   EXPECT_EQ(Scan("QUILLARN_PLAIN"), "a=b;c");
 }
 
+// The user's temporary and settings folders, which the program reads in drive form.
+TEST(Environment, TemporaryAndSettingsFoldersAreGivenInDriveForm) {
+  TempDrives drives("D:=@/scratch");
+  const struct {
+    const char* tmpdir;
+    const char* tmp;
+    const char* config;
+    std::string wantTmp, wantTemp, wantConfig;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "Z:\\tmp", "Z:\\tmp", "C:\\.config"},
+      {"@/scratch/t", nullptr, "@/home/cfg", "D:\\t", "D:\\t", "C:\\cfg"},
+      {"relative", "@/scratch/own", "relative", "D:\\own", "Z:\\tmp", "C:\\.config"},
+  };
+  auto set = [&](const char* name, const char* value) {
+    if (value == nullptr) return (void)unsetenv(name);
+    std::string text = value;
+    if (text[0] == '@') text = drives.root() + text.substr(1);
+    setenv(name, text.c_str(), 1);
+  };
+  for (const auto& c : cases) {
+    set("TMPDIR", c.tmpdir);
+    set("TMP", c.tmp);
+    unsetenv("TEMP");
+    set("XDG_CONFIG_HOME", c.config);
+    os2::ReloadEnvironment();
+    EXPECT_EQ(Scan("TMP"), c.wantTmp);
+    EXPECT_EQ(Scan("TEMP"), c.wantTemp);
+    EXPECT_EQ(Scan("XDG_CONFIG_HOME"), c.wantConfig);
+  }
+  for (const char* name : {"TMPDIR", "TMP", "XDG_CONFIG_HOME"}) unsetenv(name);
+}
+
 TEST(Environment, LibpathEndsWithTheProgramDirectoryAndComspecLiesThere) {
   TempDrives drives;
   setenv("LD_LIBRARY_PATH", drives.Home().c_str(), 1);

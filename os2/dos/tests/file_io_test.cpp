@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -431,6 +432,28 @@ TEST_F(FileIoTest, NewFileTakesTheExtendedAttributesGiven) {
   EXPECT_EQ(Open("bad-ea", kCreate, kWrite, h, nullptr, 0, FILE_NORMAL, &op),
             ERROR_EA_LIST_INCONSISTENT);
   EXPECT_FALSE(fs::exists(HostOf("bad-ea")));
+}
+
+// Byte-range locks keep the handles of one process apart as they keep processes apart; a
+// lock ends with its handle.
+TEST_F(FileIoTest, FileLocksConflictBetweenHandlesAndEndWithTheirHandle) {
+  Put("locked", "0123456789");
+  HFILE holder = 0, other = 0;
+  ASSERT_EQ(Open("locked", kOpen, kReadWrite, holder), NO_ERROR);
+  ASSERT_EQ(Open("locked", kOpen, kReadWrite, other), NO_ERROR);
+  FILELOCK head{0, 4}, tail{6, 4}, all{0, 10};
+  ASSERT_EQ(DosSetFileLocks(holder, nullptr, &head, 0, 0), NO_ERROR);
+  EXPECT_EQ(DosSetFileLocks(other, nullptr, &all, 0, 0), ERROR_LOCK_VIOLATION);
+  EXPECT_EQ(DosSetFileLocks(other, nullptr, &all, 0, LOCK_SHARED), ERROR_LOCK_VIOLATION);
+  EXPECT_EQ(DosSetFileLocks(other, nullptr, &tail, 0, 0), NO_ERROR) << "ranges apart";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(DosSetFileLocks(other, nullptr, &head, 100, 0), ERROR_LOCK_VIOLATION);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  ASSERT_EQ(Close(holder), NO_ERROR);
+  EXPECT_EQ(DosSetFileLocks(other, &tail, &all, 0, 0), NO_ERROR);
+  EXPECT_EQ(DosSetFileLocks(0xFFF0, nullptr, &all, 0, 0), ERROR_INVALID_HANDLE);
+  FILELOCK negative{-1, 2};
+  EXPECT_EQ(DosSetFileLocks(other, nullptr, &negative, 0, 0), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace
