@@ -37,6 +37,7 @@ namespace {
 constexpr USHORT CheckStateProperty = 15;
 constexpr ULONG UnZipWindowTemplate = 3032;
 constexpr LONG ActivityColour = 0xFF0000;
+constexpr char ListFont[] = "8.System Monospaced";
 
 // The language text of each control's caption.
 struct Caption {
@@ -263,6 +264,20 @@ void PlaceMainWindow() {
   TakeNormalLayoutGeometry();
 }
 
+// The list's columns line up only in a fixed-pitch font: the list gets one unless the
+// window brought back a font of the user's own, saved with its place.
+void GiveListFixedPitchFont() {
+  char saved[FACESIZE + 8] = {};
+  if (WinQueryPresParam(MainFrame.window, PP_FONTNAMESIZE, 0, nullptr, sizeof saved, saved,
+                        QPF_NOINHERIT) != 0)
+    return;
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  if (WinQueryPresParam(list.window, PP_FONTNAMESIZE, 0, nullptr, sizeof saved, saved,
+                        QPF_NOINHERIT) == 0)
+    SetControlFont(list, GuiString(ListFont));
+}
+
 void StartFirstOpen() {
   if (UnZipMode != 1) {
     GuiWindowRef open;
@@ -330,6 +345,7 @@ void MainFrameCreate() {
   StyleActivityField();
   TakeNormalLayoutGeometry();
   PlaceMainWindow();
+  GiveListFixedPitchFont();
   if (UnZipMode == 1) HideMainWindow();
 
   // After the settings-file failure the program is ending: no archive is opened.

@@ -144,6 +144,13 @@ TEST_F(EndToEnd, ListsTheArchiveWithTotalsSizeDateAndTitle) {
     EXPECT_EQ(m[2], kArchiveOrder[i]);
   }
   EXPECT_EQ(lines[1].substr(11, 8), "06/01/18");
+  // The column heading names the columns in the order the lines show them.
+  std::string heading = Field(3011, "text");
+  std::transform(heading.begin(), heading.end(), heading.begin(), ::tolower);
+  const size_t at[] = {heading.find("size"), heading.find("date"), heading.find("time"),
+                       heading.find("name")};
+  EXPECT_TRUE(std::is_sorted(std::begin(at), std::end(at)) && at[3] != std::string::npos)
+      << heading;
   const std::string size = std::to_string(std::filesystem::file_size(archive));
   EXPECT_EQ(Field(3021, "text").rfind("(" + size + " bytes, ", 0), 0u) << Field(3021, "text");
   EXPECT_NE(FrameInfo()->at("text").find(DrivePath(archive)), std::string::npos);

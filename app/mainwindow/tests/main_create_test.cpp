@@ -289,6 +289,53 @@ INSTANTIATE_TEST_SUITE_P(Options, MainStartVersions,
                                                      : std::string("Plain");
                          });
 
+// The list's columns are drawn in a fixed-pitch font, unless the window's saved place
+// brings back a font of the user's own, which the list then takes.
+class MainListFont : public MainStart {
+ protected:
+  // The list's own font and the font it shows, read while the window runs.
+  std::pair<std::string, std::string> ListFonts() {
+    WriteSettings(DefaultSettingsBits() & ~AutoOpenMask());
+    const auto font = [&](ULONG flags) {
+      char text[64] = {};
+      WinQueryPresParam(MainControl(IDC_MAIN_LIST), PP_FONTNAMESIZE, 0, nullptr, sizeof text,
+                        text, flags);
+      return std::string(text);
+    };
+    std::pair<std::string, std::string> fonts;
+    EXPECT_EQ(Run({"/INIFILE=C:\\cfg\\q.ini"},
+                  [&] {
+                    ASSERT_TRUE(WaitFor([&] { return loaded_.load(); }));
+                    ASSERT_TRUE(Os2TestIdle(20000));
+                    fonts = {font(QPF_NOINHERIT), font(0)};
+                    // The window runs a moment before the close, as a person's would.
+                    std::this_thread::sleep_for(300ms);
+                  }),
+              0);
+    return fonts;
+  }
+};
+
+TEST_F(MainListFont, IsFixedPitchByDefault) {
+  const auto [own, shown] = ListFonts();
+  EXPECT_EQ(own, "8.System Monospaced");
+  EXPECT_EQ(shown, own);
+}
+
+TEST_F(MainListFont, IsTheUsersOwnWhenTheSavedWindowBringsOne) {
+  // A place saved with the user's font on the window, in the user profile under HOME.
+  std::filesystem::create_directories(root_ + "/.config/os2");
+  const HWND saved = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 10, 10, 600, 400, NULLHANDLE,
+                                     HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(saved, NULLHANDLE);
+  ASSERT_TRUE(WinSetPresParam(saved, PP_FONTNAMESIZE, 8, const_cast<char*>("10.Helv")));
+  ASSERT_TRUE(WinStoreWindowPos("Quillarn", "Main Window Settings", saved));
+  WinDestroyWindow(saved);
+  const auto [own, shown] = ListFonts();
+  EXPECT_EQ(own, "");
+  EXPECT_EQ(shown, "10.Helv");
+}
+
 TEST_F(MainStart, NoLanguageLibraryEndsWithItsBoxAndExitCodeOne) {
   ProgramDirectory = "C:\\";  // no library beside the program, none along LIBPATH
   std::string caption, text;
