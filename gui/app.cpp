@@ -85,6 +85,10 @@ BOOL GuiInputHook(HAB, PQMSG message, ULONG) {
   if (message == nullptr) return FALSE;
   if (message->msg == WM_HELP) {
     GuiHelpSetup();
+    // A frame run with the desktop as its owner lies outside the main frame's chain: it
+    // gets the application's help instance too, so its F1 shows its panels.
+    if (theApp.helpInstance != 0 && message->hwnd != 0 && WinQueryHelpInstance(message->hwnd) == 0)
+      WinAssociateHelpInstance(theApp.helpInstance, message->hwnd);
     return FALSE;
   }
   // Without a main frame there is nobody to ask: the quit passes.

@@ -36,6 +36,14 @@ selected.
 :li.:link reftype=hd res=5023.Extended selection:elink.
 :li.:link reftype=hd res=5024.Saving colours, fonts and position:elink.
 :eul.
+:p.Finding your way in the list:
+:ul.
+:li.:link reftype=hd res=5033.Finding members:elink.
+:li.:link reftype=hd res=5034.Sorting the list:elink.
+:li.:link reftype=hd res=5035.The pop-up menu:elink.
+:li.:link reftype=hd res=5032.Dragging and dropping:elink.
+:li.:link reftype=hd res=5030.Keys:elink.
+:eul.
 :p.Setting up Quillarn:
 :ul.
 :li.:link reftype=hd res=5002.Settings:elink.
@@ -138,6 +146,66 @@ the members that are left. Cancel closes the window without changing the archive
 :p.The Save As button copies the open archive to a new name that you choose with the
 file dialog, and then opens the copy. When the name you choose already exists,
 Quillarn asks before it replaces that file.
+.*
+:h2 res=5033 id=find.Finding members
+:i1.finding members
+:i1.Find window
+:p.The Find window (Ctrl+F, or Find in the pop-up menu) looks for a text in the lines
+of the main list. Type the text and press Find: the next line after the last selected
+one that holds the text anywhere, in upper or lower case alike, is selected and scrolled
+to the top of the list. Press Find again for the next match. When no further line
+matches, the window says so, and the next Find starts again at the top.
+:p.With "Highlight all that match" checked, Find selects every matching line at once and
+keeps the lines you had selected. Cancel stops a search that is running, and closes the
+window otherwise. The list can still be used while the window is open.
+.*
+:h2 res=5034 id=sort.Sorting the list
+:i1.sorting
+:i1.Sort menu
+:p.The Sort submenu of the pop-up menu orders the lines of the main list by path, name
+and date; by name, date and path; by date, name and path; by extension, name, date and
+path; or in the order the members have in the archive. Ascending, checked, sorts from
+the smallest to the largest; uncheck it to sort the other way. The order you choose
+stays for the next archives you open.
+:p.Keys: Alt+Shift+P, Alt+Shift+N, Alt+Shift+D, Alt+Shift+E and Alt+Shift+O choose the
+orders in this sequence; Alt+Shift+A turns Ascending on or off.
+.*
+:h2 res=5035 id=popup.The pop-up menu
+:i1.pop-up menu
+:i1.menu
+:p.The pop-up menu holds every command of Quillarn. It opens where you click the right
+mouse button on the main window or on its list, and with Shift+F10 or the Menu key at
+the mouse pointer. Choose an item with the mouse, or with the arrow keys and Enter; Esc
+closes the menu. Commands that need an archive, a selection or an operation to finish
+are shown disabled until they can be used.
+.*
+:h2 res=5032 id=drag.Dragging and dropping
+:i1.dragging and dropping
+:i1.drag and drop
+:p.Drag files or folders from a folder window and drop them on the main list to add them
+to the open archive. Drag selected lines of the list to a folder window and drop them
+there to extract those members into that folder, with their paths.
+.*
+:h2 res=5030 id=keys.Keys
+:i1.keys
+:i1.accelerators
+:p.Keys of the main window:
+:ul.
+:li.Alt+O: open an archive; Alt+N: a new archive; Alt+T: save a copy (Save As)
+:li.Alt+A: add files; Alt+D: delete the selected members; Ctrl+D: delete the archive
+:li.Alt+U: extract; Alt+V: view the selected members; Alt+C: view the comment
+:li.Alt+P: print the selected members; Ctrl+T: test the archive
+:li.Alt+L or Ctrl+/: select all lines; Alt+E or Ctrl+\: select none
+:li.Ctrl+F: find members; Alt+S: search for archives
+:li.Alt+Shift+P, N, D, E and O: sort; Alt+Shift+A: ascending or descending
+:li.Alt+I: extended selection; Alt+M: AutoComments; Ctrl+W: Lumora; Ctrl+H: hide the
+buttons
+:li.Alt+G: settings; Alt+R: product information; Alt+H: help contents
+:li.Shift+F10 or the Menu key: the pop-up menu; F1: help for the control with the focus
+:li.Alt+X or F3: exit
+:eul.
+:p.In the list, the arrow keys, Page Up, Page Down, Home and End move the cursor; the
+space bar selects the line at the cursor, and Enter views the selected members.
 .*
 :h2 res=5010 id=search.Searching for archives
 :i1.searching for archives

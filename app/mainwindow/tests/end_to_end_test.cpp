@@ -316,6 +316,34 @@ TEST_F(EndToEnd, F1ShowsTheHelpPanelOfTheFocusedControl) {
   }
 }
 
+// Each command of the Help submenu opens its panel, and F1 in the find window its own.
+TEST_F(EndToEnd, EveryHelpCommandAndF1InTheFindWindowOpenAPanel) {
+  StartOn(MakeArchive());
+  const auto shows = [&](const char* title) {
+    return Pmctl({"wait", "--class", "Os2HelpPanel", "--text", title, "--timeout", "10"}).code == 0;
+  };
+  const auto closed = [&] {
+    Do({"key", "Esc"});
+    return Pmctl({"wait", "--class", "Os2HelpPanel", "--timeout", "0"}).code == 1;
+  };
+  const std::pair<int, const char*> commands[] = {{2074, "Index"},
+                                                  {2075, "Contents"},
+                                                  {2076, "Quillarn Help"},
+                                                  {2077, "Quillarn Help"},
+                                                  {2078, "Keys"}};
+  for (const auto& [item, title] : commands) {
+    Popup({2073, item});
+    EXPECT_TRUE(shows(title)) << item;
+    EXPECT_TRUE(closed()) << item;
+  }
+  Do({"key", "Ctrl+F"});
+  Do({"wait", "--frame", std::to_string(kFind), "--timeout", "10"});
+  Do({"key", "F1"});
+  EXPECT_TRUE(shows("Finding members"));
+  EXPECT_TRUE(closed());
+  Do({"click", "2", "--frame", std::to_string(kFind)});
+}
+
 // Every accelerator whose command this program has, with what it shows.
 TEST_F(EndToEnd, AcceleratorsReachTheirCommands) {
   StartOn(MakeArchive());

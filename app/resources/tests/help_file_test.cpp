@@ -72,7 +72,7 @@ const std::vector<Row>& Rows() {
       {3220, 4021, 0, {}},
       {3223, 4022, 0, {}},
       {3226, 4023, 5027, {{3026, 5027}}},
-      {3228, 4024, 0, {}},
+      {3228, 4024, 5033, {}},
       {3234, 4025, 5031, {{3026, 5031}}},
       {3240, 4026, 0, {}},
       {3247, 4027, 0, {}},
@@ -111,6 +111,7 @@ const std::map<USHORT, std::string>& PanelTitles() {
       {5028, "Paths page"},
       {5029, "Programs page"},
       {5031, "Scanner parameters"},
+      {5033, "Finding members"},
   };
   return titles;
 }
@@ -301,6 +302,20 @@ TEST_F(HelpFile, ExtendedHelpOfEachFrameIsItsOwnPanel) {
   EXPECT_EQ(Display(5004), 0u);
   EXPECT_EQ(Send(HM_DISPLAY_HELP, MPVOID, MPVOID), 0u);
   EXPECT_EQ(ShownTitle(), "Quillarn Help");
+}
+
+// The panels the program shows by their ids, outside the table: keys help, the help of a
+// drop, and the topics the general panel links to.
+TEST_F(HelpFile, PanelsShownByTheProgramItselfAreThere) {
+  const std::pair<USHORT, const char*> panels[] = {{5030, "Keys"},
+                                                   {5032, "Dragging and dropping"},
+                                                   {5034, "Sorting the list"},
+                                                   {5035, "The pop-up menu"}};
+  for (const auto& [panel, title] : panels) {
+    EXPECT_EQ(Display(panel), 0u) << panel;
+    EXPECT_EQ(ShownTitle(), title);
+  }
+  EXPECT_FALSE(SawMessage(HM_ERROR));
 }
 
 TEST_F(HelpFile, ContentsAndIndexOpen) {
