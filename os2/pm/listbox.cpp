@@ -271,8 +271,11 @@ bool SelectRange(HWND hwnd, ListBoxState& s, LONG a, LONG b) {
 
 void SetCursor(HWND hwnd, ListBoxState& s, LONG index) {
   if (index == s.cursor) return;
-  if (s.cursor >= 0) InvalidateItem(hwnd, s, s.cursor);
+  // The cursor moves before the repaints: a list box paints as soon as it is invalidated,
+  // so the line it left would get its frame back.
+  const LONG left = s.cursor;
   s.cursor = index;
+  if (left >= 0) InvalidateItem(hwnd, s, left);
   if (index >= 0) InvalidateItem(hwnd, s, index);
 }
 

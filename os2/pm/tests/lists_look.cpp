@@ -60,4 +60,39 @@ TEST(ListsLook, TheControlsOnTheScreen) {
   if (!getenv("LISTS_KEEP_SCREENSHOT")) std::filesystem::remove_all(pattern);
 }
 
+// The dotted frame of the cursor follows it: the line it left is drawn plain again.
+TEST(ListsLook, TheCursorFrameLeavesTheLineItMovedFrom) {
+  char pattern[] = "/tmp/lists-look-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string png = std::string(pattern) + "/cursor.png";
+  {
+    liststest::GuiThread gui;
+    const HWND list = gui.Make(WC_LISTBOX, LS_EXTENDEDSEL, 20, 150, 220, 180, 1);
+    Fill(list, {"one", "two", "three", "four"});
+    ASSERT_TRUE(Os2TestSelect(list, {1}));
+    ASSERT_TRUE(Os2TestKey("Down"));
+    ASSERT_TRUE(Os2TestIdle(20000));
+    ASSERT_TRUE(Os2TestScreenshot(png.c_str()));
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    // The pels of the line's left edge that differ from the plain field.
+    const auto marked = [&](LONG index) {
+      RECTL r{};
+      WinSendMsg(list, 0x0FFF0101, MPFROMLONG(index), &r);
+      const LONG plain = WinQuerySysColor(HWND_DESKTOP, index == 2 ? SYSCLR_HILITEBACKGROUND
+                                                                   : SYSCLR_ENTRYFIELD, 0);
+      int count = 0;
+      for (LONG y = r.yBottom; y < r.yTop; ++y) {
+        const POINTL p = liststest::OnDesktop(list, r.xLeft, y);
+        count += PixelAt(shot, p.x, p.y) != plain;
+      }
+      return count;
+    };
+    EXPECT_EQ(marked(1), 0) << "the frame stayed on the line the cursor left";
+    EXPECT_GT(marked(2), 0) << "the cursor line has its frame";
+    cairo_surface_destroy(shot);
+  }
+  std::filesystem::remove_all(pattern);
+}
+
 }  // namespace
