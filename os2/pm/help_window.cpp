@@ -219,6 +219,28 @@ void Click(HWND client, View& view, POINTL pt) {
   }
 }
 
+// The page's scroll commands (the mouse wheel sends them).
+void Scroll(HWND client, View& view, USHORT command) {
+  const LONG line = view.layout.lineHeight;
+  const LONG page = std::max<LONG>(line, AreaHeight(client) - line);
+  switch (command) {
+    case SB_LINEUP:
+      ScrollTo(client, view, view.scroll - line);
+      break;
+    case SB_LINEDOWN:
+      ScrollTo(client, view, view.scroll + line);
+      break;
+    case SB_PAGEUP:
+      ScrollTo(client, view, view.scroll - page);
+      break;
+    case SB_PAGEDOWN:
+      ScrollTo(client, view, view.scroll + page);
+      break;
+    default:
+      break;
+  }
+}
+
 bool Key(HWND client, View& view, USHORT flags, USHORT vk) {
   if (!(flags & KC_VIRTUALKEY) || (flags & KC_KEYUP)) return false;
   const LONG line = view.layout.lineHeight;
@@ -321,6 +343,9 @@ MRESULT PanelWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR:
       if (Key(hwnd, *view, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
       break;
+    case WM_VSCROLL:
+      Scroll(hwnd, *view, SHORT2FROMMP(mp2));
+      return nullptr;
     case WM_BUTTON1DOWN:
       Click(hwnd, *view, POINTL{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))});
       return MRFROMLONG(TRUE);

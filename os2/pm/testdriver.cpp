@@ -313,6 +313,24 @@ HWND Os2TestWait(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeo
 
 bool Os2TestClick(HWND hwnd) { return Os2TestClick(hwnd, 1); }
 
+bool Os2TestWheel(HWND hwnd, int notches) {
+  POINTL pt;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const Window* w = FindWindowOrErrorLocked(hwnd);
+    if (w == nullptr) return false;
+    if (!ShowingLocked(*w)) {
+      SetLastError(PMERR_INVALID_PARAMETER);
+      return false;
+    }
+    const RECTL r = VisibleRectLocked(*w);
+    pt = {r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
+  }
+  os2input::MouseMove(pt.x, pt.y);
+  os2input::MouseWheel(notches, pt.x, pt.y);
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
 bool Os2TestClick(HWND hwnd, ULONG button) { return ClickWindow(hwnd, button, nullptr); }
 
 bool Os2TestClickAt(HWND hwnd, ULONG button, LONG x, LONG y) {

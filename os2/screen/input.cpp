@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "os2/pmlist.h"
 #include "pm/kernel.h"
 #include "screen/compose.h"
 #include "screen/screen.h"
@@ -398,6 +399,33 @@ void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
   os2pm::PostLocked(target->queue,
                     QMSG{target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk),
                          Now(), K().pointerPos, os2pm::kInputMessage});
+}
+
+// Each notch scrolls the window under the pointer by three lines, as three clicks on the
+// arrow of its vertical scroll bar would (WM_VSCROLL); over a scroll bar, the window that
+// owns the bar scrolls.
+void MouseWheel(int notches, LONG x, LONG y) {
+  constexpr int kLinesPerNotch = 3;
+  InFlight busy;
+  const POINTL pt{x, y};
+  std::lock_guard<std::mutex> lock(K().mutex);
+  K().pointerPos = pt;
+  bool captured = false;
+  const Window* w = FindWindow(MouseTargetLocked(pt, &captured));
+  if (!w || (!captured && DisabledLocked(w))) return;
+  USHORT bar = FID_VERTSCROLL;
+  if (w->cls && w->cls->name == os2pm::ClassKey(WC_SCROLLBAR)) {
+    bar = USHORT(w->id);
+    w = FindWindow(w->owner);
+  }
+  if (!w || !w->queue || w->queue->destroyed) return;
+  const USHORT command = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+  const int lines = std::min(std::abs(notches), 100) * kLinesPerNotch;
+  for (int i = 0; i < lines; ++i)
+    os2pm::PostLocked(w->queue, QMSG{w->hwnd, WM_VSCROLL, MPFROMSHORT(bar),
+                                     MPFROM2SHORT(0, command), Now(), pt, 0});
+  os2pm::PostLocked(w->queue, QMSG{w->hwnd, WM_VSCROLL, MPFROMSHORT(bar),
+                                   MPFROM2SHORT(0, SB_ENDSCROLL), Now(), pt, 0});
 }
 
 bool PrepareInputMessage(QMSG& qmsg) {

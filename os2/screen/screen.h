@@ -57,6 +57,8 @@ enum class Button { One = 1, Two = 2, Three = 3 };
 
 void MouseMove(LONG x, LONG y);
 void MouseButton(Button button, bool down, LONG x, LONG y);
+// Notches of the mouse wheel at the point: positive turned away from the user (up).
+void MouseWheel(int notches, LONG x, LONG y);
 // A key: vk a VK_ value or 0, ch the character (0 for none), scan the scan code; shift
 // state as KC_SHIFT, KC_CTRL and KC_ALT. down false is the release.
 void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down);

@@ -311,8 +311,14 @@ class X11Screen final : public Backend {
           case Button2:
             button = os2input::Button::Three;
             break;
+          case Button4:
+          case Button5:
+            // The wheel: one press per notch, its release means nothing.
+            if (event.type == ButtonPress)
+              os2input::MouseWheel(e.button == Button4 ? 1 : -1, e.x, DesktopY(e.y));
+            return;
           default:
-            return;  // the wheel
+            return;
         }
         os2input::MouseMove(e.x, DesktopY(e.y));
         os2input::MouseButton(button, event.type == ButtonPress, e.x, DesktopY(e.y));

@@ -57,6 +57,9 @@ bool Os2TestClick(HWND hwnd, ULONG button);
 // The same at the point (x, y) of the window, counted from its lower left corner; false
 // when the point lies outside the window's visible part.
 bool Os2TestClickAt(HWND hwnd, ULONG button, LONG x, LONG y);
+// Turns the mouse wheel by notches (positive: up) with the pointer at the middle of the
+// window (its visible part).
+bool Os2TestWheel(HWND hwnd, int notches);
 // Chooses the item of a showing menu (pop-up, submenu or action bar) by its id, with a
 // click of button 1 on the middle of the item. False when no showing menu holds the
 // item, or the item is disabled (PMERR_INVALID_PARAMETER).

@@ -240,6 +240,19 @@ TEST_F(Mle, ScrollBarsFollowTheFirstVisibleLine) {
   EXPECT_GT(Send(mle, MLM_LINEFROMCHAR, MPFROMLONG(-1)), 5u);
 }
 
+TEST_F(Mle, TheWheelScrollsThreeLinesANotch) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+  const HWND mle = Make(MLS_BORDER | MLS_VSCROLL, text.c_str());
+  const auto firstLine = [&] {
+    return Send(mle, MLM_LINEFROMCHAR, MPFROMLONG(LONG(Send(mle, MLM_QUERYFIRSTCHAR))));
+  };
+  ASSERT_TRUE(Os2TestWheel(mle, -2));
+  EXPECT_EQ(firstLine(), 6u);
+  ASSERT_TRUE(Os2TestWheel(mle, 1));
+  EXPECT_EQ(firstLine(), 3u);
+}
+
 TEST_F(Mle, AMegabyteImportsScrollsAndPaints) {
   const HWND mle = Make(MLS_BORDER | MLS_VSCROLL | MLS_WORDWRAP | MLS_READONLY, "", 400, 250);
   std::string report;

@@ -72,6 +72,11 @@ TEST(HelpWindow, LongPanelScrollsAndEscPutsTheWindowAway) {
   EXPECT_NE(Screen("help_end"), paged);
   ASSERT_TRUE(Keys({"Home"}));
   EXPECT_EQ(Screen("help_home"), top);
+  // The mouse wheel scrolls the page down and back up.
+  ASSERT_TRUE(Os2TestWheel(ShownPanel(), -2));
+  EXPECT_NE(Screen("help_wheeled"), top);
+  ASSERT_TRUE(Os2TestWheel(ShownPanel(), 2));
+  EXPECT_EQ(Screen("help_wheeled_back"), top);
   ASSERT_TRUE(Keys({"Esc"}));
   EXPECT_EQ(ShownPanel(), NULLHANDLE);
   // Shown again on the next request.

@@ -328,6 +328,21 @@ TEST_F(ListBox, TheScrollBarScrollsAndFollowsTheTopIndex) {
   EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), 0);
 }
 
+// A notch of the wheel scrolls three lines, over the items or over the scroll bar, and
+// stops at the ends.
+TEST_F(ListBox, TheWheelScrollsThreeLinesANotch) {
+  const HWND list = Make(0, kLetters);
+  ASSERT_TRUE(Os2TestWheel(list, -1));
+  EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), 3);
+  ASSERT_TRUE(Os2TestWheel(WinWindowFromID(list, FID_VERTSCROLL), -1));
+  EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), 5) << "stopped at the last full page";
+  ASSERT_TRUE(Os2TestWheel(list, 1));
+  EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), 2);
+  ASSERT_TRUE(Os2TestWheel(list, 5));
+  EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), 0);
+  EXPECT_TRUE(Selection(list).empty()) << "the wheel selects nothing";
+}
+
 TEST_F(ListBox, WithoutNoAdjustPosTheHeightIsWholeRows) {
   const HWND adjusted = gui_.Make(WC_LISTBOX, 0, 300, 20, 120, 100, 12);
   Fill(adjusted, {"one"});

@@ -53,7 +53,7 @@ class Journal {
 inline bool IsInput(ULONG msg) {
   return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEMOVE) || msg == WM_CHAR ||
          (msg >= WM_EXTMOUSEFIRST && msg <= WM_EXTMOUSELAST) || msg == WM_CONTEXTMENU ||
-         msg == WM_BEGINDRAG;
+         msg == WM_BEGINDRAG || msg == WM_VSCROLL;  // the wheel scrolls
 }
 
 inline MRESULT PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -134,6 +134,19 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   EXPECT_EQ(got[0].msg, ULONG(WM_BUTTON1DOWN));
   EXPECT_EQ(SHORT(SHORT1FROMMP(got[0].mp1)), 50);
   EXPECT_EQ(SHORT(SHORT2FROMMP(got[0].mp1)), 50);
+
+  // A notch of the wheel down (X's button 5) scrolls the window under the pointer by
+  // three lines; button 4 goes up.
+  Journal::Get().Take();
+  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "250", "517", "click", "5", "click", "4"}), 0);
+  std::vector<USHORT> scrolls;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& r : Journal::Get().Take())
+      if (r.msg == WM_VSCROLL && r.hwnd == w) scrolls.push_back(SHORT2FROMMP(r.mp2));
+    return scrolls.size() >= 8;
+  }));
+  EXPECT_EQ(scrolls, (std::vector<USHORT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL,
+                                          SB_LINEUP, SB_LINEUP, SB_LINEUP, SB_ENDSCROLL}));
 }
 
 }  // namespace
