@@ -6,6 +6,7 @@
 #include "extract/progress_window.h"
 #include "main_drag_internal.h"
 #include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
 
 SHORT DragStartY = 0;
 PDRAGINFO DragSourceInfo = nullptr;
@@ -67,6 +68,14 @@ MRESULT EXPENTRY ListZipMDragProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return Drop(hwnd, msg, mp1, mp2);
     case WM_DROPREFUSED:
       return DropRefused(mp1);
+    case WM_CONTEXTMENU:
+      // A right click on the list opens the main window's pop-up menu at the pointer, as
+      // one on the window's background does; the keyboard's request goes to the window.
+      if (SHORT1FROMMP(mp2) != FALSE) {
+        MainFramePopupMenu();
+        return MRFROMLONG(TRUE);
+      }
+      return Previous(hwnd, msg, mp1, mp2);
     default:
       return Previous(hwnd, msg, mp1, mp2);
   }

@@ -103,6 +103,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_CHAR:
     case WM_HELP:
+    case WM_CONTEXTMENU:  // a control's owner offers the pop-up menu
       return ToOwner(hwnd, msg, mp1, mp2);
     case WM_CONTROLPOINTER:
       return ToOwner(hwnd, msg, mp1, mp2, mp2);

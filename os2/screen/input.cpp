@@ -263,6 +263,12 @@ void ActivateForPress(HWND hwnd) {
 
 // The retrieving side of a raw WM_CHAR: the focus window now (an earlier key may have
 // moved it), else the active frame.
+// A pop-up menu asked for by the keyboard: no pointer position, fPointer FALSE.
+void PostContextMenuLocked(const Window& target) {
+  os2pm::PostLocked(target.queue, QMSG{target.hwnd, WM_CONTEXTMENU, MPFROM2SHORT(0, 0),
+                                       MPFROMSHORT(FALSE), Now(), K().pointerPos, 0});
+}
+
 bool PrepareKey(QMSG& qmsg) {
   std::lock_guard<std::mutex> lock(K().mutex);
   const Window* target = FindWindow(K().focus);
@@ -396,9 +402,22 @@ void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
   const Window* target = FindWindow(K().focus);
   if (!target) target = FindWindow(K().active);
   if (!target || !target->queue || target->queue->destroyed) return;
+  // Shift+F10 asks for the focus window's pop-up menu instead of a key.
+  if (down && vk == VK_F10 && (kcShifts & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_SHIFT) {
+    PostContextMenuLocked(*target);
+    return;
+  }
   os2pm::PostLocked(target->queue,
                     QMSG{target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk),
                          Now(), K().pointerPos, os2pm::kInputMessage});
+}
+
+void ContextMenuKey() {
+  InFlight busy;
+  std::lock_guard<std::mutex> lock(K().mutex);
+  const Window* target = FindWindow(K().focus);
+  if (!target) target = FindWindow(K().active);
+  if (target && target->queue && !target->queue->destroyed) PostContextMenuLocked(*target);
 }
 
 // Each notch scrolls the window under the pointer by three lines, as three clicks on the

@@ -57,6 +57,9 @@ enum class Button { One = 1, Two = 2, Three = 3 };
 
 void MouseMove(LONG x, LONG y);
 void MouseButton(Button button, bool down, LONG x, LONG y);
+// The keyboard's context-menu key (Shift+F10 gives the same): WM_CONTEXTMENU to the focus
+// window, at no pointer position.
+void ContextMenuKey();
 // Notches of the mouse wheel at the point: positive turned away from the user (up).
 void MouseWheel(int notches, LONG x, LONG y);
 // A key: vk a VK_ value or 0, ch the character (0 for none), scan the scan code; shift

@@ -330,6 +330,10 @@ class X11Screen final : public Backend {
         char text[16];
         KeySym sym = NoSymbol;
         XLookupString(&e, text, sizeof text, &sym, nullptr);
+        if (sym == XK_Menu) {
+          if (event.type == KeyPress) os2input::ContextMenuKey();
+          break;
+        }
         USHORT vk, ch;
         TranslateKey(sym, vk, ch);
         if (!vk && !ch) break;

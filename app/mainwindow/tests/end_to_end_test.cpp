@@ -316,6 +316,24 @@ TEST_F(EndToEnd, F1ShowsTheHelpPanelOfTheFocusedControl) {
   }
 }
 
+// The pop-up menu opens from the keyboard (Shift+F10 with the focus on a button or on the
+// list) and from a right click on the list, not only on the window's background.
+TEST_F(EndToEnd, ThePopupMenuOpensFromTheKeyboardAndFromTheList) {
+  StartOn(MakeArchive());
+  const auto menuShows = [&] {
+    const bool shows = Pmctl({"wait", "--id", "2025", "--class", "WC_MENU", "--timeout", "5"}).code == 0;
+    Do({"key", "Esc"});
+    return shows && Pmctl({"wait", "--id", "2025", "--class", "WC_MENU", "--timeout", "0"}).code == 1;
+  };
+  Do({"key", "Shift+F10"});  // the focus is on Open
+  EXPECT_TRUE(menuShows()) << "Shift+F10 on a button";
+  Do({"click", std::to_string(kList), "--frame", std::to_string(kMain), "--button", "2"});
+  EXPECT_TRUE(menuShows()) << "a right click on the list";
+  Do({"click", std::to_string(kList), "--frame", std::to_string(kMain)});
+  Do({"key", "Shift+F10"});
+  EXPECT_TRUE(menuShows()) << "Shift+F10 on the list";
+}
+
 // Each command of the Help submenu opens its panel, and F1 in the find window its own.
 TEST_F(EndToEnd, EveryHelpCommandAndF1InTheFindWindowOpenAPanel) {
   StartOn(MakeArchive());

@@ -147,6 +147,17 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   }));
   EXPECT_EQ(scrolls, (std::vector<USHORT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL,
                                           SB_LINEUP, SB_LINEUP, SB_LINEUP, SB_ENDSCROLL}));
+
+  // The keyboard's menu key asks the focus window for its pop-up menu, as Shift+F10 does.
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, w));
+  Journal::Get().Take();
+  ASSERT_EQ(RunProgram({"xdotool", "key", "Menu", "key", "shift+F10"}), 0);
+  int menus = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    for (const auto& r : Journal::Get().Take())
+      if (r.msg == WM_CONTEXTMENU && r.hwnd == w && SHORT1FROMMP(r.mp2) == FALSE) ++menus;
+    return menus == 2;
+  }));
 }
 
 }  // namespace
