@@ -49,22 +49,10 @@ class UserMachine : public QuillarnSession {
   // The work folders under the temporary folder.
   std::vector<std::filesystem::path> WorkFolders() const {
     std::vector<std::filesystem::path> out;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary()))
+    for (const auto& entry : std::filesystem::directory_iterator(temporary_))
       if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
-  }
-  std::filesystem::path temporary() const { return dir_ / "tmp"; }
-
-  // The program's temporary folder is the test's own.
-  void SetUp() override {
-    QuillarnSession::SetUp();
-    std::filesystem::create_directories(temporary());
-    setenv("TMPDIR", temporary().c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("TMPDIR");
-    QuillarnSession::TearDown();
   }
 };
 
@@ -94,6 +82,7 @@ TEST_F(UserMachine, WorkFoldersArePrivateAndThoseOfKilledCopiesAreSweptAtStart) 
       {(programDir() / "Quillarn").string(), DrivePath(archive)},
       pmctl_test::Environment({{"PM_AUTOMATION", otherSocket.string()},
                                {"HOME", home().string()},
+                               {"TMPDIR", temporary_.string()},
                                {"PM_SCREEN", "headless"}},
                               {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"})));
   const Result otherUp = pmctl_test::RunProgram(
@@ -124,7 +113,7 @@ TEST_F(UserMachine, AWorkFolderThatCannotBeMadeIsToldAndNoArchiverRuns) {
   const std::filesystem::path archive = MakeSmallArchive();
   const std::filesystem::path blocked = dir_ / "blocked";
   std::ofstream(blocked) << "a file, not a folder";
-  setenv("TMPDIR", blocked.c_str(), 1);
+  temporary_ = blocked;
   Spawn({DrivePath(archive)});
   const Result box = Pmctl({"wait", "--frame", "5", "--timeout", "30"});
   ASSERT_EQ(box.code, 0) << box.err << Output();

@@ -30,6 +30,8 @@ class QuillarnSession : public ::testing::Test {
     socket_ = dir_ / "pm.sock";
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(programDir());
+    temporary_ = dir_ / "tmp";
+    std::filesystem::create_directories(temporary_);
     // The program's directory without the build's own settings file. Files are linked
     // where the file system allows (the program never writes them), else copied, so that
     // many tests at once do not fill the disk with copies of large programs.
@@ -71,8 +73,10 @@ class QuillarnSession : public ::testing::Test {
     ASSERT_EQ(r.code, 0) << r.err << Output();
   }
   void Spawn(const std::vector<std::string>& args, const std::string& display = "") {
+    // The temporary folder, where the work folders go, is the test's own too.
     std::map<std::string, std::string> env = {{"PM_AUTOMATION", socket_.string()},
-                                              {"HOME", home().string()}};
+                                              {"HOME", home().string()},
+                                              {"TMPDIR", temporary_.string()}};
     // The profiles follow the private HOME, never a profile named by the test's own setting.
     std::vector<std::string> removed = {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"};
     if (display.empty()) {
@@ -142,6 +146,7 @@ class QuillarnSession : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path socket_;
+  std::filesystem::path temporary_;
   std::unique_ptr<Child> program_;
 
  private:
