@@ -125,6 +125,17 @@ ULONG os2pm::ProcessDialog(HWND hwndDlg, ULONG msgf) {
   return result;
 }
 
+BOOL WinGetDlgMsg(HWND hwndDlg, PQMSG pqmsg) {
+  if (!pqmsg || !WinIsWindow(NULLHANDLE, hwndDlg) || Dismissed(hwndDlg)) return FALSE;
+  MessageQueue* queue = CurrentQueue();
+  if (queue == nullptr) return FALSE;
+  for (;;) {
+    const BOOL more = WinGetMsg(queue->hab, pqmsg, NULLHANDLE, 0, 0);
+    if (WinCallMsgFilter(queue->hab, pqmsg, MSGF_DIALOGBOX)) continue;
+    return more;
+  }
+}
+
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   if (!WinIsWindow(NULLHANDLE, hwndDlg)) {
     SetLastError(PMERR_INVALID_HWND);

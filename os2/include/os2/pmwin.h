@@ -666,6 +666,10 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, PDLGTEMPLAT
 // given to WinDismissDlg (DID_ERROR when the dialog is not valid).
 ULONG WinProcessDlg(HWND hwndDlg);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// The next message of the calling thread's queue for a modeless dialog's own loop, not
+// yet dispatched (the caller dispatches it once): FALSE on WM_QUIT and once the dialog
+// is dismissed or destroyed.
+BOOL WinGetDlgMsg(HWND hwndDlg, PQMSG pqmsg);
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams);
 // The dialog manager: Tab and Backtab walk the WS_TABSTOP controls, arrows move within

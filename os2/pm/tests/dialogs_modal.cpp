@@ -2,6 +2,7 @@
 // message filter hook sees what the loop retrieves before it is dispatched, and the ways
 // a loop ends.
 #include <atomic>
+#include <vector>
 
 #include "dialogs_fixture.h"
 
@@ -159,6 +160,37 @@ TEST(DialogModal, ADialogDismissedWhileItInitialisesNeverRuns) {
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, DismissAtInitProc, NULLHANDLE, DLG_DEFAULT_FONT,
                       nullptr),
             33u);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+// A modeless dialog's own loop: each message comes once, undispatched, until the dialog
+// is dismissed; a quit ends the loop too.
+TEST(DialogModal, TheModelessLoopGetsEachMessageUntilTheDialogIsDismissed) {
+  dlgtest::UseHeadlessScreen();
+  const HAB hab = WinInitialize(0);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  const HWND dlg =
+      WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, NULLHANDLE, DLG_DEFAULT_FONT, nullptr);
+  ASSERT_NE(dlg, NULLHANDLE);
+  WinPostMsg(dlg, WM_USER + 5, MPFROMLONG(1), nullptr);
+  WinPostMsg(dlg, WM_USER + 5, MPFROMLONG(2), nullptr);
+  QMSG qmsg{};
+  std::vector<LONG> seen;
+  while (seen.size() < 2 && WinGetDlgMsg(dlg, &qmsg))
+    if (qmsg.msg == WM_USER + 5) seen.push_back(LONGFROMMP(qmsg.mp1));
+  EXPECT_EQ(seen, (std::vector<LONG>{1, 2}));
+
+  WinPostQueueMsg(hmq, WM_QUIT, nullptr, nullptr);
+  while (WinGetDlgMsg(dlg, &qmsg)) {
+  }
+  EXPECT_EQ(qmsg.msg, ULONG(WM_QUIT));
+
+  WinDismissDlg(dlg, DID_OK);
+  WinPostMsg(dlg, WM_USER + 5, nullptr, nullptr);
+  EXPECT_FALSE(WinGetDlgMsg(dlg, &qmsg));
+  WinDestroyWindow(dlg);
+  EXPECT_FALSE(WinGetDlgMsg(dlg, &qmsg));
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 }
