@@ -33,10 +33,13 @@ std::string UserDirValue(std::string value, const std::string& home) {
   return out.front() == '/' ? out : "";
 }
 
-std::string UserDirsDesktop(const std::string& home) {
+std::string ConfigDir(const std::string& home) {
   std::string config = AbsoluteEnv("XDG_CONFIG_HOME");
-  if (config.empty()) config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  return config.empty() ? home + "/.config" : config;
+}
+
+std::string UserDirsDesktop(const std::string& home) {
+  std::ifstream in(ConfigDir(home) + "/user-dirs.dirs");
   const std::string prefix = "XDG_DESKTOP_DIR=";
   for (std::string line; std::getline(in, line);) {
     const size_t start = line.find_first_not_of(" \t");
@@ -62,5 +65,7 @@ std::string ApplicationsDir() {
   if (std::string data = AbsoluteEnv("XDG_DATA_HOME"); !data.empty()) return data + "/applications";
   return HomeDir() + "/.local/share/applications";
 }
+
+std::string MimeAppsFile() { return ConfigDir(HomeDir()) + "/mimeapps.list"; }
 
 }  // namespace os2::shell

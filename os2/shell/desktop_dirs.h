@@ -12,4 +12,8 @@ std::string DesktopDir();
 // ~/.local/share/applications.
 std::string ApplicationsDir();
 
+// The file of the user's file-type associations: $XDG_CONFIG_HOME/mimeapps.list, else
+// ~/.config/mimeapps.list.
+std::string MimeAppsFile();
+
 }  // namespace os2::shell

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/desktop_dirs.h"
+#include "shell/mime_associations.h"
 
 namespace os2::shell {
 namespace {
@@ -88,8 +89,10 @@ void RemoveApplicationCopy(const std::string& launcherText) {
   const std::string name = EntryValue(launcherText, kApplicationKey);
   if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return;
   Fd dir(::open(ApplicationsDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0 && IsMarked(ReadAt(dir.Get(), name.c_str()), "WPProgram"))
+  if (dir.Get() >= 0 && IsMarked(ReadAt(dir.Get(), name.c_str()), "WPProgram")) {
     ::unlinkat(dir.Get(), name.c_str(), 0);
+    RemoveAssociations(name);
+  }
 }
 
 std::vector<std::string> EntryNames(int dirFd) {
@@ -166,7 +169,8 @@ bool WriteLauncher(const std::string& hostPath, const DesktopEntry& entry) {
   std::error_code ignored;
   const std::string applications = ApplicationsDir();
   std::filesystem::create_directories(applications, ignored);
-  return WriteFileAtomically(applications + "/" + entry.application, text, 0644);
+  return WriteFileAtomically(applications + "/" + entry.application, text, 0644) &&
+         AddAssociations(entry.application, entry.mimeTypes);
 }
 
 bool WriteShadow(const std::string& hostPath, const std::string& target) {

@@ -164,6 +164,14 @@ std::vector<std::string> ProgramCommand(const Setup& setup) {
   return argv;
 }
 
+// The field code of the file a launcher hands over: the desktop gives a host path and the
+// program takes an OS/2 name, so the drive that maps the host's root goes before it.
+std::string FileFieldCode() {
+  std::string root;
+  if (!Os2PathFromHost("/", root) || root.size() != 3 || root[1] != ':') return "%f";
+  return root.substr(0, 2) + "%f";
+}
+
 std::string HostFileOf(const std::string& value) {
   return value.empty() ? "" : HostArgument(value);
 }
@@ -198,7 +206,7 @@ std::optional<ObjectPlan> PlanObject(const std::string& className, const std::st
     plan.fileName = FileNameOf(title) + ".desktop";
     plan.launcher.type = "Application";
     plan.launcher.name = DisplayName(title);
-    plan.launcher.exec = ExecValue(argv, filter.empty() ? "" : "%f");
+    plan.launcher.exec = ExecValue(argv, filter.empty() ? "" : FileFieldCode());
     plan.launcher.path = HostFileOf(SetupValue(setup, "STARTUPDIR"));
     plan.launcher.icon = plan.icon;
     plan.launcher.mimeTypes = MimeTypesOf(filter);

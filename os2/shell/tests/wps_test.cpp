@@ -128,7 +128,18 @@ size_t CountEntries(const std::string& dir) {
 TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   const std::string t = MakeProduct("Apps/Quill Arn");
   const std::string product = home_ + "/Apps/Quill Arn/";
+  // The user's own associations, which the program's joins and leaves again.
+  const std::string mimeApps = home_ + "/.config/mimeapps.list";
+  const std::string usersOwn =
+      "[Default Applications]\napplication/zip=other.desktop;\n\n"
+      "[Added Associations]\napplication/zip=other.desktop;\ntext/plain=ed.desktop;\n";
+  fs::create_directories(home_ + "/.config");
+  WriteFile(mimeApps, usersOwn);
   CreateAll(InstallerObjects(t));
+  EXPECT_EQ(ReadFile(mimeApps),
+            "[Default Applications]\napplication/zip=other.desktop;\n\n"
+            "[Added Associations]\napplication/zip=other.desktop;os2-QuillarnProgram.desktop;\n"
+            "text/plain=ed.desktop;\n");
 
   const std::string folder = home_ + "/Desktop/Vel Quillarn";
   const std::string applications = home_ + "/.local/share/applications";
@@ -139,7 +150,8 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   EXPECT_EQ(Line(readMe, "Type"), "Application");
   EXPECT_EQ(Line(readMe, "Exec"), "xdg-open \"" + product + "ReadMe.txt\"");
   const std::string program = ReadFile(folder + "/Quillarn.desktop");
-  EXPECT_EQ(Line(program, "Exec"), "\"" + product + "Quillarn.exe\" %f");
+  // The file comes in drive form: the drive of the host's root before the host path.
+  EXPECT_EQ(Line(program, "Exec"), "\"" + product + "Quillarn.exe\" Z:%f");
   EXPECT_EQ(Line(program, "MimeType"), "application/zip;");
   EXPECT_EQ(ReadFile(applications + "/os2-QuillarnProgram.desktop"), program);
   const std::string autoUnzip = ReadFile(folder + "/Quillarn AutoUnZip.desktop");
@@ -169,6 +181,7 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   EXPECT_FALSE(Exists(folder));
   EXPECT_FALSE(Exists(applications + "/os2-QuillarnProgram.desktop"));
   EXPECT_FALSE(Exists(applications + "/os2-QuillarnReadMe.desktop"));
+  EXPECT_EQ(ReadFile(mimeApps), usersOwn);
   EXPECT_TRUE(fs::is_directory(home_ + "/Desktop"));
   for (const char* file : {"ReadMe.txt", "Quillarn.exe", "QL_Fldr2.ico"})
     EXPECT_TRUE(Exists(product + file)) << file;
