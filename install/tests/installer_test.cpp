@@ -133,8 +133,8 @@ class InstallerTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(DIST_DIR)) {
       if (!withArchive && entry.path().filename() == "QlarnIns.zip") continue;
       std::error_code linkError;
-      fs::create_hard_link(entry.path(), to / entry.path().filename(), linkError);
-      if (linkError) fs::copy_file(entry.path(), to / entry.path().filename());
+      if (!asUser_) fs::create_hard_link(entry.path(), to / entry.path().filename(), linkError);
+      if (asUser_ || linkError) fs::copy_file(entry.path(), to / entry.path().filename());
     }
     return to;
   }
@@ -158,7 +158,15 @@ class InstallerTest : public ::testing::Test {
   }
 
   // Starts a program with its own automation socket and waits for its window.
-  void StartProgram(const std::vector<std::string>& argv, int frame) {
+  void StartProgram(std::vector<std::string> argv, int frame) {
+    if (asUser_) {
+      // Everything of the test belongs to the user, who starts the program.
+      for (const auto& entry : fs::recursive_directory_iterator(dir_))
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNoGroup), 0) << entry.path();
+      ASSERT_EQ(lchown(dir_.c_str(), kNobody, kNoGroup), 0);
+      argv.insert(argv.begin(),
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
     socket_ = dir_ / ("pm" + std::to_string(programs_.size()) + ".sock");
     const int out =
         open((dir_ / "program.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -175,6 +183,8 @@ class InstallerTest : public ::testing::Test {
 
   pmctl_test::Result Pmctl(std::vector<std::string> args) {
     args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
+    // The program answers only its own user.
+    if (asUser_) args.insert(args.begin(), kAsUser.begin(), kAsUser.end());
     return pmctl_test::RunProgram(args, pmctl_test::Environment({}));
   }
   void Do(const std::vector<std::string>& args) {
@@ -268,6 +278,12 @@ class InstallerTest : public ::testing::Test {
     return "";
   }
 
+  // Whether the programs run as an unprivileged user (when the test runs as root).
+  bool asUser_ = false;
+  static constexpr uid_t kNobody = 65534;
+  static constexpr gid_t kNoGroup = 65534;
+  inline static const std::vector<std::string> kAsUser = {"/usr/bin/setpriv", "--reuid=65534",
+                                                          "--regid=65534", "--clear-groups"};
   fs::path dir_;
   fs::path socket_;
   std::vector<std::unique_ptr<pmctl_test::Child>> programs_;
@@ -368,7 +384,20 @@ TEST_F(InstallerTest, InstallsFromTheArchiveMakesTheDesktopObjectsAndRemovesOnly
   EXPECT_TRUE(fs::exists(source / "QlarnIns.zip"));
 }
 
-TEST_F(InstallerTest, CopiesWithoutTheArchiveReinstallsOntoItselfAndRemovesByCheckBox) {
+// As root, and as an unprivileged user with a home of its own.
+class InstallerByCopyTest : public InstallerTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    if (GetParam() && getuid() != 0) GTEST_SKIP() << "runs as a user already";
+    asUser_ = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Users, InstallerByCopyTest, ::testing::Values(false, true),
+                         [](const auto& user) { return user.param ? "AsUser" : "AsRoot"; });
+
+TEST_P(InstallerByCopyTest, CopiesWithoutTheArchiveReinstallsOntoItselfAndRemovesByCheckBox) {
   const fs::path source = MakeSource("Plain Dist", false);
   StartInstaller(source);
   const fs::path target = home() / "Fresh One" / "Quill Arn";
@@ -477,6 +506,17 @@ TEST_F(InstallerTest, EachFailureShowsItsBoxAndStopsBeforeTheObjectsAndTheEntry)
   }
   EXPECT_EQ(ReadFile(home() / "Locked" / "ReadMe.txt"), "old");
   EXPECT_FALSE(fs::exists(home() / "afile" / "Sub"));
+}
+
+TEST_F(InstallerTest, CloseDuringTheExtractionStopsUnZipAndEndsTheInstaller) {
+  const fs::path source = MakeSource("Dist");
+  StartInstaller(source);
+  SetTarget(Drive(home() / "Quill"));
+  Press(kInstall);
+  ASSERT_TRUE(StatusBecomes("Extracting the product files. Please wait . . .", 30)) << Status();
+  Pmctl({"click", "2", "--frame", "100"});
+  EXPECT_EQ(programs_.back()->Exit(std::chrono::seconds(20)), 0);
+  EXPECT_FALSE(fs::exists(desktopFolder()));
 }
 
 TEST_F(InstallerTest, ADamagedArchiveIsReportedWithUnZipsResult) {
