@@ -65,8 +65,7 @@ GuiString WorkDirectoryBase() {
 
 // Creates the directory, claiming it for this copy alone: "" when it exists already (try
 // the next name), the directory when it was made, Nothing when it cannot be made at all.
-// The directory is made for this user alone: other users of the host cannot read the
-// listings and files it holds.
+// Only this user may enter it: other users of the host cannot read the files it holds.
 GuiString ClaimDirectory(const GuiString& directory) {
   APIRET rc = Os2CreatePrivateDir(directory.text());
   if (rc == ERROR_PATH_NOT_FOUND) {
