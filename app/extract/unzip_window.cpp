@@ -2,6 +2,8 @@
 // operation windows share.
 #include "extract/unzip_window.h"
 
+#include <string_view>
+
 #include "../resources/dialogs/main_window_ids.h"
 #include "../resources/dialogs/unzip_window_ids.h"
 #include "app/globals.h"
@@ -141,10 +143,27 @@ LONG MainListLines() {
   return GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
 }
 
+// The combination box's entry field takes a full path, not an entry field's default 32
+// characters.
+void TakeFullPaths(HWND combo) {
+  HENUM children = WinBeginEnumWindows(combo);
+  for (HWND child = WinGetNextWindow(children); child != 0; child = WinGetNextWindow(children)) {
+    char name[16] = {};
+    WinQueryClassName(child, sizeof name, name);
+    if (std::string_view(name) == "#6")
+      WinSendMsg(child, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
+  }
+  WinEndEnumWindows(children);
+}
+
 void Create() {
   CurrentProcedure = "UnZipFrame.Create";
   LogCall();
   if (UnZipMode == 1) HideFrame();
+  {
+    GuiWindowRef combo;
+    TakeFullPaths(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox").window);
+  }
   DragListMode = 0;
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
@@ -403,7 +422,8 @@ GuiFrameEvents& Events() {
         .control(IDC_UNZIP_LAST_PATH, "LastOutputPathRB")
         .control(IDC_UNZIP_ZIP_LOCATION, "ZipLocationRB")
         .control(IDC_UNZIP_OUTPUT_PATH, "OutputPathCB")
-        .control(IDC_UNZIP_TIMER, "Timer");
+        .control(IDC_UNZIP_TIMER, "Timer")
+        .notification(IDC_UNZIP_OUTPUT_PATH, CBN_EFCHANGE, "Change");
     e.on("UnZipFrame.Create", Run<Create>);
     e.on("UnZipFrame.Size", Run<Size>);
     e.on("UnZipFrame.Activate", Run<Activate>);
@@ -495,6 +515,11 @@ void MainUnZip() {
   MainDisableZipChangeButtons();
   GuiDefineFrame(UnZipFrame, DLG_UNZIP, "Dialog", UnZipFrameDlgProc, 0);
   GuiShowModal(UnZipFrame, MainFrame);
+  // A window minimized while it extracted hid the main window; its end brings that back.
+  if (UnZipMode != 1 && GuiGetProperty(MainFrame, GUIPROP_VISIBLE) == 0) {
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+    GuiActivate(MainFrame);
+  }
   SetMainButtons();
 }
 
