@@ -1,0 +1,520 @@
+// Extraction as a user meets it: the built program, driven through pmctl on the memory
+// screen, takes members out of archives made by the real Zip into a folder, and the tree
+// it makes is compared byte for byte with the one the bare unzip makes with the same
+// choices.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <set>
+#include <thread>
+
+#include "host_run.h"
+#include "os2.h"
+#include "quillarn_session.h"
+#include "zip_writer.h"
+
+using namespace quillarn_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMain = 3000, kList = 3014, kUnZip = 3032, kPassword = 3223, kProgress = 3077;
+constexpr const char* kUnZipProgram = "/usr/bin/unzip";
+
+// Every file and folder below root with its contents (folders as "<dir>").
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(root)) return out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_directory()) {
+      out[rel] = "<dir>";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return out;
+}
+
+void Put(const fs::path& file, const std::string& data, int year = 2021) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << data;
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = 0;
+  tm.tm_mday = 2;
+  tm.tm_hour = 12;
+  const std::time_t t = std::mktime(&tm);
+  const timespec times[2] = {{t, 0}, {t, 0}};
+  utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// A member name as the bare unzip matches it only to itself.
+std::string Escaped(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '[' || c == ']' || c == '*' || c == '?' || c == '\\' || (i == 0 && c == '-'))
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The parent of a process, 0 when it is gone.
+pid_t ParentOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("PPid:", 0) == 0) return pid_t(std::stol(line.substr(5)));
+  return 0;
+}
+
+// The command lines of the host's unzip processes that descend from the program.
+std::vector<std::string> UnZipCommandLines(pid_t program) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "unzip") continue;
+    pid_t pid = 0;
+    try {
+      pid = pid_t(std::stol(entry.path().filename().string()));
+    } catch (...) {
+      continue;
+    }
+    bool ours = false;
+    for (pid_t p = ParentOf(pid); p > 1 && !ours; p = ParentOf(p)) ours = p == program;
+    if (!ours) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line(std::istreambuf_iterator<char>(in), {});
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The settings file, written before the program starts.
+class SettingsFile {
+ public:
+  explicit SettingsFile(const std::string& os2Name) {
+    handle_ = PrfOpenProfile(0, os2Name.c_str());
+  }
+  ~SettingsFile() {
+    if (handle_ != NULLHANDLE) PrfCloseProfile(handle_);
+  }
+  SettingsFile(const SettingsFile&) = delete;
+  SettingsFile& operator=(const SettingsFile&) = delete;
+  void Text(const char* app, const char* key, const std::string& value) {
+    EXPECT_TRUE(PrfWriteProfileString(handle_, app, key, value.c_str()));
+  }
+
+ private:
+  HINI handle_ = NULLHANDLE;
+};
+
+class ExtractEndToEnd : public QuillarnSession {
+ protected:
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
+                         << Output();
+  }
+  std::string Field(int frame, int id, const std::string& key) {
+    auto w = Control(frame, id);
+    return w && w->count(key) ? w->at(key) : "<none>";
+  }
+  bool FrameShows(int id) {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
+          w.at("visible") == "true")
+        return true;
+    return false;
+  }
+  bool WaitUntil(const std::function<bool()>& done, int seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+  }
+  // The member names in the order the main list shows them (the name from column 28).
+  std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    const std::string items = Field(kMain, kList, "items");
+    for (const std::string& raw :
+         pmctl_test::JsonReader(items).Elements().value_or(std::vector<std::string>{})) {
+      const std::string line = pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v");
+      names.push_back(line.size() > 28 ? line.substr(28) : "");
+    }
+    return names;
+  }
+
+  // Zips the files (name, contents) with the real Zip from a folder of their own.
+  fs::path ZipOf(const std::string& stem,
+                 const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::vector<std::string>& zipOptions = {}) {
+    const fs::path src = dir_ / (stem + "-src");
+    for (const auto& [name, data] : files) Put(src / name, data, 2021);
+    const fs::path archive = dir_ / (stem + ".zip");
+    std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-r", "-X"};
+    argv.insert(argv.end(), zipOptions.begin(), zipOptions.end());
+    argv.insert(argv.end(), {archive.string(), "."});
+    EXPECT_EQ(hosttest::RunHost(argv, src.string()), 0);
+    return archive;
+  }
+
+  void StartOn(const fs::path& archive, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = extra;
+    args.push_back(DrivePath(archive));
+    Start(args);
+    ASSERT_TRUE(WaitUntil([&] { return !ListedNames().empty(); })) << Output();
+  }
+
+  // Opens the extraction window with the list lines selected (none: all members).
+  void OpenUnZipWindow(const std::vector<int>& lines) {
+    if (Field(kMain, kList, "selected") != "[]")
+      Do({"click", "3023", "--frame", std::to_string(kMain)});
+    ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected") == "[]"; }, 10));
+    if (!lines.empty()) {
+      std::vector<std::string> args = {"select", std::to_string(kList)};
+      std::string expected = "[";
+      for (int line : lines) {
+        args.push_back(std::to_string(line));
+        expected += (expected.size() > 1 ? "," : "") + std::to_string(line);
+      }
+      args.insert(args.end(), {"--frame", std::to_string(kMain)});
+      Do(args);
+      ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected") == expected + "]"; }, 10))
+          << Field(kMain, kList, "selected");
+    }
+    Do({"click", "3001", "--frame", std::to_string(kMain)});
+    ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0)
+        << Output();
+  }
+  void SetBox(int id, bool on) {
+    if ((Field(kUnZip, id, "checked") == "1") != on)
+      Do({"click", std::to_string(id), "--frame", std::to_string(kUnZip)});
+    EXPECT_EQ(Field(kUnZip, id, "checked"), on ? "1" : "0") << id;
+  }
+  void TypeOutputPath(const fs::path& out) {
+    Do({"click", "3052", "--frame", std::to_string(kUnZip)});
+    Do({"key", "End"});
+    Do({"key", "Shift+Home"});
+    Do({"type", DrivePath(out)});
+  }
+  void PressOKAndWaitForTheEnd(int seconds = 60) {
+    Do({"click", "1", "--frame", std::to_string(kUnZip)});
+    const bool ended = WaitUntil([&] { return !FrameShows(kUnZip); }, seconds);
+    if (!ended) Pmctl({"screenshot", "/tmp/i17-unended.png"});
+    ASSERT_TRUE(ended) << Output();
+  }
+};
+
+// Names a user's archive may hold: blanks, brackets, wildcards, a leading "-", a quote,
+// non-ASCII letters, dots, a backslash and a drive-like form, and folders; no more lines
+// than the main list shows at once, so that each can be clicked.
+const std::vector<std::pair<std::string, std::string>> kHostileFiles = {
+    {"dir/sub/deep.txt", "deep"},
+    {"blank ..name.txt", "blank"},
+    {"[a].txt", "bracketed"},
+    {"a.txt", "plain a"},
+    {"star*.txt", "star"},
+    {"q?.txt", "question"},
+    {"-dash.txt", "dash"},
+    {"quo\"te.txt", "quote"},
+    {"\xC3\xBCnic\xC3\xB6" "de.txt", "utf-8"},
+    {"C:\\w.txt", "drive-like"},
+};
+
+TEST_F(ExtractEndToEnd, EveryChoiceMakesTheTreeTheBareUnZipMakes) {
+  const fs::path archive = ZipOf("hostile", kHostileFiles, {"-D"});
+  StartOn(archive);
+  const std::vector<std::string> names = ListedNames();
+  // The selection: the names that need care on a command line (not the quote, which a
+  // command line cannot carry).
+  std::vector<int> selected;
+  std::vector<std::string> selectedNames;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    if (n == "[a].txt" || n == "star*.txt" || n == "q?.txt" || n == "-dash.txt" ||
+        n == "C:\\w.txt" || n == "dir/sub/deep.txt" || n == "blank ..name.txt") {
+      selected.push_back(int(i));
+      selectedNames.push_back(n);
+    }
+  }
+  ASSERT_EQ(selected.size(), 7u) << testing::PrintToString(names);
+
+  const fs::path before = dir_ / "before";
+  const auto outsideBefore = Tree(dir_ / "hostile-src");
+  int run = 0;
+  for (bool listMode : {false, true})
+    for (bool respect : {true, false})
+      for (const char* mode : {"Replace", "Update", "Freshen"})
+        for (bool overwrite : {true, false}) {
+          if (std::string(mode) == "Freshen" && !overwrite) continue;  // refused together
+          SCOPED_TRACE(std::string(listMode ? "selected" : "all") + (respect ? " paths" : " flat") +
+                       " " + mode + (overwrite ? " overwrite" : " never"));
+          const fs::path out = dir_ / ("out" + std::to_string(run));
+          const fs::path ref = dir_ / ("ref" + std::to_string(run));
+          ++run;
+          for (const fs::path& seed : {out, ref}) {
+            Put(seed / "a.txt", "older a", 2000);        // replaced by Update and Freshen
+            Put(seed / "[a].txt", "newer bracket", 2030);  // kept by Update and Freshen
+            Put(seed / "dir/sub/deep.txt", "older deep", 2000);
+            Put(seed / "deep.txt", "older flat deep", 2000);
+            Put(seed / "unrelated.txt", "stays", 2000);
+          }
+          OpenUnZipWindow(listMode ? selected : std::vector<int>{});
+          EXPECT_EQ(Field(kUnZip, listMode ? 3036 : 3035, "checked"), "1");
+          SetBox(3039, respect);
+          SetBox(3040, std::string(mode) == "Update");
+          SetBox(3041, std::string(mode) == "Freshen");
+          SetBox(3042, !overwrite);
+          const bool noLowerCase = Field(kUnZip, 3043, "checked") == "1";
+          TypeOutputPath(out);
+          PressOKAndWaitForTheEnd();
+
+          std::string letters = respect ? "" : "j";
+          if (std::string(mode) == "Update") letters += "u";
+          if (std::string(mode) == "Freshen") letters += "f";
+          letters += overwrite ? "o" : "n";
+          letters += noLowerCase ? "C" : "CL";
+          std::vector<std::string> argv = {kUnZipProgram, "-" + letters, "-qq", archive.string()};
+          if (listMode)
+            for (const std::string& n : selectedNames) argv.push_back(Escaped(n));
+          hosttest::RunHost(argv, ref.string());
+          EXPECT_EQ(Tree(out), Tree(ref));
+        }
+  // Nothing was written beside the output folders.
+  EXPECT_EQ(Tree(dir_ / "hostile-src"), outsideBefore);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.starts_with("out") || name.starts_with("ref") || name == "hostile.zip" ||
+                name == "hostile-src" || name == "home" || name == "bin" || name == "pm.sock" ||
+                name == "program.out")
+        << name;
+  }
+  // The history holds the paths used, most recent first, at most ten.
+  Do({"click", "3001", "--frame", std::to_string(kMain)});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
+  const std::string items = Field(kUnZip, 3052, "items");
+  const auto history = pmctl_test::JsonReader(items).Elements().value_or(std::vector<std::string>{});
+  EXPECT_EQ(history.size(), 10u) << items;
+  EXPECT_NE(items.find("out" + std::to_string(run - 1)), std::string::npos) << items;
+  EXPECT_EQ(items.find("out0"), std::string::npos) << items;
+  Do({"click", "2", "--frame", std::to_string(kUnZip)});
+}
+
+TEST_F(ExtractEndToEnd, MembersClaimingPathsOutsideStayInside) {
+  const fs::path archive = dir_ / "escape.zip";
+  ziptest::WriteStoredZip(archive.string(), {{"../evil.txt", "up"},
+                                             {"/abs/root.txt", "absolute"},
+                                             {"ok/../../up2.txt", "up again"},
+                                             {"fine.txt", "fine"}});
+  StartOn(archive, {"/DEBUG"});
+  const fs::path out = dir_ / "deep" / "out", ref = dir_ / "deep" / "ref";
+  fs::create_directories(ref);
+  OpenUnZipWindow({});
+  TypeOutputPath(out);
+  PressOKAndWaitForTheEnd();
+  hosttest::RunHost({kUnZipProgram, "-oCL", "-qq", archive.string()}, ref.string());
+  const auto tree = Tree(out);
+  EXPECT_EQ(tree, Tree(ref));
+  EXPECT_EQ(tree.count("fine.txt"), 1u) << [&] {
+    std::ifstream log(programDir() / "debug.log");
+    return std::string(std::istreambuf_iterator<char>(log), {});
+  }();
+  EXPECT_FALSE(fs::exists(dir_ / "deep" / "evil.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "evil.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "deep" / "up2.txt"));
+  EXPECT_FALSE(fs::exists("/abs/root.txt"));
+}
+
+TEST_F(ExtractEndToEnd, AMissingOutputPathIsMadeAndAnUnmakableOneRefused) {
+  const fs::path archive = ZipOf("small", {{"one.txt", "1"}});
+  StartOn(archive);
+  // A file where a folder of the path would have to be.
+  Put(dir_ / "blocker", "file");
+  OpenUnZipWindow({});
+  TypeOutputPath(dir_ / "blocker" / "sub");
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  ASSERT_TRUE(WaitUntil([&] { return Windows().size() > 0 && Control(kUnZip, 1) &&
+                                     Field(kUnZip, 1, "enabled") == "true" &&
+                                     [&] {
+                                       for (const Fields& w : Windows())
+                                         if (w.count("text") &&
+                                             w.at("text").find("cannot be created") !=
+                                                 std::string::npos)
+                                           return true;
+                                       return false;
+                                     }(); }, 20))
+      << "no refusal box";
+  Do({"key", "Enter"});
+  EXPECT_TRUE(FrameShows(kUnZip));  // the window stays, nothing started
+  TypeOutputPath(dir_ / "new" / "levels");
+  PressOKAndWaitForTheEnd();
+  EXPECT_EQ(Tree(dir_ / "new" / "levels"), (std::map<std::string, std::string>{{"one.txt", "1"}}));
+}
+
+TEST_F(ExtractEndToEnd, APasswordTypedInThePasswordWindowReachesUnZipAndNoCommandLine) {
+  const std::string secret = "s3cr3t-Pass";
+  const fs::path archive =
+      ZipOf("locked", {{"a.txt", "first secret"}, {"b/b.txt", "second"}}, {"-P", secret});
+  StartOn(archive, {"/DEBUG"});
+  const fs::path out = dir_ / "open";
+  OpenUnZipWindow({});
+  TypeOutputPath(out);
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kPassword), "--timeout", "20"}).code, 0)
+      << Output();
+  // While UnZip waits for the answer, its command line holds no password.
+  std::vector<std::string> lines = UnZipCommandLines(program_->pid());
+  EXPECT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+  Do({"type", "wrong"});
+  Do({"key", "Enter"});
+  // A wrong password is asked again.
+  ASSERT_TRUE(TextBecomes(kPassword, 3225, "The password was wrong. Enter the password again:", 20))
+      << Output();
+  Do({"type", secret});
+  Do({"key", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kUnZip); }, 60)) << Output();
+  for (const std::string& line : UnZipCommandLines(program_->pid()))
+    EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{
+                           {"a.txt", "first secret"}, {"b", "<dir>"}, {"b/b.txt", "second"}}));
+  std::ifstream log(programDir() / "debug.log");
+  const std::string trace(std::istreambuf_iterator<char>(log), {});
+  EXPECT_FALSE(trace.empty());
+  EXPECT_EQ(trace.find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(ExtractEndToEnd, UnZipModeOpensExtractsAndEndsWithoutAWindow) {
+  const fs::path archive = ZipOf("mode", {{"x/y.txt", "why"}, {"z.txt", "zed"}});
+  const fs::path out = dir_ / "mode-out";
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    ini.Text("UnZIP", "Default Output Path", DrivePath(out));
+  }
+  Spawn({"/UNZIP", DrivePath(archive)});
+  bool windowShown = false;
+  std::optional<int> code;
+  for (int i = 0; i < 300 && !code; ++i) {
+    for (const Fields& w : Windows())
+      // The main window exists from its load on; once the archive is open, nothing shows
+      // (a frame of no size shows nothing).
+      if (w.at("class") == "WC_FRAME" && w.at("visible") == "true" && w.at("cx") != "0" &&
+          w.at("cy") != "0" &&
+          (w.at("id") != "3000" || w.at("text").find("mode.zip") != std::string::npos)) {
+        windowShown = true;
+        ADD_FAILURE() << w.at("id") << " " << w.at("cx") << "x" << w.at("cy");
+      }
+    code = Exit(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(code.has_value()) << Output();
+  EXPECT_EQ(*code, 0) << Output();
+  EXPECT_FALSE(windowShown);
+  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{
+                           {"x", "<dir>"}, {"x/y.txt", "why"}, {"z.txt", "zed"}}));
+}
+
+TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
+  const fs::path archive = ZipOf("moving", {{"m.txt", "move me"}});
+  const std::string bytes = Tree(dir_)["moving.zip"];
+  const fs::path repository = dir_ / "repo" / "levels";
+  for (bool ownFolder : {true, false}) {
+    SCOPED_TRACE(ownFolder ? "own folder" : "repository");
+    {
+      SettingsFile ini(DrivePath(settingsFile()));
+      ini.Text("UnZIP", "Zip File Repository After Unzipping",
+               DrivePath(ownFolder ? dir_ : repository) + "\\");
+    }
+    StartOn(archive);
+    OpenUnZipWindow({});
+    SetBox(3037, true);
+    TypeOutputPath(dir_ / "moved-out");
+    PressOKAndWaitForTheEnd();
+    if (ownFolder) {
+      EXPECT_EQ(Tree(dir_)["moving.zip"], bytes);
+    } else {
+      EXPECT_FALSE(fs::exists(archive));
+      EXPECT_EQ(Tree(repository)["moving.zip"], bytes);
+      ASSERT_TRUE(WaitUntil([&] {
+        for (const Fields& w : Windows())
+          if (w.at("class") == "WC_FRAME" && w.at("id") == "3000")
+            return w.at("text") == "Vel Quillarn(TM) - " + DrivePath(repository / "moving.zip");
+        return false;
+      }, 10));
+    }
+    EXPECT_EQ(Tree(dir_ / "moved-out")["m.txt"], "move me");
+    ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);
+    EXPECT_EQ(Exit(), 0);
+  }
+}
+
+TEST_F(ExtractEndToEnd, CancelInTheProgressWindowStopsUnZipAndTheWindowsClose) {
+  // More than 50 lines bring the progress window up; one large member keeps UnZip busy.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 60; ++i) files.push_back({"f" + std::to_string(i) + ".txt", "small"});
+  files.push_back({"zz-large.bin", std::string(400 << 20, '\0')});
+  const fs::path archive = ZipOf("busy", files);
+  fs::remove_all(dir_ / "busy-src");
+  StartOn(archive);
+  OpenUnZipWindow({});
+  TypeOutputPath(dir_ / "busy-out");
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kProgress), "--timeout", "20"}).code, 0)
+      << Output();
+  ASSERT_TRUE(WaitUntil([&] { return !UnZipCommandLines(program_->pid()).empty(); }, 20));
+  Do({"click", "3054", "--frame", std::to_string(kProgress)});
+  EXPECT_TRUE(WaitUntil([&] { return UnZipCommandLines(program_->pid()).empty(); }, 10)) << "UnZip still runs";
+  EXPECT_TRUE(WaitUntil([&] { return !FrameShows(kProgress) && !FrameShows(kUnZip); }, 20));
+  fs::remove_all(dir_ / "busy-out");
+  // The program is usable after, its main window showing again: the window opens again.
+  EXPECT_TRUE(WaitUntil([&] { return FrameShows(kMain); }, 10));
+  Do({"click", "3001", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
+  Do({"click", "2", "--frame", std::to_string(kUnZip)});
+}
+
+TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndTheProgramStaysUsable) {
+  const fs::path small = dir_ / "small-disk";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{small};
+  std::vector<std::pair<std::string, std::string>> files;
+  files.push_back({"big.bin", std::string(1 << 20, 'b')});
+  for (int i = 0; i < 3; ++i) files.push_back({"later" + std::to_string(i) + ".txt", "later"});
+  const fs::path archive = ZipOf("full", files);
+  StartOn(archive);
+  OpenUnZipWindow({0, 1, 2, 3});
+  TypeOutputPath(small);
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  // Each box is answered with its default button until the window closes; one of them is
+  // the disk-full box.
+  bool diskFullShown = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const Fields& w : Windows())
+      if (w.count("text") && w.at("text").find("not enough space") != std::string::npos)
+        diskFullShown = true;
+    if (!FrameShows(kUnZip)) return true;
+    Pmctl({"key", "Enter"});
+    return false;
+  }, 60)) << Output();
+  EXPECT_TRUE(diskFullShown);
+  Do({"click", "3001", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
+  Do({"click", "2", "--frame", std::to_string(kUnZip)});
+}
+
+}  // namespace
