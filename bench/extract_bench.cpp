@@ -1,0 +1,243 @@
+// Extraction speed against the bare archiver, on the program's real road: the built
+// program on the memory screen, driven through pmctl, extracts the members of an archive
+// of 10,000 members made by the real Zip, from OK until the extraction window closes (the
+// end of the run shows in the main window's status field). The references, timed in the
+// same run: the bare `unzip` that extracts them all; and for a selection of 5,000 main-list
+// lines, the bare `unzip` runs of the same batches of names, one after the other. The
+// medians of three rounds and their ratios are printed against the aims (1.1 and 1.2).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/globals.h"
+#include "archiver/command_line.h"
+#include "extract/extraction.h"
+#include "json_lines.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 3;
+constexpr long kMembers = 10000, kSelected = 5000;
+constexpr double kAllAim = 1.1, kSelectionAim = 1.2;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int Run(const std::vector<std::string>& args, const std::string& directory = "",
+        std::string* output = nullptr, const std::vector<std::string>& env = {}) {
+  int fds[2];
+  if (output && pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  if (output) {
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+  }
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (output) {
+    close(fds[1]);
+    char buffer[65536];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, n);
+    close(fds[0]);
+  }
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string DrivePath(const fs::path& host) {
+  std::string out = "Z:" + host.string();
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+class Program {
+ public:
+  explicit Program(const fs::path& root) : root_(root), socket_(root / "pm.sock") {
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "home");
+    for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
+      std::error_code error;
+      fs::create_hard_link(entry.path(), root / "bin" / entry.path().filename(), error);
+      if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
+    }
+  }
+  ~Program() {
+    Pmctl({"click", "3007", "--frame", "3000"});
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  void Start(const fs::path& archive) {
+    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
+                                    "HOME=" + (root_ / "home").string(), "PM_SCREEN=headless"};
+    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string(), DrivePath(archive)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    Must({"wait", "--frame", "3000", "--timeout", "60"});
+  }
+  int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
+    args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
+    std::string ignored;
+    return Run(args, "", out ? out : &ignored);
+  }
+  void Must(const std::vector<std::string>& args) {
+    if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
+  }
+  // One extraction through the window into out: from OK until the run's end shows.
+  double Extract(const fs::path& out, const std::string& archiveName) {
+    Must({"click", "3001", "--frame", "3000"});
+    Must({"wait", "--frame", "3032", "--timeout", "30"});
+    Must({"click", "3052", "--frame", "3032"});
+    Must({"key", "End"});
+    Must({"key", "Shift+Home"});
+    Must({"type", DrivePath(out)});
+    const auto start = Clock::now();
+    std::thread press([this] { Pmctl({"click", "1", "--frame", "3032"}); });
+    Must({"wait", "--frame", "3000", "--id", "3030", "--text",
+          "Extracted from " + archiveName + " done", "--timeout", "600"});
+    const double seconds = Seconds(Clock::now() - start);
+    press.join();
+    // The next run must not find this run's end text.
+    Must({"wait", "--frame", "3000", "--timeout", "30"});
+    return seconds;
+  }
+
+ private:
+  fs::path root_, socket_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/extract-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const fs::path root = pattern;
+  const fs::path src = root / "src";
+  for (long i = 0; i < kMembers; ++i) {
+    char dir[32], file[48];
+    std::snprintf(dir, sizeof dir, "d%02ld/sub", i % 50);
+    std::snprintf(file, sizeof file, "file%05ld.txt", i);
+    fs::create_directories(src / dir);
+    std::ofstream(src / dir / file) << std::string(i % 64, 'x') << i;
+  }
+  const fs::path archive = root / "m10000.zip";
+  Run({"/usr/bin/zip", "-q", "-r", "-D", archive.string(), "."}, src.string());
+  fs::remove_all(src);
+
+  // The batches the program runs for the last 5,000 lines, from the same rule.
+  std::string listing;
+  Run({"/usr/bin/unzip", "-Z1", archive.string()}, "", &listing);
+  std::vector<std::string> names;
+  for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+    names.push_back(listing.substr(at, end - at));
+
+  Program program(root / "program");
+  program.Start(archive);
+  // The list shows the archive's order: select its last 5,000 lines.
+  std::vector<std::string> select = {"select", "3014"};
+  for (long i = kMembers - kSelected; i < kMembers; ++i) select.push_back(std::to_string(i));
+  select.insert(select.end(), {"--frame", "3000"});
+
+  std::vector<std::string> batchNames;
+  std::vector<std::vector<std::string>> batches;
+  {
+    const std::string base = " -oC -qq " + std::string(CommandLineArgument(
+                                               DrivePath(archive).c_str(), ArgumentUse::Archive)
+                                               .text());
+    size_t next = size_t(kMembers - kSelected);
+    NameBatches b;
+    b.program = "UnZip.exe";
+    b.base = base.c_str();
+    b.total = kSelected;
+    b.next = [&] { return next < names.size() ? GuiString(names[next++].c_str()) : GuiString(); };
+    b.stop = [] { return false; };
+    b.run = [&](const GuiString& batch, const GuiString&) {
+      std::vector<std::string> items;
+      const std::string text = batch.text();
+      for (size_t at = text.find('"', base.size()); at != std::string::npos;) {
+        const size_t close = text.find('"', at + 1);
+        items.push_back(text.substr(at + 1, close - at - 1));
+        at = text.find('"', close + 1);
+      }
+      batches.push_back(items);
+      return true;
+    };
+    b.refuse = [](const GuiString&) {};
+    RunNameBatches(b);
+  }
+
+  std::vector<double> allOurs, allBare, selOurs, selBare;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path bare = root / "bare", ours = root / "ours";
+    fs::create_directories(bare);
+    auto start = Clock::now();
+    Run({"/usr/bin/unzip", "-oC", "-qq", archive.string()}, bare.string());
+    allBare.push_back(Seconds(Clock::now() - start));
+    fs::remove_all(bare);
+    program.Must({"click", "3023", "--frame", "3000"});
+    allOurs.push_back(program.Extract(ours, "m10000.zip"));
+    fs::remove_all(ours);
+
+    fs::create_directories(bare);
+    start = Clock::now();
+    for (const auto& items : batches) {
+      std::vector<std::string> args = {"/usr/bin/unzip", "-oC", "-qq", archive.string()};
+      args.insert(args.end(), items.begin(), items.end());
+      Run(args, bare.string());
+    }
+    selBare.push_back(Seconds(Clock::now() - start));
+    fs::remove_all(bare);
+    program.Must(select);
+    selOurs.push_back(program.Extract(ours, "m10000.zip"));
+    fs::remove_all(ours);
+  }
+  const double a = Median(allOurs) / Median(allBare), s = Median(selOurs) / Median(selBare);
+  std::printf("All 10,000 members: ours %.3f s, bare unzip %.3f s, ratio %.2f (aim %.1f) %s\n",
+              Median(allOurs), Median(allBare), a, kAllAim, a <= kAllAim ? "met" : "MISSED");
+  std::printf("5,000 selected in %zu batches: ours %.3f s, bare unzip %.3f s, ratio %.2f (aim %.1f) %s\n",
+              batches.size(), Median(selOurs), Median(selBare), s, kSelectionAim,
+              s <= kSelectionAim ? "met" : "MISSED");
+  fs::remove_all(root);
+  return 0;
+}
