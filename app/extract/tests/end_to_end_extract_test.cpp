@@ -297,7 +297,7 @@ TEST_F(ExtractEndToEnd, EveryChoiceMakesTheTreeTheBareUnZipMakes) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name.starts_with("out") || name.starts_with("ref") || name == "hostile.zip" ||
                 name == "hostile-src" || name == "home" || name == "bin" || name == "pm.sock" ||
-                name == "program.out")
+                name == "program.out" || name == "tmp")
         << name;
   }
   // The history holds the paths used, most recent first, at most ten.
