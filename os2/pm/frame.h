@@ -115,5 +115,14 @@ void Edges(HPS hps, const RECTL& rcl, LONG width, LONG rgbTopLeft, LONG rgbBotto
 
 // switch.cpp: drops the switch entries of a frame that is destroyed.
 void RemoveSwitchEntriesOf(HWND hwnd);
+// switch.cpp: the entries the Window List offers (visible, jumpable, with a window), in
+// the order they were added.
+std::vector<SWCNTRL> SwitchEntriesToShow();
+
+// window_list.cpp: the system's Window List (Ctrl+Esc) on the calling thread: the
+// switch list's programs, one of which Enter or a double click brings back. Its frame
+// carries the id kWindowListId.
+inline constexpr USHORT kWindowListId = 0x7F01;
+void ShowWindowList();
 
 }  // namespace os2pm::frame

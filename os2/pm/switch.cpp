@@ -69,6 +69,16 @@ void RemoveSwitchEntriesOf(HWND hwnd) {
   if (removed) ShowTitleLocked(list);
 }
 
+std::vector<SWCNTRL> SwitchEntriesToShow() {
+  SwitchList& list = List();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  std::vector<SWCNTRL> out;
+  for (const Entry& e : list.entries)
+    if (e.data.uchVisibility == SWL_VISIBLE && e.data.fbJump == SWL_JUMPABLE && e.data.hwnd)
+      out.push_back(e.data);
+  return out;
+}
+
 }  // namespace os2pm::frame
 
 using namespace os2pm;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os2/pmlist.h"
+#include "pm/frame.h"
 #include "pm/kernel.h"
 #include "screen/compose.h"
 #include "screen/screen.h"
@@ -368,6 +369,13 @@ void MouseButton(Button button, bool down, LONG x, LONG y) {
 void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
   InFlight busy;
   if (vk == VK_TAB && (kcShifts & KC_SHIFT)) vk = VK_BACKTAB;
+  // Ctrl+Esc reaches the Window List even when no window has the focus (every frame
+  // minimized or hidden): then through the first program of the switch list.
+  HWND windowListHost = NULLHANDLE;
+  if (down && vk == VK_ESC && (kcShifts & (KC_CTRL | KC_SHIFT | KC_ALT)) == KC_CTRL) {
+    const std::vector<SWCNTRL> programs = os2pm::frame::SwitchEntriesToShow();
+    if (!programs.empty()) windowListHost = programs.front().hwnd;
+  }
   std::lock_guard<std::mutex> lock(K().mutex);
   InputState& state = State();
   const ULONG id = vk ? vk : scan ? 0 : kCharKeyBase + ch;
@@ -401,6 +409,7 @@ void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
 
   const Window* target = FindWindow(K().focus);
   if (!target) target = FindWindow(K().active);
+  if (!target && windowListHost) target = FindWindow(windowListHost);
   if (!target || !target->queue || target->queue->destroyed) return;
   // Shift+F10 asks for the focus window's pop-up menu instead of a key.
   if (down && vk == VK_F10 && (kcShifts & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_SHIFT) {
@@ -448,7 +457,16 @@ void MouseWheel(int notches, LONG x, LONG y) {
 }
 
 bool PrepareInputMessage(QMSG& qmsg) {
-  if (qmsg.msg == WM_CHAR) return PrepareKey(qmsg);
+  if (qmsg.msg == WM_CHAR) {
+    // Ctrl+Esc is the system's: it shows the Window List on the thread that reads it.
+    const USHORT fs = SHORT1FROMMP(qmsg.mp1);
+    if (SHORT2FROMMP(qmsg.mp2) == VK_ESC && (fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) &&
+        (fs & (KC_CTRL | KC_SHIFT | KC_ALT)) == KC_CTRL) {
+      os2pm::frame::ShowWindowList();
+      return false;
+    }
+    return PrepareKey(qmsg);
+  }
   if (!IsMouseMessage(qmsg.msg)) return true;
   const USHORT kc = SHORT1FROMMP(qmsg.mp2);
   const USHORT raw = SHORT2FROMMP(qmsg.mp2);

@@ -334,6 +334,19 @@ TEST_F(EndToEnd, ThePopupMenuOpensFromTheKeyboardAndFromTheList) {
   EXPECT_TRUE(menuShows()) << "Shift+F10 on the list";
 }
 
+// Minimize hides the main window; the Window List (Ctrl+Esc) brings it back with its list.
+TEST_F(EndToEnd, AMinimizedWindowComesBackFromTheWindowList) {
+  StartOn(MakeArchive());
+  Do({"click", "32772", "--frame", std::to_string(kMain)});  // the minimize button
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kMain), "--timeout", "0"}).code, 1);
+  Do({"key", "Ctrl+Esc"});
+  Do({"wait", "--class", "WC_FRAME", "--text", "Window List", "--timeout", "10"});
+  Do({"key", "Enter"});
+  Do({"wait", "--frame", std::to_string(kMain), "--timeout", "10"});
+  EXPECT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Field(kList, "visible"), "true");
+}
+
 // Each command of the Help submenu opens its panel, and F1 in the find window its own.
 TEST_F(EndToEnd, EveryHelpCommandAndF1InTheFindWindowOpenAPanel) {
   StartOn(MakeArchive());
