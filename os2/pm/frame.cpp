@@ -219,6 +219,10 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND:
       SysCommand(hwnd, SHORT1FROMMP(mp1));
       return MRFROMLONG(0);
+    case kRestoreFromHostMessage:
+      WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                      SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+      return MRFROMLONG(0);
     case WM_ACTIVATE:
       Activate(hwnd, SHORT1FROMMP(mp1) != 0);
       return MRFROMLONG(0);

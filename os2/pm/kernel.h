@@ -175,6 +175,9 @@ HWND RealHandle(HWND hwnd);
 // then destroys it. CallWindowProc may run WinDestroyWindow(hwnd) for it in place of the
 // procedure; WinDefWindowProc does so too.
 constexpr ULONG kDestroyWindowMessage = 0x0FFF0001;
+// Posted by the screen to a minimized top-level frame when its host window is restored:
+// the frame shows again in its normal state and becomes active.
+constexpr ULONG kRestoreFromHostMessage = 0x0FFF0003;
 
 // A button answers TRUE, also under a program's class that extends it and passes what it
 // does not handle on (the test driver tells buttons by it).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../screen/screen.h"
 #include "frame.h"
 
 namespace os2pm::frame {
@@ -175,3 +176,39 @@ BOOL FrameMinMax(HWND hwnd, PSWP pswp) {
 }
 
 }  // namespace os2pm
+
+namespace os2pm::frame {
+
+DesktopFrames QueryDesktopFrames() {
+  std::lock_guard lock(K().mutex);
+  const Window* desktop = FindWindow(K().desktop);
+  bool minimized = false;
+  if (desktop == nullptr) return DesktopFrames::NoFrames;
+  for (HWND h : desktop->children) {
+    const Window* w = FindWindow(h);
+    if (w == nullptr || w->cls == nullptr || !(w->cls->style & CS_FRAME)) continue;
+    if (w->style & WS_MINIMIZED)
+      minimized = true;
+    else if (ShowingLocked(*w))
+      return DesktopFrames::Shown;
+  }
+  return minimized ? DesktopFrames::AllMinimized : DesktopFrames::NoFrames;
+}
+
+void RestoreMinimizedFrames() {
+  std::vector<HWND> frames;
+  {
+    std::lock_guard lock(K().mutex);
+    if (const Window* desktop = FindWindow(K().desktop)) {
+      for (HWND h : desktop->children) {
+        const Window* w = FindWindow(h);
+        if (w != nullptr && w->cls != nullptr && (w->cls->style & CS_FRAME) &&
+            (w->style & WS_MINIMIZED))
+          frames.push_back(h);
+      }
+    }
+  }
+  for (HWND h : frames) WinPostMsg(h, kRestoreFromHostMessage, MPVOID, MPVOID);
+}
+
+}  // namespace os2pm::frame

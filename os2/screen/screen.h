@@ -49,6 +49,15 @@ void Shutdown();
 
 }  // namespace os2screen
 
+// What the desktop's top-level frames show, for the screen's host window (minmax.cpp):
+// some frame in its normal or maximized state; none, but one at least minimized; none.
+namespace os2pm::frame {
+enum class DesktopFrames { Shown, AllMinimized, NoFrames };
+DesktopFrames QueryDesktopFrames();
+// Posts kRestoreFromHostMessage to every minimized top-level frame.
+void RestoreMinimizedFrames();
+}  // namespace os2pm::frame
+
 // The input path: every mouse and keyboard event of a screen, of the automation and of
 // the in-process test driver goes through here, in desktop coordinates.
 namespace os2input {

@@ -276,7 +276,27 @@ class X11Screen final : public Backend {
       image->data = nullptr;  // the picture's pels stay the picture's
       XDestroyImage(image);
     });
+    FollowFrames();
     XFlush(display_);
+  }
+
+  // A desktop whose frames were shown and are now all minimized or hidden, one at least
+  // minimized, iconifies the host window; its restore brings the frames back (MapNotify).
+  void FollowFrames() {
+    switch (os2pm::frame::QueryDesktopFrames()) {
+      case os2pm::frame::DesktopFrames::Shown:
+        framesShown_ = true;
+        break;
+      case os2pm::frame::DesktopFrames::AllMinimized:
+        if (framesShown_) {
+          framesShown_ = false;
+          iconified_ = true;
+          XIconifyWindow(display_, window_, DefaultScreen(display_));
+        }
+        break;
+      case os2pm::frame::DesktopFrames::NoFrames:
+        break;
+    }
   }
 
   // X's y counts down from the top row.
@@ -343,6 +363,12 @@ class X11Screen final : public Backend {
       }
       case ClientMessage:
         if (Atom(event.xclient.data.l[0]) == deleteWindow_) os2pm::RequestShutdown();
+        break;
+      case MapNotify:
+        if (iconified_) {
+          iconified_ = false;
+          os2pm::frame::RestoreMinimizedFrames();
+        }
         break;
       default:
         break;
@@ -431,6 +457,8 @@ class X11Screen final : public Backend {
 
   std::atomic<bool> stop_{false};
   std::atomic<bool> dirty_{false};
+  bool framesShown_ = false;  // a frame of the desktop showed in its normal state
+  bool iconified_ = false;    // the host window was iconified for minimized frames
   std::atomic<bool> pointerChanged_{true};
   std::atomic<ULONG> bells_{0};
   std::mutex requestMutex_;

@@ -160,4 +160,51 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   }));
 }
 
+// A desktop whose frames are all minimized asks the window manager to iconify the host
+// window (WM_CHANGE_STATE to the root, as ICCCM has it); when the manager maps it again,
+// the frames come back. The test plays the manager.
+TEST_F(X11ScreenTest, AllFramesMinimizedIconifyTheHostWindowWhoseRestoreBringsThemBack) {
+  os2screen::SetTitle("Iconify test");
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_NE(display, nullptr);
+  const ::Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask | SubstructureRedirectMask);
+  const Atom changeState = XInternAtom(display, "WM_CHANGE_STATE", False);
+  GuiThread gui;
+  HWND frame = NULLHANDLE;
+  gui.Run([&] {
+    ULONG flags = FCF_TITLEBAR | FCF_MINBUTTON;
+    frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Frame", 0, NULLHANDLE, 5,
+                               nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  });
+  ASSERT_NE(frame, NULLHANDLE);
+  ::Window host = 0;
+  ASSERT_TRUE(WaitFor([&] { return (host = FindHostWindow(display, "Iconify test")) != 0; }));
+  ASSERT_TRUE(Os2TestIdle(10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame shown on the host
+  gui.Run([&] { WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); });
+  bool asked = false;
+  ASSERT_TRUE(WaitFor([&] {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == ClientMessage && event.xclient.window == host &&
+          event.xclient.message_type == changeState && event.xclient.data.l[0] == IconicState)
+        asked = true;
+    }
+    return asked;
+  }));
+  // The manager iconifies (unmaps) and later restores (maps) the host window.
+  XUnmapWindow(display, host);
+  XSync(display, False);
+  XMapWindow(display, host);
+  XSync(display, False);
+  EXPECT_TRUE(WaitFor([&] {
+    return (WinQueryWindowULong(frame, QWL_STYLE) & (WS_MINIMIZED | WS_VISIBLE)) == WS_VISIBLE;
+  }));
+  XCloseDisplay(display);
+  gui.Run([&] { WinDestroyWindow(frame); });
+}
+
 }  // namespace
