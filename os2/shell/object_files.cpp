@@ -67,23 +67,6 @@ std::string DirName(const std::string& path) {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text, mode_t mode) {
-  std::string temp = DirName(path) + "/.os2-object-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::string_view rest = text; ok && !rest.empty();) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) rest.remove_prefix(size_t(n));
-  }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 // The applications copy named by a launcher's text, removed when the layer made it.
 void RemoveApplicationCopy(const std::string& launcherText) {
   const std::string name = EntryValue(launcherText, kApplicationKey);
@@ -136,6 +119,23 @@ bool RemoveLayerEntries(int dirFd) {
 }
 
 }  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, mode_t mode) {
+  std::string temp = DirName(path) + "/.os2-object-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (std::string_view rest = text; ok && !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) rest.remove_prefix(size_t(n));
+  }
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
 
 ObjectKind KindAt(const std::string& hostPath) {
   struct stat st;
