@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "archiver/pipe_readers.h"
+#include "os2.h"
 
 namespace {
 
@@ -38,7 +39,31 @@ PromptAnswerer Answerer() {
   if (chosen.AskPassword == nullptr) chosen.AskPassword = defaults.AskPassword;
   if (chosen.AskOverwrite == nullptr) chosen.AskOverwrite = defaults.AskOverwrite;
   if (chosen.AskDisk == nullptr) chosen.AskDisk = defaults.AskDisk;
+  if (chosen.ChildWaits == nullptr) chosen.ChildWaits = defaults.ChildWaits;
   return chosen;
+}
+
+// How long a child that has written a prompt may take to reach the read of its answer.
+constexpr int kPromptReadWaitMs = 2000, kPromptReadPollMs = 5;
+
+// The layer's answer for the session of ChildSessionTitle, given the child time to reach
+// its read; false once the session has gone or the time is up.
+bool LayerSaysChildWaits() {
+  const std::string title = TextOf(ChildSessionTitle);
+  if (title.empty()) return false;
+  for (int waited = 0; waited <= kPromptReadWaitMs; waited += kPromptReadPollMs) {
+    const ULONG session = Os2FindSessionByTitle(title.c_str());
+    if (session == 0) return false;
+    if (Os2SessionWaitsForInput(session)) return true;
+    DosSleep(kPromptReadPollMs);
+  }
+  return false;
+}
+
+// A question counts only when it ends what the child has written and the child waits for
+// its answer on the terminal: a member name holding the words of a question is no question.
+bool AskedAtTheEnd(const std::string& text, std::string_view question) {
+  return text.ends_with(question) && Answerer().ChildWaits();
 }
 
 // Asks for a password and sends what the user gave ("" after Cancel: a CR alone).
@@ -186,10 +211,12 @@ void RefuseRepair(std::string& text) {
 // Row actions of the error text that answer a question or drop a known line; false when no
 // such row applies.
 bool AnswerErrorQuestion(std::string& text) {
-  if (size_t at = text.find("password: "); at != npos && text.size() > 17) {
+  if (text.size() > 17 && AskedAtTheEnd(text, "password: ") &&
+      !text.ends_with("password incorrect--reenter: ") && !text.ends_with("Enter password: ")) {
     size_t bracket = text.find("] ");
     size_t start = bracket == npos ? 1 : bracket + 2;
-    size_t end = text.find(" password: ", start);
+    size_t end = text.rfind(" password: ");
+    if (end != npos && end < start) end = npos;
     std::string name = text.substr(start, end == npos ? npos : end - start);
     PasswordFileName = name.c_str();
     Password = "";
@@ -197,12 +224,12 @@ bool AnswerErrorQuestion(std::string& text) {
     AskAndSendPassword();
     return true;
   }
-  if (Contains(text, "password incorrect--reenter: ")) {
+  if (AskedAtTheEnd(text, "password incorrect--reenter: ")) {
     text.clear();
     AskAndSendPassword();
     return true;
   }
-  if (Contains(text, "Enter password: ")) {
+  if (AskedAtTheEnd(text, "Enter password: ")) {
     Password = "";
     text.clear();
     AskAndSendPassword();
@@ -302,6 +329,7 @@ PromptAnswerer DefaultPromptAnswerer() {
   answerer.AskPassword = [] { Password = ""; };
   answerer.AskOverwrite = [] { AnswerOverwrite(OverwriteAnswer::Cancel); };
   answerer.AskDisk = [] { AnswerDisk(false); };
+  answerer.ChildWaits = LayerSaysChildWaits;
   return answerer;
 }
 

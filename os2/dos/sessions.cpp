@@ -444,6 +444,12 @@ APIRET Os2SessionPasteSecret(ULONG idSession, const char* text) {
   return Paste(idSession, text, true);
 }
 
+bool Os2SessionWaitsForInput(ULONG idSession) {
+  auto session = SessionTable::Instance().Find(idSession);
+  if (!session || session->pid < 0) return false;
+  return ReadingItsTerminal(session->pid, session->terminal.get()).value_or(true);
+}
+
 bool Os2SessionOutput(ULONG idSession, std::string& output) {
   auto session = SessionTable::Instance().Find(idSession);
   if (!session) return false;

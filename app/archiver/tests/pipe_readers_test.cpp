@@ -69,6 +69,10 @@ std::vector<Asked> AskedSoFar() {
   return asked;
 }
 
+// Whether the text-fed tests' child waits for its answer; the tests with a real child ask
+// the layer instead.
+bool childWaits = true;
+
 void ResetPromptState() {
   for (GuiString* text : {&Password, &PasswordFileName, &EncryptedSkippedFiles, &BadPasswordFiles,
                           &LastEncryptedSkippedFile, &LastBadPasswordFile, &PendingDiskText,
@@ -88,6 +92,8 @@ class RecognitionTest : public ::testing::Test {
     answerer.AskPassword = RecordPassword;
     answerer.AskOverwrite = RecordOverwrite;
     answerer.AskDisk = RecordDisk;
+    answerer.ChildWaits = [] { return childWaits; };
+    childWaits = true;
     SetPromptAnswerer(answerer);
   }
   void TearDown() override { SetPromptAnswerer(PromptAnswerer{}); }
@@ -123,6 +129,9 @@ TEST_F(RecognitionTest, ErrorQuestionsAreAnsweredAndConsumed) {
       {blankLine, false, "", "", ""},
       {"Errors were found in .ZIP file, attempt to fix (<Y>es/<N>o)? ", false, "", "", ""},
       {"inflating: a.txt", false, "", "inflating: a.txt", "before"},
+      // A name holding the words of a prompt is no prompt: the prompt ends the text.
+      {"  inflating: x password: y\n", false, "", "  inflating: x password: y\n", "before"},
+      {"[a.zip] x password: y password: ", true, "x password: y", "", "typed"},
   };
   for (const auto& c : cases) {
     ResetPromptState();
@@ -137,6 +146,17 @@ TEST_F(RecognitionTest, ErrorQuestionsAreAnsweredAndConsumed) {
     }
     EXPECT_EQ(text, c.left) << c.text;
     EXPECT_EQ(TextOf(Password), c.password) << c.text;
+  }
+}
+
+TEST_F(RecognitionTest, APromptCountsOnlyWhileTheChildWaitsForItsAnswer) {
+  childWaits = false;
+  for (const char* prompt : {"[a.zip] x.txt password: ", "password incorrect--reenter: ",
+                             "Enter password: "}) {
+    std::string text = prompt;
+    RecogniseErrorText(text);
+    EXPECT_TRUE(AskedSoFar().empty()) << prompt;
+    EXPECT_EQ(text, prompt);
   }
 }
 
@@ -227,7 +247,9 @@ TEST_F(RecognitionTest, OutputQuestions) {
 }
 
 TEST_F(RecognitionTest, TheDefaultAnswersAreThoseOfCancel) {
-  SetPromptAnswerer(PromptAnswerer{});
+  PromptAnswerer waiting;
+  waiting.ChildWaits = [] { return true; };
+  SetPromptAnswerer(waiting);
   Password = "stale";
   std::string text = "[a.zip] b.txt password: ";
   RecogniseErrorText(text);
@@ -395,6 +417,14 @@ TEST_F(ReadersTest, StopSessionDeletesTheLeftoverTemporaryFiles) {
 // SendPW; the real UnZip's questions then reach the error reader and are answered.
 class RealUnZipTest : public ReadersTest {
  protected:
+  void SetUp() override {
+    ReadersTest::SetUp();
+    PromptAnswerer answerer;
+    answerer.AskPassword = RecordPassword;
+    answerer.AskOverwrite = RecordOverwrite;
+    answerer.AskDisk = RecordDisk;
+    SetPromptAnswerer(answerer);  // the layer tells whether UnZip waits
+  }
   void MakeEncryptedArchiveOnce() {
     Put("work/b.txt", "member b\n");
     Put("work/c.txt", "member c\n");

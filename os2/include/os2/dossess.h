@@ -172,3 +172,7 @@ APIRET Os2SessionPaste(ULONG idSession, const char* text);
 // The same for a secret: typed once the program has turned its terminal's echo off (at
 // most 2 s later), so that it is neither thrown away nor shown.
 APIRET Os2SessionPasteSecret(ULONG idSession, const char* text);
+// Whether the session's program is blocked reading its terminal (the session's own or
+// /dev/tty), as a program waiting for an answer is; true when the system does not tell,
+// false when no such session runs.
+bool Os2SessionWaitsForInput(ULONG idSession);

@@ -35,6 +35,9 @@ struct PromptAnswerer {
   void (*AskOverwrite)() = nullptr;
   // Asks for the disk InsertDiskText and sends the answer itself (AnswerDisk).
   void (*AskDisk)() = nullptr;
+  // Whether the running child waits for an answer on its terminal; without one the layer
+  // is asked about the session of ChildSessionTitle.
+  bool (*ChildWaits)() = nullptr;
 };
 // The answers given when nothing else is installed are those of each window's Cancel
 // button: no password (Password = ""), Escape to the overwrite question, Escape to the
