@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/globals.h"
+#include "app/window_placement.h"
 #include "gui/app.h"
 #include "gui/dir.h"
 #include "mainwindow/main_create.h"
@@ -55,7 +56,29 @@ const Switch* MatchingSwitch(const std::string& key) {
   return nullptr;
 }
 
+// Language texts of an archive name that cannot be used, and why.
+constexpr LONG HostPathText = 5168, BadCharacterText = 5169, TooLongText = 5170,
+               NoDriveText = 5171;
+
+void RefuseArchive(const std::string& text, LONG reason) {
+  std::string shown = text;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  CommandLineArchiveRefusal = GuiString(shown.c_str()) + CrLf + WLS(reason);
+  ArchiveToOpen = GuiString();
+}
+
+// Why a name the system could not make a full name of cannot be used.
+LONG ReasonOfUnusableName(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\"|<>").find(c) != std::string_view::npos)
+      return BadCharacterText;
+  return text.size() >= CCHMAXPATH ? TooLongText : NoDriveText;
+}
+
 }  // namespace
+
+GuiString CommandLineArchiveRefusal = "";
 
 void ReadCommandLineArgument(const GuiString& argument) {
   const std::string text = argument.isNothing() ? std::string() : argument.text();
@@ -63,10 +86,18 @@ void ReadCommandLineArgument(const GuiString& argument) {
   // Switches begin with "/"; the layer reads a "/" anywhere else as a directory separator,
   // so "dir/pack" and "D:/down/pack" are archive names.
   if (text.front() == '/') {
-    if (const Switch* s = MatchingSwitch(SwitchKey(text))) s->apply(text);
+    if (const Switch* s = MatchingSwitch(SwitchKey(text))) {
+      s->apply(text);
+    } else if (text.find('/', 1) != std::string::npos) {
+      RefuseArchive(text, HostPathText);  // "/tmp/pack.zip": a path of the host
+    }
     return;
   }
   ArchiveToOpen = GuiQueryFullName(argument);
+  if (ArchiveToOpen.isNothing())
+    RefuseArchive(text, ReasonOfUnusableName(text));
+  else
+    CommandLineArchiveRefusal = "";
 }
 
 void ReadCommandLine() {

@@ -10,6 +10,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/command_line.h"
 #include "archiver/open_archive.h"
 #include "archiver/sort_listing.h"
 #include "gui/dir.h"
@@ -20,6 +21,7 @@
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "mainwindow/main_buttons.h"
+#include "mainwindow/main_create.h"
 
 namespace {
 
@@ -124,6 +126,13 @@ void ThdMainOpenSetup() {
 
 void MainOpenWithWindows() {
   MainDisableZipChangeButtons();
+  if (GuiLen(CommandLineArchiveRefusal) > 0) {
+    OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
+            CommandLineArchiveRefusal);
+    CommandLineArchiveRefusal = "";
+    SetMainButtons();
+    return;
+  }
   GuiString checked;
   switch (MainOpen(AskForArchive, &checked)) {
     case MainOpenResult::Started:

@@ -104,4 +104,31 @@ TEST_F(CommandLine, SwitchesAndArchiveNames) {
   }
 }
 
+TEST_F(CommandLine, ArchiveNamesThatCannotBeUsedAreRefusedWithTheName) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* refused;  // the name the message starts with; "" when none is refused
+  } rows[] = {
+      {{"/tmp/pack.zip"}, "/tmp/pack.zip"},  // a host path, never a switch
+      {{"a|b.zip"}, "a|b.zip"},
+      {{"line\nend.zip"}, "line?end.zip"},
+      {{"q:\\pack.zip"}, "q:\\pack.zip"},
+      {{"/tmp/pack.zip", "good.zip"}, ""},  // the last name wins
+      {{"/x=pack"}, ""},                    // an unknown switch stays ignored
+  };
+  for (const auto& row : rows) {
+    AssignProgramDefaults();
+    CrLf = "\r\n";
+    CommandLineArchiveRefusal = "";
+    for (const char* argument : row.arguments) ReadCommandLineArgument(GuiString(argument));
+    const std::string refusal = Shown(CommandLineArchiveRefusal);
+    if (*row.refused) {
+      EXPECT_EQ(refusal.rfind(std::string(row.refused) + "\r\n", 0), 0u) << refusal;
+      EXPECT_EQ(Shown(ArchiveToOpen), "(Nothing)") << row.refused;
+    } else {
+      EXPECT_EQ(refusal, "") << row.arguments.back();
+    }
+  }
+}
+
 }  // namespace

@@ -28,6 +28,10 @@ void TellSettingsNotSaved();
 // argument that starts with "/" and matches no switch is ignored. Any other argument is an
 // archive name (a "/" inside it is a directory separator), and the last one wins.
 void ReadCommandLineArgument(const GuiString& argument);
+// The message for an archive name of the command line that cannot be used (a host path,
+// a character no file name holds, too long, no drive of this system), "" when there is
+// none; the first open shows it in place of the open dialog.
+extern GuiString CommandLineArchiveRefusal;
 // Appends ".zip" to ArchiveToOpen when it is neither blank nor holds a "." anywhere (a
 // "." in a directory name counts).
 void AddZipExtension();
