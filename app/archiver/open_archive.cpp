@@ -287,6 +287,9 @@ MainOpenResult MainOpen(ArchiveChooser choose, GuiString* checkedName) {
   name = ArchiveNameWithZipRule(name);
   if (checkedName != nullptr) *checkedName = name;
   if (!FileDoesExist(name)) return MainOpenResult::ArchiveMissing;
+  // A FIFO would hold every reader of it until something writes to it.
+  if (USHORT bits = 0; GuiGetAttr(name, &bits) == GuiFileOk && (bits & GuiAttrSystem) != 0)
+    return MainOpenResult::NotAFile;
 
   CurrentArchive = name;
   CommentsNeeded = 1;

@@ -22,6 +22,7 @@ timespec ToTimespec(const statx_timestamp& t) {
 void FromStatx(const struct statx& sx, HostStatus& out) {
   out = HostStatus();
   out.isDirectory = S_ISDIR(sx.stx_mode);
+  out.isSpecial = !out.isDirectory && !S_ISREG(sx.stx_mode) && !S_ISLNK(sx.stx_mode);
   out.mode = sx.stx_mode & 07777;
   if (!out.isDirectory && !S_ISLNK(sx.stx_mode)) {
     out.size = sx.stx_size;
@@ -95,6 +96,7 @@ int StatHostFd(int fd, HostStatus& out) {
 ULONG AttributesOf(const HostStatus& st, std::string_view name) {
   ULONG attr = FILE_ARCHIVED;
   if (st.isDirectory) attr |= FILE_DIRECTORY;
+  if (st.isSpecial) attr |= FILE_SYSTEM;
   if (!(st.mode & S_IWUSR)) attr |= FILE_READONLY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= FILE_HIDDEN;
   return attr;

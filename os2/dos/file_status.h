@@ -1,5 +1,6 @@
 // The status of a host file as OS/2 describes it: read-only is the lack of the owner's
-// write bit, hidden a name starting with ".", archive always set, system never; the
+// write bit, hidden a name starting with ".", archive always set, system for a host special
+// file (a FIFO, socket or device), which no program can read as a file; the
 // three dates are local FDATE/FTIME pairs (creation is the birth time where the file
 // system keeps one, else the last write).
 #pragma once
@@ -14,6 +15,7 @@ namespace os2 {
 // What the layer takes from a host file's status.
 struct HostStatus {
   bool isDirectory = false;
+  bool isSpecial = false;  // neither a regular file, a directory nor a link
   unsigned mode = 0;  // host permission bits
   unsigned long long size = 0;
   unsigned long long allocated = 0;  // bytes the file takes on disk

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -246,6 +247,14 @@ TEST_F(OpenArchiveTest, AListingCutShortByAFullDiskIsDoubted) {
   Open("C:\\arch\\many.zip");
   EXPECT_EQ(MainOpenBuild(), 0);
   EXPECT_EQ(Text(ListingDoubt), "");
+}
+
+TEST_F(OpenArchiveTest, AFifoNamedLikeAnArchiveIsNeverOpened) {
+  ASSERT_EQ(mkfifo((root_ + "/arch/pipe.zip").c_str(), 0600), 0);
+  ArchiveToOpen = "C:\\arch\\pipe.zip";
+  GuiString checked;
+  EXPECT_EQ(MainOpen(nullptr, &checked), MainOpenResult::NotAFile);
+  EXPECT_EQ(Text(checked), "C:\\arch\\pipe.zip");
 }
 
 TEST_F(OpenArchiveTest, AnArchiveNamedLikeAnOptionIsStillAnArchive) {

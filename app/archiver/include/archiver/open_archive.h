@@ -13,6 +13,7 @@ enum class MainOpenResult {
   UnZipProgramMissing,  // the UnZip program is neither a file nor on the search path
   Cancelled,            // no name to open (the open dialog was cancelled or is not there)
   ArchiveMissing,       // the name, after the ".zip" rule, is not an existing file
+  NotAFile,             // it names a special file of the host (a FIFO, a device): never read
 };
 
 // Asks the user for an archive (the open dialog); Nothing for Cancel.
