@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/globals.h"
@@ -121,6 +120,7 @@ class Program {
     return Run(args, "", out ? out : &ignored);
   }
   void Must(const std::vector<std::string>& args) {
+    if (getenv("EXTRACT_BENCH_TRACE")) std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "");
     if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
   }
   // One extraction through the window into out: from OK until the run's end shows.
@@ -132,11 +132,12 @@ class Program {
     Must({"key", "Shift+Home"});
     Must({"type", DrivePath(out)});
     const auto start = Clock::now();
-    std::thread press([this] { Pmctl({"click", "1", "--frame", "3032"}); });
+    // The click returns once the program has taken it (the progress window then runs).
+    Pmctl({"click", "1", "--frame", "3032"});
     Must({"wait", "--frame", "3000", "--id", "3030", "--text",
           "Extracted from " + archiveName + " done", "--timeout", "600"});
     const double seconds = Seconds(Clock::now() - start);
-    press.join();
+    if (getenv("EXTRACT_BENCH_TRACE")) std::fprintf(stderr, "extracted in %.3f s\n", seconds);
     // The next run must not find this run's end text.
     Must({"wait", "--frame", "3000", "--timeout", "30"});
     return seconds;
