@@ -114,11 +114,13 @@ std::string Quoted(std::string_view argument) {
 
 }  // namespace
 
-GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
-  if (text.isNothing()) return GuiString();
+namespace {
+
+// The argument of the use, unquoted; false when a command line cannot carry the text.
+bool Argument(const GuiString& text, ArgumentUse use, std::string& argument) {
+  if (text.isNothing()) return false;
   const std::string_view view = text.text();
-  if (RefusalOf(view, use) != Refusal::None) return GuiString();
-  std::string argument;
+  if (RefusalOf(view, use) != Refusal::None) return false;
   switch (use) {
     case ArgumentUse::Archive:
       argument = ArchiveName(text, true);
@@ -136,7 +138,21 @@ GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
       argument = view;
       break;
   }
+  return true;
+}
+
+}  // namespace
+
+GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
+  std::string argument;
+  if (!Argument(text, use, argument)) return GuiString();
   return GuiString(Quoted(argument).c_str());
+}
+
+GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
+  std::string argument;
+  if (!Argument(text, use, argument)) return GuiString();
+  return GuiString(argument.c_str());
 }
 
 GuiString CommandLineRefusal(const GuiString& text) {

@@ -110,6 +110,38 @@ TEST_F(CommandLineTest, AMemberNameMatchesOnlyItselfInUnZipAndZip) {
   }
 }
 
+// Lines of a list file that Zip reads with "-@": each deletes exactly its own member, and
+// the blanks around a name stay part of it.
+TEST_F(CommandLineTest, AListFileLineMatchesOnlyItsOwnMember) {
+  std::vector<std::string> members(std::begin(kAwkwardMembers), std::end(kAwkwardMembers));
+  members.insert(members.end(), {" a", "a "});
+  for (const std::string& name : members) Put("src/" + name, name);
+  ZipSource("l.zip");
+  std::string lines;
+  for (const std::string& name : members) {
+    if (name == "a" || name == "b" || name == "a ") continue;
+    const GuiString entry = ListFileEntry(name.c_str(), ArgumentUse::Member);
+    ASSERT_FALSE(entry.isNothing()) << name;
+    lines += std::string(entry.text()) + "\n";
+  }
+  Put("work/list.txt", lines);
+  const LONG rc = RunProg("Z:\\usr\\bin\\zip",
+                          GuiString("-d ") +
+                              CommandLineArgument("C:\\arch\\l.zip", ArgumentUse::ZipArchive) +
+                              " -@",
+                          "C:\\work\\list.txt", "nul", ErrorFile);
+  EXPECT_EQ(rc, 0);
+  std::istringstream left(Names(CommandLineArgument("C:\\arch\\l.zip", ArgumentUse::Archive)));
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(left, line);) kept.push_back(line);
+  std::sort(kept.begin(), kept.end());
+  // "C:/" is the folder entry of "C:/x".
+  EXPECT_EQ(kept, (std::vector<std::string>{"C:/", "a", "a ", "b"}));
+  // What a command line cannot carry, a list line cannot either.
+  EXPECT_TRUE(ListFileEntry("x\ny", ArgumentUse::Member).isNothing());
+  EXPECT_TRUE(ListFileEntry("a\"b", ArgumentUse::Member).isNothing());
+}
+
 TEST_F(CommandLineTest, AnArchiveNameListsOnlyItsOwnArchive) {
   Put("src/inner.txt", "1");
   fs::create_directories(root_ + "/arch/[d]");

@@ -32,6 +32,11 @@ enum class ArgumentUse {
 // character, or an empty name.
 GuiString CommandLineArgument(const GuiString& text, ArgumentUse use);
 
+// The same argument as one line of a list file that the program reads with "-@": escaped
+// alike, without the quotes (a list line is taken as it stands, blanks included). Nothing
+// for the texts that CommandLineArgument refuses.
+GuiString ListFileEntry(const GuiString& text, ArgumentUse use);
+
 // The message naming a refused text and why it was refused, for the box the caller shows
 // (with the language text CommandLineRefusalCaption as its caption).
 GuiString CommandLineRefusal(const GuiString& text);
