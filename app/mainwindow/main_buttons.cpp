@@ -26,12 +26,12 @@ struct Command {
 };
 
 // Commands whose windows or threads this program does not have yet (view,
-// print, delete, add, self-extractor, check-out and its test and
+// print, add, self-extractor, check-out and its test and
 // extraction): they stay disabled whatever the archive and the selection allow.
 constexpr USHORT UnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
-                                       MenuViewSelected, MenuPrint,   MenuDelete,  MenuAdd};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_DELETE,
-                                       IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
+                                       MenuViewSelected, MenuPrint,   MenuAdd};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_ADD,
+                                       IDC_MAIN_CHECKOUT};
 
 template <typename T, size_t N>
 bool Contains(const T (&values)[N], T value) {

@@ -1,20 +1,25 @@
 // The commands that open the windows of the other operations: add, delete, print, view,
-// search and CheckOut. The add's checks and its new-archive step stand; the windows and
-// threads of those operations do not exist yet, so a command stops where its window would
-// open, and the others do nothing beyond their trace (their buttons and menu items stay
-// disabled).
+// search and CheckOut. The delete window stands; the add's checks and its new-archive step
+// stand, but its window does not exist yet, so the add stops where its window would open;
+// the others do nothing beyond their trace (their buttons and menu items stay disabled).
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "update/delete_window.h"
+#include "app/window_placement.h"
+#include "gui/list.h"
+#include "gui/properties.h"
 
 using namespace main_commands;
 
 namespace {
 
 constexpr LONG ZipMissingText = 5098, ZipMissingCaption = 5099;
+constexpr LONG DeleteArchiveMissingText = 5015, DeleteArchiveMissingCaption = 5016;
+constexpr LONG NothingSelectedText = 5063, NothingSelectedCaption = 5064;
 
 // A program that is neither an existing file nor found along PATH.
 bool ProgramMissing(const GuiString& program) {
@@ -60,4 +65,18 @@ void MainPrintSelected() {
 void MainDeleteSelected() {
   CurrentProcedure = "MainDeleteSelected";
   LogCall();
+  MainDisableZipChangeButtons();
+  if (QueryExists(CurrentArchive) != 0) {
+    InformationBox(MainFrame, DeleteArchiveMissingCaption,
+                   NamedText(CurrentArchive, DeleteArchiveMissingText));
+    SetMainButtons();
+    return;
+  }
+  if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
+    InformationBox(MainFrame, NothingSelectedCaption, WLS(NothingSelectedText));
+    SetMainButtons();
+    return;
+  }
+  EnableMainButton(DeleteButtonId, false);
+  RunDeleteFrame();
 }

@@ -88,7 +88,7 @@ constexpr MenuItemEntry PopupItems[] = {
 constexpr USHORT UnbuiltCommands[] = {
     MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
     MenuTessaly,      MenuSearch,  MenuViewSelected, MenuPrint,
-    MenuDelete,       MenuAdd,     MenuProductInformation,
+    MenuAdd,          MenuProductInformation,
 };
 
 HWND NewMenu(USHORT windowId) {

@@ -102,6 +102,9 @@ void DoMenuCommand(USHORT id) {
     case MenuFileDelete:
       MainFileDelete();
       break;
+    case MenuDelete:
+      MainDeleteSelected();
+      break;
     case MenuFind:
       RunFindWindow();
       break;

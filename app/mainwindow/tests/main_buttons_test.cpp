@@ -14,10 +14,10 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_DELETE,
-                                         IDC_MAIN_ADD,  IDC_MAIN_CHECKOUT};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_ADD,
+                                         IDC_MAIN_CHECKOUT};
 constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
-                                        MenuViewSelected, MenuPrint,   MenuDelete,  MenuAdd};
+                                        MenuViewSelected, MenuPrint,   MenuAdd};
 
 // What one state of the archive and the list allows.
 struct Allowed {
@@ -87,6 +87,9 @@ TEST_F(MainButtons, FollowTheArchiveTheListAndTheSelection) {
     EXPECT_EQ(ButtonEnabled(IDC_MAIN_COMMENTS), c.comment != 0);
     EXPECT_EQ(ItemEnabled(MenuViewComments), c.comment != 0);
     EXPECT_EQ(ItemEnabled(MenuView), c.comment != 0);
+    // Delete, its button and its item, follows the selection.
+    EXPECT_EQ(ButtonEnabled(IDC_MAIN_DELETE), !c.selected.empty());
+    EXPECT_EQ(ItemEnabled(MenuDelete), !c.selected.empty());
     ExpectAlwaysOn();
     ExpectUnavailableDisabled();
   }

@@ -105,6 +105,8 @@ class QuillarnSession : public ::testing::Test {
 
   Result Pmctl(std::vector<std::string> args) {
     args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
+    // The automation socket answers only its own user: pmctl runs as the program's user.
+    args.insert(args.begin(), pmctlRunAs_.begin(), pmctlRunAs_.end());
     return pmctl_test::RunProgram(args, pmctl_test::Environment({}));
   }
 
@@ -148,6 +150,7 @@ class QuillarnSession : public ::testing::Test {
   std::filesystem::path socket_;
   std::filesystem::path temporary_;
   std::unique_ptr<Child> program_;
+  std::vector<std::string> pmctlRunAs_;  // e.g. setpriv and its arguments; empty: this user
 
  private:
   static bool Inside(const std::vector<Fields>& all, const Fields& w, const std::string& frame) {

@@ -1,0 +1,303 @@
+// Deleting members as a user meets it: the built program on an archive made by the real
+// Zip, members selected in the main list, the delete window confirmed through pmctl; what
+// is left is read back with the real UnZip, byte for byte.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <set>
+#include <thread>
+
+#include "quillarn_session.h"
+
+using namespace quillarn_test;
+
+namespace {
+
+constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122;
+constexpr int kQuestionBox = 6, kNo = 7, kViewer = 3090;
+
+// Names that a pattern, an option or a trimmed name would confuse with others (as many as
+// the main list shows at once, so that pmctl can select each).
+const std::vector<std::string> kMembers = {"a",        "b",   " a ",  "[ab]",        "b*",
+                                           "-T -TT x", "x y", "d\\e", "\xC3\xBC.txt"};
+
+// An EAT_ASCII value as the comment attributes store it.
+std::string AsciiValue(const std::string& text) {
+  return std::string{'\xFD', '\xFF', char(text.size() & 0xFF), char(text.size() >> 8)} + text +
+         std::string(1, '\0');
+}
+
+std::string Attribute(const std::filesystem::path& file, const char* name) {
+  char value[4096];
+  const ssize_t n = getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? "<none>" : std::string(value, size_t(n));
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DeleteEndToEnd : public QuillarnSession {
+ protected:
+  void SetUp() override {
+    QuillarnSession::SetUp();
+    std::filesystem::create_directories(temporary());
+    setenv("TMPDIR", temporary().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    QuillarnSession::TearDown();
+  }
+  std::filesystem::path temporary() const { return dir_ / "tmp"; }
+
+  // The archive of kMembers, each holding its own name, with a subject attribute.
+  std::filesystem::path MakeArchive() {
+    const std::filesystem::path src = dir_ / "src";
+    std::filesystem::create_directories(src);
+    std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-X", (dir_ / "del.zip").string(), "--"};
+    for (const std::string& name : kMembers) {
+      std::ofstream(src / name, std::ios::binary) << name;
+      argv.push_back(name);
+    }
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(src);
+    const Result zip = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(zip.code, 0) << zip.err;
+    const std::filesystem::path archive = dir_ / "del.zip";
+    SetSubject(archive);
+    return archive;
+  }
+  static void SetSubject(const std::filesystem::path& archive) {
+    const std::string subject = AsciiValue("Kept subject");
+    EXPECT_EQ(setxattr(archive.c_str(), "user..SUBJECT", subject.data(), subject.size(), 0), 0);
+  }
+  static std::string Totals(const std::vector<std::string>& names) {
+    size_t bytes = 0;
+    for (const std::string& n : names) bytes += n.size();
+    return "(" + std::to_string(bytes) + " bytes in " + std::to_string(names.size()) +
+           " files/dirs)";
+  }
+
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err << Output();
+  }
+  std::string Field(int frame, int id, const std::string& key) {
+    auto w = Control(frame, id);
+    return w && w->count(key) ? w->at(key) : "<none>";
+  }
+  std::vector<std::string> Items(int frame, int id) {
+    std::vector<std::string> out;
+    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
+                                      .Elements()
+                                      .value_or(std::vector<std::string>{}))
+      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
+    return out;
+  }
+  // Selects the main-list lines of these member names; answers their lines.
+  std::vector<std::string> SelectMembers(const std::set<std::string>& names) {
+    std::vector<std::string> args = {"select", std::to_string(kList)}, lines;
+    std::string indexes;
+    const std::vector<std::string> shown = Items(kMain, kList);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i].size() > 28 && names.count(shown[i].substr(28))) {
+        args.push_back(std::to_string(i));
+        lines.push_back(shown[i]);
+        indexes += (indexes.empty() ? "" : ",") + std::to_string(i);
+      }
+    }
+    EXPECT_EQ(lines.size(), names.size());
+    args.insert(args.end(), {"--frame", std::to_string(kMain)});
+    Do(args);
+    // The selection counter enables Delete once it has counted them all.
+    const std::string counted = std::to_string(lines.size()) + " selected, ";
+    for (int i = 0; i < 100 && (Field(kMain, 3017, "enabled") != "true" ||
+                                Field(kMain, 3031, "text").rfind(counted, 0) != 0);
+         ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Field(kMain, kList, "selected"), "[" + indexes + "]");
+    EXPECT_EQ(Field(kMain, 3031, "text").rfind(counted, 0), 0u) << Field(kMain, 3031, "text");
+    return lines;
+  }
+  // Waits until a showing window's text holds the words.
+  bool Says(const std::string& words) {
+    for (int i = 0; i < 100; ++i) {
+      for (const Fields& w : Windows())
+        if (w.at("visible") == "true" && w.at("text").find(words) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The open shows the archive's comment attributes first (AutoComments is on).
+  void CloseCommentViewer() {
+    ASSERT_TRUE(Shows(kViewer, 30)) << Output();
+    Do({"click", "3053", "--frame", std::to_string(kViewer)});
+    ASSERT_TRUE(Gone(kViewer));
+  }
+  bool Shows(int frame, int seconds) {
+    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
+               .code == 0;
+  }
+  bool Gone(int frame) {
+    for (int i = 0; i < 300; ++i) {
+      bool showing = false;
+      for (const Fields& w : Windows())
+        showing = showing || (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame));
+      if (!showing) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The members of the archive as the real UnZip names them, sorted.
+  std::vector<std::string> Members(const std::filesystem::path& archive) {
+    const Result r = pmctl_test::RunProgram({"/usr/bin/unzip", "-Z1", archive.string()},
+                                            pmctl_test::Environment({}));
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Zip's temporary files ("zi" and six characters) anywhere under the test's folder.
+  std::vector<std::string> ZipTemporaries() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == 8 && name.rfind("zi", 0) == 0) out.push_back(e.path().string());
+    }
+    return out;
+  }
+};
+
+TEST_F(DeleteEndToEnd, TheSelectedMembersGoAndNothingElseTheCommentsStay) {
+  const auto archive = MakeArchive();
+  Start({DrivePath(archive)});
+  CloseCommentViewer();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
+
+  const std::set<std::string> gone = {" a ", "[ab]", "b*",          "-T -TT x",
+                                      "x y", "d\\e", "\xC3\xBC.txt"};
+  const std::vector<std::string> lines = SelectMembers(gone);
+  Do({"click", "3017", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kDelete, 10)) << Output();
+  // The window lists the selected lines as they stand, every one selected.
+  EXPECT_EQ(Items(kDelete, kDeleteList), lines);
+  EXPECT_EQ(Field(kDelete, kDeleteList, "selected"), "[0,1,2,3,4,5,6]");
+  Do({"click", "1", "--frame", std::to_string(kDelete)});
+  // The open that follows shows the attributes again, now with the history entry.
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(kDelete)) << Output();
+
+  // The archive is opened again and shows what is left.
+  const std::vector<std::string> kept = {"a", "b"};
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kept), 30)) << Field(kMain, 3020, "text") << Output();
+  EXPECT_EQ(Members(archive), kept);
+  for (const std::string& name : kept) {
+    const Result r = pmctl_test::RunProgram({"/usr/bin/unzip", "-p", archive.string(), name},
+                                            pmctl_test::Environment({}));
+    EXPECT_EQ(r.out, name);
+  }
+  // The comment attributes stay, with the history entry of the change.
+  EXPECT_EQ(Attribute(archive, "user..SUBJECT"), AsciiValue("Kept subject"));
+  EXPECT_NE(Attribute(archive, "user..HISTORY").find("Quillarn Change "), std::string::npos);
+  EXPECT_TRUE(ZipTemporaries().empty());
+}
+
+// Zip finds nothing to delete (the member went meanwhile): its message is shown, the
+// archive and its attributes stay as they were, and the program goes on.
+TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
+  const auto archive = MakeArchive();
+  Start({DrivePath(archive)});
+  CloseCommentViewer();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
+  SelectMembers({"b"});
+  const Result host = pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-d", archive.string(), "b"},
+                                             pmctl_test::Environment({}));
+  ASSERT_EQ(host.code, 0) << host.err;
+  SetSubject(archive);  // the host's Zip wrote a new file without it
+  const std::string before = FileBytes(archive);
+
+  Do({"key", "Alt+D"});  // the accelerator of Delete
+  ASSERT_TRUE(Shows(kDelete, 10));
+  Do({"click", "1", "--frame", std::to_string(kDelete)});
+  // The question whether to see Zip's output, then the output itself.
+  ASSERT_TRUE(Shows(kQuestionBox, 20)) << Output();
+  Do({"key", "Enter"});
+  EXPECT_TRUE(Says("zip error: Nothing to do!")) << Pmctl({"windows"}).out;
+  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(kDelete)) << Output();
+
+  std::vector<std::string> left = kMembers;
+  left.erase(std::find(left.begin(), left.end(), "b"));
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(left), 30)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  EXPECT_EQ(Attribute(archive, "user..SUBJECT"), AsciiValue("Kept subject"));
+  EXPECT_EQ(Attribute(archive, "user..HISTORY"), "<none>");
+  EXPECT_TRUE(ZipTemporaries().empty());
+  EXPECT_EQ(Field(kMain, 3017, "enabled"), "false");  // nothing selected after the open
+}
+
+// A user who may not write the archive: Zip's refusal is shown and the archive stays.
+TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const auto archive = MakeArchive();
+  const std::filesystem::path user = dir_ / "user";
+  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(archive.c_str(), 0444), 0);
+  const std::string before = FileBytes(archive);
+
+  const std::vector<std::string> runAs = {
+      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+      "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
+  socket_ = user / "pm.sock";
+  pmctlRunAs_ = runAs;
+  std::vector<std::string> argv = runAs;
+  argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(archive)});
+  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
+      argv,
+      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                               {"HOME", (user / "home").string()},
+                               {"XDG_RUNTIME_DIR", (user / "run").string()},
+                               {"TMPDIR", (user / "tmp").string()},
+                               {"PM_SCREEN", "headless"}},
+                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+      out, out));
+  close(out);
+  CloseCommentViewer();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
+
+  SelectMembers({"a", "x y"});
+  Do({"click", "3017", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kDelete, 10));
+  Do({"click", "1", "--frame", std::to_string(kDelete)});
+  // One refusal for the run of "x y", one for the list run of "a".
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(Shows(kQuestionBox, 20)) << run << Output();
+    Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+    if (run == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(kDelete)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  EXPECT_EQ(Attribute(archive, "user..SUBJECT"), AsciiValue("Kept subject"));
+  EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+}  // namespace

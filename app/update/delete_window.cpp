@@ -1,0 +1,393 @@
+// DeleteFrame and ThdDelete: the selected members confirmed in a window of their own, then
+// deleted by the Zip program; the archive file's comment attributes are put back with the
+// history entry once the archive changed, and the archive is opened again.
+#include "update/delete_window.h"
+
+#include <string>
+
+#include "../resources/dialogs/delete_window_ids.h"
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "archiver/listing.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "extract/progress_window.h"
+#include "extract/unzip_window.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/file.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_events.h"
+#include "update/ea_comments_write.h"
+
+namespace {
+
+constexpr LONG TitleText = 1808, HeadingText = 1809, DeleteText = 1810;
+constexpr LONG CancelText = 21, HelpText = 19, SaveSettingsText = 22;
+constexpr LONG ZipMissingText = 5065, ZipMissingCaption = 5066;
+constexpr LONG NothingSelectedText = 5063, NothingSelectedCaption = 5064;
+constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046;
+constexpr USHORT HelpPanel = 5015;
+constexpr USHORT CheckState = 15;
+constexpr const char* PlacementKey = "Delete Window Settings";
+constexpr LONG LongestName = 9999;
+
+// What the thread works on, taken from the window when Delete is pressed, so that it never
+// reads the window's controls.
+struct DeleteJob {
+  std::vector<GuiString> names;  // of the selected lines, in list order
+  LONG total = 0;                // every line of the list
+  GuiString program, archive, eaText;
+};
+DeleteJob PendingDelete;
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(DeleteFrame, control, id, kind);
+}
+void Enable(LONG id, bool on) {
+  GuiWindowRef button;
+  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
+}
+void Inform(LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(DeleteFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+bool ThreadRuns() {
+  return ThdDeleteHandle.record() != nullptr && GuiThreadAlive(ThdDeleteHandle.record());
+}
+bool SaveSettingsChecked() {
+  GuiWindowRef box;
+  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), CheckState) != 0;
+}
+
+void Create() {
+  CurrentProcedure = "DeleteFrame.Create";
+  LogCall();
+  ThdDeleteHandle = GuiNoThread();
+  SetFrameTitle(DeleteFrame, WLS(TitleText));
+  GuiWindowRef main, list;
+  GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
+  Control(list, IDC_DELETE_LIST, "Listbox");
+  for (LONG i = GuiListNextSelected(main, LIT_FIRST); i >= 0; i = GuiListNextSelected(main, i)) {
+    const LONG at = GuiListInsert(list, LIT_END, GuiListItemText(main, i));
+    if (at >= 0) GuiListSelect(list, at, 1);
+  }
+  const struct {
+    LONG id;
+    const char* kind;
+    LONG text;
+  } captions[] = {{IDC_DELETE_HELP, "Push Button", HelpText},
+                  {IDC_DELETE_DELETE, "Push Button", DeleteText},
+                  {IDC_DELETE_CANCEL, "Push Button", CancelText},
+                  {IDC_DELETE_HEADING, "Static Text", HeadingText},
+                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", SaveSettingsText}};
+  for (const auto& c : captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), CheckState,
+                 CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  RestoreWindowSettings(DeleteFrame, DeleteFrame.window, PlacementKey);
+}
+
+bool Minimized() { return GuiGetPropertyLong(DeleteFrame, GUIPROP_HEIGHT) < 100; }
+
+void Size() { GuiSetProperty(MainFrame, GUIPROP_VISIBLE, Minimized() ? 0 : 1); }
+
+void Activate() {
+  if (Minimized()) GuiRestore(DeleteFrame);
+}
+
+// A refusal of the Delete button: the box, and the window idle again.
+void Refuse(LONG caption, const GuiString& text) {
+  Inform(caption, text);
+  Enable(IDC_DELETE_DELETE, true);
+  Enable(IDC_DELETE_CANCEL, true);
+}
+
+void DeleteClick() {
+  CurrentProcedure = "DeleteFrame.DeleteButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  Enable(IDC_DELETE_DELETE, false);
+  Enable(IDC_DELETE_CANCEL, false);
+  GuiKill(ErrorFile);
+  const GuiString program = CommittedSettings.ZipProgram;
+  if (QueryExists(program) != 0 && SearchPath(program) != 0) {
+    Refuse(ZipMissingCaption, program + CrLf + WLS(ZipMissingText));
+    return;
+  }
+  GuiWindowRef list;
+  Control(list, IDC_DELETE_LIST, "Listbox");
+  if (GuiListNextSelected(list, LIT_FIRST) < 0) {
+    Refuse(NothingSelectedCaption, WLS(NothingSelectedText));
+    return;
+  }
+  if (ChangeDirectory(WorkDirectory) != 0) {
+    Refuse(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(TitleText));
+    return;
+  }
+  ChangeDirectory(StartDirectory);
+
+  DeleteJob job;
+  job.total = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i))
+    job.names.push_back(DeleteMemberOfLine(GuiListItemText(list, i)));
+  job.program = program;
+  job.archive = CurrentArchive;
+  job.eaText = ArchiveEAText;
+  PendingDelete = std::move(job);
+
+  StopRequested = 0;
+  ProgressMode = "";
+  ProgressTitle = WLS(TitleText);
+  PercentDone = 0;
+  ActiveFrame = DeleteFrame;
+  ThdDeleteHandle = GuiThreadStart(ThdDelete, ThreadStackSize, DeleteFrame);
+  const ProgramSettings& s = CommittedSettings;
+  if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0)
+    RunProgressFrame(MainFrame);
+  else
+    Enable(IDC_DELETE_CANCEL, true);
+}
+
+void StopRun() {
+  StopRequested = 1;
+  StopSession();
+}
+
+void CancelClick() {
+  CurrentProcedure = "DeleteFrame.CancelButton.Click";
+  if (ThreadRuns())
+    StopRun();
+  else
+    GuiDismissDialog(DeleteFrame, 0);
+}
+
+// A close while the thread runs stops the run instead; the window closes at its end.
+LONG CloseQuery() {
+  if (!ThreadRuns()) return 1;
+  StopRun();
+  return 0;
+}
+
+void ThreadEnded(const GuiThreadHandle& thread) {
+  CurrentProcedure = "DeleteFrame.ThreadEnded";
+  LogCall();
+  if (!GuiThreadHandleEqual(thread, ThdDeleteHandle)) return;
+  ThdDeleteHandle = GuiNoThread();
+  StopRequested = 1;
+  ArchiveToOpen = CurrentArchive;
+  // A minimize while processing hid the main window with this one; it shows again.
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  GuiDismissDialog(DeleteFrame, 0);
+  MainFrameOpenButtonClick();
+}
+
+void HelpClick() {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HelpPanel);
+}
+
+void Destroy() {
+  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", PlacementKey, DeleteFrame.window);
+  ActiveFrame = GuiNoWindow();
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(DeleteFrame, "DeleteFrame");
+    e.control(IDC_DELETE_DELETE, "DeleteButton")
+        .control(IDC_DELETE_CANCEL, "CancelButton")
+        .control(IDC_DELETE_HELP, "HelpButton");
+    e.on("DeleteFrame.Create", Run<Create>);
+    e.on("DeleteFrame.Size", Run<Size>);
+    e.on("DeleteFrame.Activate", Run<Activate>);
+    e.on("DeleteFrame.DeleteButton.Click", Run<DeleteClick>);
+    e.on("DeleteFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("DeleteFrame.HelpButton.Click", Run<HelpClick>);
+    e.on("DeleteFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("DeleteFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread);
+      return 0;
+    });
+    e.on("DeleteFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+// The next entry of TempFiles, named after its number in the work directory; when every
+// entry is taken, the last one is used again.
+GuiString NextTempFile() {
+  if (TempFileCount < TempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
+  TempFiles[TempFileCount] =
+      WorkDirectory + "\\~QL" + GuiString(std::to_string(TempFileCount).c_str()) + ".tmp";
+  return TempFiles[TempFileCount];
+}
+
+// Zip tells why it did nothing ("name not matched", "Nothing to do!") on its standard
+// output: a failed run's output joins its error text, so that the error box shows it.
+void AppendOutputToErrorFile() {
+  GuiFile* from = nullptr;
+  if (GuiFileOpen(OutputFile, GuiFileModeRead | GuiFileModeText, &from) != GuiFileOk) return;
+  GuiFile* to = nullptr;
+  if (GuiFileOpen(ErrorFile, GuiFileModeAppend | GuiFileModeText, &to) == GuiFileOk) {
+    while (!GuiFileEof(from)) {
+      const GuiString line = GuiFileLineInput(from);
+      if (line.isNothing()) break;
+      GuiFilePrintLine(to, line);
+    }
+    GuiFileClose(to);
+  }
+  GuiFileClose(from);
+}
+
+void InformRefused(const GuiString& name) {
+  Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+}
+
+// The runs of one delete; true when one of them changed the archive.
+bool DeleteMembers(const DeleteJob& job, bool pkzip) {
+  const GuiString work = FullPath(WorkDirectory);
+  const GuiString prefix = DeletePrefix(pkzip, work.isNothing() ? GuiString("") : work);
+  const GuiString archive = CommandLineArgument(job.archive, ArgumentUse::ZipArchive);
+  if (archive.isNothing()) {
+    InformRefused(job.archive);
+    return false;
+  }
+  RunProgStart start;
+  start.directory = work;
+  bool changed = false;
+  const auto judge = [&](LONG result) {
+    if (result == 0) {
+      changed = true;
+    } else if (StopRequested != 1) {
+      AppendOutputToErrorFile();
+      ErrorMessage(DeleteFrame, result);
+    }
+  };
+
+  const GuiString listFile = NextTempFile();
+  GuiKill(listFile);
+  GuiFile* list = nullptr;
+  if (!pkzip && GuiFileOpen(listFile, GuiFileModeAppendRead | GuiFileModeText, &list) != GuiFileOk)
+    list = nullptr;
+  LONG done = 0, written = 0;
+  GuiString lastName;
+  for (const GuiString& name : job.names) {
+    if (StopRequested == 1) break;
+    ++done;
+    PercentDone = SHORT(job.total > 0 ? done * 100 / job.total : 100);
+    const DeleteItem item = DeleteItemFor(name, pkzip, prefix, archive);
+    if (item.kind == DeleteItem::Refused) {
+      InformRefused(name);
+    } else if (item.kind == DeleteItem::Single) {
+      ErrorActivity = GuiString("*Deleting (") + name + ")*";
+      start.literalFrom = item.literalFrom;
+      judge(RunProg(job.program, item.text, "", OutputFile, ErrorFile, start));
+    } else if (list != nullptr) {
+      GuiFilePrintLine(list, item.text);
+      ++written;
+      lastName = name;
+    } else {
+      InformRefused(name);
+    }
+  }
+  if (list != nullptr) GuiFileClose(list);
+  if (written > 0 && StopRequested != 1) {
+    ErrorActivity = GuiString("*Deleting (") + lastName + ")*";
+    start.literalFrom = 0;
+    judge(RunProg(job.program, DeleteListParameters(prefix, archive), listFile, OutputFile,
+                  ErrorFile, start));
+  }
+  return changed;
+}
+
+}  // namespace
+
+GuiString DeleteMemberOfLine(const GuiString& line) {
+  if (line.isNothing() || GuiLen(line) <= MainListNameColumn) return "";
+  return GuiMid(line, MainListNameColumn, LongestName);
+}
+
+GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory) {
+  const GuiString work = GuiLen(workDirectory) > 0
+                             ? CommandLineArgument(workDirectory, ArgumentUse::File)
+                             : GuiString();
+  if (pkzip) return work.isNothing() ? GuiString(" /del ") : " /temp=" + work + " /del ";
+  return work.isNothing() ? GuiString(" -d ") : " -b " + work + " -d ";
+}
+
+DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& prefix,
+                         const GuiString& archive) {
+  DeleteItem item;
+  if (pkzip || GuiInStr(name, " ", 1) > 0) {
+    const GuiString member = CommandLineArgument(name, ArgumentUse::Member);
+    if (member.isNothing()) return item;
+    const GuiString head = prefix + archive + " ";
+    item.kind = DeleteItem::Single;
+    item.text = head + member;
+    item.literalFrom = GuiLen(head);
+    return item;
+  }
+  const GuiString line = ListFileEntry(name, ArgumentUse::Member);
+  if (line.isNothing()) return item;
+  item.kind = DeleteItem::ListLine;
+  item.text = line;
+  return item;
+}
+
+GuiString DeleteListParameters(const GuiString& prefix, const GuiString& archive) {
+  return prefix + " -@ " + archive;
+}
+
+void ThdDelete() {
+  CurrentProcedure = "ThdDelete";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const DeleteJob job = PendingDelete;
+  const bool pkzip = ZipProgramIsPKZIP();
+  ErrorAction = "Delete";
+  ErrorOrigin = "Delete";
+  ErrorProgram = job.program;
+  // Zip writes a new archive file, which has none of the old one's attributes.
+  const StoredEAs kept = KeepStoredEAs(job.archive);
+  if (DeleteMembers(job, pkzip)) {
+    const APIRET rc = CommentsPutEAsAfterChange(job.eaText, kept);
+    if (rc != NO_ERROR) ReportCommentEAsNotKept(DeleteFrame, rc);
+  }
+  ListingNeeded = 1;
+}
+
+MRESULT DeleteFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  return Events().dispatch(window, message, first, second);
+}
+
+void RunDeleteFrame() {
+  GuiDefineFrame(DeleteFrame, DLG_DELETE, "Dialog", DeleteFrameDlgProc, 0);
+  GuiShowModal(DeleteFrame, MainFrame);
+}
