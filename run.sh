@@ -19,6 +19,12 @@ PM_SCREEN=headless PM_AUTOMATION="$work/pm.sock" "$build/bin/Quillarn" "$sample"
 program=$!
 "$pmctl" --socket "$work/pm.sock" wait --frame 3000 --timeout 30 >/dev/null
 sleep 2  # the listing is read on a thread of its own
+# The sample archive has a comment, which the open shows in the comments window: close it
+# so that the screenshot shows the main window.
+if "$pmctl" --socket "$work/pm.sock" wait --frame 3090 --timeout 5 >/dev/null 2>&1; then
+  "$pmctl" --socket "$work/pm.sock" click 3053 --frame 3090 >/dev/null
+  sleep 1
+fi
 "$pmctl" --socket "$work/pm.sock" screenshot "$build/screen.png"
 kill -TERM "$program"
 wait "$program" || true
