@@ -155,33 +155,86 @@ class ReadOnlyFile {
   HFILE handle_ = 0;
 };
 
-// The number of entries the archive's end record gives; -1 when it cannot be read. A
-// record is taken only where its comment length ends it at the end of the file, so a
-// signature inside the comment is never mistaken for it.
-LONGLONG ArchiveEntryCount(const GuiString& archive) {
-  ReadOnlyFile in(archive);
-  const LONGLONG size = QueryFileSize(archive);
-  if (!in || size < 22) return -1;
-  const LONG tail = static_cast<LONG>(std::min<LONGLONG>(size, 22 + 65535 + 20));
+// What the archive's end record says of its central directory.
+struct CentralDirectory {
+  LONGLONG entries = -1;  // -1 when no end record can be read
+  LONGLONG start = -1;    // where the directory's first entry is in the file; -1 beyond reach
+  LONGLONG size = 0;
+};
+
+// The archive's end record, 64-bit form included. A record is taken only where its comment
+// length ends it at the end of the file, so a signature inside the comment is never
+// mistaken for it. The directory's start is found back from the record, so data before the
+// archive (a self-extractor's stub) does not shift it.
+CentralDirectory FindCentralDirectory(const ReadOnlyFile& in, LONGLONG fileSize) {
+  CentralDirectory found;
+  if (!in || fileSize < 22) return found;
+  const LONG tail = static_cast<LONG>(std::min<LONGLONG>(fileSize, 22 + 65535 + 20));
   std::vector<unsigned char> bytes(static_cast<size_t>(tail));
-  if (in.ReadAt(-tail, FILE_END, bytes.data(), ULONG(tail)) != ULONG(tail)) return -1;
+  if (in.ReadAt(-tail, FILE_END, bytes.data(), ULONG(tail)) != ULONG(tail)) return found;
   for (LONG at = tail - 22; at >= 0; --at) {
     const unsigned char* p = bytes.data() + at;
     if (Little(p, 4) != 0x06054b50 || at + 22 + LONG(Little(p + 20, 2)) != tail) continue;
+    const LONGLONG recordAt = fileSize - tail + at;
     const std::uint32_t entries = Little(p + 10, 2);
-    if (entries != 0xFFFF) return entries;
+    if (entries != 0xFFFF) {
+      found.entries = entries;
+      found.size = Little(p + 12, 4);
+      if (found.size <= recordAt) found.start = recordAt - found.size;
+      return found;
+    }
     // The 64-bit end record, found through its locator just before the end record.
-    if (at < 20 || Little(p - 20, 4) != 0x07064b50 || Little(p - 20 + 12, 4) != 0) return -1;
+    if (at < 20 || Little(p - 20, 4) != 0x07064b50 || Little(p - 20 + 12, 4) != 0) return found;
     const std::uint32_t offset = Little(p - 20 + 8, 4);
-    unsigned char record[40];
+    unsigned char record[56];
     if (offset > 0x7FFFFFFF ||
         in.ReadAt(LONG(offset), FILE_BEGIN, record, sizeof record) != sizeof record ||
         Little(record, 4) != 0x06064b50)
-      return -1;
-    return static_cast<LONGLONG>(Little(record + 32, 4) |
-                                 static_cast<std::uint64_t>(Little(record + 36, 4)) << 32);
+      return found;
+    const auto Little64 = [&](int at64) {
+      return static_cast<LONGLONG>(Little(record + at64, 4) |
+                                   static_cast<std::uint64_t>(Little(record + at64 + 4, 4)) << 32);
+    };
+    found.entries = Little64(32);
+    found.size = Little64(40);
+    if (found.size >= 0 && found.size <= LONGLONG(offset)) found.start = offset - found.size;
+    return found;
   }
-  return -1;
+  return found;
+}
+
+// The number of entries the archive's end record gives; -1 when it cannot be read.
+LONGLONG ArchiveEntryCount(const GuiString& archive) {
+  return FindCentralDirectory(ReadOnlyFile(archive), QueryFileSize(archive)).entries;
+}
+
+// Whether an entry of the archive's central directory has a name of no characters. UnZip
+// reports such an entry under the name of the entry before it and writes its data over that
+// member's file. A directory that cannot be read or walked whole answers no: UnZip reports
+// what is wrong with it.
+bool HasNamelessMember(const GuiString& archive) {
+  ReadOnlyFile in(archive);
+  const LONGLONG fileSize = QueryFileSize(archive);
+  const CentralDirectory directory = FindCentralDirectory(in, fileSize);
+  if (directory.start < 0 || directory.start + directory.size > 0x7FFFFFFF) return false;
+  constexpr LONG HeaderSize = 46;
+  std::vector<unsigned char> window(std::size_t(1) << 20);
+  LONG windowAt = 0, windowLength = 0;  // the bytes of the file that the window holds
+  const LONG end = LONG(directory.start + directory.size);
+  for (LONG at = LONG(directory.start); at + HeaderSize <= end;) {
+    if (at < windowAt || at + HeaderSize > windowAt + windowLength) {
+      windowAt = at;
+      windowLength = LONG(in.ReadAt(at, FILE_BEGIN, window.data(),
+                                    ULONG(std::min<LONG>(end - at, LONG(window.size())))));
+      if (windowLength < HeaderSize) return false;
+    }
+    const unsigned char* p = window.data() + (at - windowAt);
+    if (Little(p, 4) != 0x02014b50) return false;
+    const LONG nameLength = LONG(Little(p + 28, 2));
+    if (nameLength == 0) return true;
+    at += HeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
+  }
+  return false;
 }
 
 // The number of lines of the file, and whether its last byte ends a line.
@@ -290,6 +343,7 @@ MainOpenResult MainOpen(ArchiveChooser choose, GuiString* checkedName) {
   // A FIFO would hold every reader of it until something writes to it.
   if (USHORT bits = 0; GuiGetAttr(name, &bits) == GuiFileOk && (bits & GuiAttrSystem) != 0)
     return MainOpenResult::NotAFile;
+  if (!UnZipProgramIsPKZIP() && HasNamelessMember(name)) return MainOpenResult::NamelessMember;
 
   CurrentArchive = name;
   CommentsNeeded = 1;

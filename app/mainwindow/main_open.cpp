@@ -31,7 +31,7 @@ constexpr LONG OpenDialogTitle = 1008;
 constexpr LONG VersionWord = 5043, UnZipMissingText = 5055;
 constexpr LONG ArchiveMissingText = 5059, ArchiveMissingTitle = 5060;
 constexpr LONG DriveText = 5121, NotReadyText = 5122, NotReadyTitle = 5123;
-constexpr LONG NotAFileText = 5190;
+constexpr LONG NotAFileText = 5190, NamelessMemberText = 5199;
 
 // The boxes of the open, owned by MainFrame, with the application's own help selected.
 SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& text) {
@@ -148,6 +148,10 @@ void MainOpenWithWindows() {
     case MainOpenResult::NotAFile:
       OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
               checked + CrLf + WLS(NotAFileText));
+      break;
+    case MainOpenResult::NamelessMember:
+      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
+              checked + CrLf + WLS(NamelessMemberText));
       break;
     case MainOpenResult::Cancelled:
       break;

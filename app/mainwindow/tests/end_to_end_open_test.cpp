@@ -171,4 +171,94 @@ TEST_F(OpenEndToEnd, AListingCutShortByAFullWorkDriveIsNotShown) {
   Exit();
 }
 
+// An archive of stored members written byte by byte, since Zip makes no member without a
+// name; the prefix stands for a self-extractor's stub before the archive.
+void WriteStoredZip(const std::filesystem::path& path,
+                    const std::vector<std::pair<std::string, std::string>>& members,
+                    const std::string& prefix = "") {
+  const auto crc32 = [](const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : data) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+  };
+  std::string out = prefix, directory;
+  const auto put = [](std::string& to, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to += static_cast<char>(value >> 8 * i & 0xFF);
+  };
+  for (const auto& [name, data] : members) {
+    const std::uint32_t offset = static_cast<std::uint32_t>(out.size() - prefix.size());
+    const std::uint32_t crc = crc32(data), size = static_cast<std::uint32_t>(data.size());
+    put(out, 0x04034b50, 4);
+    put(out, 10, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0x21, 2);
+    put(out, crc, 4), put(out, size, 4), put(out, size, 4);
+    put(out, static_cast<std::uint32_t>(name.size()), 2), put(out, 0, 2);
+    out += name + data;
+    put(directory, 0x02014b50, 4);
+    put(directory, 0x031E, 2), put(directory, 10, 2), put(directory, 0, 2), put(directory, 0, 2);
+    put(directory, 0, 2), put(directory, 0x21, 2);
+    put(directory, crc, 4), put(directory, size, 4), put(directory, size, 4);
+    put(directory, static_cast<std::uint32_t>(name.size()), 2);
+    for (int i = 0; i < 4; ++i) put(directory, 0, 2);  // extra, comment, disk, internal
+    put(directory, 0100644u << 16, 4), put(directory, offset, 4);
+    directory += name;
+  }
+  const std::uint32_t directoryAt = static_cast<std::uint32_t>(out.size() - prefix.size());
+  out += directory;
+  put(out, 0x06054b50, 4), put(out, 0, 2), put(out, 0, 2);
+  put(out, static_cast<std::uint32_t>(members.size()), 2);
+  put(out, static_cast<std::uint32_t>(members.size()), 2);
+  put(out, static_cast<std::uint32_t>(directory.size()), 4), put(out, directoryAt, 4);
+  put(out, 0, 2);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// UnZip lists a member without a name under the name of the one before it and extracts its
+// data over that member's file: such an archive is refused with a box, and left as it is.
+TEST_F(OpenEndToEnd, AnArchiveWithAMemberWithoutANameIsRefusedWithAMessage) {
+  const std::string stub(1500, '\x7f');
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string prefix;
+  } cases[] = {
+      {"between two members", {{"a.txt", "hello"}, {"", "nameless"}, {"b.txt", "bb"}}, ""},
+      {"first", {{"", "nameless"}, {"a.txt", "hello"}}, ""},
+      {"after a stub", {{"a.txt", "hello"}, {"", "nameless"}}, stub},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto archive = dir_ / "nameless.zip";
+    WriteStoredZip(archive, c.members, c.prefix);
+    const std::string before = Bytes(archive);
+    Start({DrivePath(archive)});
+    Do({"wait", "--frame", "5", "--text", "Name Not Usable", "--timeout", "20"});
+    bool said = false;
+    for (const Fields& w : Windows())
+      said = said || (w.count("text") && w.at("text").find("has no name") != std::string::npos);
+    EXPECT_TRUE(said) << "the box says why";
+    Do({"click", "1", "--frame", "5"});
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(Bytes(archive), before);
+    Do({"key", "F3"});
+    ASSERT_TRUE(Exit()) << Output();
+  }
+  // The same writer's archive with every member named is opened and listed.
+  const auto named = dir_ / "named.zip";
+  WriteStoredZip(named, {{"a.txt", "hello"}, {"c.txt", "nameless"}, {"b.txt", "bb"}}, stub);
+  Start({DrivePath(named)});
+  ASSERT_TRUE(TextBecomes(kMain, kTotals, "(15 bytes in 3 files/dirs)", 30))
+      << Field(kTotals, "text") << Output();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "c.txt", "b.txt"}));
+  Do({"key", "F3"});
+  EXPECT_TRUE(Exit());
+}
+
 }  // namespace

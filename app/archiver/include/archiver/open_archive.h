@@ -14,6 +14,7 @@ enum class MainOpenResult {
   Cancelled,            // no name to open (the open dialog was cancelled or is not there)
   ArchiveMissing,       // the name, after the ".zip" rule, is not an existing file
   NotAFile,             // it names a special file of the host (a FIFO, a device): never read
+  NamelessMember,       // a member has no name, which UnZip would take for the one before it
 };
 
 // Asks the user for an archive (the open dialog); Nothing for Cancel.
@@ -24,7 +25,8 @@ using ArchiveChooser = GuiString (*)();
 // active; the root of the default location's drive made current; the UnZip program
 // checked; then the name: ArchiveToOpen (consumed) or, without one, the chooser's answer
 // (without a chooser, the one given through MainOpenChosenArchive), whose extension becomes
-// DefaultExtension. The ".zip" rule applies, then the name must exist. checkedName, when
+// DefaultExtension. The ".zip" rule applies, then the name must exist, be an ordinary file
+// and, for Info-ZIP's UnZip, hold no member without a name. checkedName, when
 // given, receives the name that was checked (for the box of a missing archive).
 MainOpenResult MainOpen(ArchiveChooser choose = nullptr, GuiString* checkedName = nullptr);
 // The open dialog's answer for the next MainOpen without a chooser: Nothing for Cancel.
