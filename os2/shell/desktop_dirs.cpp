@@ -52,7 +52,36 @@ std::string UserDirsDesktop(const std::string& home) {
   return "";
 }
 
+// The absolute folders of a ":"-separated list, else of the fallback.
+std::vector<std::string> DirList(const char* name, const char* fallback) {
+  const char* value = ::getenv(name);
+  std::string list = value && *value ? value : fallback;
+  std::vector<std::string> out;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string dir = list.substr(start, end - start);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (!dir.empty() && dir.front() == '/') out.push_back(dir);
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> ConfigDirs() {
+  std::vector<std::string> out{ConfigDir(HomeDir())};
+  for (std::string& dir : DirList("XDG_CONFIG_DIRS", "/etc/xdg")) out.push_back(dir);
+  return out;
+}
+
+std::vector<std::string> ApplicationDirs() {
+  std::vector<std::string> out{ApplicationsDir()};
+  for (std::string& dir : DirList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    out.push_back(dir + "/applications");
+  return out;
+}
 
 std::string DesktopDir() {
   if (std::string dir = AbsoluteEnv("XDG_DESKTOP_DIR"); !dir.empty()) return dir;

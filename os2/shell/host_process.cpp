@@ -97,6 +97,17 @@ std::string FindHostProgram(const std::string& name) {
   }
 }
 
+std::string TerminalProgram() {
+  if (const char* configured = ::getenv("OS2_TERMINAL_COMMAND"); configured && *configured)
+    return FindHostProgram(configured);
+  const char* x = ::getenv("DISPLAY");
+  const char* wayland = ::getenv("WAYLAND_DISPLAY");
+  if (!(x && *x) && !(wayland && *wayland)) return "";
+  for (const char* name : {"x-terminal-emulator", "xterm"})
+    if (std::string found = FindHostProgram(name); !found.empty()) return found;
+  return "";
+}
+
 APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input) {
   if (argv.empty()) return ERROR_INVALID_PARAMETER;
   int ends[2];

@@ -13,6 +13,11 @@ namespace os2::shell {
 // executable file of that name along PATH; "" when there is none.
 std::string FindHostProgram(const std::string& name);
 
+// The host's terminal program for text-mode sessions: OS2_TERMINAL_COMMAND (found along
+// PATH), else x-terminal-emulator or xterm where a display is there; "" when there is
+// none. Each takes "-e program arguments...".
+std::string TerminalProgram();
+
 // Runs argv[0] (found along PATH) with the bytes on its standard input and standard
 // output and error on /dev/null, and waits for it. NO_ERROR when it ended with code 0;
 // ERROR_FILE_NOT_FOUND when the program is missing, ERROR_WRITE_FAULT when it did not

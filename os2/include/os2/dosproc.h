@@ -148,6 +148,24 @@ APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
 APIRET DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET DosFreeModule(HMODULE hmod);
 
+// The kind of a program file. A name without a directory is looked for in the current
+// directory, then along PATH; ".exe" is tried when the name has no extension. Host
+// programs answer by what they are: one linked to a window-system library (or marked a
+// Presentation Manager program, as the layer's own windowed programs are) is
+// FAPPTYP_WINDOWAPI, any other executable or script a text-mode FAPPTYP_WINDOWCOMPAT
+// program that needs a terminal, an "MZ" file FAPPTYP_DOS; a shared library FAPPTYP_DLL.
+#define FAPPTYP_NOTSPEC 0x0000
+#define FAPPTYP_NOTWINDOWCOMPAT 0x0001
+#define FAPPTYP_WINDOWCOMPAT 0x0002
+#define FAPPTYP_WINDOWAPI 0x0003
+#define FAPPTYP_BOUND 0x0008
+#define FAPPTYP_DLL 0x0010
+#define FAPPTYP_DOS 0x0020
+#define FAPPTYP_32BIT 0x4000
+APIRET DosQueryAppType(PCSZ pszName, PULONG pFlags);
+// The section of a host program whose text "PM" marks it a windowed program.
+#define OS2_APPTYPE_SECTION ".os2_apptype"
+
 // Threads.
 typedef void (*PFNTHREAD)(ULONG_PTR);
 #define CREATE_READY 0

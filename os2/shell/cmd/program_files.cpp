@@ -5,6 +5,7 @@
 #include "cmd/words.h"
 #include "common/arguments.h"
 #include "dos/path_names.h"
+#include "dos/program.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -63,7 +64,16 @@ APIRET FindProgram(const std::string& name, ProgramFile& program) {
   }
   for (const std::string& candidate : candidates)
     if (Probe(candidate, program)) return NO_ERROR;
-  return HasDirectory(name) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+  if (HasDirectory(name)) return ERROR_PATH_NOT_FOUND;
+  // The layer's system programs ("E.exe", "Attrib.exe" ...) live beside the command
+  // processor, which stands for the system directory on the search path.
+  std::string systemDir;
+  if (Os2PathFromHost(ProgramHostDir(), systemDir)) {
+    if (systemDir.empty() || systemDir.back() != '\\') systemDir += '\\';
+    for (const std::string& candidate : candidates)
+      if (Probe(systemDir + candidate, program)) return NO_ERROR;
+  }
+  return ERROR_FILE_NOT_FOUND;
 }
 
 void SplitProgramWord(std::string_view text, std::string& program, std::string_view& parameters) {

@@ -15,8 +15,9 @@ struct ProgramFile {
 };
 
 // A name with a drive or a directory is taken as it stands; a bare name is looked for
-// along PATH. Without an extension "name", ".com", ".exe" and ".cmd" are tried; a name
-// ending in ".exe", ".com" or ".cmd" that is missing is tried without it.
+// along PATH, then beside the command processor (the layer's system programs). Without
+// an extension "name", ".com", ".exe" and ".cmd" are tried; a name ending in ".exe",
+// ".com" or ".cmd" that is missing is tried without it.
 APIRET FindProgram(const std::string& name, ProgramFile& program);
 
 // The program's first word and the parameter text after it.

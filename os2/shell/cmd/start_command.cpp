@@ -1,7 +1,9 @@
 // START and DETACH: the program runs in a session of its own that outlives the command
 // processor, its standard handles on the null device; the command does not wait for
 // it. START takes the options of the OS/2 command ("title", /F /B /N /C /K /I /WIN /FS
-// /PM /DOS /MAX /MIN /INV /PGM), which choose nothing more here.
+// /PM /DOS /MAX /MIN /INV /PGM); as on OS/2 the program's kind chooses its session: a
+// text-mode program or a command file started by START gets a terminal window of the
+// host's that closes when it ends, a windowed program starts by itself.
 #include <cstdio>
 
 #include "cmd/interpreter.h"
@@ -12,6 +14,8 @@
 #include "dos/path_names.h"
 #include "dos/program.h"
 #include "os2/errors.h"
+#include "os2.h"
+#include "shell/host_process.h"
 
 namespace os2::cmd {
 namespace {
@@ -31,8 +35,20 @@ bool LooksLikeSwitch(const Word& word) {
          word.text.find('/', 1) == std::string::npos;
 }
 
-// Starts the program of the text ("program parameters"); 0 with its process id.
-int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& pid) {
+// Whether the program runs in a text-mode session (a command file or a program that is not
+// a windowed one).
+bool TextMode(const ProgramFile& program) {
+  if (program.commandFile) return true;
+  ULONG type = 0;
+  if (DosQueryAppType(program.os2Name.c_str(), &type) != NO_ERROR) return false;
+  const ULONG kind = type & 0x7;
+  return kind == FAPPTYP_WINDOWCOMPAT || kind == FAPPTYP_NOTWINDOWCOMPAT;
+}
+
+// Starts the program of the text ("program parameters"); 0 with its process id. With
+// inTerminal a text-mode program gets a terminal window.
+int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& pid,
+                         bool inTerminal = false) {
   std::string name;
   std::string_view parameters;
   SplitProgramWord(text, name, parameters);
@@ -53,6 +69,12 @@ int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& p
   } else {
     spec.program = program.hostPath;
     spec.argv = ProgramArguments(program, parameters);
+  }
+  if (inTerminal && TextMode(program)) {
+    if (const std::string terminal = shell::TerminalProgram(); !terminal.empty()) {
+      spec.argv.insert(spec.argv.begin(), {terminal, "-e"});
+      spec.program = terminal;
+    }
   }
   if (APIRET rc = shell::StartChild(spec, pid); rc != NO_ERROR) {
     shell::WriteText(streams.err, shell::SystemMessage(rc) + "\n");
@@ -83,7 +105,7 @@ int StartCommand(std::string_view tail, const Streams& streams) {
   }
   const size_t begin = i == 0 ? 0 : i < words.size() ? words[i - 1].end : tail.size();
   pid_t pid = 0;
-  return StartDetachedProgram(tail.substr(begin), streams, pid);
+  return StartDetachedProgram(tail.substr(begin), streams, pid, true);
 }
 
 int DetachCommand(std::string_view tail, const Streams& streams) {
