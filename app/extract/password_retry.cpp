@@ -57,7 +57,7 @@ GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
 }
 
 LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
-                              const GuiString& directory) {
+                              const GuiString& directory, const GuiString& output) {
   TracedRoutine routine("UnZipAndCheckForPassword");
   const GuiString program = CommittedSettings.UnZipProgram;
   ErrorProgram = program;
@@ -74,7 +74,7 @@ LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owne
   LONG result = 0;
   for (;;) {
     ClearNameLists();
-    result = RunProg(program, run, "", "nul", ErrorFile, RunProgStart{directory, literalFrom});
+    result = RunProg(program, run, "", output, ErrorFile, RunProgStart{directory, literalFrom});
     CompleteList(LastEncryptedSkippedFile, EncryptedSkippedFiles);
     CompleteList(LastBadPasswordFile, BadPasswordFiles);
     if (!retries || (GuiLen(EncryptedSkippedFiles) == 0 && GuiLen(BadPasswordFiles) == 0)) break;

@@ -25,12 +25,12 @@ struct Command {
   LONG button;
 };
 
-// Commands whose windows or threads this program does not have yet (view,
-// print, add, self-extractor, check-out and its test and
-// extraction): they stay disabled whatever the archive and the selection allow.
+// Commands whose windows or threads this program does not have yet (print, add,
+// self-extractor, check-out and its test and extraction): they stay disabled whatever
+// the archive and the selection allow.
 constexpr USHORT UnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
-                                       MenuViewSelected, MenuPrint,   MenuAdd};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_ADD,
+                                       MenuPrint,   MenuAdd};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_ADD,
                                        IDC_MAIN_CHECKOUT};
 
 template <typename T, size_t N>

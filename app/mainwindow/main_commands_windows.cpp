@@ -1,7 +1,8 @@
 // The commands that open the windows of the other operations: add, delete, print, view,
-// search and CheckOut. The delete window stands; the add's checks and its new-archive step
-// stand, but its window does not exist yet, so the add stops where its window would open;
-// the others do nothing beyond their trace (their buttons and menu items stay disabled).
+// search and CheckOut. The delete window and the view stand; the add's checks and its
+// new-archive step stand, but its window does not exist yet, so the add stops where its
+// window would open; the others do nothing beyond their trace (their buttons and menu
+// items stay disabled).
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -9,6 +10,10 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "update/delete_window.h"
+#include "extract/view.h"
+#include "gui/dir.h"
+#include "gui/thread.h"
+#include "mainwindow/main_menu.h"
 #include "app/window_placement.h"
 #include "gui/list.h"
 #include "gui/properties.h"
@@ -20,6 +25,9 @@ namespace {
 constexpr LONG ZipMissingText = 5098, ZipMissingCaption = 5099;
 constexpr LONG DeleteArchiveMissingText = 5015, DeleteArchiveMissingCaption = 5016;
 constexpr LONG NothingSelectedText = 5063, NothingSelectedCaption = 5064;
+constexpr LONG ViewArchiveMissingText = 5014, ViewArchiveMissingCaption = 5015;
+constexpr LONG WorkDirectoryText = 5022, WorkDirectoryCaption = 5023;
+constexpr LONG ProgramMemberText = 5126, ProgramMemberCaption = 5127;
 
 // A program that is neither an existing file nor found along PATH.
 bool ProgramMissing(const GuiString& program) {
@@ -55,6 +63,28 @@ void MainSearch() {
 void MainViewSelected() {
   CurrentProcedure = "MainViewSelected";
   LogCall();
+  if (IsMenuItemChecked(MainPopupMenu, MenuLumora)) {
+    const MainControl list = MainList();
+    for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i)) {
+      if (!NamesProgramFile(GuiListItemText(list, i))) continue;
+      if (!QuestionBox(MainFrame, ProgramMemberCaption, WLS(ProgramMemberText))) return;
+      break;
+    }
+  }
+  MainDisableZipChangeButtons();
+  GuiKill(ErrorFile);
+  if (QueryExists(CurrentArchive) != 0) {
+    InformationBox(MainFrame, ViewArchiveMissingCaption,
+                   NamedText(CurrentArchive, ViewArchiveMissingText));
+    SetMainButtons();
+    return;
+  }
+  if (ChangeDirectory(WorkDirectory) != 0) {
+    InformationBox(MainFrame, WorkDirectoryCaption, NamedText(WorkDirectory, WorkDirectoryText));
+    SetMainButtons();
+    return;
+  }
+  ThdViewHandle = GuiThreadStart(ThdView, ThreadStackSize, MainFrame);
 }
 
 void MainPrintSelected() {

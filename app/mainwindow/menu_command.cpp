@@ -111,6 +111,9 @@ void DoMenuCommand(USHORT id) {
     case MenuViewComments:
       MainViewComments();
       break;
+    case MenuViewSelected:
+      MainViewSelected();
+      break;
     case MenuSortPathNameDate:
     case MenuSortNameDatePath:
     case MenuSortDateNamePath:

@@ -10,6 +10,7 @@
 #include "extract/extraction.h"
 #include "extract/progress_window.h"
 #include "extract/unzip_window.h"
+#include "extract/view.h"
 
 namespace {
 
@@ -205,6 +206,61 @@ TEST(UnZipWindowRules, DirectoryPickerAndProgressThreshold) {
   EXPECT_TRUE(ExtractionShowsProgress(true, 51, ""));
   EXPECT_FALSE(ExtractionShowsProgress(false, 400, "50 selected, 9 bytes"));
   EXPECT_TRUE(ExtractionShowsProgress(false, 400, "51 selected, 9 bytes"));
+}
+
+TEST(ViewRules, ViewProgramSplitsAtTheFirstSwitchAfterABlank) {
+  struct Case {
+    const char* setting;
+    const char* program;
+    const char* arguments;
+  };
+  const Case cases[] = {
+      {"E.exe", "E.exe", " "},
+      {"E.exe /r", "E.exe", " /r "},
+      {" E.exe  /r /x ", "E.exe", " /r /x  "},
+      {"/usr/bin/gedit", "/usr/bin/gedit", " "},
+      {"/usr/bin/gedit /new", "/usr/bin/gedit", " /new "},
+      {"Z:\\usr\\bin\\gedit", "Z:\\usr\\bin\\gedit", " "},
+      {"Z:/usr/bin/gedit --new -s", "Z:/usr/bin/gedit", " --new -s "},
+      {"ed-it /x -y", "ed-it", " /x -y "},
+      {"C:\\My Tools\\ed.exe /v", "\"C:\\My Tools\\ed.exe\"", " /v "},
+      {"", "", " "},
+  };
+  for (const Case& c : cases) {
+    const ViewCommand command = SplitViewProgram(c.setting);
+    EXPECT_STREQ(command.program.text(), c.program) << c.setting;
+    EXPECT_STREQ(command.arguments.text(), c.arguments) << c.setting;
+  }
+}
+
+TEST(ViewRules, CopyNamesStayInsideTheWorkDirectory) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"docs/read me.txt", "read me.txt"}, {"plain.txt", "plain.txt"},
+      {"a\\b.txt", "b.txt"},              {"C:x.txt", "x.txt"},
+      {"x/..", "__"},                      {"..", "__"},
+      {"a/.", "__"},                       {"../up.txt", "up.txt"},
+      {"-dash", "-dash"},
+  };
+  for (const auto& [member, name] : cases) EXPECT_STREQ(ViewFileName(member).text(), name) << member;
+}
+
+TEST(ViewRules, ProgramMembersAndContains) {
+  const GuiString pad(std::string(28, ' ').c_str());
+  const std::pair<const char*, bool> cases[] = {
+      {"setup.exe", true},     {"SETUP.EXE.txt", true}, {"tool.Cmd", true},
+      {"x.btm", true},         {"run.sh", true},        {"app.desktop", true},
+      {"script.PY", true},     {"readme.txt", false},   {"a.shtml", false},
+      {"sh/notes", false},
+  };
+  for (const auto& [name, program] : cases)
+    EXPECT_EQ(NamesProgramFile(pad + name), program) << name;
+  // The column before the name does not count.
+  EXPECT_FALSE(NamesProgramFile(GuiString("  .EXE") + pad + "plain.txt"));
+  EXPECT_EQ(Contains("Read Me - System Editor", "system editor"), 1);
+  EXPECT_EQ(Contains("abc", "abcd"), 0);
+  EXPECT_EQ(Contains("", "a"), 0);
+  EXPECT_EQ(Contains("a", ""), 0);
+  EXPECT_EQ(Contains(GuiString(), "a"), 0);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
   // Commands whose windows this program does not have stay disabled in every state, and so
   // does Comments for an archive without a comment.
-  const int unavailable[] = {3002, 3003, 3004, 3018, 3027};
+  const int unavailable[] = {3003, 3004, 3018, 3027};
   struct Step {
     std::vector<std::string> action;
     std::string field2, count, selected;

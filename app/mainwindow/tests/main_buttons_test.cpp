@@ -14,10 +14,9 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_VIEW, IDC_MAIN_PRINT, IDC_MAIN_ADD,
-                                         IDC_MAIN_CHECKOUT};
-constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
-                                        MenuViewSelected, MenuPrint,   MenuAdd};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_ADD, IDC_MAIN_CHECKOUT};
+constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,  MenuExtract, MenuTessaly,
+                                        MenuPrint,   MenuAdd};
 
 // What one state of the archive and the list allows.
 struct Allowed {
@@ -83,13 +82,16 @@ TEST_F(MainButtons, FollowTheArchiveTheListAndTheSelection) {
     FillList(c.lines ? archiveLines_ : std::vector<GuiString>{}, c.selected);
     SetMainButtons();
     EXPECT_EQ(Shown(), c.allowed);
-    // The Comments button and item follow the comment; the View submenu opens for it.
+    // The Comments button and item follow the comment; the View submenu opens for it and
+    // for a selection.
     EXPECT_EQ(ButtonEnabled(IDC_MAIN_COMMENTS), c.comment != 0);
     EXPECT_EQ(ItemEnabled(MenuViewComments), c.comment != 0);
-    EXPECT_EQ(ItemEnabled(MenuView), c.comment != 0);
-    // Delete, its button and its item, follows the selection.
+    EXPECT_EQ(ItemEnabled(MenuView), c.comment != 0 || !c.selected.empty());
+    // Delete and View, their buttons and items, follow the selection.
     EXPECT_EQ(ButtonEnabled(IDC_MAIN_DELETE), !c.selected.empty());
     EXPECT_EQ(ItemEnabled(MenuDelete), !c.selected.empty());
+    EXPECT_EQ(ButtonEnabled(IDC_MAIN_VIEW), !c.selected.empty());
+    EXPECT_EQ(ItemEnabled(MenuViewSelected), !c.selected.empty());
     ExpectAlwaysOn();
     ExpectUnavailableDisabled();
   }

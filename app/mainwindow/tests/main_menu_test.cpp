@@ -407,7 +407,7 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
       MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
-      MenuTessaly,      MenuSearch,  MenuViewSelected, MenuPrint,
+      MenuTessaly,      MenuSearch,  MenuPrint,
       MenuAdd,          MenuProductInformation};
   EnableAll();
   for (USHORT id : AllItemIds()) {

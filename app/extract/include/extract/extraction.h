@@ -70,9 +70,11 @@ inline constexpr LONG UnZipCommandLimit = 1000;
 // skipped for want of the right password, asks for a password (owner: the visible
 // ActiveFrame, else the owner given) and runs again for exactly those members. With
 // Info-ZIP the password questions are answered while the child runs, so it runs once; the
-// PKUNZIP retry gives the password as "/pass=". Answers the last run's result code.
+// PKUNZIP retry gives the password as "/pass=". The program's standard output goes to
+// output ("nul" discards it). Answers the last run's result code.
 LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
-                              const GuiString& directory = GuiString());
+                              const GuiString& directory = GuiString(),
+                              const GuiString& output = "nul");
 // The retry's command: "/pass=" password, the retry base, then the bad-password names and
 // the skipped names.
 GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,

@@ -1,0 +1,241 @@
+// ThdView: the selected members taken out one at a time into the work directory and
+// opened there. With Info-ZIP each member is written by UnZip's "-p" into a copy whose
+// name the program chooses, so the copy always lies in the work directory under a name a
+// command line can carry, is never a link, and has no execute bit.
+#include "extract/view.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "extract/extraction.h"
+#include "gui/dir.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "mainwindow/main_menu.h"
+#include "os2/wps.h"
+
+namespace {
+
+constexpr LONG DirectoryText = 5024, DirectoryCaption = 5025;
+constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
+constexpr LONG ViewFailedText = 5028, ViewFailedCaption = 5029;
+constexpr LONG TableFullText = 5236, TableFullCaption = 5237;
+constexpr LONG MemberColumn = 28;
+
+void Inform(LONG caption, const GuiString& captionTail, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption) + captionTail;
+  GuiMsgBox(MainFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+bool EndsWith(const GuiString& upper, const char* tail) {
+  const GuiString t = tail;
+  return GuiLen(upper) > GuiLen(t) && GuiRight(upper, GuiLen(t)) == t;
+}
+
+// The TempFiles entry of the copy: the entry that names it already, else a new one; 0 when
+// the table is full.
+SHORT TempFileEntry(const GuiString& path) {
+  for (SHORT i = 1; i <= TempFileCount && i < TempFileSlots; ++i)
+    if (TempFiles[i] == path) return i;
+  if (TempFileCount >= TempFileSlots - 1) return 0;
+  TempFileCount = SHORT(TempFileCount + 1);
+  TempFiles[TempFileCount] = path;
+  return TempFileCount;
+}
+
+// The start command with its addition by the program's kind: " /WIN /C" for a DOS
+// program, " /N" for a windowed one (a host program that needs a terminal answers as a
+// windowed text-mode program, and START gives it a terminal window).
+GuiString StartCommand(const GuiString& program) {
+  const GuiString setting = GuiTrim(CommittedSettings.ViewProgramParams);
+  if (!setting.isNothing() && GuiLen(setting) > 0) return setting;
+  GuiString name = program;
+  if (GuiLen(name) >= 2 && GuiLeft(name, 1) == GuiString("\"")) name = GuiMid(name, 1, GuiLen(name) - 2);
+  ULONG type = 0;
+  APIRET rc = DosQueryAppType(name.text(), &type);
+  if (rc != NO_ERROR && GuiInStr(name, "\\", 0) < 0 && GuiInStr(name, ":", 0) < 0)
+    rc = DosQueryAppType((ProgramDirectory + name).text(), &type);
+  if (rc != NO_ERROR) return "Start /F";
+  if (type & FAPPTYP_DOS) return "Start /F /WIN /C";
+  if (type & FAPPTYP_WINDOWCOMPAT) return "Start /F /N";
+  return "Start /F";
+}
+
+class View {
+ public:
+  View() : list_(ListZipMRef()) {}
+
+  void Run() {
+    ErrorAction = "View";
+    ErrorOrigin = "Main";
+    ErrorProgram = CommittedSettings.UnZipProgram;
+    pkunzip_ = UnZipProgramIsPKZIP();
+    lumora_ = IsMenuItemChecked(MainPopupMenu, MenuLumora) != 0;
+    LONG total = 0;
+    for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i))
+      ++total;
+    command_ = SplitViewProgram(CommittedSettings.ViewProgram);
+    StopRequested = 0;
+    LONG done = 0;
+    for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
+      const GuiString line = GuiListItemText(list_, i);
+      if (!ViewMember(GuiTrim(GuiMid(line, MemberColumn, MaxPathLength)))) return;
+      ++done;
+      if (total > 0) PercentDone = SHORT(done * 100 / total);
+      if (StopRequested == 1) break;
+    }
+    PercentDone = 100;
+  }
+
+ private:
+  static GuiWindowRef ListZipMRef() {
+    GuiWindowRef list;
+    GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+    return list;
+  }
+
+  // False when the run ends here.
+  bool ViewMember(const GuiString& member) {
+    if (GuiRight(member, 1) == GuiString("/")) {
+      Inform(DirectoryCaption, "", member + CrLf + WLS(DirectoryText));
+      return true;
+    }
+    const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
+    const GuiString archive = QuotedArchive();
+    if (quoted.isNothing() || archive.isNothing()) {
+      Inform(CommandLineRefusalCaption, "", CommandLineRefusal(quoted.isNothing() ? member
+                                                                                  : CurrentArchive));
+      return !quoted.isNothing();
+    }
+    const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
+    if (TempFileEntry(path) == 0) {
+      Inform(TableFullCaption, "", WLS(TableFullText));
+      return false;
+    }
+    GuiKill(path);  // a failed run never leaves an older copy to be opened
+    ErrorActivity = "*UnZipping for viewing*";
+    const LONG result =
+        pkunzip_ ? UnZipAndCheckForPassword(
+                       GuiString("/nofix /ext=all /over=all /path=none ") + archive + " " + quoted,
+                       MainFrame, WorkDirectory)
+                 : UnZipAndCheckForPassword(GuiString("-p -qq ") + archive + " " + quoted,
+                                            MainFrame, WorkDirectory, path);
+    ErrorActivity = "";
+    const bool failed = pkunzip_ ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
+    const bool full = pkunzip_ ? (result == 11 || result == 99) : result == 50;
+    if (failed) ErrorMessage(MainFrame, result);
+    if (full) {
+      SplitPath(path);
+      Inform(DiskFullCaption, "", SplitDrive + CrLf + WLS(DiskFullText));
+    }
+    if (failed || full) return false;
+    if (FileDoesExist(path) == 0) {
+      ViewFailed(member);
+      return true;
+    }
+    Open(member, path);
+    return true;
+  }
+
+  void Open(const GuiString& member, const GuiString& path) {
+    if (lumora_) {
+      WinSetObjectData(WinQueryObject(path.text()), "OPEN=DEFAULT;");
+      ActivateEditorWindow(path);
+      return;
+    }
+    // The copy's name is always quoted, so that no character of it is read by the command
+    // processor; it holds no double quote (the member name would have been refused).
+    const GuiString command = command_.program + command_.arguments + "\"" + path + "\"";
+    const GuiString line = GuiTrim(GuiTrim(StartCommand(command_.program)) + " " + command);
+    if (System(line) != 0) ViewFailed(member);
+  }
+
+  void ViewFailed(const GuiString& member) {
+    Inform(ViewFailedCaption, GuiString(" ") + member,
+           command_.program + CrLf + WLS(ViewFailedText) + " " + member + ".");
+  }
+
+  GuiWindowRef list_;
+  bool pkunzip_ = false, lumora_ = false;
+  ViewCommand command_;
+};
+
+}  // namespace
+
+SHORT Contains(const GuiString& a, const GuiString& b) {
+  if (a.isNothing() || b.isNothing() || GuiLen(a) == 0 || GuiLen(b) == 0) return 0;
+  return GuiInStr(GuiUCase(a), GuiUCase(b), 0) >= 0 ? 1 : 0;
+}
+
+ViewCommand SplitViewProgram(const GuiString& setting) {
+  const GuiString text = setting.isNothing() ? GuiString("") : setting;
+  ViewCommand out{text, " "};
+  LONG blank = GuiInStr(text, " /", 0);
+  if (const LONG dash = GuiInStr(text, " -", 0); dash >= 0 && (blank < 0 || dash < blank))
+    blank = dash;
+  if (blank >= 0) {
+    out.arguments = GuiString(" ") + GuiMid(text, blank + 1, 999) + " ";
+    out.program = GuiLeft(text, blank);
+  }
+  out.program = GuiTrim(out.program);
+  if (GuiInStr(out.program, " ", 0) >= 0) out.program = GuiString("\"") + out.program + "\"";
+  return out;
+}
+
+GuiString ViewFileName(const GuiString& member) {
+  LONG start = 0;
+  for (LONG i = 0; i < GuiLen(member); ++i) {
+    const GuiString c = GuiMid(member, i, 1);
+    if (c == GuiString("/") || c == GuiString("\\") || c == GuiString(":")) start = i + 1;
+  }
+  const GuiString name = GuiMid(member, start, GuiLen(member) - start);
+  if (GuiLen(name) == 0 || name == GuiString(".") || name == GuiString("..")) return "__";
+  return name;
+}
+
+bool NamesProgramFile(const GuiString& line) {
+  const GuiString upper = GuiUCase(GuiMid(line, MemberColumn, GuiLen(line)));
+  for (const char* kind : {".EXE", ".COM", ".CMD", ".BAT", ".BTM"})
+    if (GuiInStr(upper, kind, 0) >= 0) return true;
+  const GuiString name = GuiTrim(upper);
+  for (const char* kind : {".DESKTOP", ".SH", ".BASH", ".CSH", ".KSH", ".ZSH", ".PL", ".PY",
+                           ".RB", ".RUN", ".APPIMAGE", ".JAR"})
+    if (EndsWith(name, kind)) return true;
+  return false;
+}
+
+void ActivateEditorWindow(const GuiString& path) {
+  TracedRoutine routine("ActivateEditorWindow");
+  for (int attempt = 0; attempt <= 10; ++attempt) {
+    DosSleep(200);
+    const HENUM windows = WinBeginEnumWindows(HWND_DESKTOP);
+    HWND found = NULLHANDLE;
+    for (HWND w = WinGetNextWindow(windows); w != NULLHANDLE && found == NULLHANDLE;
+         w = WinGetNextWindow(windows)) {
+      char title[300] = {};
+      WinQueryWindowText(w, sizeof title - 1, title);
+      if (Contains(title, path) == 1 && Contains(title, "System Editor") == 1) found = w;
+    }
+    WinEndEnumWindows(windows);
+    if (found != NULLHANDLE) {
+      WinSetWindowPos(found, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+      return;
+    }
+  }
+}
+
+void ThdView() {
+  CurrentProcedure = "ThdView";
+  LogCall();
+  ExceptionReportRegistration registration;
+  View().Run();
+}
