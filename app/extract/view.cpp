@@ -4,6 +4,9 @@
 // command line can carry, is never a link, and has no execute bit.
 #include "extract/view.h"
 
+#include <cstring>
+#include <string>
+
 #include "../resources/dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
@@ -192,14 +195,12 @@ ViewCommand SplitViewProgram(const GuiString& setting) {
 }
 
 GuiString ViewFileName(const GuiString& member) {
-  LONG start = 0;
-  for (LONG i = 0; i < GuiLen(member); ++i) {
-    const GuiString c = GuiMid(member, i, 1);
-    if (c == GuiString("/") || c == GuiString("\\") || c == GuiString(":")) start = i + 1;
-  }
-  const GuiString name = GuiMid(member, start, GuiLen(member) - start);
-  if (GuiLen(name) == 0 || name == GuiString(".") || name == GuiString("..")) return "__";
-  return name;
+  const std::string text = member.isNothing() ? "" : member.text();
+  std::string name = text.substr(text.find_last_of("/\\:") + 1);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|*?", c) != nullptr) c = '_';
+  if (name.empty() || name == "." || name == "..") return "__";
+  return name.c_str();
 }
 
 bool NamesProgramFile(const GuiString& line) {

@@ -13,7 +13,7 @@
 
 #include "host_run.h"
 #include "os2.h"
-#include "quillarn_session.h"
+#include "extract_session.h"
 #include "zip_writer.h"
 
 using namespace quillarn_test;
@@ -21,38 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMain = 3000, kList = 3014, kUnZip = 3032, kPassword = 3223, kProgress = 3077;
+constexpr int kUnZip = 3032, kPassword = 3223, kProgress = 3077;
 constexpr const char* kUnZipProgram = "/usr/bin/unzip";
-
-// Every file and folder below root with its contents (folders as "<dir>").
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  if (!fs::exists(root)) return out;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    const std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_directory()) {
-      out[rel] = "<dir>";
-    } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  return out;
-}
-
-void Put(const fs::path& file, const std::string& data, int year = 2021) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << data;
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = 0;
-  tm.tm_mday = 2;
-  tm.tm_hour = 12;
-  const std::time_t t = std::mktime(&tm);
-  const timespec times[2] = {{t, 0}, {t, 0}};
-  utimensat(AT_FDCWD, file.c_str(), times, 0);
-}
 
 // A member name as the bare unzip matches it only to itself.
 std::string Escaped(const std::string& name) {
@@ -98,84 +68,8 @@ std::vector<std::string> UnZipCommandLines(pid_t program) {
   return out;
 }
 
-// The settings file, written before the program starts.
-class SettingsFile {
- public:
-  explicit SettingsFile(const std::string& os2Name) {
-    handle_ = PrfOpenProfile(0, os2Name.c_str());
-  }
-  ~SettingsFile() {
-    if (handle_ != NULLHANDLE) PrfCloseProfile(handle_);
-  }
-  SettingsFile(const SettingsFile&) = delete;
-  SettingsFile& operator=(const SettingsFile&) = delete;
-  void Text(const char* app, const char* key, const std::string& value) {
-    EXPECT_TRUE(PrfWriteProfileString(handle_, app, key, value.c_str()));
-  }
-
- private:
-  HINI handle_ = NULLHANDLE;
-};
-
-class ExtractEndToEnd : public QuillarnSession {
+class ExtractEndToEnd : public ExtractSession {
  protected:
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  bool FrameShows(int id) {
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
-          w.at("visible") == "true")
-        return true;
-    return false;
-  }
-  bool WaitUntil(const std::function<bool()>& done, int seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
-  // The member names in the order the main list shows them (the name from column 28).
-  std::vector<std::string> ListedNames() {
-    std::vector<std::string> names;
-    const std::string items = Field(kMain, kList, "items");
-    for (const std::string& raw :
-         pmctl_test::JsonReader(items).Elements().value_or(std::vector<std::string>{})) {
-      const std::string line = pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v");
-      names.push_back(line.size() > 28 ? line.substr(28) : "");
-    }
-    return names;
-  }
-
-  // Zips the files (name, contents) with the real Zip from a folder of their own.
-  fs::path ZipOf(const std::string& stem,
-                 const std::vector<std::pair<std::string, std::string>>& files,
-                 const std::vector<std::string>& zipOptions = {}) {
-    const fs::path src = dir_ / (stem + "-src");
-    for (const auto& [name, data] : files) Put(src / name, data, 2021);
-    const fs::path archive = dir_ / (stem + ".zip");
-    std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-r", "-X"};
-    argv.insert(argv.end(), zipOptions.begin(), zipOptions.end());
-    argv.insert(argv.end(), {archive.string(), "."});
-    EXPECT_EQ(hosttest::RunHost(argv, src.string()), 0);
-    return archive;
-  }
-
-  void StartOn(const fs::path& archive, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = extra;
-    args.push_back(DrivePath(archive));
-    Start(args);
-    ASSERT_TRUE(WaitUntil([&] { return !ListedNames().empty(); })) << Output();
-  }
-
   // Opens the extraction window with the list lines selected (none: all members).
   void OpenUnZipWindow(const std::vector<int>& lines) {
     if (Field(kMain, kList, "selected") != "[]")

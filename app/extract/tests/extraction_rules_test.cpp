@@ -239,7 +239,8 @@ TEST(ViewRules, CopyNamesStayInsideTheWorkDirectory) {
       {"a\\b.txt", "b.txt"},              {"C:x.txt", "x.txt"},
       {"x/..", "__"},                      {"..", "__"},
       {"a/.", "__"},                       {"../up.txt", "up.txt"},
-      {"-dash", "-dash"},
+      {"-dash", "-dash"},                  {"a&b|c>d<.txt", "a&b_c_d_.txt"},
+      {"star*?.txt", "star__.txt"},        {"it's \"q\".txt", "it's _q_.txt"},
   };
   for (const auto& [member, name] : cases) EXPECT_STREQ(ViewFileName(member).text(), name) << member;
 }

@@ -19,6 +19,7 @@ inline std::uint32_t Crc32(const std::string& data) {
 
 struct Member {
   std::string name, data;
+  std::uint32_t mode = 0100644;  // the Unix mode stored with the member
 };
 
 inline void WriteStoredZip(const std::string& path, const std::vector<Member>& members) {
@@ -45,7 +46,7 @@ inline void WriteStoredZip(const std::string& path, const std::vector<Member>& m
     u32(central, crc), u32(central, std::uint32_t(m.data.size()));
     u32(central, std::uint32_t(m.data.size()));
     u16(central, unsigned(m.name.size())), u16(central, 0), u16(central, 0), u16(central, 0);
-    u16(central, 0), u32(central, 0100644u << 16), u32(central, offset);
+    u16(central, 0), u32(central, m.mode << 16), u32(central, offset);
     central += m.name;
   }
   const std::uint32_t centralOffset = std::uint32_t(out.size());

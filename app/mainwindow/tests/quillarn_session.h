@@ -77,6 +77,7 @@ class QuillarnSession : public ::testing::Test {
     std::map<std::string, std::string> env = {{"PM_AUTOMATION", socket_.string()},
                                               {"HOME", home().string()},
                                               {"TMPDIR", temporary_.string()}};
+    for (const auto& [name, value] : environment_) env[name] = value;
     // The profiles follow the private HOME, never a profile named by the test's own setting.
     std::vector<std::string> removed = {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"};
     if (display.empty()) {
@@ -151,6 +152,7 @@ class QuillarnSession : public ::testing::Test {
   std::filesystem::path temporary_;
   std::unique_ptr<Child> program_;
   std::vector<std::string> pmctlRunAs_;  // e.g. setpriv and its arguments; empty: this user
+  std::map<std::string, std::string> environment_;  // further variables the program gets
 
  private:
   static bool Inside(const std::vector<Fields>& all, const Fields& w, const std::string& frame) {

@@ -26,7 +26,9 @@ struct ViewCommand {
 ViewCommand SplitViewProgram(const GuiString& setting);
 
 // The name of a member's copy in the work directory: the part after its last "/", "\" or
-// ":"; "__" for a part that would name no file of its own ("", "." or "..").
+// ":", with each character that no file name holds ("<", ">", "|", a double quote, "*",
+// "?", a control character) as "_"; "__" for a part that would name no file of its own
+// ("", "." or "..").
 GuiString ViewFileName(const GuiString& member);
 
 // Whether a main-list line names a member that is a program or a script, which the View

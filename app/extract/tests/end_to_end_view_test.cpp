@@ -1,0 +1,273 @@
+// Viewing as a user meets it: the built program, driven through pmctl on the memory screen,
+// takes the selected members out of an archive with the real UnZip into its work directory
+// and hands each copy to a view program of the test's own (or to the desktop's opener),
+// which records what it was given.
+#include <sys/stat.h>
+
+#include <set>
+
+#include "extract_session.h"
+#include "zip_writer.h"
+
+using namespace quillarn_test;
+
+namespace {
+
+constexpr int kPassword = 3223, kView = 3002, kAll = 3022, kNone = 3023, kLumora = 3012;
+constexpr int kOpen = 1, kFileDialog = 256, kFileName = 258, kQuestionBox = 6, kNo = 7;
+
+class ViewEndToEnd : public ExtractSession {
+ protected:
+  // A script that writes its arguments, one a line, and "--" to the log; with run it then
+  // runs them (a terminal runs the program after its "-e").
+  fs::path Recorder(const std::string& name, const fs::path& log, bool run = false) {
+    const fs::path script = dir_ / name;
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                          << log.string() << "'; done\necho -- >> '" << log.string() << "'\n"
+                          << (run ? "shift\nexec \"$@\"\n" : "");
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    return script;
+  }
+  // The view program set to the recorder with a switch, a text-mode program that starts
+  // in the terminal, which is a recorder too; the Lumora box is then cleared.
+  void UseViewProgram() {
+    const fs::path viewer = Recorder("viewer", viewLog());
+    environment_["OS2_TERMINAL_COMMAND"] = Recorder("terminal", dir_ / "terminal.log", true);
+    SettingsFile ini(DrivePath(settingsFile()));
+    ini.Text("UnZIP", "UnZIP View Program", DrivePath(viewer) + " /r");
+  }
+  void ClearLumora() {
+    Do({"click", std::to_string(kLumora), "--frame", std::to_string(kMain)});
+    ASSERT_EQ(Field(kMain, kLumora, "checked"), "0");
+  }
+  fs::path viewLog() const { return dir_ / "view.log"; }
+  // The runs of a recorder's log, each its arguments.
+  static std::vector<std::vector<std::string>> Runs(const fs::path& log) {
+    std::vector<std::vector<std::string>> runs(1);
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line == "--")
+        runs.emplace_back();
+      else
+        runs.back().push_back(line);
+    }
+    runs.pop_back();
+    return runs;
+  }
+  bool RunsReach(const fs::path& log, size_t count, int seconds = 30) {
+    return WaitUntil([&] { return Runs(log).size() >= count; }, seconds);
+  }
+
+  // Selects the lines of these member names alone and presses View.
+  void View(const std::vector<std::string>& names) {
+    Do({"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
+    const std::vector<std::string> listed = ListedNames();
+    std::vector<std::string> args = {"select", std::to_string(kList)};
+    for (const std::string& name : names) {
+      const auto it = std::find(listed.begin(), listed.end(), name);
+      ASSERT_NE(it, listed.end()) << name;
+      args.push_back(std::to_string(it - listed.begin()));
+    }
+    args.insert(args.end(), {"--frame", std::to_string(kMain)});
+    Do(args);
+    ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+    Do({"click", std::to_string(kView), "--frame", std::to_string(kMain)});
+  }
+  // Waits for a box that shows the text and answers it with its default button.
+  void Answer(const std::string& text, int seconds = 30) {
+    ASSERT_TRUE(WaitUntil([&] { return Shows(text); }, seconds)) << "no box: " << text << Output();
+    Do({"key", "Enter"});
+    ASSERT_TRUE(WaitUntil([&] { return !Shows(text); }, 10));
+  }
+  fs::path WorkFolder() const {
+    for (const auto& entry : fs::directory_iterator(temporary_))
+      if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) return entry.path();
+    return {};
+  }
+  // The copy a run handed over (its last argument): inside the work folder, with the
+  // member's bytes and no execute bit.
+  void ExpectCopy(const std::vector<std::string>& run, const std::string& name,
+                  const std::string& data) {
+    ASSERT_FALSE(run.empty());
+    const fs::path copy = run.back();
+    EXPECT_EQ(copy.parent_path(), WorkFolder()) << copy;
+    EXPECT_EQ(copy.filename().string(), name);
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), data) << copy;
+    struct stat st {};
+    ASSERT_EQ(lstat(copy.c_str(), &st), 0) << copy;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << copy;
+    EXPECT_EQ(st.st_mode & 0111, 0u) << copy;
+  }
+  void ReopenThroughTheDialog(const fs::path& archive) {
+    Do({"click", std::to_string(kOpen), "--frame", std::to_string(kMain)});
+    const std::string dialog = std::to_string(kFileDialog);
+    Do({"wait", "--frame", dialog, "--timeout", "10"});
+    Do({"click", std::to_string(kFileName), "--frame", dialog});
+    Do({"key", "End"});
+    Do({"key", "Shift+Home"});
+    Do({"type", DrivePath(archive)});
+    Do({"click", "1", "--frame", dialog});
+  }
+};
+
+const std::vector<ziptest::Member> kMembers = {
+    {"docs/", ""},
+    {"docs/read me.txt", "read me\r\nwith CR LF\n"},
+    {"it's.txt", "single quote"},
+    {"a&b|c>d.txt", "shell characters"},
+    {"back\\slash.txt", "backslash"},
+    {"x/..", "dot dot"},
+    {"../up.txt", "up"},
+    {"say \"hi\".txt", "double quote"},
+    {"tool.sh", "#!/bin/sh\ntouch /tmp/quillarn-view-was-run\n", 0100755},
+    {"other/tool.sh", "second tool", 0100755},
+};
+
+// One member, then several: each goes to the view program as its own copy in the work
+// directory under a name that stays inside it; the same file name from two folders is one
+// copy, the later member's. A directory line gets its box, a name a command line cannot
+// carry its refusal, and the copies are deleted when the archive is listed again.
+TEST_F(ViewEndToEnd, EachSelectedMemberReachesTheViewProgramAsACopyInTheWorkDirectory) {
+  const fs::path archive = dir_ / "names.zip";
+  ziptest::WriteStoredZip(archive.string(), kMembers);
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+
+  View({"docs/read me.txt"});
+  ASSERT_TRUE(RunsReach(viewLog(), 1)) << Output();
+  auto runs = Runs(viewLog());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].size(), 2u);
+  EXPECT_EQ(runs[0][0], "/r");
+  ExpectCopy(runs[0], "read me.txt", "read me\r\nwith CR LF\n");
+  // The view program, a text-mode program, was started in the terminal.
+  const auto terminal = Runs(dir_ / "terminal.log");
+  ASSERT_EQ(terminal.size(), 1u);
+  EXPECT_EQ(terminal[0].front(), "-e");
+
+  const std::vector<std::string> several = {"it's.txt",  "a&b|c>d.txt", "back\\slash.txt", "x/..",
+                                            "../up.txt", "tool.sh",     "other/tool.sh"};
+  View(several);
+  ASSERT_TRUE(RunsReach(viewLog(), 8)) << Output();
+  runs = Runs(viewLog());
+  ASSERT_EQ(runs.size(), 8u);
+  // The runs follow the list's order; a copy of the same name holds the later member.
+  std::map<std::string, std::string> expected = {{"it's.txt", "single quote"},
+                                                 {"a&b_c_d.txt", "shell characters"},
+                                                 {"slash.txt", "backslash"},
+                                                 {"__", "dot dot"},
+                                                 {"up.txt", "up"}};
+  const std::vector<std::string> listed = ListedNames();
+  const bool otherLater = std::find(listed.begin(), listed.end(), "other/tool.sh") >
+                          std::find(listed.begin(), listed.end(), "tool.sh");
+  expected["tool.sh"] = otherLater ? "second tool" : kMembers[8].data;
+  std::set<std::string> names;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    const std::string name = fs::path(runs[i].back()).filename().string();
+    names.insert(name);
+    ASSERT_TRUE(expected.count(name)) << name;
+    ExpectCopy(runs[i], name, expected[name]);
+  }
+  EXPECT_EQ(names.size(), expected.size());
+  EXPECT_FALSE(fs::exists("/tmp/quillarn-view-was-run"));
+
+  View({"docs/"});
+  Answer("This member is a directory");
+  View({"say \"hi\".txt"});
+  Answer("double quote");
+  EXPECT_EQ(Runs(viewLog()).size(), 8u);
+
+  // The next listing deletes the copies.
+  ReopenThroughTheDialog(archive);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& run : Runs(viewLog()))
+      if (fs::exists(run.back())) return false;
+    return true;
+  }, 30)) << Output();
+  EXPECT_TRUE(fs::exists(WorkFolder()));
+}
+
+// An encrypted member asks for its password in the password window; the answer reaches
+// UnZip and the copy holds the plain text.
+TEST_F(ViewEndToEnd, AnEncryptedMemberAsksForItsPassword) {
+  const fs::path archive = ZipOf("locked", {{"secret.txt", "the plain text"}}, {"-P", "pass word"});
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+  View({"secret.txt"});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kPassword), "--timeout", "20"}).code, 0)
+      << Output();
+  Do({"type", "pass word"});
+  Do({"key", "Enter"});
+  ASSERT_TRUE(RunsReach(viewLog(), 1)) << Output();
+  ExpectCopy(Runs(viewLog())[0], "secret.txt", "the plain text");
+}
+
+// More views between two listings than the table of temporary files holds: the view stops
+// with a message once it is full, everything viewed so far stays, and the next listing
+// deletes it all.
+TEST_F(ViewEndToEnd, TheHundredthViewBetweenTwoListingsStopsWithAMessage) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%03d.txt", i);
+    files.emplace_back(name, "member " + std::to_string(i));
+  }
+  const fs::path archive = ZipOf("many", files);
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+  Do({"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+  Do({"click", std::to_string(kView), "--frame", std::to_string(kMain)});
+  Answer("Too many members were viewed", 120);
+  ASSERT_TRUE(RunsReach(viewLog(), 98, 60)) << Output();
+  const auto runs = Runs(viewLog());
+  ASSERT_EQ(runs.size(), 98u);
+  // The view programs run side by side, so their runs are logged in any order.
+  const std::map<std::string, std::string> members(files.begin(), files.end());
+  std::set<std::string> viewed;
+  for (const auto& run : runs) {
+    const std::string name = fs::path(run.back()).filename().string();
+    viewed.insert(name);
+    ExpectCopy(run, name, members.count(name) ? members.at(name) : "<no member>");
+  }
+  EXPECT_EQ(viewed.size(), 98u);
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+
+  ReopenThroughTheDialog(archive);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& run : runs)
+      if (fs::exists(run.back())) return false;
+    return true;
+  }, 30)) << Output();
+}
+
+// The desktop default: a program member is asked about first (No opens nothing), and the
+// layer's opener gets a copy without an execute bit.
+TEST_F(ViewEndToEnd, TheDesktopOpensACopyAndAProgramIsAskedAboutFirst) {
+  const fs::path archive = dir_ / "tools.zip";
+  ziptest::WriteStoredZip(archive.string(), kMembers);
+  const fs::path openLog = dir_ / "open.log";
+  environment_["OS2_OPEN_COMMAND"] = Recorder("opener", openLog);
+  StartOn(archive);
+  ASSERT_EQ(Field(kMain, kLumora, "checked"), "1");
+
+  View({"tool.sh"});
+  ASSERT_TRUE(WaitUntil([&] { return Shows("An executable member is selected"); }, 20));
+  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(fs::exists(openLog));
+
+  View({"tool.sh"});
+  Answer("An executable member is selected");
+  ASSERT_TRUE(RunsReach(openLog, 1)) << Output();
+  const auto runs = Runs(openLog);
+  ASSERT_EQ(runs[0].size(), 1u);
+  ExpectCopy(runs[0], "tool.sh", kMembers[8].data);
+  EXPECT_FALSE(fs::exists("/tmp/quillarn-view-was-run"));
+}
+
+}  // namespace
