@@ -198,9 +198,11 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   }
   Popup({});
   auto items = MenuItems(2025);
-  for (int id : {2059, 2062, 2064, 2056, 2057, 2050})
+  for (int id : {2062, 2064, 2056, 2057, 2050})
     EXPECT_EQ(items[id]["enabled"], "false") << id;
-  for (int id : {2058, 2051, 2063, 2082, 2083, 2070, 2080}) EXPECT_EQ(items[id]["enabled"], "true") << id;
+  // With a line selected the View submenu opens.
+  for (int id : {2059, 2058, 2051, 2063, 2082, 2083, 2070, 2080})
+    EXPECT_EQ(items[id]["enabled"], "true") << id;
   Do({"key", "Esc"});
 }
 
