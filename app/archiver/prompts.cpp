@@ -1,5 +1,6 @@
 // The recognition tables of the pipe readers: the fixed phrases of the archivers'
 // questions and messages, and what each one does to the captured text and the globals.
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -211,6 +212,12 @@ void RefuseRepair(std::string& text) {
 // Row actions of the error text that answer a question or drop a known line; false when no
 // such row applies.
 bool AnswerErrorQuestion(std::string& text) {
+  // Zip asks twice for the password of what it encrypts: the second answer repeats the first.
+  if (AskedAtTheEnd(text, "Verify password: ")) {
+    text.clear();
+    SendPW(Password, AnswerKind::Password);
+    return true;
+  }
   if (text.size() > 17 && AskedAtTheEnd(text, "password: ") &&
       !text.ends_with("password incorrect--reenter: ") && !text.ends_with("Enter password: ")) {
     size_t bracket = text.find("] ");
@@ -230,8 +237,12 @@ bool AnswerErrorQuestion(std::string& text) {
     return true;
   }
   if (AskedAtTheEnd(text, "Enter password: ")) {
-    Password = "";
     text.clear();
+    if (ZipPasswordGiven.load()) {
+      SendPW(Password, AnswerKind::Password);
+      return true;
+    }
+    Password = "";
     AskAndSendPassword();
     return true;
   }
@@ -284,6 +295,8 @@ bool AnswerDiskRequest(std::string& text) {
 }
 
 }  // namespace
+
+std::atomic<bool> ZipPasswordGiven{false};
 
 void RecogniseErrorText(std::string& text) {
   PasswordFileName = "";

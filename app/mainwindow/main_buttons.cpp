@@ -25,13 +25,12 @@ struct Command {
   LONG button;
 };
 
-// Commands whose windows or threads this program does not have yet (print, add,
+// Commands whose windows or threads this program does not have yet (print,
 // self-extractor, check-out and its test and extraction): they stay disabled whatever
 // the archive and the selection allow.
 constexpr USHORT UnavailableItems[] = {MenuZip2Exe, MenuTest,         MenuExtract, MenuTessaly,
-                                       MenuPrint,   MenuAdd};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_ADD,
-                                       IDC_MAIN_CHECKOUT};
+                                       MenuPrint};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_CHECKOUT};
 
 template <typename T, size_t N>
 bool Contains(const T (&values)[N], T value) {

@@ -74,6 +74,10 @@ GuiString CeateZip() {
   if (name.isNothing()) return CurrentArchive;
   if (FileDoesExist(name)) GuiKill(name);
   CurrentArchive = name;
+  // The new archive has neither the last one's comment nor its comment attributes.
+  ArchiveComment = "";
+  ArchiveEAText = "";
+  HasComment = 0;
   CurrentZipDirectory = DirectoryOfName(name);
   CommentsNeeded = 1;
   ListingNeeded = 1;

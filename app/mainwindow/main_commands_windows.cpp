@@ -1,14 +1,13 @@
 // The commands that open the windows of the other operations: add, delete, print, view,
-// search and CheckOut. The delete window and the view stand; the add's checks and its
-// new-archive step stand, but its window does not exist yet, so the add stops where its
-// window would open; the others do nothing beyond their trace (their buttons and menu
-// items stay disabled).
+// search and CheckOut. The add and delete windows and the view stand; the others do
+// nothing beyond their trace (their buttons and menu items stay disabled).
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "update/add_window.h"
 #include "update/delete_window.h"
 #include "extract/view.h"
 #include "gui/dir.h"
@@ -47,6 +46,7 @@ void MainAdd() {
   MainDisableZipChangeButtons();
   ApplySavedLinesRule();
   if (NullFileName() == 1) CeateZip();
+  if (NullFileName() == 0) RunAddFrame();
   SetMainButtons();
 }
 

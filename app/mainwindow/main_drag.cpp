@@ -5,6 +5,7 @@
 #include "extract/extraction.h"
 #include "extract/progress_window.h"
 #include "main_drag_internal.h"
+#include "update/add_window.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"
 
@@ -14,7 +15,7 @@ PDRAGTRANSFER RenderTransfer = nullptr;
 PFNWP ListZipMPreviousProc = nullptr;
 GuiString DragTargetDirectory;
 void (*DragExtractionThread)() = ThdUnZip;
-void (*DragAddThread)() = nullptr;
+void (*DragAddThread)() = ThdAddOK;
 void (*DragProgressThread)() = ThdProgressStart;
 
 namespace maindrag {

@@ -18,6 +18,7 @@
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
+#include "update/add_requests.h"
 
 namespace maindrag {
 namespace {
@@ -229,12 +230,13 @@ GuiString DragAddRequestLine(const DroppedItem& item, bool pkzipVocabulary) {
   const Vocabulary& v = pkzipVocabulary ? PKZIPOptions : InfoZipOptions;
   const GuiString& p = item.container;
   const GuiString& n = item.source;
+  // A name holding "*", "?" or "[" stands for itself only, never as a pattern.
   if (item.kind == DragItemKind::File) {
-    if (IsCopy(item.operation)) return p + n + v.copyFile + GuiLeft(p, 3);
+    if (IsCopy(item.operation)) return AddSpecOfName(p + n) + v.copyFile + GuiLeft(p, 3);
     if (IsLink(item.operation)) return p + n;
-    return n + v.moveFile + p;
+    return AddSpecOfName(n) + v.moveFile + p;
   }
-  if (IsCopy(item.operation)) return n + "\\* " + v.recurse + p;
+  if (IsCopy(item.operation)) return AddSpecOfName(n) + "\\* " + v.recurse + p;
   if (IsLink(item.operation)) return GuiString("* ") + v.linkFolder + p + n;
   return GuiString("* ") + v.recurse + p + n;
 }

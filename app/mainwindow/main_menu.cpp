@@ -88,7 +88,7 @@ constexpr MenuItemEntry PopupItems[] = {
 constexpr USHORT UnbuiltCommands[] = {
     MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
     MenuTessaly,      MenuSearch,  MenuPrint,
-    MenuAdd,          MenuProductInformation,
+    MenuProductInformation,
 };
 
 HWND NewMenu(USHORT windowId) {

@@ -105,6 +105,9 @@ void DoMenuCommand(USHORT id) {
     case MenuDelete:
       MainDeleteSelected();
       break;
+    case MenuAdd:
+      MainAdd();
+      break;
     case MenuFind:
       RunFindWindow();
       break;

@@ -33,6 +33,7 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_events.h"
 #include "update/ea_comments_write.h"
+#include "update/zip_runs.h"
 
 namespace {
 
@@ -237,32 +238,6 @@ GuiFrameEvents& Events() {
     return e;
   }();
   return events;
-}
-
-// The next entry of TempFiles, named after its number in the work directory; when every
-// entry is taken, the last one is used again.
-GuiString NextTempFile() {
-  if (TempFileCount < TempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
-  TempFiles[TempFileCount] =
-      WorkDirectory + "\\~QL" + GuiString(std::to_string(TempFileCount).c_str()) + ".tmp";
-  return TempFiles[TempFileCount];
-}
-
-// Zip tells why it did nothing ("name not matched", "Nothing to do!") on its standard
-// output: a failed run's output joins its error text, so that the error box shows it.
-void AppendOutputToErrorFile() {
-  GuiFile* from = nullptr;
-  if (GuiFileOpen(OutputFile, GuiFileModeRead | GuiFileModeText, &from) != GuiFileOk) return;
-  GuiFile* to = nullptr;
-  if (GuiFileOpen(ErrorFile, GuiFileModeAppend | GuiFileModeText, &to) == GuiFileOk) {
-    while (!GuiFileEof(from)) {
-      const GuiString line = GuiFileLineInput(from);
-      if (line.isNothing()) break;
-      GuiFilePrintLine(to, line);
-    }
-    GuiFileClose(to);
-  }
-  GuiFileClose(from);
 }
 
 void InformRefused(const GuiString& name) {

@@ -171,7 +171,7 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
   // Commands whose windows this program does not have stay disabled in every state, and so
   // does Comments for an archive without a comment.
-  const int unavailable[] = {3003, 3004, 3018, 3027};
+  const int unavailable[] = {3003, 3004, 3027};
   struct Step {
     std::vector<std::string> action;
     std::string field2, count, selected;
@@ -192,16 +192,16 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
     EXPECT_EQ(Selected(), s.selected);
     EXPECT_EQ(Enabled(3022), s.all) << s.action[1];
     EXPECT_EQ(Enabled(3023), s.none) << s.action[1];
-    for (int id : {1, 3016, 3019}) EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {1, 3016, 3018, 3019}) EXPECT_TRUE(Enabled(id)) << id;
     for (int id : unavailable) EXPECT_FALSE(Enabled(id)) << id << " after " << s.action[1];
     EXPECT_EQ(Enabled(3017), s.selected != "[]") << s.action[1];
   }
   Popup({});
   auto items = MenuItems(2025);
-  for (int id : {2062, 2064, 2056, 2057, 2050})
+  for (int id : {2062, 2056, 2057, 2050})
     EXPECT_EQ(items[id]["enabled"], "false") << id;
   // With a line selected the View submenu opens.
-  for (int id : {2059, 2058, 2051, 2063, 2082, 2083, 2070, 2080})
+  for (int id : {2059, 2058, 2051, 2063, 2064, 2082, 2083, 2070, 2080})
     EXPECT_EQ(items[id]["enabled"], "true") << id;
   Do({"key", "Esc"});
 }
@@ -478,7 +478,7 @@ TEST_F(EndToEnd, KeysOfDisabledCommandsChangeNothingAndF3Exits) {
   };
   const std::vector<std::string> before = frames();
   for (const char* key :
-       {"Alt+A", "Alt+c", "Alt+G", "Ctrl+M", "Alt+P", "Alt+q", "Alt+R", "Alt+S", "Ctrl+S",
+       {"Alt+c", "Alt+G", "Ctrl+M", "Alt+P", "Alt+q", "Alt+R", "Alt+S", "Ctrl+S",
         "Ctrl+t", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
     Do({"key", key});
     EXPECT_EQ(frames(), before) << key;

@@ -14,9 +14,9 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_ADD, IDC_MAIN_CHECKOUT};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_CHECKOUT};
 constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,  MenuExtract, MenuTessaly,
-                                        MenuPrint,   MenuAdd};
+                                        MenuPrint};
 
 // What one state of the archive and the list allows.
 struct Allowed {

@@ -313,11 +313,14 @@ TEST_F(MainCommands, NewKeepsOrClearsTheWindowAsTheNamesSay) {
 }
 
 TEST_F(MainCommands, NewOntoAnExistingFileAsksAndYesDeletesIt) {
+  // The new archive's road goes on into the add window, left with Cancel.
   const Answered run = RunAnswering(MainNew, {FileDialog("C:\\packs\\keep.zip"),
                                               {QuestionBox, "No"},
                                               FileDialog("C:\\packs\\keep.zip"),
-                                              {QuestionBox, "Yes"}});
-  ASSERT_EQ(run.boxes.size(), 2u);
+                                              {QuestionBox, "Yes"},
+                                              {3094, "Cancel"}});
+  ASSERT_EQ(run.boxes.size(), 3u);
+  EXPECT_EQ(run.boxes[2].windowId, 3094u);
   EXPECT_EQ(run.boxes[0].caption, Caption(237));
   EXPECT_NE(run.boxes[1].text.find("C:\\packs\\keep.zip"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "packs" / "keep.zip"));

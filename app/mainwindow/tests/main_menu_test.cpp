@@ -408,7 +408,7 @@ TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
       MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
       MenuTessaly,      MenuSearch,  MenuPrint,
-      MenuAdd,          MenuProductInformation};
+      MenuProductInformation};
   EnableAll();
   for (USHORT id : AllItemIds()) {
     const bool available =

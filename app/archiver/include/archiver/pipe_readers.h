@@ -5,6 +5,7 @@
 // the child wrote to ErrorFile or OutputFile. The error reader also collects the names of
 // members skipped for want of the right password.
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "gui/string.h"
@@ -76,4 +77,7 @@ GuiString InsertDiskMessage(const GuiString& lastWord, const GuiString& lastDisk
 // lists) and leaves in text what is still to be matched. PasswordFileName is emptied
 // first, as with every piece that arrives.
 void RecogniseErrorText(std::string& text);
+// While set, Zip's question for the password of what it encrypts ("Enter password: ") is
+// answered with Password without asking: the add asked for it before its runs.
+extern std::atomic<bool> ZipPasswordGiven;
 void RecogniseOutputText(std::string& text);

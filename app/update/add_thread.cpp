@@ -1,0 +1,450 @@
+// ThdAddOK: the add requests turned into Zip runs. A request with a wildcard (and, for
+// Info-ZIP, one whose name holds a blank) runs alone; plain names with the same directory
+// and options are gathered into one list file and run together. An edited comment is
+// attached after the adds, and the archive file's comment attributes are put back with
+// the history entry once the archive changed.
+#include <string>
+#include <vector>
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "gui/dir.h"
+#include "gui/file.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "mainwindow/main_buttons.h"
+#include "update/add_requests.h"
+#include "update/add_window.h"
+#include "update/ea_comments_write.h"
+#include "update/zip_runs.h"
+
+namespace {
+
+constexpr LONG AddTitle = 2000, AddedText = 238;
+constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046;
+constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
+constexpr LONG RepeatText1 = 5049, RepeatText2 = 5050, RepeatText3 = 5051, RepeatCaption = 5052;
+constexpr LONG NoEncryptionText = 5113, NoEncryptionCaption = 5114;
+
+GuiString Quoted(const GuiString& text) { return CommandLineArgument(text, ArgumentUse::Text); }
+
+// The exclusions that keep the archive itself out of a run, in its directory and below.
+GuiString InfoZipExclusions(const GuiString& archiveName) {
+  const GuiString pattern = ListFileEntry(archiveName, ArgumentUse::Member);
+  return " -x " + CommandLineArgument(archiveName, ArgumentUse::Member) + " " +
+         Quoted("*/" + pattern);
+}
+
+// One add, from its start to its end stage.
+class AddRun {
+ public:
+  explicit AddRun(const AddJob& job) : job_(job), pkzip_(ZipProgramIsPKZIP()) {}
+
+  void Run();
+  bool Changed() const { return changed_; }
+  bool WriteTrouble() const { return writeTrouble_; }
+
+ private:
+  struct Group {
+    GuiString directory, options;  // "" when none is pending
+    std::vector<GuiString> entries;
+    GuiString lastSpec;
+  };
+
+  void Inform(LONG caption, const GuiString& text) {
+    GuiSetHelpLibrary(nullptr, 0);
+    GuiString title = WLS(caption);
+    GuiMsgBox(job_.owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+  }
+  bool Stopped() const { return StopRequested == 1; }
+  // The directory is there to run in; else its box, shown once.
+  bool DirectoryUsable(const GuiString& directory) {
+    if (QueryPathExists(directory) == 0 && FileDoesExist(directory) == 0) return true;
+    Inform(DirectoryCaption, directory + CrLf + WLS(DirectoryText));
+    return false;
+  }
+  GuiString RunOptions(const AddRequest& request, bool& hidden) const;
+  bool SingleRun(const AddRequest& request, const GuiString& options, const GuiString& directory,
+                 bool hidden);
+  bool RunGroup();
+  LONG Zip(const GuiString& parameters, const GuiString& input, const GuiString& directory,
+           LONG literalFrom);
+  void Judge(LONG result, const GuiString& spec);
+  void CommentRun();
+
+  const AddJob& job_;
+  const bool pkzip_;
+  GuiString temp_, archive_, archiveName_;
+  Group group_;
+  SHORT errorCount_ = 0;
+  bool writeTrouble_ = false, changed_ = false;
+  bool endNow_ = false;  // a group's directory failed: no further run at all
+};
+
+// The options as the run gives them: PKZIP's with " /nofix " and the date and password
+// switches; Info-ZIP's letters behind "-" with "o" and "e" before an after date. The
+// Info-ZIP "S" is no option of this Zip: it asks for hidden entries in the expansion.
+GuiString AddRun::RunOptions(const AddRequest& request, bool& hidden) const {
+  GuiString text = request.options;
+  hidden = false;
+  if (pkzip_) {
+    hidden = GuiInStr(text, "/attr", 0) >= 0;
+    GuiString o = text + " /nofix ";
+    if (job_.zipDateLatest) o += "/zipdate=newest ";
+    if (job_.encrypt && GuiLen(Password) > 0) o += "/pass=" + Password + " ";
+    return o;
+  }
+  const LONG blank = GuiInStr(text, " ", 0);
+  const GuiString letters = blank >= 0 ? GuiLeft(text, blank) : text;
+  const GuiString date = blank >= 0 ? GuiMid(text, blank, 999) : GuiString("");
+  std::string kept;
+  for (char c : std::string_view(letters.isNothing() ? "" : letters.text())) {
+    if (c == 'S') {
+      hidden = true;
+      continue;
+    }
+    kept += c;
+  }
+  return InfoZipRunOptions(GuiString(kept.c_str()) + date, job_.zipDateLatest, job_.encrypt);
+}
+
+LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiString& directory,
+                 LONG literalFrom) {
+  RunProgStart start;
+  start.directory = directory;
+  start.literalFrom = literalFrom;
+  const LONG result = RunProg(job_.program, parameters, input, OutputFile, ErrorFile, start);
+  if (result == 0) changed_ = true;
+  return result;
+}
+
+// The names a wildcard spec stands for in the directory, as Zip reads them below it:
+// folders first as the file system lists them, hidden entries only when asked for.
+std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString& spec,
+                                     bool hidden) {
+  const std::string s = spec.isNothing() ? "" : spec.text();
+  const size_t cut = s.rfind('/');
+  const std::string folder = cut == std::string::npos ? "" : s.substr(0, cut);
+  const GuiString pattern = GuiString(s.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
+  std::string hostFolder = folder;
+  for (char& c : hostFolder)
+    if (c == '/') c = '\\';
+  GuiString search = directory;
+  if (GuiRight(search, 1) != GuiString("\\")) search += "\\";
+  if (!hostFolder.empty()) search += GuiString(hostFolder.c_str()) + "\\";
+  search += "*";
+  std::vector<GuiString> names;
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 entry{};
+  ULONG count = 1;
+  APIRET rc = DosFindFirst(search.text(), &handle,
+                           FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED |
+                               FILE_READONLY,
+                           &entry, sizeof entry, &count, FIL_STANDARD);
+  while (rc == NO_ERROR && count == 1) {
+    const std::string name(entry.achName, entry.cchName);
+    const bool dots = name == "." || name == "..";
+    if (!dots && (hidden || name.front() != '.') &&
+        WildcardMatches(pattern, GuiString(name.c_str())))
+      names.push_back(GuiString((folder.empty() ? name : folder + "/" + name).c_str()));
+    count = 1;
+    rc = DosFindNext(handle, &entry, sizeof entry, &count);
+  }
+  if (handle != HDIR_CREATE) DosFindClose(handle);
+  return names;
+}
+
+// Writes the lines anew; false when the file could not be written whole.
+bool WriteLines(const GuiString& file, const std::vector<GuiString>& lines) {
+  GuiKill(file);
+  GuiFile* out = nullptr;
+  if (GuiFileOpen(file, GuiFileModeWrite | GuiFileModeText, &out) != GuiFileOk) return false;
+  bool ok = true;
+  for (const GuiString& line : lines) ok = GuiFilePrintLine(out, line) == GuiFileOk && ok;
+  return GuiFileClose(out) == GuiFileOk && ok;
+}
+
+// Every name of a list run as a list line; a name that no line can carry is told and left out.
+bool AddListEntry(std::vector<GuiString>& entries, const GuiString& name) {
+  const GuiString line = ListFileEntry(name, ArgumentUse::File);
+  if (line.isNothing()) return false;
+  entries.push_back(line);
+  return true;
+}
+
+bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
+                       const GuiString& directory, bool hidden) {
+  if (!DirectoryUsable(directory)) return false;
+  if (Stopped()) return false;
+  GuiString parameters, input;
+  LONG literalFrom = 0;
+  if (pkzip_) {
+    GuiString comment;
+    if (CommentChanged != 0) {
+      CommentChanged = 0;
+      CommentsNeeded = 1;
+      comment = Quoted(CommentsFile);
+    }
+    const GuiString head = PKZIPSingleParameters(options, temp_, archive_, "", archiveName_, comment);
+    const GuiString spec = Quoted(AddSpecIsWildcard(request.spec) ? request.spec
+                                                                  : AddSpecLiteral(request.spec));
+    if (spec.isNothing()) {
+      Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+      return true;
+    }
+    parameters = head + spec;
+    literalFrom = GuiLen(head);
+  } else {
+    const GuiString below = AddSpecBelowBase(request.spec, request.base);
+    GuiString names;
+    if (AddSpecIsWildcard(below)) {
+      std::vector<GuiString> entries;
+      for (const GuiString& name : ExpandedNames(directory, below, hidden))
+        if (!AddListEntry(entries, name)) Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+      input = NextTempFile();
+      if (!WriteLines(input, entries)) {
+        Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        return true;
+      }
+      names = "-@";
+    } else {
+      names = CommandLineArgument(AddSpecLiteral(below), ArgumentUse::File);
+      if (names.isNothing()) {
+        Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        return true;
+      }
+    }
+    const GuiString head = options + " " + temp_ + " " + archive_ + " ";
+    parameters = InfoZipSingleParameters(options, temp_, archive_, names, archiveName_);
+    literalFrom = GuiLen(head);
+  }
+  ErrorActivity = GuiString("*adding files*");
+  Judge(Zip(parameters, input, directory, literalFrom), request.spec);
+  if (!input.isNothing()) GuiKill(input);
+  return true;
+}
+
+// Runs the pending group, if any; false when the reading must end.
+bool AddRun::RunGroup() {
+  if (GuiLen(group_.directory) == 0 && GuiLen(group_.options) == 0) return true;
+  Group group = std::move(group_);
+  group_ = Group{};
+  if (group.entries.empty()) return true;
+  if (!DirectoryUsable(group.directory)) {
+    endNow_ = true;
+    return false;
+  }
+  if (Stopped()) return false;
+  const GuiString listFile = NextTempFile();
+  if (!WriteLines(listFile, group.entries)) {
+    Inform(CommandLineRefusalCaption, CommandLineRefusal(group.lastSpec));
+    GuiKill(listFile);
+    return true;
+  }
+  GuiString parameters, input;
+  if (pkzip_) {
+    GuiString comment;
+    if (CommentChanged != 0) {
+      CommentChanged = 0;
+      CommentsNeeded = 1;
+      comment = Quoted(CommentsFile);
+    }
+    parameters = PKZIPListParameters(group.options, temp_, archive_, Quoted(listFile), comment);
+  } else {
+    parameters = InfoZipListParameters(group.options, temp_, archive_);
+    input = listFile;
+  }
+  Judge(Zip(parameters, input, group.directory, 0), group.lastSpec);
+  GuiKill(listFile);
+  return errorCount_ == 0;
+}
+
+void AddRun::Judge(LONG result, const GuiString& spec) {
+  if (result == 0) return;
+  if ((!pkzip_ && result == 14) || (pkzip_ && result == 11)) writeTrouble_ = true;
+  if (Stopped()) return;
+  AppendOutputToErrorFile();
+  if (!pkzip_ && result == 16) {
+    GuiString text;
+    GuiFile* in = nullptr;
+    if (GuiFileOpen(ErrorFile, GuiFileModeRead | GuiFileModeText, &in) == GuiFileOk) {
+      while (!GuiFileEof(in)) {
+        const GuiString line = GuiFileLineInput(in);
+        if (line.isNothing()) break;
+        text += line;
+      }
+      GuiFileClose(in);
+    }
+    if (GuiInStr(text, "cannot repeat names", 0) >= 0) {
+      Inform(RepeatCaption, spec + CrLf + WLS(RepeatText1) + "  " + WLS(RepeatText2) + CrLf +
+                                WLS(RepeatText3));
+      ++errorCount_;
+      return;
+    }
+    if (GuiInStr(text, "encryption not supported", 0) >= 0) {
+      Inform(NoEncryptionCaption, WLS(NoEncryptionText));
+      ++errorCount_;
+      return;
+    }
+  }
+  ErrorMessage(job_.owner, result);
+}
+
+void AddRun::CommentRun() {
+  if (CommentChanged == 0) return;
+  CommentChanged = 0;
+  CommentsNeeded = 1;
+  if (Stopped()) return;
+  const GuiString parameters =
+      CommentRunParameters(pkzip_, temp_, job_.zipDateLatest, Quoted(CommentsFile), archive_);
+  const LONG result = Zip(parameters, pkzip_ ? GuiString("") : CommentsFile, GuiString(), 0);
+  if (result != 0 && !Stopped()) {
+    AppendOutputToErrorFile();
+    ErrorMessage(job_.owner, result);
+  }
+}
+
+void AddRun::Run() {
+  archive_ = CommandLineArgument(job_.archive, ArgumentUse::ZipArchive);
+  archiveName_ = GuiPathFileName(job_.archive);
+  if (archive_.isNothing()) {
+    Inform(CommandLineRefusalCaption, CommandLineRefusal(job_.archive));
+    return;
+  }
+  const GuiString work = FullPath(WorkDirectory);
+  if (GuiLen(work) == 0 || QueryPathExists(work) != 0) {
+    Inform(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(AddTitle));
+    return;
+  }
+  const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
+  temp_ = pkzip_ ? "/temp=" + quotedWork + " " : "-b " + quotedWork;
+
+  if (!job_.requests.empty() || job_.dropMode) {
+    ErrorActivity = GuiString("*adding files*");
+    for (const GuiString& line : job_.requests) {
+      AddRequest request;
+      if (!ParseAddRequest(line, request)) break;
+      bool hidden = false;
+      const GuiString options = RunOptions(request, hidden);
+      const GuiString directory = AddRunDirectory(request.base);
+      const bool single = AddSpecIsWildcard(request.spec) ||
+                          (!pkzip_ && GuiInStr(request.spec, " ", 0) >= 0);
+      if (single) {
+        if (!SingleRun(request, options, directory, hidden) || Stopped()) break;
+        continue;
+      }
+      if (directory != group_.directory || options != group_.options) {
+        if (!RunGroup()) break;
+        group_.directory = directory;
+        group_.options = options;
+      }
+      const GuiString name = pkzip_ ? AddSpecLiteral(request.spec)
+                                    : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
+      if (!AddListEntry(group_.entries, name))
+        Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+      group_.lastSpec = request.spec;
+      if (errorCount_ != 0 || Stopped()) break;
+    }
+    if (!endNow_ && errorCount_ == 0 && !Stopped()) RunGroup();
+  }
+  if (!endNow_ && errorCount_ == 0) CommentRun();
+}
+
+}  // namespace
+
+AddJob PendingAdd;
+
+GuiString InfoZipSingleParameters(const GuiString& options, const GuiString& temp,
+                                  const GuiString& archive, const GuiString& names,
+                                  const GuiString& archiveName) {
+  return options + " " + temp + " " + archive + " " + names + InfoZipExclusions(archiveName);
+}
+
+GuiString InfoZipListParameters(const GuiString& options, const GuiString& temp,
+                                const GuiString& archive) {
+  return options + " -@ " + temp + " " + archive;
+}
+
+GuiString PKZIPSingleParameters(const GuiString& options, const GuiString& temp,
+                                const GuiString& archive, const GuiString& spec,
+                                const GuiString& archiveName, const GuiString& commentFile) {
+  GuiString p = GuiTrim(options) + " /exclude=" + Quoted(archiveName) + " /exclude=*" +
+                Quoted("\\" + archiveName);
+  if (GuiLen(commentFile) > 0) p += " /header=@" + commentFile;
+  return p + " " + GuiTrim(temp) + " " + archive + " " + spec;
+}
+
+GuiString PKZIPListParameters(const GuiString& options, const GuiString& temp,
+                              const GuiString& archive, const GuiString& listFile,
+                              const GuiString& commentFile) {
+  GuiString p = GuiTrim(options);
+  if (GuiLen(commentFile) > 0) p = GuiTrim(p) + " /header=@" + commentFile + " ";
+  return GuiTrim(p) + " " + GuiTrim(temp) + " " + archive + " @" + listFile + " ";
+}
+
+GuiString CommentRunParameters(bool pkzip, const GuiString& temp, bool zipDateLatest,
+                               const GuiString& commentFile, const GuiString& archive) {
+  GuiString p = pkzip ? "/nofix " + GuiTrim(temp) + " /header=@" + commentFile + " "
+                      : temp + " -z " + (zipDateLatest ? "-o" : "");
+  return GuiTrim(p) + " " + archive;
+}
+
+void ThdAddOK() {
+  CurrentProcedure = "ThdAddOK";
+  LogCall();
+  AddJob job;
+  if (DragListMode != 0) {
+    job.dropMode = true;
+    job.owner = MainFrame;
+    job.zipDateLatest = CommittedSettings.OptZipDateLatest != 0;
+    job.program = CommittedSettings.ZipProgram;
+    job.archive = CurrentArchive;
+    job.eaText = ArchiveEAText;
+    GuiFile* in = nullptr;
+    if (GuiFileOpen(DragListFile, GuiFileModeRead | GuiFileModeText, &in) == GuiFileOk) {
+      while (!GuiFileEof(in)) {
+        const GuiString line = GuiFileLineInput(in);
+        if (line.isNothing()) break;
+        job.requests.push_back(line);
+      }
+      GuiFileClose(in);
+    }
+  } else {
+    job = PendingAdd;
+  }
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
+                         WLS(AddedText) + " " + GuiPathFileName(job.archive) + " . . .");
+  MainStatusBarField1Save();
+  const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
+  if (GuiLen(folder) > 0 && QueryPathExists(folder) != 0) CreatePath(folder);
+  PendingDiskText = "";
+  InsertDiskText = "";
+  ErrorAction = "OK";
+  ErrorOrigin = "Add";
+  ErrorProgram = job.program;
+  GuiKill(ErrorFile);
+  // Zip writes a new archive file, which has none of the old one's attributes.
+  const StoredEAs kept = KeepStoredEAs(job.archive);
+  AddRun run(job);
+  run.Run();
+  if (FileDoesExist(job.archive) != 0 && run.Changed()) {
+    const APIRET rc = CommentsPutEAsAfterChange(job.eaText, kept);
+    if (rc != NO_ERROR) ReportCommentEAsNotKept(job.owner, rc);
+  }
+  if (job.dropMode) {
+    GuiKill(DragListFile);
+    // A write failure may have left the list drawn over by its box.
+    if (run.WriteTrouble()) WinInvalidateRect(WinWindowFromID(MainFrame.window, IDC_MAIN_LIST), nullptr, FALSE);
+  }
+  Password = "";
+  ListingNeeded = 1;
+}

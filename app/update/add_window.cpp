@@ -1,0 +1,619 @@
+// AddFrame: the add window. The user walks drives and directories on the right, turns the
+// chosen files or directory into add requests with the options as they stand, and OK
+// hands the requests to ThdAddOK; its end closes the window and opens the archive again.
+#include <string>
+#include <vector>
+
+#include "../resources/dialogs/add_window_ids.h"
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/sort_list.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/ea_comments.h"
+#include "archiver/flavour.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/prompt_windows.h"
+#include "archiver/run_prog.h"
+#include "extract/progress_window.h"
+#include "extract/unzip_window.h"
+#include "gui/date_value.h"
+#include "gui/decimal.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/std_controls.h"
+#include "gui/thread.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_open.h"
+#include "update/add_comments_window.h"
+#include "update/add_requests.h"
+#include "update/add_window.h"
+#include "update/zip_comment.h"
+
+GuiString AddDirectory;
+GuiString ArchiveCommentAtOpen;
+LONG CommentChanged = 0;
+
+namespace {
+
+constexpr USHORT CheckState = 15;
+constexpr USHORT SliderPosition = 28;  // the arm's position in increments
+constexpr LONG AddTitle = 2000, AddedText = 238, DoneText = 240;
+constexpr LONG DriveText = 5040, DriveCaption = 5041;
+constexpr LONG BelowCurrentText = 5053, BelowCurrentCaption = 5054;
+constexpr LONG Red = 0xFF0000;
+constexpr const char* PlacementKey = "Add Window Settings";
+
+struct Caption {
+  LONG id;
+  const char* kind;
+  LONG text;
+};
+constexpr Caption Captions[] = {
+    {IDC_ADD_DIRECTORY_LABEL, "Static Text", 2003}, {IDC_ADD_SELECTED_LABEL, "Static Text", 2001},
+    {IDC_ADD_FILE_LABEL, "Static Text", 2002},      {IDC_ADD_DRIVE_LABEL, "Static Text", 2004},
+    {IDC_ADD_COMPRESSION_LABEL, "Static Text", 2005}, {IDC_ADD_FASTER, "Static Text", 2006},
+    {IDC_ADD_OPTIMAL, "Static Text", 2007},         {IDC_ADD_DATE_FORM, "Static Text", 2018},
+    {IDC_ADD_OPTIONS_NOTE, "Static Text", 2023},    {IDC_ADD_STORE_PATHS, "Checkbox", 2008},
+    {IDC_ADD_STORE_SELECTED_DIR, "Checkbox", 2024}, {IDC_ADD_SUBDIRS, "Checkbox", 2009},
+    {IDC_ADD_FRESHEN, "Checkbox", 2010},            {IDC_ADD_UPDATE, "Checkbox", 2011},
+    {IDC_ADD_SYSTEM_HIDDEN, "Checkbox", 2012},      {IDC_ADD_GROW, "Checkbox", 2013},
+    {IDC_ADD_ZIP_DATE_LATEST, "Checkbox", 2014},    {IDC_ADD_AFTER, "Checkbox", 2015},
+    {IDC_ADD_SAVE_SETTINGS, "Checkbox", 22},        {IDC_ADD_ALL_FILES, "Radio Button", 2022},
+    {IDC_ADD_NO_FILES, "Radio Button", 2021},       {IDC_ADD_OK, "Push Button", 20},
+    {IDC_ADD_DELETE, "Push Button", 2016},          {IDC_ADD_COMMENTS, "Push Button", 2017},
+    {IDC_ADD_CANCEL, "Push Button", 21},            {IDC_ADD_SELECT_FILES, "Push Button", 2019},
+    {IDC_ADD_SELECT_DIRECTORY, "Push Button", 2020},
+};
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(AddFrame, control, id, kind);
+}
+bool Checked(LONG id) {
+  GuiWindowRef control;
+  return GuiGetProperty(Control(control, id, "Checkbox"), CheckState) != 0;
+}
+void Check(LONG id, bool on) {
+  GuiWindowRef control;
+  GuiSetProperty(Control(control, id, "Checkbox"), CheckState, on ? 1 : 0);
+}
+void Enable(LONG id, bool on) {
+  GuiWindowRef control;
+  GuiSetProperty(Control(control, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
+}
+GuiWindowRef List(LONG id) {
+  GuiWindowRef list;
+  Control(list, id, "Listbox");
+  return list;
+}
+GuiString DriveText_() {
+  GuiWindowRef combo;
+  return GuiGetPropertyText(Control(combo, IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT);
+}
+void SetDriveText(const GuiString& text) {
+  GuiWindowRef combo;
+  GuiSetPropertyText(Control(combo, IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT, text);
+}
+GuiString AfterDateText() {
+  GuiWindowRef entry;
+  return GuiGetPropertyText(Control(entry, IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT);
+}
+
+void Inform(LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(AddFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+bool ThreadRuns() {
+  return ThdAddOKHandle.record() != nullptr && GuiThreadAlive(ThdAddOKHandle.record());
+}
+
+GuiString TwoDigits(LONG value) {
+  std::string text = std::to_string(value % 100);
+  if (text.size() < 2) text = "0" + text;
+  return GuiString(text.c_str());
+}
+
+// The parts of AddDirectory, root first.
+std::vector<GuiString> DirParts() {
+  std::vector<GuiString> parts;
+  for (SHORT k = 1; k <= AddDirListCount && size_t(k) < AddDirList.size(); ++k)
+    parts.push_back(AddDirList[size_t(k)]);
+  return parts;
+}
+
+// The tree and the files of the current directory, the tree's current line selected.
+void RebuildLists() {
+  TracedRoutine routine("AddFrameRebuildLists");
+  GuiWindowRef tree = List(IDC_ADD_DIRECTORIES), files = List(IDC_ADD_FILES);
+  const bool hidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
+  Dir2SortList("*", hidden ? "DHS" : "D");
+  if (SortListCount > 1) QuickSortList(0, SortListCount - 1);
+  std::vector<GuiString> subdirectories(SortList.begin(), SortList.begin() + SortListCount);
+
+  const std::string directory = AddDirectory.text();
+  AddDirListCount = 0;
+  auto addPart = [](const std::string& part) {
+    if (size_t(AddDirListCount) + 1 >= AddDirList.size()) AddDirList.resize(AddDirList.size() * 2);
+    AddDirList[size_t(++AddDirListCount)] = GuiString(part.c_str());
+  };
+  addPart(directory.substr(0, 3));
+  for (size_t at = 3; at < directory.size();) {
+    const size_t end = directory.find('\\', at);
+    const std::string part = directory.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!part.empty()) addPart(part);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  GuiString rebuilt = AddDirList[1];
+  for (SHORT k = 2; k <= AddDirListCount; ++k) rebuilt += AddDirList[size_t(k)] + "\\";
+  AddDirectory = rebuilt;
+
+  GuiListClear(tree);
+  for (SHORT k = 1; k <= AddDirListCount; ++k)
+    GuiListInsert(tree, LIT_END, GuiString(std::string(size_t(k - 1), ' ').c_str()) + AddDirList[size_t(k)]);
+  const GuiString indent = GuiString(std::string(size_t(AddDirListCount), ' ').c_str());
+  for (const GuiString& name : subdirectories) GuiListInsert(tree, LIT_END, indent + name);
+  GuiListSelect(tree, AddDirListCount - 1, 1);
+
+  Dir2SortList("*", hidden ? "FHS" : "F");
+  if (SortListCount == 0) {
+    GuiListClear(files);
+    return;
+  }
+  if (SortListCount > 1) QuickSortList(0, SortListCount - 1);
+  GuiListClear(files);
+  for (LONG i = 0; i < SortListCount; ++i) GuiListInsert(files, LIT_END, SortList[size_t(i)]);
+  ChangeDirectory(GuiLeft(AddDirectory, 3));
+}
+
+bool SettingDrive = false;
+
+void DriveEnter() {
+  CurrentProcedure = "AddFrame.DriveCB.Enter";
+  if (SettingDrive) return;
+  const GuiString drive = GuiTrim(DriveText_());
+  const GuiString previous = AddDirectory;
+  AddDirectory = drive + "\\";
+  if (ChangeDirectory(AddDirectory) != 0) {
+    Inform(DriveCaption, drive + CrLf + WLS(DriveText));
+    AddDirectory = previous;
+    SettingDrive = true;
+    SetDriveText(GuiLeft(GuiListItemText(List(IDC_ADD_DIRECTORIES), 0), 2));
+    SettingDrive = false;
+    return;
+  }
+  Enable(IDC_ADD_SELECT_FILES, false);
+  GuiListClear(List(IDC_ADD_DIRECTORIES));
+  GuiListClear(List(IDC_ADD_FILES));
+  RebuildLists();
+}
+
+// The path of a tree line: the parts its blanks stand for, then its own name.
+GuiString TreeLinePath(const GuiString& line) {
+  const std::string_view text = line.isNothing() ? "" : line.text();
+  size_t blanks = 0;
+  while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+  GuiString path;
+  for (size_t k = 1; k <= blanks && k <= size_t(AddDirListCount); ++k)
+    path += k == 1 ? AddDirList[k] : AddDirList[k] + "\\";
+  path += GuiTrim(GuiString(std::string(text.substr(blanks)).c_str()));
+  if (GuiRight(path, 1) != GuiString("\\")) path += "\\";
+  return path;
+}
+
+void DirectoryEnter() {
+  CurrentProcedure = "AddFrame.DirectoryLB.Enter";
+  GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
+  const LONG selected = GuiListNextSelected(tree, LIT_FIRST);
+  if (selected < 0) return;
+  const GuiString path = TreeLinePath(GuiListItemText(tree, selected));
+  const GuiString current = GuiLen(path) > 3 ? GuiLeft(path, GuiLen(path) - 1) : path;
+  // A directory gone or closed since it was listed stays unentered, the lists as they were.
+  if (ChangeDirectory(current) != 0) {
+    Inform(DriveCaption, current + CrLf + WLS(DriveText));
+    return;
+  }
+  AddDirectory = path;
+  RebuildLists();
+}
+
+void FileSelect() {
+  Enable(IDC_ADD_SELECT_FILES, GuiListNextSelected(List(IDC_ADD_FILES), LIT_FIRST) >= 0);
+}
+
+void FreshenClick() {
+  if (Checked(IDC_ADD_FRESHEN)) Check(IDC_ADD_UPDATE, false);
+}
+void UpdateClick() {
+  if (Checked(IDC_ADD_UPDATE)) Check(IDC_ADD_FRESHEN, false);
+}
+void StoreClick() {
+  GuiWindowRef box;
+  Control(box, IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
+  if (!Checked(IDC_ADD_STORE_PATHS)) {
+    Check(IDC_ADD_ALL_FILES, true);
+    GuiSetProperty(box, GUIPROP_ENABLED, 0);
+  } else {
+    GuiSetProperty(box, GUIPROP_ENABLED, 1);
+  }
+}
+void NoFilesClick() { Check(IDC_ADD_STORE_PATHS, true); }
+
+void AfterDateChange() {
+  GuiWindowRef entry;
+  Control(entry, IDC_ADD_AFTER_DATE, "Entry Field");
+  const GuiString text = GuiTrim(AfterDateText());
+  if (GuiLen(text) > 8) {
+    GuiSetPropertyText(entry, GUIPROP_TEXT, GuiLeft(text, 8));
+    return;
+  }
+  const LONG now = GuiGetColor(entry, 1);
+  if (!AfterDateTextIsRight(text)) {
+    if (now != Red) GuiSetColor(entry, 1, Red);
+    return;
+  }
+  GuiWindowRef cancel;
+  const LONG normal = GuiGetColor(Control(cancel, IDC_ADD_CANCEL, "Push Button"), 1);
+  if (now != normal) GuiSetColor(entry, 1, normal);
+}
+
+AddOptionState OptionState() {
+  AddOptionState s;
+  s.pkzip = ZipProgramIsPKZIP();
+  s.freshen = Checked(IDC_ADD_FRESHEN);
+  s.update = Checked(IDC_ADD_UPDATE);
+  s.storePaths = Checked(IDC_ADD_STORE_PATHS);
+  GuiWindowRef slider;
+  s.level = GuiGetPropertyLong(Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider"),
+                               SliderPosition) + 1;
+  if (s.level < 1 || s.level > 9) s.level = 9;
+  s.systemHidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
+  s.grow = Checked(IDC_ADD_GROW);
+  s.recurse = Checked(IDC_ADD_SUBDIRS);
+  s.afterDate = Checked(IDC_ADD_AFTER);
+  s.afterDateText = AfterDateText();
+  return s;
+}
+
+// OK and Comments follow the requests and a pending comment.
+void ButtonRule() {
+  const bool any = CommentChanged != 0 ||
+                   GuiGetPropertyLong(List(IDC_ADD_SELECTED), GUIPROP_LISTCOUNT) > 0;
+  Enable(IDC_ADD_OK, any);
+  Enable(IDC_ADD_COMMENTS, any);
+}
+
+void SelectFilesClick() {
+  CurrentProcedure = "AddFrame.SelectFilesButton.Click";
+  GuiWindowRef files = List(IDC_ADD_FILES), selected = List(IDC_ADD_SELECTED);
+  const AddOptionState state = OptionState();
+  const GuiString options = AddRequestOptions(state, false);
+  const LONG treeLine = GuiListNextSelected(List(IDC_ADD_DIRECTORIES), LIT_FIRST);
+  const std::vector<GuiString> parts = DirParts();
+  std::vector<GuiString> lines;
+  for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
+    AddRequestPlace place;
+    if (!FileRequestPlace(GuiListItemText(files, i), AddDirectory, parts, AddDirListCount,
+                          state.storePaths, Checked(IDC_ADD_STORE_SELECTED_DIR), treeLine,
+                          place)) {
+      Inform(BelowCurrentCaption, WLS(BelowCurrentText));
+      return;
+    }
+    lines.push_back(AddRequestLine(place.spec, options, place.base));
+  }
+  for (const GuiString& line : lines) GuiListInsert(selected, LIT_END, line);
+  ButtonRule();
+  for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i))
+    GuiListSelect(files, i, 0);
+  Enable(IDC_ADD_SELECT_FILES, false);
+}
+
+void SelectDirClick() {
+  CurrentProcedure = "AddFrame.SelectDirButton.Click";
+  GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
+  const LONG line = GuiListNextSelected(tree, LIT_FIRST);
+  if (line < 0) return;
+  AddOptionState state = OptionState();
+  const GuiString options = AddRequestOptions(state, true);
+  state.recurse = state.pkzip && state.recurse;
+  const GuiString withoutRecurse = AddRequestOptions(state, true);
+  GuiWindowRef selected = List(IDC_ADD_SELECTED);
+  for (const DirectoryRequest& r :
+       DirectoryRequests(GuiListItemText(tree, line), DirParts(), state.storePaths,
+                         Checked(IDC_ADD_STORE_SELECTED_DIR), Checked(IDC_ADD_NO_FILES)))
+    GuiListInsert(selected, LIT_END,
+                  AddRequestLine(r.spec, r.withoutRecurse ? withoutRecurse : options, r.base));
+  ButtonRule();
+}
+
+void DeleteClick() {
+  GuiWindowRef selected = List(IDC_ADD_SELECTED);
+  const LONG first = GuiListNextSelected(selected, LIT_FIRST);
+  if (first >= 0) GuiListDelete(selected, first);
+  ButtonRule();
+  Enable(IDC_ADD_DELETE, GuiGetPropertyLong(selected, GUIPROP_LISTCOUNT) > 0);
+}
+
+void SelectedSelect() {
+  Enable(IDC_ADD_DELETE, GuiListNextSelected(List(IDC_ADD_SELECTED), LIT_FIRST) >= 0);
+}
+
+void CommentsClick() {
+  CurrentProcedure = "AddFrame.CommentsButton.Click";
+  RunAddCmntsFrame(AddFrame);
+  if (ArchiveComment != ArchiveCommentAtOpen) Enable(IDC_ADD_OK, true);
+}
+
+void Create() {
+  CurrentProcedure = "AddFrame.Create";
+  LogCall();
+  const GuiDateValue now = GuiNow();
+  {
+    GuiWindowRef entry;
+    GuiSetPropertyText(Control(entry, IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT,
+                       TwoDigits(GuiYear(now)) + "/" + TwoDigits(GuiMonth(now)) + "/" +
+                           TwoDigits(GuiDay(now)));
+  }
+  ActiveFrame = AddFrame;
+  ThdAddOKHandle = GuiNoThread();
+  DragListMode = 0;
+  ChangeDirectory(StartDirectory);
+  SetFrameTitle(AddFrame, WLS(AddTitle) + " - " + CurrentArchive);
+  for (const Caption& c : Captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  const ProgramSettings& s = CommittedSettings;
+  Check(IDC_ADD_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  GuiWindowRef storeSelected;
+  Control(storeSelected, IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
+  Check(IDC_ADD_STORE_PATHS, s.OptStorePaths != 0);
+  GuiSetProperty(storeSelected, GUIPROP_ENABLED, s.OptStorePaths != 0 ? 1 : 0);
+  Check(IDC_ADD_STORE_SELECTED_DIR, s.OptStorePaths != 0 && s.OptStorePathOfSelectedDir != 0);
+  Check(IDC_ADD_SUBDIRS, s.OptZipSubdirs != 0);
+  const GuiString mode = s.ZipReplace;
+  Check(IDC_ADD_FRESHEN, mode == GuiString("Freshen"));
+  Check(IDC_ADD_UPDATE, mode != GuiString("Replace") && mode != GuiString("Freshen"));
+  Check(IDC_ADD_SYSTEM_HIDDEN, s.OptSystemHidden != 0);
+  Check(IDC_ADD_GROW, s.OptGrow != 0);
+  Check(IDC_ADD_ZIP_DATE_LATEST, s.OptZipDateLatest != 0);
+  Check(IDC_ADD_ENCRYPT, false);
+  Check(IDC_ADD_AFTER, false);
+  {
+    GuiWindowRef slider;
+    Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider");
+    LONG level = GuiDecimalToLong(
+        GuiDecimalParse(s.Compression.isNothing() ? "" : s.Compression.text()));
+    if (level < 1 || level > 9) level = 9;
+    GuiSetPropertyLong(slider, SliderPosition, level - 1);
+  }
+  {
+    GuiWindowRef combo;
+    Control(combo, IDC_ADD_DRIVE, "Combobox");
+    const GuiString drives = GuiDriveList();
+    for (LONG i = 0; i < GuiLen(drives); ++i) GuiListInsert(combo, LIT_END, GuiMid(drives, i, 1) + ":");
+  }
+  Enable(IDC_ADD_DELETE, false);
+  Enable(IDC_ADD_SELECT_FILES, false);
+  Enable(IDC_ADD_OK, false);
+  Check(IDC_ADD_ALL_FILES, true);
+
+  ArchiveCommentAtOpen = "";
+  CommentChanged = 0;
+  if (FileDoesExist(CurrentArchive) != 0) {
+    Enable(IDC_ADD_COMMENTS, true);
+    if (ExtractAndSetCommentsPresent() == 0) ArchiveCommentAtOpen = ArchiveComment;
+  } else {
+    // A new archive starts with no comment of its own, whatever the last archive had.
+    Enable(IDC_ADD_COMMENTS, false);
+    ArchiveComment = "";
+    ArchiveEAText = "";
+    HasComment = 0;
+  }
+  SplitPath(FullPath("."));
+  SettingDrive = true;
+  SetDriveText(GuiUCase(SplitDrive));
+  SettingDrive = false;
+  DriveEnter();
+  RestoreWindowSettings(AddFrame, AddFrame.window, PlacementKey);
+}
+
+bool Minimized() { return FrameMinimized(AddFrame); }
+
+void Size() {
+  if (Minimized()) {
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+    return;
+  }
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  GuiActivate(AddFrame);
+}
+
+void Activate() {
+  if (Minimized()) GuiRestore(AddFrame);
+}
+
+void OKClick() {
+  CurrentProcedure = "AddFrame.OKButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  StopRequested = 0;
+  ProgressMode = "Elapsed";
+  ProgressTitle = WLS(AddTitle);
+  Enable(IDC_ADD_OK, false);
+  const bool pkzip = ZipProgramIsPKZIP();
+  if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
+    ArchiveComment = pkzip ? GuiString(" ") : CrLf;
+  if (ArchiveComment != ArchiveCommentAtOpen) {
+    GuiKill(CommentsFile);
+    if (pkzip) {
+      GuiFile* out = nullptr;
+      if (GuiFileOpen(CommentsFile, GuiFileModeWrite, &out) == GuiFileOk) {
+        GuiFilePrint(out, ArchiveComment);
+        GuiFileClose(out);
+      }
+    } else {
+      WriteZipCommentFile(ArchiveComment, CommentsFile);
+    }
+    CommentChanged = 1;
+    CommentsNeeded = 1;
+  }
+  ArchiveCommentAtOpen = "";
+  Password = "";
+  const bool encrypt = Checked(IDC_ADD_ENCRYPT);
+  if (encrypt) {
+    // The password is asked before any run; Cancel leaves the window as it was.
+    ShowPassWordFrame();
+    if (GuiLen(Password) == 0) {
+      Password = "";
+      Enable(IDC_ADD_OK, true);
+      return;
+    }
+  }
+  AddJob job;
+  GuiWindowRef selected = List(IDC_ADD_SELECTED);
+  const LONG count = GuiGetPropertyLong(selected, GUIPROP_LISTCOUNT);
+  for (LONG i = 0; i < count; ++i) job.requests.push_back(GuiListItemText(selected, i));
+  job.zipDateLatest = Checked(IDC_ADD_ZIP_DATE_LATEST);
+  job.encrypt = encrypt;
+  job.program = CommittedSettings.ZipProgram;
+  job.archive = CurrentArchive;
+  job.eaText = ArchiveEAText;
+  job.owner = AddFrame;
+  PendingAdd = std::move(job);
+  ZipPasswordGiven = encrypt;
+  ThdAddOKHandle = GuiThreadStart(ThdAddOK, ThreadStackSize, AddFrame);
+  ActiveFrame = AddFrame;
+  const ProgramSettings& s = CommittedSettings;
+  if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0)
+    RunProgressFrame(MainFrame);
+  else
+    Enable(IDC_ADD_CANCEL, true);
+}
+
+void StopRun() {
+  StopRequested = 1;
+  StopSession();
+}
+
+void CancelClick() {
+  CurrentProcedure = "AddFrame.CancelButton.Click";
+  if (ThreadRuns()) {
+    StopRun();
+    return;
+  }
+  ArchiveComment = ArchiveCommentAtOpen.isNothing() ? GuiString("") : ArchiveCommentAtOpen;
+  ChangeDirectory(StartDirectory);
+  GuiDismissDialog(AddFrame, 0);
+}
+
+// A close while the thread runs stops the run instead; the window closes at its end.
+LONG CloseQuery() {
+  if (!ThreadRuns()) return 1;
+  StopRun();
+  return 0;
+}
+
+void ThreadEnded(const GuiThreadHandle& thread) {
+  CurrentProcedure = "AddFrame.ThreadEnded";
+  LogCall();
+  if (!GuiThreadHandleEqual(thread, ThdAddOKHandle)) return;
+  ThdAddOKHandle = GuiNoThread();
+  ZipPasswordGiven = false;
+  Password = "";
+  StopRequested = 1;
+  ChangeDirectory(StartDirectory);
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
+                         WLS(AddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(DoneText));
+  MainStatusBarField1Save();
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  GuiDismissDialog(AddFrame, 0);
+  ArchiveToOpen = CurrentArchive;
+  ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
+}
+
+void Destroy() {
+  if (Checked(IDC_ADD_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, AddFrame.window);
+  ActiveFrame = GuiNoWindow();
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(AddFrame, "AddFrame");
+    e.control(IDC_ADD_DRIVE, "DriveCB")
+        .control(IDC_ADD_DIRECTORIES, "DirectoryLB")
+        .control(IDC_ADD_FILES, "FileLB")
+        .control(IDC_ADD_SELECTED, "SelectedLB")
+        .control(IDC_ADD_STORE_PATHS, "StoreCheck")
+        .control(IDC_ADD_NO_FILES, "NoFilesRB")
+        .control(IDC_ADD_UPDATE, "UpdateCheck")
+        .control(IDC_ADD_FRESHEN, "FreshenCheck")
+        .control(IDC_ADD_AFTER_DATE, "AfterDateEntry")
+        .control(IDC_ADD_SELECT_FILES, "SelectFilesButton")
+        .control(IDC_ADD_SELECT_DIRECTORY, "SelectDirButton")
+        .control(IDC_ADD_DELETE, "DeleteButton")
+        .control(IDC_ADD_COMMENTS, "CommentsButton")
+        .control(IDC_ADD_OK, "OKButton")
+        .control(IDC_ADD_CANCEL, "CancelButton")
+        .notification(IDC_ADD_DRIVE, CBN_LBSELECT, "Enter")
+        .notification(IDC_ADD_DRIVE, CBN_ENTER, "Enter")
+        .notification(IDC_ADD_AFTER_DATE, EN_CHANGE, "Change");
+    e.on("AddFrame.Create", Run<Create>);
+    e.on("AddFrame.Size", Run<Size>);
+    e.on("AddFrame.Activate", Run<Activate>);
+    e.on("AddFrame.DriveCB.Enter", Run<DriveEnter>);
+    e.on("AddFrame.DirectoryLB.Enter", Run<DirectoryEnter>);
+    e.on("AddFrame.FileLB.Select", Run<FileSelect>);
+    e.on("AddFrame.SelectedLB.Select", Run<SelectedSelect>);
+    e.on("AddFrame.StoreCheck.Click", Run<StoreClick>);
+    e.on("AddFrame.NoFilesRB.Click", Run<NoFilesClick>);
+    e.on("AddFrame.UpdateCheck.Click", Run<UpdateClick>);
+    e.on("AddFrame.FreshenCheck.Click", Run<FreshenClick>);
+    e.on("AddFrame.AfterDateEntry.Change", Run<AfterDateChange>);
+    e.on("AddFrame.SelectFilesButton.Click", Run<SelectFilesClick>);
+    e.on("AddFrame.SelectDirButton.Click", Run<SelectDirClick>);
+    e.on("AddFrame.DeleteButton.Click", Run<DeleteClick>);
+    e.on("AddFrame.CommentsButton.Click", Run<CommentsClick>);
+    e.on("AddFrame.OKButton.Click", Run<OKClick>);
+    e.on("AddFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("AddFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("AddFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread);
+      return 0;
+    });
+    e.on("AddFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+MRESULT AddFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  if (message == WM_GUISELECTHELP) {
+    GuiSetHelpLibrary(nullptr, 0);
+    return MRFROMLONG(1);
+  }
+  return Events().dispatch(window, message, first, second);
+}
+
+void RunAddFrame() {
+  GuiDefineFrame(AddFrame, DLG_ADD, "Dialog", AddFrameDlgProc, 0);
+  GuiShowModal(AddFrame, MainFrame);
+}
