@@ -196,8 +196,11 @@ GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base) {
 
 GuiString AddSpecOfName(const GuiString& name) {
   std::string out;
-  for (char c : std::string_view(name.isNothing() ? "" : name.text())) {
-    if (c == '*' || c == '?' || c == '[') {
+  const std::string_view text = name.isNothing() ? "" : name.text();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool edgeBlank = c == ' ' && (i == 0 || i + 1 == text.size());
+    if (c == '*' || c == '?' || c == '[' || edgeBlank) {
       out += '[';
       out += c;
       out += ']';
@@ -245,6 +248,12 @@ bool Matches(std::string_view p, std::string_view n) {
 
 }  // namespace
 
+bool AddNameFitsRequest(const GuiString& name) {
+  for (char c : std::string_view(name.isNothing() ? "" : name.text()))
+    if (c == '<' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 bool AddSpecIsWildcard(const GuiString& spec) {
   const std::string_view s = spec.isNothing() ? "" : spec.text();
   for (size_t i = 0; i < s.size(); ++i) {
@@ -261,7 +270,7 @@ GuiString AddSpecLiteral(const GuiString& spec) {
   const std::string_view s = spec.isNothing() ? "" : spec.text();
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (ClassAt(s, i) && (s[i + 1] == '*' || s[i + 1] == '?' || s[i + 1] == '[')) {
+    if (ClassAt(s, i) && std::string_view("*?[ ").find(s[i + 1]) != std::string_view::npos) {
       out += s[i + 1];
       i += 2;
     } else {

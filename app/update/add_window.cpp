@@ -1,14 +1,15 @@
 // AddFrame: the add window. The user walks drives and directories on the right, turns the
 // chosen files or directory into add requests with the options as they stand, and OK
 // hands the requests to ThdAddOK; its end closes the window and opens the archive again.
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../resources/dialogs/add_window_ids.h"
 #include "../resources/dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/settings.h"
-#include "app/sort_list.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -48,6 +49,7 @@ constexpr USHORT SliderPosition = 28;  // the arm's position in increments
 constexpr LONG AddTitle = 2000, AddedText = 238, DoneText = 240;
 constexpr LONG DriveText = 5040, DriveCaption = 5041;
 constexpr LONG BelowCurrentText = 5053, BelowCurrentCaption = 5054;
+constexpr LONG NameRefusedText = 5250, NameRefusedCaption = 5163;
 constexpr LONG Red = 0xFF0000;
 constexpr const char* PlacementKey = "Add Window Settings";
 
@@ -130,14 +132,38 @@ std::vector<GuiString> DirParts() {
   return parts;
 }
 
+// The subdirectories or the files of the current directory, sorted without regard to
+// case. Names keep their blanks: a name with a blank at either end is another file than
+// the trimmed one.
+std::vector<GuiString> CurrentEntries(bool directories, bool hidden) {
+  std::vector<GuiString> names;
+  HDIR handle = HDIR_CREATE;
+  FILEFINDBUF3 entry{};
+  ULONG count = 1;
+  const ULONG attributes = (directories ? FILE_DIRECTORY : 0) | FILE_ARCHIVED | FILE_READONLY |
+                           (hidden ? FILE_HIDDEN | FILE_SYSTEM : 0);
+  APIRET rc = DosFindFirst("*", &handle, attributes, &entry, sizeof entry, &count, FIL_STANDARD);
+  while (rc == NO_ERROR && count == 1) {
+    const std::string name(entry.achName, entry.cchName);
+    const bool isDirectory = (entry.attrFile & FILE_DIRECTORY) != 0;
+    if (isDirectory == directories && name != "." && name != "..")
+      names.push_back(GuiString(name.c_str()));
+    count = 1;
+    rc = DosFindNext(handle, &entry, sizeof entry, &count);
+  }
+  if (handle != HDIR_CREATE) DosFindClose(handle);
+  std::stable_sort(names.begin(), names.end(), [](const GuiString& a, const GuiString& b) {
+    return GuiUCase(a).text() < std::string_view(GuiUCase(b).text());
+  });
+  return names;
+}
+
 // The tree and the files of the current directory, the tree's current line selected.
 void RebuildLists() {
   TracedRoutine routine("AddFrameRebuildLists");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES), files = List(IDC_ADD_FILES);
   const bool hidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
-  Dir2SortList("*", hidden ? "DHS" : "D");
-  if (SortListCount > 1) QuickSortList(0, SortListCount - 1);
-  std::vector<GuiString> subdirectories(SortList.begin(), SortList.begin() + SortListCount);
+  const std::vector<GuiString> subdirectories = CurrentEntries(true, hidden);
 
   const std::string directory = AddDirectory.text();
   AddDirListCount = 0;
@@ -164,14 +190,10 @@ void RebuildLists() {
   for (const GuiString& name : subdirectories) GuiListInsert(tree, LIT_END, indent + name);
   GuiListSelect(tree, AddDirListCount - 1, 1);
 
-  Dir2SortList("*", hidden ? "FHS" : "F");
-  if (SortListCount == 0) {
-    GuiListClear(files);
-    return;
-  }
-  if (SortListCount > 1) QuickSortList(0, SortListCount - 1);
+  const std::vector<GuiString> names = CurrentEntries(false, hidden);
   GuiListClear(files);
-  for (LONG i = 0; i < SortListCount; ++i) GuiListInsert(files, LIT_END, SortList[size_t(i)]);
+  if (names.empty()) return;
+  for (const GuiString& name : names) GuiListInsert(files, LIT_END, name);
   ChangeDirectory(GuiLeft(AddDirectory, 3));
 }
 
@@ -301,8 +323,13 @@ void SelectFilesClick() {
   const std::vector<GuiString> parts = DirParts();
   std::vector<GuiString> lines;
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
+    const GuiString name = GuiListItemText(files, i);
+    if (!AddNameFitsRequest(AddDirectory + name)) {
+      Inform(NameRefusedCaption, AddDirectory + name + CrLf + WLS(NameRefusedText));
+      continue;
+    }
     AddRequestPlace place;
-    if (!FileRequestPlace(GuiListItemText(files, i), AddDirectory, parts, AddDirListCount,
+    if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount,
                           state.storePaths, Checked(IDC_ADD_STORE_SELECTED_DIR), treeLine,
                           place)) {
       Inform(BelowCurrentCaption, WLS(BelowCurrentText));
@@ -327,6 +354,11 @@ void SelectDirClick() {
   state.recurse = state.pkzip && state.recurse;
   const GuiString withoutRecurse = AddRequestOptions(state, true);
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
+  const GuiString path = TreeLinePath(GuiListItemText(tree, line));
+  if (!AddNameFitsRequest(path)) {
+    Inform(NameRefusedCaption, path + CrLf + WLS(NameRefusedText));
+    return;
+  }
   for (const DirectoryRequest& r :
        DirectoryRequests(GuiListItemText(tree, line), DirParts(), state.storePaths,
                          Checked(IDC_ADD_STORE_SELECTED_DIR), Checked(IDC_ADD_NO_FILES)))

@@ -4,54 +4,26 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <set>
 #include <thread>
 
-#include "quillarn_session.h"
+#include "update_session.h"
 
 using namespace quillarn_test;
 
 namespace {
 
 constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122;
-constexpr int kQuestionBox = 6, kNo = 7, kViewer = 3090;
+constexpr int kQuestionBox = 6, kNo = 7;
 
 // Names that a pattern, an option or a trimmed name would confuse with others (as many as
 // the main list shows at once, so that pmctl can select each).
 const std::vector<std::string> kMembers = {"a",        "b",   " a ",  "[ab]",        "b*",
                                            "-T -TT x", "x y", "d\\e", "\xC3\xBC.txt"};
 
-// An EAT_ASCII value as the comment attributes store it.
-std::string AsciiValue(const std::string& text) {
-  return std::string{'\xFD', '\xFF', char(text.size() & 0xFF), char(text.size() >> 8)} + text +
-         std::string(1, '\0');
-}
-
-std::string Attribute(const std::filesystem::path& file, const char* name) {
-  char value[4096];
-  const ssize_t n = getxattr(file.c_str(), name, value, sizeof value);
-  return n < 0 ? "<none>" : std::string(value, size_t(n));
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-class DeleteEndToEnd : public QuillarnSession {
+class DeleteEndToEnd : public UpdateSession {
  protected:
-  void SetUp() override {
-    QuillarnSession::SetUp();
-    std::filesystem::create_directories(temporary());
-    setenv("TMPDIR", temporary().c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("TMPDIR");
-    QuillarnSession::TearDown();
-  }
-  std::filesystem::path temporary() const { return dir_ / "tmp"; }
 
   // The archive of kMembers, each holding its own name, with a subject attribute.
   std::filesystem::path MakeArchive() {
@@ -82,22 +54,6 @@ class DeleteEndToEnd : public QuillarnSession {
            " files/dirs)";
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  std::vector<std::string> Items(int frame, int id) {
-    std::vector<std::string> out;
-    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
-                                      .Elements()
-                                      .value_or(std::vector<std::string>{}))
-      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
-    return out;
-  }
   // Selects the main-list lines of these member names; answers their lines.
   std::vector<std::string> SelectMembers(const std::set<std::string>& names) {
     std::vector<std::string> args = {"select", std::to_string(kList)}, lines;
@@ -122,54 +78,6 @@ class DeleteEndToEnd : public QuillarnSession {
     EXPECT_EQ(Field(kMain, kList, "selected"), "[" + indexes + "]");
     EXPECT_EQ(Field(kMain, 3031, "text").rfind(counted, 0), 0u) << Field(kMain, 3031, "text");
     return lines;
-  }
-  // Waits until a showing window's text holds the words.
-  bool Says(const std::string& words) {
-    for (int i = 0; i < 100; ++i) {
-      for (const Fields& w : Windows())
-        if (w.at("visible") == "true" && w.at("text").find(words) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  // The open shows the archive's comment attributes first (AutoComments is on).
-  void CloseCommentViewer() {
-    ASSERT_TRUE(Shows(kViewer, 30)) << Output();
-    Do({"click", "3053", "--frame", std::to_string(kViewer)});
-    ASSERT_TRUE(Gone(kViewer));
-  }
-  bool Shows(int frame, int seconds) {
-    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
-               .code == 0;
-  }
-  bool Gone(int frame) {
-    for (int i = 0; i < 300; ++i) {
-      bool showing = false;
-      for (const Fields& w : Windows())
-        showing = showing || (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame));
-      if (!showing) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  // The members of the archive as the real UnZip names them, sorted.
-  std::vector<std::string> Members(const std::filesystem::path& archive) {
-    const Result r = pmctl_test::RunProgram({"/usr/bin/unzip", "-Z1", archive.string()},
-                                            pmctl_test::Environment({}));
-    std::vector<std::string> names;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) names.push_back(line);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // Zip's temporary files ("zi" and six characters) anywhere under the test's folder.
-  std::vector<std::string> ZipTemporaries() {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() == 8 && name.rfind("zi", 0) == 0) out.push_back(e.path().string());
-    }
-    return out;
   }
 };
 

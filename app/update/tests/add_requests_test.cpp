@@ -159,6 +159,15 @@ TEST(AddRequests, WildcardsMatchAndClassesStandForThemselves) {
   EXPECT_TRUE(AddSpecIsWildcard("dir\\*"));
   EXPECT_FALSE(AddSpecIsWildcard("[[]ab][?]"));
   EXPECT_EQ(Text(AddSpecLiteral(AddSpecOfName("[a]*?"))), "[a]*?");
+  // Blanks at the ends and a "<" survive the request line's reading.
+  EXPECT_FALSE(AddNameFitsRequest("x<qj9  y"));
+  EXPECT_TRUE(AddNameFitsRequest(" x  y "));
+  for (const char* name : {" a ", "x  y ", "  two"}) {
+    AddRequest r;
+    ASSERT_TRUE(ParseAddRequest(AddRequestLine(AddSpecOfName(name), "<q9", "C:\\"), r));
+    EXPECT_EQ(Text(AddSpecLiteral(r.spec)), name);
+    EXPECT_EQ(Text(r.options), "q9");
+  }
 }
 
 TEST(AddRequests, RunParametersInBothVocabularies) {

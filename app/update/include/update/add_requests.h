@@ -79,8 +79,12 @@ GuiString InfoZipRunOptions(const GuiString& optionText, bool zipDateLatest, boo
 GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base);
 // A file or directory name as a spec: names on this system may hold "*", "?" and "[", which
 // are written as the one-character classes "[*]", "[?]" and "[[]" so that the name stands
-// for itself only.
+// for itself only, and a blank at either end (which the reading trims) becomes "[ ]". A
+// name holding "<" cannot be a spec at all (AddNameFitsRequest).
 GuiString AddSpecOfName(const GuiString& name);
+// Whether a request line can carry the name: no "<" (which ends the spec) and no control
+// character.
+bool AddNameFitsRequest(const GuiString& name);
 // Whether the spec holds a wildcard ("*" or "?" outside a class): such a request gets a
 // run of its own, whose names the program finds on disk.
 bool AddSpecIsWildcard(const GuiString& spec);

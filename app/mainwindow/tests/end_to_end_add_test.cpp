@@ -1,0 +1,276 @@
+// Adding files as a user meets it: the built program makes new archives from a folder tree
+// through the New command and the add window, driven by pmctl, against the real Zip; each
+// archive is read back with the real UnZip and compared, member for member and byte for
+// byte, with what the bare zip makes with the same choices.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <map>
+
+#include "update_session.h"
+
+using namespace quillarn_test;
+
+namespace {
+
+constexpr int kMain = 3000, kAdd = 3094, kFileDialog = 256, kPassword = 3223;
+constexpr int kSelected = 3097, kFiles = 3098, kTree = 3099, kOK = 3053;
+
+// Names that a pattern, an option, a trimmed name or a shell would confuse with others.
+const std::vector<std::string> kTopFiles = {"a.txt",    " a ",      "[ab]",  "b*",
+                                            "-T -TT x", "\xC3\xBC.txt", "x  y"};
+
+using Tree = std::map<std::string, std::string>;  // path: bytes ("/" at the end: a folder)
+
+class AddEndToEnd : public UpdateSession {
+ protected:
+  void SetUp() override {
+    UpdateSession::SetUp();
+    tree_ = home() / "tree";
+    std::filesystem::create_directories(tree_ / "sub" / "deep");
+    for (const std::string& name : kTopFiles) std::ofstream(tree_ / name, std::ios::binary) << "top " << name;
+    std::ofstream(tree_ / ".hid") << "hidden";
+    std::ofstream(tree_ / "sub" / "d\\e") << "backslash";
+    std::ofstream(tree_ / "sub" / ".h2") << "hidden below";
+    std::ofstream(tree_ / "sub" / "deep" / "d.txt") << std::string(5000, 'x');
+    // Old files for the after date: everything but a.txt and sub/deep/d.txt is from 2020.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree_)) {
+      const std::string name = e.path().filename().string();
+      if (name == "a.txt" || name == "d.txt") continue;
+      utimbuf old{1590000000, 1590000000};
+      utime(e.path().c_str(), &old);
+    }
+  }
+
+  // The program started in the home folder (C:\), with the open at start-up cancelled.
+  void StartInHome() {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home());
+    Start({});
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(Shows(kFileDialog, 20)) << Output();
+    Do({"click", "2", "--frame", std::to_string(kFileDialog)});
+    ASSERT_TRUE(Gone(kFileDialog));
+  }
+  // New, the archive's name typed into the file dialog, and the add window that follows.
+  void NewArchive(const std::string& name) {
+    Do({"click", "3019", "--frame", std::to_string(kMain)});
+    ASSERT_TRUE(Shows(kFileDialog, 20)) << Output();
+    Do({"click", "258", "--frame", std::to_string(kFileDialog)});
+    Do({"key", "Home"});
+    Do({"key", "Shift+End"});
+    Do({"type", "C:\\" + name});
+    Do({"key", "Enter"});
+    ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  }
+  // Goes into the folder of the tree line (its index), as a double click does.
+  void EnterTreeLine(int line) {
+    Do({"click", std::to_string(kTree), "--frame", std::to_string(kAdd)});
+    Do({"select", std::to_string(kTree), std::to_string(line), "--frame", std::to_string(kAdd)});
+    Do({"key", "Enter"});
+  }
+  void Click(int id) { Do({"click", std::to_string(id), "--frame", std::to_string(kAdd)}); }
+  void SetCheck(int id, bool on) {
+    if ((Field(kAdd, id, "checked") == "1") != on) Click(id);
+    ASSERT_EQ(Field(kAdd, id, "checked"), on ? "1" : "0") << id;
+  }
+  // OK, and the open that follows the add, which shows the archive's comment attributes
+  // with their history entry; the window is gone after it.
+  void Finish() {
+    Click(kOK);
+    CloseCommentViewer();
+    ASSERT_TRUE(Gone(kAdd)) << Output();
+  }
+
+  // The archive extracted by the real UnZip into a folder of its own, read back whole.
+  Tree Extracted(const std::filesystem::path& archive, const std::string& password = "") {
+    const std::filesystem::path into = dir_ / ("x" + std::to_string(++extractions_));
+    std::vector<std::string> argv = {"/usr/bin/unzip", "-qq"};
+    if (!password.empty()) argv.insert(argv.end(), {"-P", password});
+    argv.insert(argv.end(), {archive.string(), "-d", into.string()});
+    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    Tree out;
+    if (!std::filesystem::exists(into)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(into)) {
+      const std::string rel = std::filesystem::relative(e.path(), into).string();
+      out[e.is_directory() ? rel + "/" : rel] = e.is_directory() ? "" : FileBytes(e.path());
+    }
+    return out;
+  }
+  // The members with their sizes, methods and dates as zipinfo lists them, without the
+  // lines that name the archive.
+  std::vector<std::string> Listing(const std::filesystem::path& archive) {
+    const Result r = pmctl_test::RunProgram({"/usr/bin/zipinfo", "-l", archive.string()},
+                                            pmctl_test::Environment({}));
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Archive:", 0) != 0 && line.find("files,") == std::string::npos)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  // The bare zip run in the folder: its options, the archive, and the names after "--".
+  void BareZip(const std::filesystem::path& in, std::vector<std::string> options,
+               const std::filesystem::path& archive, const std::vector<std::string>& names) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", in.string(), "/usr/bin/zip", "-q"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {archive.string(), "--"});
+    argv.insert(argv.end(), names.begin(), names.end());
+    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+  }
+  // The tree's top entries as a shell's "*" gives them (hidden ones only when asked).
+  std::vector<std::string> TopEntries(bool hidden = false) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(tree_)) {
+      const std::string name = e.path().filename().string();
+      if (hidden || name[0] != '.') out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void ExpectSameArchive(const std::filesystem::path& made, const std::filesystem::path& bare) {
+    EXPECT_EQ(Members(made), Members(bare));
+    const std::vector<std::string> a = Listing(made), b = Listing(bare);
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) EXPECT_EQ(a[i], b[i]);
+    EXPECT_EQ(Extracted(made), Extracted(bare));
+  }
+
+  std::filesystem::path tree_;
+  int extractions_ = 0;
+};
+
+// The folder's contents with the stored paths and its subfolders; then its plain files
+// without paths; then the folder itself below the root at the fastest level.
+TEST_F(AddEndToEnd, NewArchivesHoldWhatTheBareZipMakesWithTheSameChoices) {
+  StartInHome();
+
+  NewArchive("tree all.zip");
+  EXPECT_EQ(Items(kAdd, kTree), (std::vector<std::string>{"C:\\", " tree"}));
+  EnterTreeLine(1);
+  EXPECT_EQ(Items(kAdd, kTree), (std::vector<std::string>{"C:\\", " tree", "  sub"}));
+  Click(3055);  // Select Directory
+  EXPECT_EQ(Items(kAdd, kSelected), (std::vector<std::string>{"* <q9r  C:\\tree"}));
+  Finish();
+  BareZip(tree_, {"-9", "-r"}, dir_ / "bare all.zip", TopEntries());
+  ExpectSameArchive(home() / "tree all.zip", dir_ / "bare all.zip");
+  EXPECT_EQ(Members(home() / "tree all.zip").size(), kTopFiles.size() + 5);  // sub/ and below
+
+  NewArchive("files.zip");
+  EnterTreeLine(1);
+  SetCheck(3108, false);  // Store path(s)
+  const std::vector<std::string> files = Items(kAdd, kFiles);
+  ASSERT_EQ(files.size(), kTopFiles.size()) << "the file list keeps every name untrimmed";
+  std::vector<std::string> select = {"select", std::to_string(kFiles)};
+  for (size_t i = 0; i < files.size(); ++i) select.push_back(std::to_string(i));
+  select.insert(select.end(), {"--frame", std::to_string(kAdd)});
+  Do(select);
+  Click(3114);  // Select File(s)
+  ASSERT_EQ(Items(kAdd, kSelected).size(), files.size());
+  Finish();
+  BareZip(tree_, {"-9", "-j"}, dir_ / "bare files.zip", files);
+  ExpectSameArchive(home() / "files.zip", dir_ / "bare files.zip");
+
+  NewArchive("level1.zip");
+  EnterTreeLine(1);
+  SetCheck(3116, true);  // Store path of selected dir
+  SetCheck(3112, true);  // Grow
+  Do({"click", "3102", "--frame", std::to_string(kAdd)});
+  Do({"key", "Home"});  // the slider at its first position, level 1
+  Click(3055);
+  EXPECT_EQ(Items(kAdd, kSelected),
+            (std::vector<std::string>{"tree <q1g  C:\\", "tree\\* <q1gr  C:\\"}));
+  Finish();
+  BareZip(home(), {"-1"}, dir_ / "bare level1.zip", {"tree"});
+  std::vector<std::string> below;
+  for (const std::string& e : TopEntries()) below.push_back("tree/" + e);
+  BareZip(home(), {"-1", "-r"}, dir_ / "bare level1.zip", below);
+  ExpectSameArchive(home() / "level1.zip", dir_ / "bare level1.zip");
+  EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// Hidden files, files changed after a date, the archive dated as its newest file; then
+// an existing archive freshened.
+TEST_F(AddEndToEnd, HiddenFilesAfterADateAndFreshen) {
+  StartInHome();
+  NewArchive("dated.zip");
+  EnterTreeLine(1);
+  SetCheck(3110, true);  // System/Hidden files
+  SetCheck(3111, true);  // .Zip date = latest file
+  SetCheck(3118, true);  // After date
+  Do({"click", "3120", "--frame", std::to_string(kAdd)});
+  Do({"key", "Home"});
+  Do({"key", "Shift+End"});
+  Do({"type", "21/06/15"});
+  Click(3055);
+  EXPECT_EQ(Items(kAdd, kSelected), (std::vector<std::string>{"* <q9Srt 06152021  C:\\tree"}));
+  Finish();
+  BareZip(tree_, {"-9", "-r", "-o", "-t", "06152021"}, dir_ / "bare dated.zip", TopEntries(true));
+  const std::vector<std::string> dated = Members(home() / "dated.zip");
+  EXPECT_NE(std::find(dated.begin(), dated.end(), "a.txt"), dated.end());
+  EXPECT_EQ(std::find(dated.begin(), dated.end(), " a "), dated.end());
+  ExpectSameArchive(home() / "dated.zip", dir_ / "bare dated.zip");
+  struct stat made {}, bare{};
+  ASSERT_EQ(stat((home() / "dated.zip").c_str(), &made), 0);
+  ASSERT_EQ(stat((dir_ / "bare dated.zip").c_str(), &bare), 0);
+  EXPECT_EQ(made.st_mtime, bare.st_mtime);
+
+  // Freshen replaces what changed and adds nothing new.
+  std::ofstream(tree_ / "a.txt") << "changed and longer";
+  utimbuf later{2000000000, 2000000000};
+  utime((tree_ / "a.txt").c_str(), &later);
+  std::filesystem::copy_file(home() / "dated.zip", dir_ / "bare dated.zip",
+                             std::filesystem::copy_options::overwrite_existing);
+  Do({"click", "3018", "--frame", std::to_string(kMain)});  // Add
+  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  EnterTreeLine(1);
+  SetCheck(3041, true);  // Freshen
+  Click(3055);
+  Finish();
+  BareZip(tree_, {"-9", "-r", "-f"}, dir_ / "bare dated.zip", TopEntries());
+  ExpectSameArchive(home() / "dated.zip", dir_ / "bare dated.zip");
+  EXPECT_EQ(Extracted(home() / "dated.zip")["a.txt"], "changed and longer");
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The password typed in the password window encrypts the archive; Cancel there adds
+// nothing and leaves the window as it was. The password is on no command line and
+// nowhere in the program's output.
+TEST_F(AddEndToEnd, EncryptWithThePasswordWindowAndCancelThere) {
+  StartInHome();
+  NewArchive("secret.zip");
+  EnterTreeLine(1);
+  SetCheck(3117, true);  // Encrypt
+  Click(3055);
+  Click(kOK);
+  ASSERT_TRUE(Shows(kPassword, 20)) << Output();
+  Do({"click", "2", "--frame", std::to_string(kPassword)});  // Cancel
+  ASSERT_TRUE(Gone(kPassword));
+  EXPECT_EQ(Field(kAdd, kOK, "enabled"), "true");
+  EXPECT_FALSE(std::filesystem::exists(home() / "secret.zip"));
+
+  Click(kOK);
+  ASSERT_TRUE(Shows(kPassword, 20)) << Output();
+  Do({"type", "Pa55 w0rd"});
+  Do({"key", "Enter"});
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(kAdd)) << Output();
+  BareZip(tree_, {"-r"}, dir_ / "plain.zip", TopEntries());
+  EXPECT_EQ(Extracted(home() / "secret.zip", "Pa55 w0rd"), Extracted(dir_ / "plain.zip"));
+  const Result wrong = pmctl_test::RunProgram(
+      {"/usr/bin/unzip", "-P", "wrong", "-p", (home() / "secret.zip").string(), "a.txt"},
+      pmctl_test::Environment({}));
+  EXPECT_NE(wrong.out, "top a.txt");
+  EXPECT_EQ(Output().find("Pa55"), std::string::npos);
+  EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+}  // namespace

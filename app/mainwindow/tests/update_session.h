@@ -1,0 +1,111 @@
+// The built program driven through pmctl on archives that it changes: the windows'
+// controls read back, frames waited for, and the archive read with the real UnZip.
+#pragma once
+#include <sys/xattr.h>
+
+#include <thread>
+
+#include "quillarn_session.h"
+
+namespace quillarn_test {
+
+inline constexpr int kCommentViewer = 3090;
+
+// An EAT_ASCII value as the comment attributes store it.
+inline std::string AsciiValue(const std::string& text) {
+  return std::string{'\xFD', '\xFF', char(text.size() & 0xFF), char(text.size() >> 8)} + text +
+         std::string(1, '\0');
+}
+
+inline std::string Attribute(const std::filesystem::path& file, const char* name) {
+  char value[4096];
+  const ssize_t n = getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? "<none>" : std::string(value, size_t(n));
+}
+
+inline std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class UpdateSession : public QuillarnSession {
+ protected:
+  void SetUp() override {
+    QuillarnSession::SetUp();
+    std::filesystem::create_directories(temporary());
+    setenv("TMPDIR", temporary().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    QuillarnSession::TearDown();
+  }
+  std::filesystem::path temporary() const { return dir_ / "tmp"; }
+
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
+                         << Output();
+  }
+  std::string Field(int frame, int id, const std::string& key) {
+    auto w = Control(frame, id);
+    return w && w->count(key) ? w->at(key) : "<none>";
+  }
+  std::vector<std::string> Items(int frame, int id) {
+    std::vector<std::string> out;
+    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
+                                      .Elements()
+                                      .value_or(std::vector<std::string>{}))
+      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
+    return out;
+  }
+  // Waits until a showing window's text holds the words.
+  bool Says(const std::string& words) {
+    for (int i = 0; i < 100; ++i) {
+      for (const Fields& w : Windows())
+        if (w.at("visible") == "true" && w.at("text").find(words) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The open shows the archive's comment attributes first (AutoComments is on).
+  void CloseCommentViewer() {
+    ASSERT_TRUE(Shows(kCommentViewer, 30)) << Output();
+    Do({"click", "3053", "--frame", std::to_string(kCommentViewer)});
+    ASSERT_TRUE(Gone(kCommentViewer));
+  }
+  bool Shows(int frame, int seconds) {
+    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
+               .code == 0;
+  }
+  bool Gone(int frame) {
+    for (int i = 0; i < 300; ++i) {
+      bool showing = false;
+      for (const Fields& w : Windows())
+        showing = showing || (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame));
+      if (!showing) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // The members of the archive as the real UnZip names them, sorted.
+  std::vector<std::string> Members(const std::filesystem::path& archive) {
+    const Result r = pmctl_test::RunProgram({"/usr/bin/unzip", "-Z1", archive.string()},
+                                            pmctl_test::Environment({}));
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Zip's temporary files ("zi" and six characters) anywhere under the test's folder.
+  std::vector<std::string> ZipTemporaries() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == 8 && name.rfind("zi", 0) == 0) out.push_back(e.path().string());
+    }
+    return out;
+  }
+};
+
+}  // namespace quillarn_test
