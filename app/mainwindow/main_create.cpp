@@ -119,12 +119,14 @@ GuiString ChooseSettingsFile(const GuiString& besideProgram) {
   return folder + "\\" + SplitName + "." + SplitExtension;
 }
 
-// Work files go to the user's temporary folder, never to a folder other users share
-// unguarded or that the user may not write.
+}  // namespace
+
 GuiString DefaultWorkLocation() {
   const GuiString temporary = EnvironmentFolder("TMP");
   return temporary != GuiString("") ? temporary : EnvironmentFolder("TEMP");
 }
+
+namespace {
 
 // Without a work directory no archiver runs: the user is told why, once, at start-up.
 void ReportMissingWorkDirectory() {
@@ -219,6 +221,10 @@ void EnableArchiveFreeCommands() {
   EnableMenuItem(MainPopupMenu, MenuOpen, 1);
   GuiControlFromId(MainFrame, search, IDC_MAIN_SEARCH, "Push Button");
   GuiSetProperty(search, GUIPROP_ENABLED, 0);
+  GuiWindowRef settings;
+  GuiControlFromId(MainFrame, settings, IDC_MAIN_SETTINGS, "Push Button");
+  GuiSetProperty(settings, GUIPROP_ENABLED, 1);
+  EnableMenuItem(MainPopupMenu, MenuSettings, 1);
 }
 
 void StyleActivityField() {

@@ -9,6 +9,7 @@
 #include "gui/help.h"
 #include "gui/thread.h"
 #include "extract/unzip_window.h"
+#include "settings/settings_window.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
@@ -22,8 +23,8 @@ struct CommandEvent {
   void (*procedure)();
 };
 
-// The buttons' Click events. The product-information and Settings buttons (3006, 3009) open windows that this program does not have yet: they stay disabled and
-// reach nothing here.
+// The buttons' Click events. The product-information button (3006) opens a window that
+// this program does not have yet: it stays disabled and reaches nothing here.
 constexpr CommandEvent kCommandEvents[] = {
     {IDC_MAIN_UNZIP, MainFrameUnZipButtonClick},
     {IDC_MAIN_OPEN, MainFrameOpenButtonClick},
@@ -40,6 +41,7 @@ constexpr CommandEvent kCommandEvents[] = {
     {IDC_MAIN_NONE, MainFrameNoneButtonClick},
     {IDC_MAIN_HELP, MainFrameHelpButtonClick},
     {IDC_MAIN_CHECKOUT, MainFrameCheckOutButton},
+    {IDC_MAIN_SETTINGS, MainFrameSettingsButtonClick},
 };
 
 struct ControlEvent {

@@ -86,7 +86,7 @@ constexpr MenuItemEntry PopupItems[] = {
 
 // The commands that need windows this program does not have yet.
 constexpr USHORT UnbuiltCommands[] = {
-    MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
+    MenuZip2Exe, MenuTest,  MenuExtract,
     MenuTessaly,      MenuSearch,  MenuPrint,
     MenuProductInformation,
 };

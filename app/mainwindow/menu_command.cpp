@@ -18,6 +18,7 @@
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
 #include "mainwindow/main_sort.h"
+#include "settings/settings_window.h"
 
 namespace {
 
@@ -162,6 +163,9 @@ void DoMenuCommand(USHORT id) {
       break;
     case MenuKeysHelp:
       Help([] { GuiHelpPanel(KeysHelpPanel); });
+      break;
+    case MenuSettings:
+      MainFrameSettingsButtonClick();
       break;
     case MenuExit:
       MainFrameClose();

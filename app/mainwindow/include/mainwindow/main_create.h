@@ -22,6 +22,11 @@ void MainFrameCreate();
 // will be lost: at most once a run, and only after a start-up that read the file.
 void TellSettingsNotSaved();
 
+// The work location when the settings name none: the user's temporary folder (TMP, else
+// TEMP) in drive form, never a folder other users share unguarded or that the user may
+// not write.
+GuiString DefaultWorkLocation();
+
 // Reads one command-line argument into IniFileOption, UnZipMode, ExceptionReportEnabled,
 // ZipVersionOption or ArchiveToOpen. A switch starts with "/" and is matched without
 // regard to case on the part before its first "=", by any prefix its table allows; an

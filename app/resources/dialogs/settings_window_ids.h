@@ -1,0 +1,105 @@
+// Ids of the Settings window, its six notebook pages and the two parameter windows of
+// the programs page: their templates and controls. Shared by the resource script and the
+// program. The pages share the ids of their Undo, Default and Help buttons and of the
+// group box round their options.
+#pragma once
+
+#define DLG_SETTINGS 3142
+#define IDC_SETTINGS_NOTEBOOK 3143
+
+#define DLG_SETNB_GEN 3201
+#define DLG_SETNB_UNZIP 3144
+#define DLG_SETNB_ZIP 3212
+#define DLG_SETNB_CKOUT 3226
+#define DLG_SETNB_PATHS 3153
+#define DLG_SETNB_PGMS 3162
+#define DLG_CUSTOM 3220
+#define DLG_CUSTOMSCAN 3234
+
+// Every page
+#define IDC_SETNB_GROUP 3145
+#define IDC_SETNB_UNDO 3146
+#define IDC_SETNB_DEFAULT 3147
+#define IDC_SETNB_HELP 3026
+
+// General page
+#define IDC_GEN_MINIMIZE 3079
+#define IDC_GEN_EXTENDED 3203
+#define IDC_GEN_LUMORA 3012
+#define IDC_GEN_LASERJET 3202
+#define IDC_GEN_AUTOOPEN 3206
+#define IDC_GEN_AUTOCOMMENTS 3207
+#define IDC_GEN_COLORSFONTS 3204
+#define IDC_GEN_RESET 3205
+#define IDC_GEN_HIDEBUTTONS 3208
+#define IDC_GEN_PROGRESS 3211
+#define IDC_GEN_AUTOTEST 3209
+#define IDC_GEN_AUTOSCAN 3210
+
+// UnZip page (3040 and 3041 also on the Zip page, the radio buttons also on the CheckOut page)
+#define IDC_UNZ_RESPECT 3148
+#define IDC_SETNB_UPDATE 3040
+#define IDC_SETNB_FRESHEN 3041
+#define IDC_UNZ_NEVER 3042
+#define IDC_UNZ_UPPER 3043
+#define IDC_UNZ_SUBDIR 3038
+#define IDC_UNZ_MOVE 3037
+#define IDC_UNZ_ERRORS 3149
+#define IDC_SETNB_RB0 3150
+#define IDC_SETNB_RB1 3151
+#define IDC_SETNB_RB2 3152
+
+// Zip page
+#define IDC_ZIP_STOREPATH 3214
+#define IDC_ZIP_PATHSELDIR 3216
+#define IDC_ZIP_SUBDIRS 3213
+#define IDC_ZIP_SYSTEM 3110
+#define IDC_ZIP_GROW 3112
+#define IDC_ZIP_ZIPDATE 3111
+#define IDC_ZIP_COMPRESSION 3215
+#define IDC_ZIP_COMPRESSION_LABEL 3105
+
+// CheckOut page
+#define IDC_CKO_TEST 3177
+#define IDC_CKO_EXTRACT 3178
+#define IDC_CKO_SCAN 3179
+#define IDC_CKO_REZIP 3180
+#define IDC_CKO_DELETE 3181
+#define IDC_CKO_EXIT 3182
+#define IDC_CKO_ERRORS 3227
+
+// Paths page
+#define IDC_PATHS_ZIPLOC_LABEL 3154
+#define IDC_PATHS_ZIPLOC 3155
+#define IDC_PATHS_OUTPUT_LABEL 3034
+#define IDC_PATHS_OUTPUT 3156
+#define IDC_PATHS_USEZIPLOC 3157
+#define IDC_PATHS_WORK_LABEL 3158
+#define IDC_PATHS_WORK 3159
+#define IDC_PATHS_REPOSITORY_LABEL 3160
+#define IDC_PATHS_REPOSITORY 3161
+
+// Programs page
+#define IDC_PGMS_STATUS 3172
+#define IDC_PGMS_ZIP_LABEL 3163
+#define IDC_PGMS_ZIP 3164
+#define IDC_PGMS_UNZIP_LABEL 3165
+#define IDC_PGMS_UNZIP 3166
+#define IDC_PGMS_SFX_LABEL 3174
+#define IDC_PGMS_SFX 3173
+#define IDC_PGMS_VIEW_LABEL 3167
+#define IDC_PGMS_VIEW 3168
+#define IDC_PGMS_CUSTOM 3171
+#define IDC_PGMS_SCAN_LABEL 3169
+#define IDC_PGMS_SCAN 3170
+#define IDC_PGMS_CUSTOMSCAN 3175
+
+// The two parameter windows
+#define IDC_CUSTOM_TEXT 3221
+#define IDC_CUSTOM_PARAMS 3222
+#define IDC_CUSTOM_OK 1
+#define IDC_CUSTOMSCAN_REPORT_LABEL 3238
+#define IDC_CUSTOMSCAN_REPORT 3237
+#define IDC_CUSTOMSCAN_PARAMS_LABEL 3239
+#define IDC_CUSTOMSCAN_PARAMS 3235
+#define IDC_CUSTOMSCAN_CANCEL 3236

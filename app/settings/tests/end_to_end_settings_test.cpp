@@ -1,0 +1,358 @@
+// The Settings window as a user meets it: the built program driven through pmctl on the
+// memory screen, every page changed, with Default and Undo, the settings file read back
+// key for key after the window closed and after the program ended, and a restart that
+// shows the values again.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include "settings_session.h"
+
+using namespace settings_test;
+
+namespace {
+
+class SettingsEndToEnd : public SettingsSession {};
+
+// Each page: its controls changed, Default and Undo, then the changes the commit must keep.
+TEST_F(SettingsEndToEnd, EveryPageCommitsExactlyItsChangedKeysAndARestartShowsThem) {
+  SeedSettings();
+  Start({});
+  const Profile before = ReadProfile(IniName());
+  OpenSettings();
+  ASSERT_NO_FATAL_FAILURE(Screenshot("general"));
+
+  // General page: Lumora and the save box act on the main window at once; Hide buttons
+  // waits for the close.
+  Click(kGeneral, 3012);
+  EXPECT_EQ(Checked(kGeneral, 3012), "0");
+  EXPECT_TRUE(WaitUntil([&] { return Checked(kMain, 3012) == "0"; }));
+  Click(kGeneral, 3204);
+  EXPECT_TRUE(WaitUntil([&] { return Checked(kMain, 3025) == "1"; }));
+  Click(kGeneral, 3208);
+  EXPECT_EQ(Field(kMain, 3001, "visible"), "true");
+  Click(kGeneral, 3211);  // Display progress: Default and Undo leave it alone
+  Click(kGeneral, 3147);  // Default
+  EXPECT_EQ(Checked(kGeneral, 3012), "1");
+  EXPECT_TRUE(WaitUntil([&] { return Checked(kMain, 3012) == "1"; }));
+  EXPECT_EQ(Checked(kGeneral, 3204), "0");
+  EXPECT_TRUE(WaitUntil([&] { return Checked(kMain, 3025) == "0"; }));
+  EXPECT_EQ(Checked(kGeneral, 3208), "0");
+  EXPECT_EQ(Checked(kGeneral, 3211), "0");
+  Click(kGeneral, 3210);  // AutoScan, then Undo takes it back
+  Click(kGeneral, 3146);
+  EXPECT_EQ(Checked(kGeneral, 3210), "0");
+  EXPECT_EQ(Checked(kGeneral, 3211), "0");
+  Click(kGeneral, 3202);  // kept: LaserJet 2-up on, minimize off
+  Click(kGeneral, 3079);
+
+  // UnZip page: Never is refused while Freshen is checked.
+  TurnTo(kUnZipPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("unzip"));
+  Click(kUnZipPage, 3041);
+  Click(kUnZipPage, 3042);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "5", "--timeout", "10"}).code, 0) << Output();
+  ASSERT_NO_FATAL_FAILURE(Screenshot("freshen-never"));
+  Key("Enter");
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(5); }));
+  EXPECT_EQ(Checked(kUnZipPage, 3042), "0");
+  Click(kUnZipPage, 3151);
+  Click(kUnZipPage, 3147);
+  EXPECT_EQ(Checked(kUnZipPage, 3041), "0");
+  EXPECT_EQ(Checked(kUnZipPage, 3151), "0");
+  EXPECT_EQ(Checked(kUnZipPage, 3152), "1");
+  Click(kUnZipPage, 3037);
+  Click(kUnZipPage, 3146);
+  EXPECT_EQ(Checked(kUnZipPage, 3037), "0");
+  Click(kUnZipPage, 3040);  // kept: Update, threshold 1
+  Click(kUnZipPage, 3151);
+
+  // Zip page: the selected-dir box follows Store path; the compression spins.
+  TurnTo(kZipPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("zip"));
+  Click(kZipPage, 3214);
+  EXPECT_EQ(Field(kZipPage, 3216, "enabled"), "false");
+  Click(kZipPage, 3147);
+  EXPECT_EQ(Checked(kZipPage, 3214), "1");
+  EXPECT_EQ(Field(kZipPage, 3216, "enabled"), "true");
+  Click(kZipPage, 3215);
+  Key("Down");
+  EXPECT_TRUE(WaitUntil([&] { return Text(kZipPage, 3215) == "8"; })) << Text(kZipPage, 3215);
+  Click(kZipPage, 3146);
+  EXPECT_TRUE(WaitUntil([&] { return Text(kZipPage, 3215) == "9"; }));
+  Click(kZipPage, 3215);
+  Key("Down");
+  Key("Down");
+  EXPECT_TRUE(WaitUntil([&] { return Text(kZipPage, 3215) == "7"; }));
+  Click(kZipPage, 3041);  // kept: Freshen, compression 7
+
+  // CheckOut page.
+  TurnTo(kCheckOutPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("checkout"));
+  Click(kCheckOutPage, 3179);
+  Click(kCheckOutPage, 3150);
+  Click(kCheckOutPage, 3147);
+  for (auto [id, on] : {std::pair{3177, "1"}, {3178, "1"}, {3179, "0"}, {3180, "0"},
+                        {3181, "1"}, {3182, "0"}, {3150, "0"}, {3151, "1"}})
+    EXPECT_EQ(Checked(kCheckOutPage, id), on) << id;
+  Click(kCheckOutPage, 3180);
+  Click(kCheckOutPage, 3146);
+  EXPECT_EQ(Checked(kCheckOutPage, 3180), "0");
+  Click(kCheckOutPage, 3182);  // kept: Exit, threshold 2
+  Click(kCheckOutPage, 3152);
+
+  // Paths page: a root loses its backslash; the output path is taken trimmed.
+  TurnTo(kPathsPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("paths"));
+  Retype(kPathsPage, 3161, "E:\\old");
+  Click(kPathsPage, 3147);
+  EXPECT_EQ(Text(kPathsPage, 3161), "");
+  EXPECT_EQ(Text(kPathsPage, 3156), "Z:\\QLOutput");
+  Click(kPathsPage, 3146);
+  Retype(kPathsPage, 3155, "Z:\\archives");
+  Retype(kPathsPage, 3156, "  Z:\\out  ");
+  Retype(kPathsPage, 3161, "C:\\");
+
+  // Programs page: a PKWARE name and a missing program are reported as typed.
+  TurnTo(kProgramsPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("programs"));
+  Retype(kProgramsPage, 3164, "C:\\TOOLS\\pkzip25.exe");
+  EXPECT_TRUE(WaitUntil([&] {
+    return Text(kProgramsPage, 3172) == "A PKWARE program: its own parameters are used";
+  })) << Text(kProgramsPage, 3172);
+  Retype(kProgramsPage, 3164, "zip");
+  EXPECT_TRUE(WaitUntil([&] { return Text(kProgramsPage, 3172) == ""; }));
+  Retype(kProgramsPage, 3166, "no-such-unzip");
+  EXPECT_TRUE(WaitUntil([&] {
+    return Text(kProgramsPage, 3172) == "The UnZip program was not found";
+  }));
+  Retype(kProgramsPage, 3166, "/usr/bin/unzip");
+  Click(kProgramsPage, 3171);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3220", "--timeout", "10"}).code, 0) << Output();
+  ASSERT_NO_FATAL_FAILURE(Screenshot("custom"));
+  Type("-r");
+  Click(3220, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3220); }));
+  Click(kProgramsPage, 3164);  // the UnZip entry hands its text over as it loses the focus
+
+  CloseSettings();
+  // The hidden-buttons box was set back by Default: the layout stays.
+  EXPECT_EQ(Field(kMain, 3001, "visible"), "true");
+
+  Profile expected = before;
+  expected["UnZIP"]["Default Replace Files"] = "Update";
+  expected["UnZIP"]["Minimum OK UnZip Error"] = "1";
+  expected["UnZIP"]["Minimum OK Test Error"] = "2";
+  expected["UnZIP"]["Default .ZIP File Location"] = "Z:\\archives ";
+  expected["UnZIP"]["Default Output Path"] = "Z:\\out ";
+  expected["UnZIP"]["Zip File Repository After Unzipping"] = "C: ";
+  expected["UnZIP"]["UnZIP Program Location"] = "/usr/bin/unzip";
+  expected["UnZIP"]["UnZIP View Program Start Params"] = "-r";
+  expected["ZIP"]["ZIP Program Location"] = "zip";
+  expected["ZIP"]["Replace"] = "Freshen";
+  expected["ZIP"]["Compression"] = "7";
+  EXPECT_EQ(ReadProfile(IniName()), expected);
+
+  // The option word reaches the file at the end of the program.
+  ExitProgram();
+  const ULONG laserJet = 0x200, minimize = 0x80, exit = 0x400000, progress = 0x20000000;
+  expected["Settings"]["SettingsBits"] = Bits((kStartBits | laserJet | exit) & ~(minimize | progress));
+  EXPECT_EQ(ReadProfile(IniName()), expected);
+
+  // A restart shows every value again.
+  program_.reset();
+  Start({});
+  OpenSettings();
+  EXPECT_EQ(Checked(kGeneral, 3202), "1");
+  EXPECT_EQ(Checked(kGeneral, 3079), "0");
+  TurnTo(kUnZipPage);
+  EXPECT_EQ(Checked(kUnZipPage, 3040), "1");
+  EXPECT_EQ(Checked(kUnZipPage, 3151), "1");
+  TurnTo(kZipPage);
+  EXPECT_EQ(Checked(kZipPage, 3041), "1");
+  EXPECT_EQ(Text(kZipPage, 3215), "7");
+  TurnTo(kCheckOutPage);
+  EXPECT_EQ(Checked(kCheckOutPage, 3182), "1");
+  EXPECT_EQ(Checked(kCheckOutPage, 3152), "1");
+  TurnTo(kPathsPage);
+  EXPECT_EQ(Text(kPathsPage, 3155), "Z:\\archives");
+  EXPECT_EQ(Text(kPathsPage, 3156), "Z:\\out");
+  EXPECT_EQ(Text(kPathsPage, 3161), "C:");
+  TurnTo(kProgramsPage);
+  EXPECT_EQ(Text(kProgramsPage, 3164), "zip");
+  EXPECT_EQ(Text(kProgramsPage, 3166), "/usr/bin/unzip");
+  CloseSettings();
+  // Nothing changed this time: the file stays as it was.
+  EXPECT_EQ(ReadProfile(IniName()), expected);
+}
+
+// Filling an entry from the program is a change as typing is, setting a box is no click:
+// a stored repository of a drive root is taken as "E:" at once and so rewritten at the
+// close, while boxes shown checked together (Freshen and Never) raise no refusal.
+TEST_F(SettingsEndToEnd, FilledEntriesReportTheirChangeAndSetBoxesNoClick) {
+  const ULONG overwrite = 0x2;
+  SeedSettings(kStartBits & ~overwrite,
+               {{"UnZIP", "Zip File Repository After Unzipping", "E:\\ "},
+                {"UnZIP", "Default Replace Files", "Freshen"}});
+  Start({});
+  Profile expected = ReadProfile(IniName());
+  OpenSettings();
+  TurnTo(kUnZipPage);
+  EXPECT_EQ(Checked(kUnZipPage, 3041), "1");
+  EXPECT_EQ(Checked(kUnZipPage, 3042), "1");
+  EXPECT_FALSE(FrameShows(5));
+  TurnTo(kPathsPage);
+  EXPECT_EQ(Text(kPathsPage, 3161), "E:\\");
+  CloseSettings();
+  expected["UnZIP"]["Zip File Repository After Unzipping"] = "E: ";
+  EXPECT_EQ(ReadProfile(IniName()), expected);
+}
+
+// A settings file that cannot be written is reported when the window closes, and no
+// settings file is made anywhere else: the settings changed hold for the run only.
+TEST_F(SettingsEndToEnd, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsWrittenElsewhere) {
+  const std::filesystem::path folder = dir_ / "settings";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path ini = folder / "Quillarn.ini";
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    bool fileStays;
+  };
+  const Case cases[] = {
+      {"read-only file", [&] { ASSERT_EQ(chmod(ini.c_str(), 0444), 0); }, true},
+      {"folder gone", [&] { std::filesystem::remove_all(folder); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(folder);
+    {
+      const HINI handle = PrfOpenProfile(0, DrivePath(ini).c_str());
+      ASSERT_NE(handle, NULLHANDLE);
+      const ULONG bits = kStartBits;
+      PrfWriteProfileString(handle, "Version", "Number", "2.5.0");
+      PrfWriteProfileData(handle, "Settings", "SettingsBits", &bits, 4);
+      PrfCloseProfile(handle);
+    }
+    const Profile before = ReadProfile(DrivePath(ini));
+    Start({"/INIFILE=" + DrivePath(ini)});
+    OpenSettings();
+    TurnTo(kCheckOutPage);
+    Click(kCheckOutPage, 3150);
+    c.spoil();
+    CloseSettings();
+    ASSERT_EQ(Pmctl({"wait", "--frame", "5", "--timeout", "10"}).code, 0) << Output();
+    EXPECT_TRUE(BoxSays("could not be written")) << Output();
+    EXPECT_TRUE(BoxSays(DrivePath(ini)));
+    Key("Enter");
+    ASSERT_TRUE(WaitUntil([&] { return !FrameShows(5); }));
+    // The run goes on with the change.
+    OpenSettings();
+    TurnTo(kCheckOutPage);
+    EXPECT_EQ(Checked(kCheckOutPage, 3150), "1");
+    CloseSettings();
+    EXPECT_FALSE(FrameShows(5)) << "nothing changed, nothing to report";
+    EXPECT_EQ(std::filesystem::exists(ini), c.fileStays);
+    if (c.fileStays) EXPECT_EQ(ReadProfile(DrivePath(ini)), before);
+    EXPECT_FALSE(std::filesystem::exists(folder) && !c.fileStays);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+    EXPECT_FALSE(std::filesystem::exists(home() / ".config" / "Quillarn"));
+    program_.reset();
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// The reset button forgets every saved window place in the user profile, the place of the
+// main window without buttons too, and changes no option.
+TEST_F(SettingsEndToEnd, ResetForgetsEverySavedWindowPlace) {
+  SeedSettings();
+  const std::vector<std::string> keys = {
+      "Add Comments Window Settings", "Add Window Settings",      "CheckOut Window Settings",
+      "Comments Window Settings",     "Delete Window Settings",   "Main Window Settings",
+      "Print Window Settings",        "Product Info Window Settings",
+      "Progress Window Settings",     "Report Window Settings",   "Search Window Settings",
+      "UnZip Window Settings",        "Main Hide Buttons Settings"};
+  std::filesystem::create_directories(userProfile().parent_path());
+  {
+    const HINI user = PrfOpenProfile(0, DrivePath(userProfile()).c_str());
+    ASSERT_NE(user, NULLHANDLE);
+    PrfWriteProfileString(user, "Quillarn", "Other Key", "kept");
+    PrfCloseProfile(user);
+  }
+  Start({});
+  // The places as the program stores them, written while it runs.
+  {
+    const HINI user = PrfOpenProfile(0, DrivePath(userProfile()).c_str());
+    ASSERT_NE(user, NULLHANDLE);
+    for (const std::string& key : keys)
+      if (key != "Main Window Settings")
+        PrfWriteProfileString(user, "Quillarn", key.c_str(), "10 10 0 0");
+    PrfCloseProfile(user);
+  }
+  OpenSettings();
+  Click(kGeneral, 3205);
+  EXPECT_EQ(Checked(kGeneral, 3204), "0");
+  EXPECT_EQ(Checked(kMain, 3025), "0");
+  CloseSettings();
+  const Profile user = ReadProfile(DrivePath(userProfile()));
+  ASSERT_TRUE(user.count("Quillarn"));
+  for (const std::string& key : keys) EXPECT_EQ(user.at("Quillarn").count(key), 0u) << key;
+  EXPECT_EQ(user.at("Quillarn").at("Other Key"), "kept");
+  EXPECT_EQ(Field(kMain, 3001, "visible"), "true");
+}
+
+// A user without privileges, whose program folder is read-only: the settings go to the
+// user's own settings file, and the notebook writes its changes there.
+TEST_F(SettingsEndToEnd, AnUnprivilegedUserKeepsChangedSettingsInTheirOwnFile) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const std::filesystem::path user = dir_ / "user";
+  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(programDir().c_str(), 0555), 0);
+  const std::filesystem::path ini = user / "home" / ".config" / "Quillarn" / "Quillarn.ini";
+  socket_ = user / "pm.sock";
+  const std::vector<std::string> asUser = {"/usr/bin/setpriv",
+                                           "--reuid=" + std::to_string(nobody->pw_uid),
+                                           "--regid=" + std::to_string(nogroup->gr_gid),
+                                           "--clear-groups"};
+  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  std::vector<std::string> argv = asUser;
+  argv.push_back((programDir() / "Quillarn").string());
+  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
+      argv,
+      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                               {"HOME", (user / "home").string()},
+                               {"XDG_RUNTIME_DIR", (user / "run").string()},
+                               {"TMPDIR", (user / "tmp").string()},
+                               {"PM_SCREEN", "headless"}},
+                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+      out, out));
+  close(out);
+  pmctlRunAs_ = asUser;
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--timeout", "30"}).code, 0) << Output();
+  // The first start asks for an archive (AutoOpen); the user cancels.
+  ASSERT_EQ(Pmctl({"wait", "--class", "WC_FRAME", "--text", "Open Archive", "--timeout", "20"}).code, 0)
+      << Output();
+  Key("Esc");
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, 3009, "enabled") == "true"; }));
+  OpenSettings();
+  TurnTo(kUnZipPage);
+  Click(kUnZipPage, 3150);
+  CloseSettings();
+  EXPECT_FALSE(FrameShows(5)) << "the user's own file takes the change";
+  pmctlRunAs_.clear();
+  const Profile saved = ReadProfile(DrivePath(ini));
+  ASSERT_TRUE(saved.count("UnZIP")) << Output();
+  EXPECT_EQ(saved.at("UnZIP").at("Minimum OK UnZip Error"), "0");
+  EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+  ASSERT_EQ(chmod(programDir().c_str(), 0755), 0);
+}
+
+}  // namespace
