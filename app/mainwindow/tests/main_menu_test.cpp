@@ -406,7 +406,7 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuSettings,     MenuZip2Exe, MenuTest,  MenuExtract,
+      MenuZip2Exe, MenuTest,  MenuExtract,
       MenuTessaly,      MenuSearch,  MenuPrint,
       MenuProductInformation};
   EnableAll();

@@ -196,7 +196,7 @@ TEST_F(SettingsEndToEnd, FilledEntriesReportTheirChangeAndSetBoxesNoClick) {
                 {"UnZIP", "Default Replace Files", "Freshen"}});
   Start({});
   Profile expected = ReadProfile(IniName());
-  OpenSettings();
+  OpenSettings("Alt+G");
   TurnTo(kUnZipPage);
   EXPECT_EQ(Checked(kUnZipPage, 3041), "1");
   EXPECT_EQ(Checked(kUnZipPage, 3042), "1");

@@ -92,8 +92,12 @@ class SettingsSession : public QuillarnSession {
     return false;
   }
 
-  void OpenSettings() {
-    Click(kMain, 3009);
+  // Opens the Settings window by its button, or by the key that chooses its menu item.
+  void OpenSettings(const std::string& key = "") {
+    if (key.empty())
+      Click(kMain, 3009);
+    else
+      Key(key);
     ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kSettings), "--timeout", "20"}).code, 0)
         << Output();
     ASSERT_TRUE(WaitUntil([&] { return FrameShows(kGeneral); }));
