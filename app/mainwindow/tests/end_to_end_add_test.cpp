@@ -2,8 +2,12 @@
 // through the New command and the add window, driven by pmctl, against the real Zip; each
 // archive is read back with the real UnZip and compared, member for member and byte for
 // byte, with what the bare zip makes with the same choices.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <fstream>
 
 #include <map>
 
@@ -15,6 +19,7 @@ namespace {
 
 constexpr int kMain = 3000, kAdd = 3094, kFileDialog = 256, kPassword = 3223;
 constexpr int kSelected = 3097, kFiles = 3098, kTree = 3099, kOK = 3053;
+constexpr int kProgress = 3077, kProgressCancel = 3054, kQuestionBox = 6, kNo = 7;
 
 // Names that a pattern, an option, a trimmed name or a shell would confuse with others.
 const std::vector<std::string> kTopFiles = {"a.txt",    " a ",      "[ab]",  "b*",
@@ -137,6 +142,19 @@ class AddEndToEnd : public UpdateSession {
     EXPECT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) EXPECT_EQ(a[i], b[i]);
     EXPECT_EQ(Extracted(made), Extracted(bare));
+  }
+
+  // Processes whose command line names the file: a Zip still at work on it.
+  static std::vector<std::string> ProcessesOn(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream in(e.path() / "cmdline", std::ios::binary);
+      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (line.find(file.filename().string()) != std::string::npos &&
+          line.find("zip") != std::string::npos)
+        out.push_back(line);
+    }
+    return out;
   }
 
   std::filesystem::path tree_;
@@ -269,6 +287,120 @@ TEST_F(AddEndToEnd, EncryptWithThePasswordWindowAndCancelThere) {
   EXPECT_NE(wrong.out, "top a.txt");
   EXPECT_EQ(Output().find("Pa55"), std::string::npos);
   EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// Cancel in the progress window stops the running Zip: no child, no Zip temporary file and
+// no archive are left, and the program goes on.
+TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::ofstream big(tree_ / "sub" / "big.bin", std::ios::binary);
+    std::vector<char> block(1 << 20);
+    for (int i = 0; i < 400; ++i) {
+      random.read(block.data(), std::streamsize(block.size()));
+      big.write(block.data(), std::streamsize(block.size()));
+    }
+  }
+  StartInHome();
+  NewArchive("stopped.zip");
+  EnterTreeLine(1);
+  Click(3055);
+  Click(kOK);
+  ASSERT_TRUE(Shows(kProgress, 20)) << Output();
+  bool running = false;
+  for (int i = 0; i < 100 && !running; ++i) {
+    running = !ProcessesOn(home() / "stopped.zip").empty();
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(running) << "Zip ended before the Cancel";
+  Do({"click", std::to_string(kProgressCancel), "--frame", std::to_string(kProgress)});
+  ASSERT_TRUE(Gone(kAdd)) << Output();
+  std::filesystem::remove(tree_ / "sub" / "big.bin");
+  EXPECT_TRUE(ProcessesOn(home() / "stopped.zip").empty());
+  EXPECT_TRUE(ZipTemporaries().empty());
+  EXPECT_FALSE(std::filesystem::exists(home() / "stopped.zip"));
+  // The program goes on: the next add works.
+  NewArchive("after.zip");
+  EnterTreeLine(1);
+  Click(3055);
+  Finish();
+  EXPECT_EQ(Members(home() / "after.zip").size(), kTopFiles.size() + 5);
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// An unprivileged user adds to an archive that she may not write: Zip's refusal is shown,
+// the archive stays as it was, and an archive in her own folder is made.
+TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const std::filesystem::path user = dir_ / "user";
+  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  std::filesystem::copy(tree_, user / "home" / "tree", std::filesystem::copy_options::recursive);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(user / "home" / "tree"))
+    ASSERT_EQ(lchown(e.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+  ASSERT_EQ(chown((user / "home" / "tree").c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+  // An archive of root's in a folder she may read but not write.
+  const std::filesystem::path shared = dir_ / "shared";
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 0755), 0);
+  BareZip(tree_, {"-r"}, shared / "root.zip", {"a.txt"});
+  const std::string before = FileBytes(shared / "root.zip");
+
+  const std::vector<std::string> runAs = {
+      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+      "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
+  socket_ = user / "pm.sock";
+  pmctlRunAs_ = runAs;
+  std::vector<std::string> argv = runAs;
+  argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(shared / "root.zip")});
+  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(user / "home");
+  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
+      argv,
+      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                               {"HOME", (user / "home").string()},
+                               {"XDG_RUNTIME_DIR", (user / "run").string()},
+                               {"TMPDIR", (user / "tmp").string()},
+                               {"PM_SCREEN", "headless"}},
+                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+      out, out));
+  close(out);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(Shows(kMain, 30)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+
+  Do({"key", "Alt+A"});  // the accelerator of Add
+  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  EnterTreeLine(1);
+  Click(3055);
+  Click(kOK);
+  // The question whether to see Zip's output, then its words.
+  ASSERT_TRUE(Shows(kQuestionBox, 30)) << Output();
+  Do({"key", "Enter"});
+  EXPECT_TRUE(Says("Permission denied")) << Pmctl({"windows"}).out;
+  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+  ASSERT_TRUE(Gone(kAdd)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+  EXPECT_EQ(FileBytes(shared / "root.zip"), before);
+  EXPECT_TRUE(ZipTemporaries().empty());
+
+  // A new archive in her own folder.
+  NewArchive("mine.zip");
+  EnterTreeLine(1);
+  Click(3055);
+  Finish();
+  EXPECT_EQ(Members(user / "home" / "mine.zip").size(), kTopFiles.size() + 5);
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
