@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "os2.h"
 #include "update_session.h"
 
 using namespace quillarn_test;
@@ -287,6 +288,85 @@ TEST_F(AddEndToEnd, EncryptWithThePasswordWindowAndCancelThere) {
   EXPECT_NE(wrong.out, "top a.txt");
   EXPECT_EQ(Output().find("Pa55"), std::string::npos);
   EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// With a Zip program titled PKZIP the add and the delete speak PKZIP's switches: a fake of
+// the test's own records each run's directory and arguments.
+TEST_F(AddEndToEnd, ThePKZIPRoadReachesItsProgramArgumentForArgument) {
+  const std::filesystem::path record = dir_ / "pkzip.args";
+  const std::filesystem::path fake = programDir() / "PKZIP25";
+  {
+    std::ofstream script(fake);
+    script << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> '"
+           << record.string() << "'\n";
+  }
+  ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
+  {
+    const HINI ini = PrfOpenProfile(0, DrivePath(settingsFile()).c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    PrfWriteProfileString(ini, "ZIP", "ZIP Program Location", DrivePath(fake).c_str());
+    PrfCloseProfile(ini);
+  }
+  BareZip(tree_, {}, home() / "pk.zip", {"a.txt", "b*"});
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(home());
+  Start({"C:\\pk.zip"});
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(15 bytes in 2 files/dirs)", 30)) << Output();
+
+  Do({"click", "3018", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  EnterTreeLine(1);
+  Click(3055);  // the folder: a wildcard run of its own
+  SetCheck(3108, false);
+  Do({"select", std::to_string(kFiles), "0", "2", "--frame", std::to_string(kAdd)});
+  Click(3114);  // two files: one list run
+  EXPECT_EQ(Items(kAdd, kSelected),
+            (std::vector<std::string>{"* </add=all /path=current /level=9 /recurse   C:\\tree",
+                                      "[ ]a[ ] </add=all /path=none /level=9   C:\\tree\\",
+                                      "a.txt </add=all /path=none /level=9   C:\\tree\\"}));
+  Finish();
+  Do({"select", std::to_string(3014), "1", "--frame", std::to_string(kMain)});
+  // The selection counter enables Delete once it has counted the line.
+  for (int i = 0; i < 100 && Field(kMain, 3017, "enabled") != "true"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Do({"key", "Alt+D"});
+  ASSERT_TRUE(Shows(3121, 10)) << Output();
+  EXPECT_EQ(Items(3121, 3122).size(), 1u);
+  EXPECT_EQ(Items(3121, 3122)[0].substr(28), "b*");
+  Do({"click", "1", "--frame", "3121"});
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(3121)) << Output();
+
+  const std::string work = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(temporary()))
+      if (e.path().filename().string().rfind("~ZipWork", 0) == 0) return e.path().string();
+    return std::string("<none>");
+  }();
+  std::vector<std::string> lines;
+  std::istringstream in(FileBytes(record));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The version run of the start comes first.
+  ASSERT_GE(lines.size(), 3u) << FileBytes(record);
+  ASSERT_EQ(lines[1], "/version");
+  lines.erase(lines.begin(), lines.begin() + 3);
+  const std::string listFile = lines.size() > 19 ? lines[19] : "";
+  const std::string driveWork = DrivePath(work);
+  const std::vector<std::string> expected = {
+      // The folder's run: its own directory, the archive kept out.
+      tree_.string(), "/add=all", "/path=current", "/level=9", "/recurse", "/nofix",
+      "/exclude=pk.zip", "/exclude=*\\pk.zip", "/temp=" + driveWork, (home() / "pk.zip").string(),
+      "*",
+      "--",
+      // The two files through a list file.
+      tree_.string(), "/add=all", "/path=none", "/level=9", "/nofix", "/temp=" + driveWork,
+      (home() / "pk.zip").string(), listFile, "--",
+      // The delete of the second member.
+      work, "/temp=" + driveWork, "/del", (home() / "pk.zip").string(), "b\\*", "--"};
+  EXPECT_EQ(lines, expected) << FileBytes(record);
+  EXPECT_EQ(listFile.rfind("@" + driveWork + "\\~QL", 0), 0u) << listFile;
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
