@@ -225,6 +225,10 @@ void EnableArchiveFreeCommands() {
   GuiControlFromId(MainFrame, settings, IDC_MAIN_SETTINGS, "Push Button");
   GuiSetProperty(settings, GUIPROP_ENABLED, 1);
   EnableMenuItem(MainPopupMenu, MenuSettings, 1);
+  GuiWindowRef productInformation;
+  GuiControlFromId(MainFrame, productInformation, IDC_MAIN_PRODINFO, "Push Button");
+  GuiSetProperty(productInformation, GUIPROP_ENABLED, 1);
+  EnableMenuItem(MainPopupMenu, MenuProductInformation, 1);
 }
 
 void StyleActivityField() {

@@ -9,6 +9,7 @@
 #include "gui/help.h"
 #include "gui/thread.h"
 #include "extract/unzip_window.h"
+#include "settings/product_info.h"
 #include "settings/settings_window.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
@@ -23,8 +24,7 @@ struct CommandEvent {
   void (*procedure)();
 };
 
-// The buttons' Click events. The product-information button (3006) opens a window that
-// this program does not have yet: it stays disabled and reaches nothing here.
+// The buttons' Click events.
 constexpr CommandEvent kCommandEvents[] = {
     {IDC_MAIN_UNZIP, MainFrameUnZipButtonClick},
     {IDC_MAIN_OPEN, MainFrameOpenButtonClick},
@@ -42,6 +42,7 @@ constexpr CommandEvent kCommandEvents[] = {
     {IDC_MAIN_HELP, MainFrameHelpButtonClick},
     {IDC_MAIN_CHECKOUT, MainFrameCheckOutButton},
     {IDC_MAIN_SETTINGS, MainFrameSettingsButtonClick},
+    {IDC_MAIN_PRODINFO, MainFrameProdInfoButtonClick},
 };
 
 struct ControlEvent {

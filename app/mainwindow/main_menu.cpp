@@ -88,7 +88,6 @@ constexpr MenuItemEntry PopupItems[] = {
 constexpr USHORT UnbuiltCommands[] = {
     MenuZip2Exe, MenuTest,  MenuExtract,
     MenuTessaly,      MenuSearch,  MenuPrint,
-    MenuProductInformation,
 };
 
 HWND NewMenu(USHORT windowId) {

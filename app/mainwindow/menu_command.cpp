@@ -18,6 +18,7 @@
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
 #include "mainwindow/main_sort.h"
+#include "settings/product_info.h"
 #include "settings/settings_window.h"
 
 namespace {
@@ -166,6 +167,9 @@ void DoMenuCommand(USHORT id) {
       break;
     case MenuSettings:
       MainFrameSettingsButtonClick();
+      break;
+    case MenuProductInformation:
+      MainFrameProdInfoButtonClick();
       break;
     case MenuExit:
       MainFrameClose();

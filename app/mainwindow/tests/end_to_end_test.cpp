@@ -478,7 +478,7 @@ TEST_F(EndToEnd, KeysOfDisabledCommandsChangeNothingAndF3Exits) {
   };
   const std::vector<std::string> before = frames();
   for (const char* key :
-       {"Alt+c", "Ctrl+M", "Alt+P", "Alt+q", "Alt+R", "Alt+S", "Ctrl+S",
+       {"Alt+c", "Ctrl+M", "Alt+P", "Alt+q", "Alt+S", "Ctrl+S",
         "Ctrl+t", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
     Do({"key", key});
     EXPECT_EQ(frames(), before) << key;

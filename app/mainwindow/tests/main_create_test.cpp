@@ -245,7 +245,7 @@ TEST_F(MainStart, WithoutAnArchiveOpensNothingAndShowsTheLanguageTexts) {
         {IDC_MAIN_OPEN, 223, true},      {IDC_MAIN_EXIT, 225, true},
         {IDC_MAIN_HELP, 19, true},       {IDC_MAIN_SAVE_SETTINGS, 22, true},
         {IDC_MAIN_UNZIP, 219, false},    {IDC_MAIN_SETTINGS, 212, true},
-        {IDC_MAIN_PRODINFO, 224, false}, {IDC_MAIN_ARCHIVE_GROUP, 213, true},
+        {IDC_MAIN_PRODINFO, 224, true}, {IDC_MAIN_ARCHIVE_GROUP, 213, true},
     };
     for (const Expected& c : controls) {
       const Os2WindowInfo w = Info(MainControl(c.id));

@@ -66,7 +66,6 @@ TEST_F(MainEventsTest, MessagesReachTheirEventProcedures) {
       {WM_COMMAND, IDC_MAIN_CHECKOUT, 0, "MainFrame.CheckOutButton/"},
       // The windows of these buttons do not exist: nothing runs.
       {WM_COMMAND, IDC_MAIN_UNZIP, 0, nullptr},
-      {WM_COMMAND, IDC_MAIN_PRODINFO, 0, nullptr},
       {WM_COMMAND, 4711, 0, nullptr},
       {WM_CONTROL, IDC_MAIN_LUMORA, BN_CLICKED, "MainFrame.LumoraCheck.Click/"},
       {WM_CONTROL, IDC_MAIN_AUTOCOMMENTS, BN_CLICKED, "MainFrame.AutoCommentsCheck.Click/"},
