@@ -53,28 +53,6 @@ void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
   Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
 }
 
-TID CallingThread() {
-  PTIB tib = nullptr;
-  PPIB pib = nullptr;
-  DosGetInfoBlocks(&tib, &pib);
-  return tib != nullptr && tib->tib_ptib2 != nullptr ? tib->tib_ptib2->tib2_ultid : 0;
-}
-
-// Ends the calling thread with the result once its starter has stored its handle (which
-// the start gives back only after the thread may already run); 0 reaches the owner when
-// that never happens.
-void EndWith(LONG result) {
-  const TID self = CallingThread();
-  for (int wait = 0; wait < 500; ++wait) {
-    const GuiThreadHandle handle = ThdUnZipHandle;
-    if (handle.record() != nullptr && TID(handle.record()->threadId) == self) {
-      GuiExitThread(handle, result);
-      return;
-    }
-    DosSleep(10);
-  }
-}
-
 void SetWindowControl(LONG id, const char* kind, USHORT property, LONG value) {
   GuiWindowRef control;
   GuiSetPropertyLong(GuiControlFromId(UnZipFrame, control, id, kind), property, value);
@@ -284,5 +262,20 @@ void ThdUnZip() {
     ExceptionReportRegistration registration;
     result = Extract();
   }
-  if (result != 0) EndWith(result);
+  if (result != 0) ExitThreadWith(ThdUnZipHandle, result);
+}
+
+void ExitThreadWith(const GuiThreadHandle& handle, LONG result) {
+  PTIB tib = nullptr;
+  PPIB pib = nullptr;
+  DosGetInfoBlocks(&tib, &pib);
+  const TID self = tib != nullptr && tib->tib_ptib2 != nullptr ? tib->tib_ptib2->tib2_ultid : 0;
+  for (int wait = 0; wait < 500; ++wait) {
+    const GuiThreadHandle held = handle;
+    if (held.record() != nullptr && TID(held.record()->threadId) == self) {
+      GuiExitThread(held, result);
+      return;
+    }
+    DosSleep(10);
+  }
 }

@@ -86,8 +86,7 @@ constexpr MenuItemEntry PopupItems[] = {
 
 // The commands that need windows this program does not have yet.
 constexpr USHORT UnbuiltCommands[] = {
-    MenuZip2Exe, MenuTest,  MenuExtract,
-    MenuTessaly,      MenuSearch,  MenuPrint,
+    MenuTest, MenuExtract, MenuTessaly, MenuSearch, MenuPrint,
 };
 
 HWND NewMenu(USHORT windowId) {

@@ -119,6 +119,9 @@ void DoMenuCommand(USHORT id) {
     case MenuViewSelected:
       MainViewSelected();
       break;
+    case MenuZip2Exe:
+      MainZip2Exe();
+      break;
     case MenuSortPathNameDate:
     case MenuSortNameDatePath:
     case MenuSortDateNamePath:

@@ -14,7 +14,7 @@ using namespace quillarn_test;
 namespace {
 
 constexpr int kPassword = 3223, kView = 3002, kAll = 3022, kNone = 3023, kLumora = 3012;
-constexpr int kOpen = 1, kFileDialog = 256, kFileName = 258, kQuestionBox = 6, kNo = 7;
+constexpr int kQuestionBox = 6, kNo = 7;
 
 class ViewEndToEnd : public ExtractSession {
  protected:
@@ -98,16 +98,6 @@ class ViewEndToEnd : public ExtractSession {
     ASSERT_EQ(lstat(copy.c_str(), &st), 0) << copy;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << copy;
     EXPECT_EQ(st.st_mode & 0111, 0u) << copy;
-  }
-  void ReopenThroughTheDialog(const fs::path& archive) {
-    Do({"click", std::to_string(kOpen), "--frame", std::to_string(kMain)});
-    const std::string dialog = std::to_string(kFileDialog);
-    Do({"wait", "--frame", dialog, "--timeout", "10"});
-    Do({"click", std::to_string(kFileName), "--frame", dialog});
-    Do({"key", "End"});
-    Do({"key", "Shift+Home"});
-    Do({"type", DrivePath(archive)});
-    Do({"click", "1", "--frame", dialog});
   }
 };
 

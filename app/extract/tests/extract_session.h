@@ -127,6 +127,18 @@ class ExtractSession : public QuillarnSession {
     ASSERT_TRUE(WaitUntil([&] { return !ListedNames().empty(); })) << Output();
   }
 
+  // Opens the archive through the Open button's file dialog.
+  void ReopenThroughTheDialog(const fs::path& archive) {
+    constexpr int kOpen = 1, kFileDialog = 256, kFileName = 258;
+    Do({"click", std::to_string(kOpen), "--frame", std::to_string(kMain)});
+    const std::string dialog = std::to_string(kFileDialog);
+    Do({"wait", "--frame", dialog, "--timeout", "10"});
+    Do({"click", std::to_string(kFileName), "--frame", dialog});
+    Do({"key", "End"});
+    Do({"key", "Shift+Home"});
+    Do({"type", DrivePath(archive)});
+    Do({"click", "1", "--frame", dialog});
+  }
   // Whether a window (a message box's text) shows the text.
   bool Shows(const std::string& text) {
     for (const Fields& w : Windows())

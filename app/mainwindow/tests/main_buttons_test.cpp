@@ -15,8 +15,7 @@ namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
 constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_CHECKOUT};
-constexpr USHORT kUnavailableItems[] = {MenuZip2Exe, MenuTest,  MenuExtract, MenuTessaly,
-                                        MenuPrint};
+constexpr USHORT kUnavailableItems[] = {MenuTest, MenuExtract, MenuTessaly, MenuPrint};
 
 // What one state of the archive and the list allows.
 struct Allowed {

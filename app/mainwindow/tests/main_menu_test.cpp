@@ -406,8 +406,7 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuZip2Exe, MenuTest,  MenuExtract,
-      MenuTessaly,      MenuSearch,  MenuPrint};
+      MenuTest, MenuExtract, MenuTessaly, MenuSearch, MenuPrint};
   EnableAll();
   for (USHORT id : AllItemIds()) {
     const bool available =

@@ -86,7 +86,8 @@ class QuillarnSession : public ::testing::Test {
       env["DISPLAY"] = display;
       removed.insert(removed.end(), {"PM_SCREEN", "PM_SCREEN_SIZE"});
     }
-    std::vector<std::string> argv = {(programDir() / "Quillarn").string()};
+    std::vector<std::string> argv = runProgramAs_;
+    argv.push_back((programDir() / "Quillarn").string());
     argv.insert(argv.end(), args.begin(), args.end());
     const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     program_ = std::make_unique<Child>(
@@ -153,6 +154,7 @@ class QuillarnSession : public ::testing::Test {
   std::unique_ptr<Child> program_;
   std::vector<std::string> pmctlRunAs_;  // e.g. setpriv and its arguments; empty: this user
   std::map<std::string, std::string> environment_;  // further variables the program gets
+  std::vector<std::string> runProgramAs_;  // the program's setpriv and its arguments
 
  private:
   static bool Inside(const std::vector<Fields>& all, const Fields& w, const std::string& frame) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "gui/string.h"
+#include "gui/thread.h"
 #include "gui/window_ref.h"
 #include "os2.h"
 
@@ -31,6 +32,11 @@ extern double ProgressStartTime;
 // The worker thread of an extraction (owner UnZipFrame, or MainFrame in drag mode). It
 // returns 0 after its runs, or ends with 2 after a refusal before any run.
 void ThdUnZip();
+
+// Ends the calling worker thread with the result once its starter has stored its handle in
+// the global given (the start gives the handle back only after the thread may already
+// run); when that never happens the thread returns and its owner gets 0.
+void ExitThreadWith(const GuiThreadHandle& handle, LONG result);
 
 // The option part of the command: PKUNZIP switches ("/nofix /ext=all /dir /over=all "), or
 // Info-ZIP letters after " -" ("j" without paths, "u" or "f", "o" or "n", and from 5.12 on

@@ -50,8 +50,8 @@ void MainAdd();             // AddFrame, after CeateZip when there is no archive
 // when the archive has one. Reached from the Comments button, the menu and the open.
 void MainViewComments();
 
-// Commands of the extraction and CheckOut windows, reached from the menu and the thread
-// ends. They do nothing until those windows exist.
+// Commands of the extraction, self-extractor and CheckOut windows, reached from the menu
+// and the thread ends. The CheckOut ones do nothing until their windows exist.
 void MainUnZip();
 void MainZip2Exe();
 void MainTest();

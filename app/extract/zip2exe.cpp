@@ -1,0 +1,318 @@
+// MainZip2Exe, the self-extractor window, ThdZip2Exe and Zip2Exe.
+#include "extract/zip2exe.h"
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "../resources/dialogs/zip2exe_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "archiver/run_prog.h"
+#include "extract/extraction.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/file_dialog.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+
+GuiString Zip2ExeArchive;
+
+namespace {
+
+constexpr LONG DoneText = 240, MakingText = 243;
+constexpr LONG TitleText = 1104, FileDialogTitle = 1113;
+constexpr LONG ExistsText = 5067, ExistsCaption = 5068;
+constexpr LONG NotZipText = 5117, NotZipCaption = 5118;
+constexpr LONG NoStubText = 5119, NoStubCaption = 5120;
+constexpr LONG SameNameText = 5238, SameNameCaption = 5239;
+constexpr USHORT CheckState = 15, SelectionStart = 16, SelectionEnd = 17;
+
+SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style | MB_MOVEABLE), title, text);
+}
+void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
+}
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(Zip2ExeFrame, control, id, kind);
+}
+bool Checked(LONG id) {
+  GuiWindowRef radio;
+  return GuiGetProperty(Control(radio, id, "Radio Button"), CheckState) != 0;
+}
+void ShowActivity(const GuiString& text) {
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
+  MainStatusBarField1Save();
+}
+void ShowName() {
+  GuiWindowRef entry;
+  GuiSetPropertyText(Control(entry, IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT, Zip2ExeName);
+}
+
+// The same file, named alike without regard to case in its full form.
+bool SameFile(const GuiString& a, const GuiString& b) {
+  if (GuiLen(GuiTrim(a)) == 0 || GuiLen(GuiTrim(b)) == 0) return false;
+  return GuiUCase(FullPath(GuiTrim(a))) == GuiUCase(FullPath(GuiTrim(b)));
+}
+
+void Create() {
+  CurrentProcedure = "Zip2ExeFrame.Create";
+  LogCall();
+  SetFrameTitle(Zip2ExeFrame, WLS(TitleText));
+  const struct {
+    LONG id;
+    const char* kind;
+    LONG text;
+  } texts[] = {{IDC_ZIP2EXE_NAME_LABEL, "Static Text", 1106},
+               {IDC_ZIP2EXE_FILE, "Push Button", 1105},
+               {IDC_ZIP2EXE_TYPE_GROUP, "Group Box", 1110},
+               {IDC_ZIP2EXE_OS2, "Radio Button", 1111},
+               {IDC_ZIP2EXE_DOS, "Radio Button", 1112},
+               {IDC_ZIP2EXE_DISPOSITION_GROUP, "Group Box", 1107},
+               {IDC_ZIP2EXE_KEEP, "Radio Button", 1108},
+               {IDC_ZIP2EXE_DELETE, "Radio Button", 1109},
+               {IDC_ZIP2EXE_OK, "Push Button", 20},
+               {IDC_ZIP2EXE_CANCEL, "Push Button", 21}};
+  for (const auto& t : texts) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, t.id, t.kind), GUIPROP_TEXT, WLS(t.text));
+  }
+  GuiWindowRef entry;
+  Control(entry, IDC_ZIP2EXE_NAME, "Entry Field");
+  WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
+  ShowName();
+  GuiSetPropertyLong(entry, SelectionStart, 0);
+  GuiSetPropertyLong(entry, SelectionEnd, GuiLen(Zip2ExeName));
+  GuiSetFocus(entry);
+  for (LONG id : {IDC_ZIP2EXE_KEEP, IDC_ZIP2EXE_OS2}) {
+    GuiWindowRef radio;
+    GuiSetProperty(Control(radio, id, "Radio Button"), CheckState, 1);
+  }
+  GuiWindowRef dos;
+  GuiSetProperty(Control(dos, IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
+                 ZipProgramIsPKZIP() && PKZIPFullEdition != 0 ? 1 : 0);
+  CenterFrame(Zip2ExeFrame);
+}
+
+void FileClick() {
+  CurrentProcedure = "Zip2ExeFrame.FileButton.Click";
+  LogCall();
+  const GuiString chosen =
+      GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER, WLS(FileDialogTitle), Zip2ExeName);
+  if (chosen.isNothing() || GuiLen(GuiTrim(chosen)) == 0) return;
+  Zip2ExeName = GuiTrim(chosen);
+  ShowName();
+}
+
+void Cancel() {
+  ShowActivity(WLS(MakingText) + " " + WLS(DoneText));
+  SetMainButtons();
+  GuiDismissDialog(Zip2ExeFrame, 0);
+}
+
+void CancelClick() {
+  CurrentProcedure = "Zip2ExeFrame.CancelButton.Click";
+  LogCall();
+  Cancel();
+}
+
+void OKClick() {
+  CurrentProcedure = "Zip2ExeFrame.OKButton.Click";
+  LogCall();
+  GuiWindowRef entry;
+  Zip2ExeName = GuiTrim(GuiGetPropertyText(Control(entry, IDC_ZIP2EXE_NAME, "Entry Field"),
+                                           GUIPROP_TEXT));
+  Zip2ExeTypeOS2 = Checked(IDC_ZIP2EXE_OS2) ? 1 : 0;
+  Zip2ExeKeepZip = Checked(IDC_ZIP2EXE_KEEP) ? 1 : 0;
+  const bool pkzip = ZipProgramIsPKZIP();
+  const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
+  if (!pkzip && GuiLen(stub) == 0) {
+    Inform(MainFrame, NoStubCaption, WLS(NoStubText));
+    return;
+  }
+  if (CommandLineArgument(Zip2ExeName, ArgumentUse::Text).isNothing()) {
+    Inform(Zip2ExeFrame, CommandLineRefusalCaption, CommandLineRefusal(Zip2ExeName));
+    return;
+  }
+  // The join would read the file it writes: the program never replaces its own sources.
+  if (SameFile(Zip2ExeName, Zip2ExeArchive) || (!pkzip && SameFile(Zip2ExeName, stub))) {
+    Inform(Zip2ExeFrame, SameNameCaption, Zip2ExeName + CrLf + WLS(SameNameText));
+    return;
+  }
+  if (FileDoesExist(Zip2ExeName) != 0 &&
+      Box(MainFrame, 6, MB_YESNO | MB_QUERY, ExistsCaption, Zip2ExeName + CrLf + WLS(ExistsText)) !=
+          MBID_YES) {
+    ShowActivity("");
+    return;
+  }
+  ThdZip2ExeHandle = GuiThreadStart(ThdZip2Exe, ThreadStackSize, MainFrame);
+  GuiDismissDialog(Zip2ExeFrame, 0);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(Zip2ExeFrame, "Zip2ExeFrame");
+    e.control(IDC_ZIP2EXE_OK, "OKButton")
+        .control(IDC_ZIP2EXE_CANCEL, "CancelButton")
+        .control(IDC_ZIP2EXE_FILE, "FileButton");
+    e.on("Zip2ExeFrame.Create", Run<Create>);
+    e.on("Zip2ExeFrame.OKButton.Click", Run<OKClick>);
+    e.on("Zip2ExeFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("Zip2ExeFrame.FileButton.Click", Run<FileClick>);
+    // Closing the window from its system menu is its Cancel.
+    e.on("Zip2ExeFrame.Close", [](GuiEvent&) {
+      Cancel();
+      return LONG(0);
+    });
+    return e;
+  }();
+  return events;
+}
+
+// One name of a command processor line, quoted; Nothing (after the refusal box) when a
+// command line cannot carry it.
+GuiString Quoted(const GuiString& name, ArgumentUse use = ArgumentUse::Text) {
+  const GuiString quoted = CommandLineArgument(name, use);
+  if (quoted.isNothing())
+    Inform(MainFrame, CommandLineRefusalCaption, CommandLineRefusal(name));
+  return quoted;
+}
+
+LONG Failed(const char* activity, LONG result) {
+  ErrorActivity = activity;
+  ErrorMessage(MainFrame, result);
+  return -3;
+}
+
+// The Zip program as the first word of a command processor line.
+GuiString ZipCommandWord() {
+  const GuiString zip = GuiTrim(CommittedSettings.ZipProgram);
+  return GuiInStr(zip, " ", 0) >= 0 ? GuiString("\"") + zip + "\"" : zip;
+}
+
+LONG InfoZipConversion(const GuiString& archive, const GuiString& exe) {
+  const GuiString stub = Zip2ExeStub();
+  const GuiString qStub = Quoted(stub), qArchive = Quoted(archive), qExe = Quoted(exe),
+                  qTarget = Quoted(exe, ArgumentUse::ZipArchive), qError = Quoted(ErrorFile);
+  if (qStub.isNothing() || qArchive.isNothing() || qExe.isNothing() || qTarget.isNothing() ||
+      qError.isNothing())
+    return -3;
+  ErrorProgram = "COPY";
+  LONG result = System(GuiString("COPY/B ") + qStub + " + " + qArchive + " " + qExe +
+                       " 1>nul 2>" + qError);
+  if (result != 0) return Failed("*building .exe file from .zip file*", result);
+  // Zip moves the offsets past the stub; only then is the archive itself no longer needed.
+  ErrorProgram = CommittedSettings.ZipProgram;
+  result = System(ZipCommandWord() + " -A " + qTarget + " 1>nul 2>" + qError);
+  if (result != 0) return Failed("*adjusting the offsets of the self-extracting program*", result);
+  if (Zip2ExeKeepZip == 0) GuiKill(archive);
+  return 0;
+}
+
+LONG PkzipConversion(const GuiString& archive, const GuiString& exe) {
+  const bool keep = Zip2ExeKeepZip != 0;
+  const GuiString copy = Zip2ExeTemporaryCopy(exe);
+  const GuiString qArchive = Quoted(archive), qExe = Quoted(exe), qCopy = Quoted(copy);
+  if (qArchive.isNothing() || qExe.isNothing() || qCopy.isNothing()) return -3;
+  if (keep) {
+    GuiKill(copy);
+    if (FileDoesExist(copy) != 0) {
+      ErrorActivity = GuiString("*temporary file ") + copy +
+                      " already exists (building .exe file from .zip file)*";
+      ErrorMessage(MainFrame, 0);
+      return -3;
+    }
+    ErrorProgram = "COPY";
+    const LONG copied = System(GuiString("COPY /B ") + qArchive + " " + qCopy);
+    if (copied != 0)
+      return Failed("*making copy of .zip file prior to building .exe file from .zip file*",
+                    copied);
+  }
+  const GuiString parameters = GuiString("/sfx=") +
+                               (Zip2ExeTypeOS2 != 0 ? "os2_x86_c250 " : "dosfull ") +
+                               "/namesfx=" + qExe + " " + (keep ? qCopy : qArchive);
+  ErrorProgram = CommittedSettings.ZipProgram;
+  const LONG result = RunProg(CommittedSettings.ZipProgram, parameters, "", "nul", ErrorFile);
+  if (keep) GuiKill(copy);
+  if (result != 0) return Failed("*building .exe file from .zip file*", result);
+  if (!keep) GuiKill(archive);
+  return 0;
+}
+
+}  // namespace
+
+GuiString Zip2ExeStub() {
+  const GuiString stub = GuiTrim(CommittedSettings.UnZipSfxProgram);
+  if (FileDoesExist(stub) != 0) return stub;
+  return SearchPath(stub) == 0 ? SearchPathResult(stub) : GuiString("");
+}
+
+GuiString Zip2ExeTemporaryCopy(const GuiString& exe) {
+  SplitPath(exe);
+  const GuiString directory = SplitDrive + SplitDirectory;
+  const GuiString stem = GuiString("~~~~~~~~") + GuiPathExtension(EvalDirectory);
+  return directory + GuiRight(stem, 8) + ".zip";
+}
+
+LONG Zip2Exe(const GuiString& archiveName, const GuiString& exe) {
+  TracedRoutine routine("Zip2Exe");
+  LogCall();
+  ErrorAction = "UnZipSFX";
+  ErrorOrigin = "Main";
+  ErrorProgram = "COPY";
+  const GuiString archive = GuiTrim(archiveName);
+  if (archive.isNothing() || GuiLen(archive) == 0) return -1;
+  if (FileDoesExist(archive) == 0) return -2;
+  return ZipProgramIsPKZIP() ? PkzipConversion(archive, exe) : InfoZipConversion(archive, exe);
+}
+
+void ThdZip2Exe() {
+  CurrentProcedure = "ThdZip2Exe";
+  LogCall();
+  LONG result = 0;
+  {
+    ExceptionReportRegistration registration;
+    const GuiString archive = Zip2ExeArchive, exe = Zip2ExeName;
+    result = Zip2Exe(archive, exe);
+  }
+  ExitThreadWith(ThdZip2ExeHandle, result);
+}
+
+MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return Events().dispatch(window, message, first, second);
+}
+
+void MainZip2Exe() {
+  CurrentProcedure = "MainZip2Exe";
+  LogCall();
+  ShowActivity(WLS(MakingText));
+  Zip2ExeArchive = CurrentArchive;
+  SplitPath(Zip2ExeArchive);
+  if (GuiUCase(SplitExtension) != GuiString("ZIP")) {
+    Inform(MainFrame, NotZipCaption, WLS(NotZipText));
+    ShowActivity("");
+    return;
+  }
+  Zip2ExeName = SplitDrive + SplitDirectory + SplitName + ".exe";
+  MainDisableZipChangeButtons();
+  GuiDefineFrame(Zip2ExeFrame, DLG_ZIP2EXE, "Dialog", Zip2ExeFrameDlgProc, 0);
+  GuiShowModal(Zip2ExeFrame, MainFrame);
+}
