@@ -13,7 +13,7 @@ inline constexpr char kGroupC[][13] = {
     "QLNLS.dll", "QL_Black.png", "QL_Fldr1.png", "QL_Fldr2.png", "QL_Trans.png", "Zip",
     // The platform's command processor and system programs, which the program runs
     // from its own directory.
-    "cmd.exe", "Attrib.exe", "xcopy.exe", "Print.com", "ping.exe"};
+    "cmd.exe", "Attrib.exe", "xcopy.exe", "Print.com", "ping.exe", "E.exe"};
 // Written by the installer into the target: the directories it created, one a line.
 inline constexpr char kCreatedDirsFile[13] = "Install.log";
 

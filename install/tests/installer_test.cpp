@@ -37,7 +37,7 @@ const std::vector<std::string> kProductFiles = {
     "Install.txt", "ReadMe.txt",   "Install",      "UnZip",        "FILE_ID.DIZ",  "SysOp.txt",
     "Quillarn",    "Quillarn.hlp", "Quillarn.htm", "History.txt",  "unzipsfx",     "Warranty.txt",
     "QLNLS.dll",   "QL_Black.png", "QL_Fldr1.png", "QL_Fldr2.png", "QL_Trans.png", "Zip",
-    "cmd.exe",     "Attrib.exe",   "xcopy.exe",    "ping.exe"};
+    "cmd.exe",     "Attrib.exe",   "xcopy.exe",    "ping.exe",     "E.exe"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
