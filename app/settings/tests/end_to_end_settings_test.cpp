@@ -6,6 +6,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "settings_session.h"
 
 using namespace settings_test;
@@ -184,6 +186,138 @@ TEST_F(SettingsEndToEnd, EveryPageCommitsExactlyItsChangedKeysAndARestartShowsTh
   CloseSettings();
   // Nothing changed this time: the file stays as it was.
   EXPECT_EQ(ReadProfile(IniName()), expected);
+}
+
+// After a restart the windows that start from the settings show them: the main window's
+// mirrored box, the extraction window's choices and the add window's compression and mode.
+TEST_F(SettingsEndToEnd, TheWindowsThatUseTheSettingsShowThemAfterARestart) {
+  SeedSettings();
+  std::filesystem::create_directories(home() / "tree");
+  std::ofstream(home() / "tree" / "a.txt") << "a";
+  ASSERT_EQ(pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-j", (home() / "small.zip").string(),
+                                    (home() / "tree" / "a.txt").string()},
+                                   pmctl_test::Environment({}))
+                .code,
+            0);
+  Start({});
+  OpenSettings();
+  Click(kGeneral, 3012);  // Lumora off
+  TurnTo(kUnZipPage);
+  Click(kUnZipPage, 3042);  // Never overwrite, then Update, which clears it
+  Click(kUnZipPage, 3040);
+  EXPECT_EQ(Checked(kUnZipPage, 3042), "0");
+  Click(kUnZipPage, 3148);  // Respect the stored paths: off
+  TurnTo(kZipPage);
+  Click(kZipPage, 3041);  // Freshen
+  Click(kZipPage, 3215);
+  Key("Down");
+  Key("Down");
+  ASSERT_TRUE(WaitUntil([&] { return Text(kZipPage, 3215) == "7"; }));
+  CloseSettings();
+  ExitProgram();
+
+  program_.reset();
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(home());
+  Start({"C:\\small.zip"});
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(1 bytes in 1 files/dirs)", 30)) << Output();
+  EXPECT_EQ(Checked(kMain, 3012), "0");
+  Click(kMain, 3001);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3032", "--timeout", "20"}).code, 0) << Output();
+  EXPECT_EQ(Checked(3032, 3040), "1");
+  EXPECT_EQ(Checked(3032, 3041), "0");
+  EXPECT_EQ(Checked(3032, 3042), "0");
+  EXPECT_EQ(Checked(3032, 3039), "0");
+  Click(3032, 2);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3032); }));
+  Click(kMain, 3018);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3094", "--timeout", "20"}).code, 0) << Output();
+  EXPECT_EQ(Checked(3094, 3041), "1");
+  Click(3094, 3099);
+  Do({"select", "3099", "1", "--frame", "3094"});
+  Key("Enter");
+  Click(3094, 3055);
+  // Compression 7 and Freshen in the add request of the directory.
+  EXPECT_TRUE(WaitUntil([&] { return Field(3094, 3097, "items") == "[\"* <qf7r  C:\\\\tree\"]"; }))
+      << Field(3094, 3097, "items");
+  Click(3094, 2);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3094); }));
+}
+
+// The notebook's tabs turn its pages by mouse as by keyboard; the hidden-buttons option
+// takes effect when the window closes, and the programs page reports the scanner kind.
+TEST_F(SettingsEndToEnd, TabsTurnByMouseHideButtonsActsAtCloseAndScannersAreRecognised) {
+  SeedSettings();
+  for (const char* name : {"IBMAVSP2.EXE", "IBMAVDR.EXE"}) {
+    std::ofstream(dir_ / name) << "";
+  }
+  Start({});
+  OpenSettings();
+  const auto book = Control(kSettings, 3143);
+  ASSERT_TRUE(book.has_value());
+  const int width = std::stoi(book->at("cx")), height = std::stoi(book->at("cy"));
+  // The major tabs stand down the right, the minor tabs of the first section along the foot.
+  Do({"click", "3143", "--frame", std::to_string(kSettings), "--at",
+      std::to_string(width - 50) + "," + std::to_string(height - 8 - 32 - 15)});
+  EXPECT_TRUE(WaitUntil([&] { return FrameShows(kPathsPage); }));
+  Do({"click", "3143", "--frame", std::to_string(kSettings), "--at",
+      std::to_string(width - 50) + "," + std::to_string(height - 8 - 15)});
+  EXPECT_TRUE(WaitUntil([&] { return FrameShows(kGeneral); }));
+  Do({"click", "3143", "--frame", std::to_string(kSettings), "--at", "166,15"});
+  EXPECT_TRUE(WaitUntil([&] { return FrameShows(kZipPage); }));
+
+  TurnTo(kProgramsPage);
+  const struct {
+    std::string name;
+    std::string status;
+    const char* customScan;
+  } scanners[] = {
+      {DrivePath(dir_ / "IBMAVSP2.EXE"), "Recognised: scanner of the second kind, version 3.x+",
+       "true"},
+      {DrivePath(dir_ / "IBMAVDR.EXE"),
+       "This program of the second kind cannot scan from the command line: choose its "
+       "command-line scanner",
+       "false"},
+      {DrivePath(dir_ / "OS2SCAN.EXE"), "The virus scan program was not found.", "false"},
+      {"", "The virus scan program was not found.", "false"},
+  };
+  for (const auto& s : scanners) {
+    SCOPED_TRACE(s.name);
+    Retype(kProgramsPage, 3170, s.name);
+    EXPECT_TRUE(WaitUntil([&] { return Text(kProgramsPage, 3172) == s.status; }))
+        << Text(kProgramsPage, 3172);
+    EXPECT_EQ(Field(kProgramsPage, 3175, "enabled"), s.customScan);
+  }
+
+  // A recognised scanner's parameters and report file.
+  Retype(kProgramsPage, 3170, DrivePath(dir_ / "IBMAVSP2.EXE"));
+  Click(kProgramsPage, 3175);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3234", "--timeout", "10"}).code, 0) << Output();
+  ASSERT_NO_FATAL_FAILURE(Screenshot("custom-scan"));
+  Type(" -r $$$ ");
+  Click(3234, 3237);
+  Type("C:\\scan.log");
+  Click(3234, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3234); }));
+
+  TurnTo(kGeneral);
+  Click(kGeneral, 3208);
+  EXPECT_EQ(Field(kMain, 3001, "visible"), "true");
+  CloseSettings();
+  const Profile saved = ReadProfile(IniName());
+  ASSERT_TRUE(saved.count("Scan"));
+  EXPECT_EQ(saved.at("Scan"), (std::map<std::string, std::string>{
+                                  {"Scan Program", DrivePath(dir_ / "IBMAVSP2.EXE")},
+                                  {"Scan Program Params", "-r $$$"},
+                                  {"Scan Program Report File", "C:\\scan.log"}}));
+  EXPECT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "visible") != "true"; }))
+      << "the buttons are hidden";
+  // The pop-up menu's key still opens the window; the option off shows them again.
+  OpenSettings("Alt+G");
+  Click(kGeneral, 3208);
+  CloseSettings();
+  EXPECT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "visible") == "true"; }));
 }
 
 // Filling an entry from the program is a change as typing is, setting a box is no click:

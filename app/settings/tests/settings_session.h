@@ -102,12 +102,11 @@ class SettingsSession : public QuillarnSession {
         << Output();
     ASSERT_TRUE(WaitUntil([&] { return FrameShows(kGeneral); }));
   }
-  // Turns the notebook to the page with the keys a user presses (Alt+PageDown, page by page).
+  // Turns the notebook to the page with the keys a user presses (Alt+PageDown, page by
+  // page, and back with Alt+PageUp from the last page).
   void TurnTo(int page) {
-    for (int i = 0; i < 6 && !FrameShows(page); ++i) {
-      Key("Alt+PageDown");
-      WaitUntil([&] { return false; }, 0);
-    }
+    for (int i = 0; i < 6 && !FrameShows(page); ++i) Key("Alt+PageDown");
+    for (int i = 0; i < 6 && !FrameShows(page); ++i) Key("Alt+PageUp");
     ASSERT_TRUE(WaitUntil([&] { return FrameShows(page); })) << page;
   }
   // The entry's text replaced as a user replaces it: the whole text selected, then typed.
