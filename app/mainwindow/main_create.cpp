@@ -211,9 +211,9 @@ void SetOptionControls() {
   if (s.OptSaveColorsFonts != 0) MainFrameSaveSettingsCheckClick();
 }
 
-// Only the commands whose windows exist are enabled: opening an archive. The settings,
-// product information and search windows are not part of the program yet, so the Search
-// button, which the template enables, is disabled too.
+// The commands that need no archive: opening one, the settings and the product
+// information. The search window is not part of the program yet, so the Search button,
+// which the template enables, is disabled.
 void EnableArchiveFreeCommands() {
   GuiWindowRef open, search;
   GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");

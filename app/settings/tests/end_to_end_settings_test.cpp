@@ -320,6 +320,49 @@ TEST_F(SettingsEndToEnd, TabsTurnByMouseHideButtonsActsAtCloseAndScannersAreReco
   EXPECT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "visible") == "true"; }));
 }
 
+// The programs page checks a view program with its switches only up to the first "/" as
+// it is typed, and whole when it is left; Default and Undo set all eight program values,
+// the parameters the page does not show among them.
+TEST_F(SettingsEndToEnd, ProgramsPageChecksTheViewProgramAndUndoesItsDefault) {
+  std::ofstream(dir_ / "viewer") << "";
+  chmod((dir_ / "viewer").c_str(), 0755);
+  const std::string viewer = DrivePath(dir_ / "viewer");
+  SeedSettings(kStartBits, {{"UnZIP", "UnZIP View Program", viewer},
+                            {"UnZIP", "UnZIP View Program Start Params", "-r"},
+                            {"Scan", "Scan Program", "clamscan"},
+                            {"Scan", "Scan Program Params", "--quiet"}});
+  Start({});
+  const Profile before = ReadProfile(IniName());
+  OpenSettings();
+  TurnTo(kProgramsPage);
+  Retype(kProgramsPage, 3168, viewer + " /R");
+  EXPECT_TRUE(WaitUntil([&] { return Text(kProgramsPage, 3172) == ""; }))
+      << Text(kProgramsPage, 3172);
+  Click(kProgramsPage, 3164);  // leaving: the whole text is checked
+  EXPECT_TRUE(WaitUntil([&] {
+    return Text(kProgramsPage, 3172) == "The view program was not found";
+  })) << Text(kProgramsPage, 3172);
+  Click(kProgramsPage, 3147);  // Default
+  for (auto [id, text] : {std::pair{3164, "Zip.exe"}, {3166, "UnZip.exe"}, {3173, "UnZipSFX.exe"},
+                          {3168, "E.exe"}, {3170, ""}})
+    EXPECT_EQ(Text(kProgramsPage, id), text) << id;
+  Click(kProgramsPage, 3171);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3220", "--timeout", "10"}).code, 0) << Output();
+  EXPECT_EQ(Text(3220, 3222), " ");
+  Click(3220, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3220); }));
+  Click(kProgramsPage, 3146);  // Undo
+  EXPECT_EQ(Text(kProgramsPage, 3168), viewer);
+  EXPECT_EQ(Text(kProgramsPage, 3170), "clamscan");
+  Click(kProgramsPage, 3171);
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3220", "--timeout", "10"}).code, 0) << Output();
+  EXPECT_EQ(Text(3220, 3222), "-r");
+  Click(3220, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3220); }));
+  CloseSettings();
+  EXPECT_EQ(ReadProfile(IniName()), before);
+}
+
 // Filling an entry from the program is a change as typing is, setting a box is no click:
 // a stored repository of a drive root is taken as "E:" at once and so rewritten at the
 // close, while boxes shown checked together (Freshen and Never) raise no refusal.

@@ -70,10 +70,8 @@ void CreateMainWindowMenu();
 void CreateMainAccelTable();
 
 // Whether the item's command is part of this program: false for the commands whose
-// windows are not built yet (extraction, view, self-extractor, repository, comments,
-// print, delete, add, search, CheckOut with its test and extraction, settings, product
-// information). Their items stay disabled whoever enables them, and DoMenuCommand never
-// runs them.
+// windows are not built yet (print, search, CheckOut with its test and extraction).
+// Their items stay disabled whoever enables them, and DoMenuCommand never runs them.
 bool MenuCommandAvailable(USHORT id);
 
 // Runs the command of a menu item id. A disabled item gives the WA_NOTE alarm and
