@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "private_xvfb.h"
 #include "settings_session.h"
 
 using namespace settings_test;
@@ -361,6 +362,43 @@ TEST_F(SettingsEndToEnd, ProgramsPageChecksTheViewProgramAndUndoesItsDefault) {
   ASSERT_TRUE(WaitUntil([&] { return !FrameShows(3220); }));
   CloseSettings();
   EXPECT_EQ(ReadProfile(IniName()), before);
+}
+
+// Each page's Help shows its own panel of the program's help file.
+TEST_F(SettingsEndToEnd, EveryPageHelpShowsItsPanel) {
+  SeedSettings();
+  Start({});
+  OpenSettings();
+  const std::pair<int, const char*> pages[] = {
+      {kGeneral, "General page"}, {kUnZipPage, "UnZip page"},  {kZipPage, "Zip page"},
+      {kCheckOutPage, "CheckOut page"}, {kPathsPage, "Paths page"}, {kProgramsPage, "Programs page"}};
+  for (const auto& [page, title] : pages) {
+    SCOPED_TRACE(title);
+    TurnTo(page);
+    Click(page, 3026);
+    EXPECT_EQ(Pmctl({"wait", "--class", "Os2HelpPanel", "--text", title, "--timeout", "10"}).code,
+              0);
+    Key("Esc");
+    ASSERT_TRUE(WaitUntil([&] { return FrameShows(page); }));
+  }
+  CloseSettings();
+}
+
+// Under an X server the notebook shows and turns as on the memory screen.
+TEST_F(SettingsEndToEnd, TheNotebookWorksUnderAnXServer) {
+  if (!PrivateXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  auto x = std::make_unique<PrivateXvfb>();
+  ASSERT_FALSE(x->display().empty()) << "Xvfb did not start";
+  SeedSettings();
+  Start({}, x->display());
+  OpenSettings();
+  TurnTo(kProgramsPage);
+  ASSERT_NO_FATAL_FAILURE(Screenshot("programs-x11"));
+  TurnTo(kUnZipPage);
+  Click(kUnZipPage, 3151);
+  CloseSettings();
+  EXPECT_EQ(ReadProfile(IniName())["UnZIP"]["Minimum OK UnZip Error"], "1");
+  program_.reset();  // the program ends before its X server
 }
 
 // Filling an entry from the program is a change as typing is, setting a box is no click:
