@@ -86,6 +86,7 @@ void Create() {
 
 template <const OptionBox& Box, void (*Mirror)(bool)>
 void MirroredClick() {
+  CurrentProcedure = (std::string("SetNBGen.") + Box.name + ".Click").c_str();
   const bool on = Checked(Page(), Box.id);
   WorkingSettings.*Box.option = on ? MaskOf(Box.option) : 0;
   Mirror(on);

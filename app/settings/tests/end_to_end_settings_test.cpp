@@ -364,6 +364,53 @@ TEST_F(SettingsEndToEnd, ProgramsPageChecksTheViewProgramAndUndoesItsDefault) {
   EXPECT_EQ(ReadProfile(IniName()), before);
 }
 
+// Every box of every page reaches its own option: each clicked once, the option word at
+// the program's end holds exactly those options turned over, and no text key is written.
+TEST_F(SettingsEndToEnd, EveryBoxTurnsOverItsOwnOption) {
+  SeedSettings();
+  Start({});
+  const Profile before = ReadProfile(IniName());
+  OpenSettings();
+  const struct {
+    int page;
+    int id;
+    ULONG mask;
+  } boxes[] = {
+      {kGeneral, 3079, 0x80},         {kGeneral, 3203, 0x8},          {kGeneral, 3012, 0x100},
+      {kGeneral, 3202, 0x200},        {kGeneral, 3206, 0x20},         {kGeneral, 3207, 0x800},
+      {kGeneral, 3204, 0x400},        {kGeneral, 3211, 0x20000000},   {kGeneral, 3209, 0x8000000},
+      {kGeneral, 3210, 0x10000000},   {kUnZipPage, 3148, 0x1},        {kUnZipPage, 3042, 0x2},
+      {kUnZipPage, 3043, 0x4},        {kUnZipPage, 3037, 0x40000000}, {kUnZipPage, 3038, 0x1000000},
+      {kZipPage, 3216, 0x1000},       {kZipPage, 3214, 0x2000},       {kZipPage, 3213, 0x4000},
+      {kZipPage, 3110, 0x10000},      {kZipPage, 3112, 0x20000},      {kZipPage, 3111, 0x40000},
+      {kCheckOutPage, 3177, 0x2000000}, {kCheckOutPage, 3178, 0x80000},
+      {kCheckOutPage, 3179, 0x100000}, {kCheckOutPage, 3180, 0x200000},
+      {kCheckOutPage, 3181, 0x4000000}, {kCheckOutPage, 3182, 0x400000},
+      {kPathsPage, 3157, 0x10},
+  };
+  ULONG expected = kStartBits;
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.id);
+    TurnTo(box.page);
+    const std::string was = Checked(box.page, box.id);
+    Click(box.page, box.id);
+    EXPECT_NE(Checked(box.page, box.id), was);
+    expected ^= box.mask;
+  }
+  // Extract next to the archive clears the subfolder choice of the UnZip page.
+  TurnTo(kUnZipPage);
+  EXPECT_EQ(Checked(kUnZipPage, 3038), "0");
+  expected &= ~0x1000000UL;
+  // The extended-selection box switches the main list's style, which the word keeps too.
+  expected &= ~0x40UL;
+  CloseSettings();
+  EXPECT_EQ(ReadProfile(IniName()), before);
+  ExitProgram();
+  Profile after = before;
+  after["Settings"]["SettingsBits"] = Bits(expected);
+  EXPECT_EQ(ReadProfile(IniName()), after);
+}
+
 // Each page's Help shows its own panel of the program's help file.
 TEST_F(SettingsEndToEnd, EveryPageHelpShowsItsPanel) {
   SeedSettings();
