@@ -6,6 +6,9 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <cairo.h>
+
+#include <cstring>
 #include <fstream>
 
 #include "private_xvfb.h"
@@ -446,6 +449,45 @@ TEST_F(SettingsEndToEnd, TheNotebookWorksUnderAnXServer) {
   CloseSettings();
   EXPECT_EQ(ReadProfile(IniName())["UnZIP"]["Minimum OK UnZip Error"], "1");
   program_.reset();  // the program ends before its X server
+}
+
+// The Custom button turns red when the view program changes while start parameters for the
+// old one are set: typing compares without regard to case, leaving the entry exactly.
+TEST_F(SettingsEndToEnd, CustomTurnsRedWhenTheViewProgramChangesUnderItsParameters) {
+  SeedSettings(kStartBits, {{"UnZIP", "UnZIP View Program", "E.exe"},
+                            {"UnZIP", "UnZIP View Program Start Params", "-r"}});
+  Start({});
+  OpenSettings();
+  TurnTo(kProgramsPage);
+  // The colour of the screen a few points inside the button's left edge.
+  const auto buttonRed = [&] {
+    const auto button = Control(kProgramsPage, 3171);
+    if (!button) return false;
+    const std::filesystem::path shot = dir_ / "custom-mark.png";
+    if (Pmctl({"screenshot", shot.string()}).code != 0) return false;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) return false;
+    const int height = cairo_image_surface_get_height(png);
+    const int x = std::stoi(button->at("x")) + 4;
+    const int y = height - std::stoi(button->at("y")) - std::stoi(button->at("cy")) / 2;
+    cairo_surface_flush(png);
+    const auto* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    cairo_surface_destroy(png);
+    return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) < 60 && (pixel & 0xFF) < 60;
+  };
+  EXPECT_FALSE(buttonRed());
+  // Only the first letter is typed over: E.exe becomes e.exe in one change.
+  Click(kProgramsPage, 3168);
+  Key("Home");
+  Key("Shift+Right");
+  Type("e");
+  ASSERT_TRUE(WaitUntil([&] { return Text(kProgramsPage, 3168) == "e.exe"; }));
+  EXPECT_FALSE(buttonRed()) << "typing ignores the letter case";
+  Click(kProgramsPage, 3164);
+  EXPECT_TRUE(WaitUntil(buttonRed)) << "leaving compares exactly";
+  CloseSettings();
 }
 
 // Filling an entry from the program is a change as typing is, setting a box is no click:
