@@ -92,14 +92,21 @@ class ProductInfoEndToEnd : public SettingsSession {
 TEST_F(ProductInfoEndToEnd, ShowsTheVersionsOfTheProgramItsLibraryAndTheArchivers) {
   SeedSettings();
   Start({});
-  OpenInfo();
+  // The window shows the Zip version as it stands when it opens: "Unk" until the
+  // detection at start-up has ended, so it is opened again until then.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    OpenInfo();
+    if (Text(kInfo, 3074) != "Unk, Unk" || std::chrono::steady_clock::now() > end) break;
+    CloseInfo();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   ASSERT_NO_FATAL_FAILURE(Screenshot("product-info"));
   EXPECT_EQ(Text(kInfo, 3058), "Vel Quillarn(TM)");
   EXPECT_EQ(Text(kInfo, 3070), "2.5.0");
   EXPECT_EQ(Text(kInfo, 3073), "2.5.0, 2024-06-01");
   EXPECT_EQ(Text(kInfo, 3033), "6.00 (UnZip), 20 April 2009");
-  EXPECT_TRUE(WaitUntil([&] { return Text(kInfo, 3074) == "3.0 (Zip), July 5th 2008"; }))
-      << Text(kInfo, 3074);
+  EXPECT_EQ(Text(kInfo, 3074), "3.0 (Zip), July 5th 2008");
   EXPECT_EQ(Text(kInfo, 3076), kAddress);
   EXPECT_EQ(Checked(kInfo, 3025), "0");
   CloseInfo();
