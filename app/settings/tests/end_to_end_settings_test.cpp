@@ -490,6 +490,21 @@ TEST_F(SettingsEndToEnd, CustomTurnsRedWhenTheViewProgramChangesUnderItsParamete
   CloseSettings();
 }
 
+// An entry that takes its value when it loses the focus hands it over when the window
+// closes with the focus still in it.
+TEST_F(SettingsEndToEnd, AnEntryStillFocusedAtTheCloseIsCommitted) {
+  SeedSettings();
+  Start({});
+  const Profile before = ReadProfile(IniName());
+  OpenSettings();
+  TurnTo(kPathsPage);
+  Retype(kPathsPage, 3159, "C:\\work\\");
+  CloseSettings();
+  Profile expected = before;
+  expected["ZIP"]["Work Location"] = "C:\\work\\ ";
+  EXPECT_EQ(ReadProfile(IniName()), expected);
+}
+
 // Filling an entry from the program is a change as typing is, setting a box is no click:
 // a stored repository of a drive root is taken as "E:" at once and so rewritten at the
 // close, while boxes shown checked together (Freshen and Never) raise no refusal.
