@@ -142,6 +142,16 @@ std::string QuoteParameter(const std::string& arg) {
 }
 
 std::string HostArgument(const std::string& argument) {
+  // A long option with its value attached ("--log=X:\..."): the value is the path.
+  if (argument.rfind("--", 0) == 0) {
+    const size_t equals = argument.find('=');
+    if (equals != std::string::npos && equals > 2 &&
+        argument.find_first_of(" \t\"\\/:", 2) > equals) {
+      const std::string value = argument.substr(equals + 1);
+      if (IsDrivePath(value)) return argument.substr(0, equals + 1) + HostArgument(value);
+    }
+    return argument;
+  }
   if (!IsDrivePath(argument) || argument.size() > kMaxPathChars) return argument;
   if (!DriveTable::Instance().Drive(AsciiUpper(argument[0]) - 'A' + 1)) return argument;
   std::string host = TranslateDrivePath(argument);

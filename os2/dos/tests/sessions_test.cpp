@@ -238,6 +238,10 @@ TEST_F(SessionsTest, DrivePathsBecomeHostPaths) {
       {"D:\\", d + "/"},
       {"-d", "-d"},
       {"-dD:\\sub", "-dD:\\sub"},
+      {"--log=D:\\sub\\file.txt", "--log=" + d + "/sub/File.TXT"},  // a long option's value
+      {"--log=sub\\file.txt", "--log=sub\\file.txt"},
+      {"--a\\b=D:\\sub", "--a\\b=D:\\sub"},  // no option name
+      {"-l=D:\\sub", "-l=D:\\sub"},
       {"sub\\file.txt", "sub\\file.txt"},
       {"D:file", "D:file"},
       {"Q:\\nothing", "Q:\\nothing"},  // a drive no entry holds
