@@ -25,11 +25,10 @@ struct Command {
   LONG button;
 };
 
-// Commands whose windows or threads this program does not have yet (print, check-out
-// and its test and extraction): they stay disabled whatever the archive and the
-// selection allow.
-constexpr USHORT UnavailableItems[] = {MenuTest, MenuExtract, MenuTessaly, MenuPrint};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_CHECKOUT};
+// Commands whose windows or threads this program does not have yet (print): they stay
+// disabled whatever the archive and the selection allow.
+constexpr USHORT UnavailableItems[] = {MenuPrint};
+constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT};
 
 template <typename T, size_t N>
 bool Contains(const T (&values)[N], T value) {

@@ -47,7 +47,7 @@ bool QuestionBox(const GuiWindowRef& owner, LONG caption, const GuiString& text)
 
 GuiString NamedText(const GuiString& name, LONG text) { return name + CrLf + WLS(text); }
 
-const GuiWindowRef& NameDialogOwner() { return ReZipInProgress == 1 ? CheckOutFrame : MainFrame; }
+const GuiWindowRef& NameDialogOwner() { return ReZipActive == 1 ? CheckOutFrame : MainFrame; }
 
 GuiString WithZipExtension(const GuiString& name) {
   if (FileDoesExist(name) || GuiInStr(name, ".", 0) >= 0) return name;

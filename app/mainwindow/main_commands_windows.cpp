@@ -1,6 +1,7 @@
-// The commands that open the windows of the other operations: add, delete, print, view,
-// search and CheckOut. The add and delete windows and the view stand; the others do
-// nothing beyond their trace (their buttons and menu items stay disabled).
+// The commands that open the windows of the other operations: add, delete, print, view
+// and search (CheckOut's MainTessaly stands with its window). The add and delete windows
+// and the view stand; the others do nothing beyond their trace (their buttons and menu
+// items stay disabled).
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -48,11 +49,6 @@ void MainAdd() {
   if (NullFileName() == 1) CeateZip();
   if (NullFileName() == 0) RunAddFrame();
   SetMainButtons();
-}
-
-void MainTessaly() {
-  CurrentProcedure = "MainTessaly";
-  LogCall();
 }
 
 void MainSearch() {

@@ -10,13 +10,13 @@
 #include "archiver/command_line.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
+#include "inspect/checkout.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_open.h"
-#include "mainwindow/pending_windows.h"
 
 namespace {
 
@@ -113,16 +113,7 @@ void CheckOutTestEnded(LONG) {
 }
 
 void ScanEnded(LONG) {
-  const GuiString command = ScanReportCopyCommand();
-  if (command.isNothing()) {
-    const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
-    main_commands::InformationBox(
-        MainFrame, CommandLineRefusalCaption,
-        CommandLineRefusal(CommandLineArgument(userReport, ArgumentUse::Text).isNothing()
-                               ? userReport
-                               : GuiString(ScanReportFile)));
-  } else if (command != GuiString(""))
-    System(command);
+  AppendScanReport(MainFrame);
   StopRequested = 0;
   ShowActivity(ScanText, DoneText);
   SetMainButtons();
@@ -161,22 +152,12 @@ bool Holds(const GuiString& text, const char* part) {
   return !text.isNothing() && GuiInStr(text, part, 0) >= 0;
 }
 
-// The scanner parameters in force: the setting, or the known scanner's defaults.
-GuiString ScanParameters() {
-  GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
-  const GuiString program = GuiUCase(CommittedSettings.ScanProgram);
-  if (params == GuiString("") && Holds(program, "OS2SCAN.EXE")) return GuiTrim(McAfeeScanParams);
-  if (Holds(program, "IBMAVSP.EXE") || Holds(program, "IBMAVSP2.EXE"))
-    return GuiTrim(IBMAVScanParams);
-  return params;
-}
-
 }  // namespace
 
 GuiString ScanReportCopyCommand() {
   const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
   if (FileDoesExist(ScanReportFile) == 0 || QueryFileSize(ScanReportFile) <= 0 ||
-      !Holds(ScanParameters(), "$$$") || userReport.isNothing() || userReport == GuiString(""))
+      !Holds(ScanParametersInForce(), "$$$") || userReport.isNothing() || userReport == GuiString(""))
     return "";
   const GuiString user = CommandLineArgument(userReport, ArgumentUse::Text);
   const GuiString work = CommandLineArgument(ScanReportFile, ArgumentUse::Text);
@@ -184,6 +165,20 @@ GuiString ScanReportCopyCommand() {
   GuiString command = "copy";
   if (FileDoesExist(userReport) != 0) command = command + " " + user + "+";
   return command + " " + work + " " + user;
+}
+
+void AppendScanReport(const GuiWindowRef& owner) {
+  const GuiString command = ScanReportCopyCommand();
+  if (command.isNothing()) {
+    const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
+    main_commands::InformationBox(
+        owner, CommandLineRefusalCaption,
+        CommandLineRefusal(CommandLineArgument(userReport, ArgumentUse::Text).isNothing()
+                               ? userReport
+                               : GuiString(ScanReportFile)));
+  } else if (command != GuiString("")) {
+    System(command);
+  }
 }
 
 void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result) {

@@ -113,6 +113,15 @@ void DoMenuCommand(USHORT id) {
     case MenuFind:
       RunFindWindow();
       break;
+    case MenuTest:
+      MainTest();
+      break;
+    case MenuExtract:
+      MainExtract();
+      break;
+    case MenuTessaly:
+      MainTessaly();
+      break;
     case MenuViewComments:
       MainViewComments();
       break;

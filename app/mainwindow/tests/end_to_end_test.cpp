@@ -171,7 +171,7 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
   // Commands whose windows this program does not have stay disabled in every state, and so
   // does Comments for an archive without a comment.
-  const int unavailable[] = {3003, 3004, 3027};
+  const int unavailable[] = {3003, 3004};
   struct Step {
     std::vector<std::string> action;
     std::string field2, count, selected;
@@ -198,10 +198,10 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   }
   Popup({});
   auto items = MenuItems(2025);
-  for (int id : {2062, 2056, 2057})
+  for (int id : {2062, 2057})
     EXPECT_EQ(items[id]["enabled"], "false") << id;
   // With a line selected the View submenu opens.
-  for (int id : {2050, 2059, 2058, 2051, 2063, 2064, 2082, 2083, 2070, 2080})
+  for (int id : {2050, 2059, 2058, 2051, 2056, 2063, 2064, 2082, 2083, 2070, 2080})
     EXPECT_EQ(items[id]["enabled"], "true") << id;
   Do({"key", "Esc"});
 }
@@ -478,8 +478,7 @@ TEST_F(EndToEnd, KeysOfDisabledCommandsChangeNothingAndF3Exits) {
   };
   const std::vector<std::string> before = frames();
   for (const char* key :
-       {"Alt+c", "Ctrl+M", "Alt+P", "Alt+q", "Alt+S", "Ctrl+S",
-        "Ctrl+t", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
+       {"Alt+c", "Ctrl+M", "Alt+P", "Alt+S", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
     Do({"key", key});
     EXPECT_EQ(frames(), before) << key;
   }

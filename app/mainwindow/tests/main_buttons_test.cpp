@@ -14,8 +14,8 @@ namespace buttonstest {
 namespace {
 
 // The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT, IDC_MAIN_CHECKOUT};
-constexpr USHORT kUnavailableItems[] = {MenuTest, MenuExtract, MenuTessaly, MenuPrint};
+constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT};
+constexpr USHORT kUnavailableItems[] = {MenuPrint};
 
 // What one state of the archive and the list allows.
 struct Allowed {

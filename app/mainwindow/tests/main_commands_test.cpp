@@ -157,7 +157,7 @@ class MainCommands : public ::testing::Test {
     WorkDirectory = "C:\\work";
     CommittedSettings.UnZipProgram = "Z:\\usr\\bin\\unzip";
     CommittedSettings.ZipProgram = "Z:\\usr\\bin\\zip";
-    ReZipInProgress = 0;
+    ReZipActive = 0;
     SavedLinesValid = 1;
     FillList(3);
   }

@@ -406,7 +406,7 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuTest, MenuExtract, MenuTessaly, MenuSearch, MenuPrint};
+      MenuSearch, MenuPrint};
   EnableAll();
   for (USHORT id : AllItemIds()) {
     const bool available =

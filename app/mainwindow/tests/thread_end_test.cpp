@@ -194,7 +194,8 @@ TEST_F(ThreadEndTest, ScanReportIsCopiedOnlyWhenItIsDue) {
       {"no user file set", "scan.exe", "/R=$$$", "  ", "found", false, ""},
       {"McAfee defaults", "c:\\av\\os2scan.exe", "", "user", "found", false, copy},
       {"McAfee, own params", "OS2SCAN.EXE", "/ALL", "user", "found", false, ""},
-      {"IBM defaults win", "IBMAVSP.EXE", "/ALL", "user", "found", false, copy},
+      {"IBM, own params", "IBMAVSP.EXE", "/ALL", "user", "found", false, ""},
+      {"IBM defaults", "d:\\av\\ibmavsp2.exe", "", "user", "found", false, copy},
       {"other program, no params", "scan.exe", "", "user", "found", false, ""},
   };
   ScanReportFile = work.c_str();

@@ -9,7 +9,7 @@
 
 // Set while CheckOut's re-zip asks for the name of the new archive; CeateZip and SaveTo
 // then own their dialogs by CheckOutFrame. 0 at start-up.
-extern SHORT ReZipInProgress;
+extern SHORT ReZipActive;
 
 // Asks for the name of a new archive and makes it CurrentArchive (the file itself is made
 // later by the add). Returns CurrentArchive, unchanged when the dialog was cancelled.
@@ -39,7 +39,7 @@ void MainSelectNone();
 
 // Commands that open the windows of the other operations. Until a window exists its
 // command checks what it can and opens nothing (its button and menu item stay disabled).
-void MainTessaly();         // CheckOutFrame
+void MainTessaly();         // CheckOutFrame, the main window hidden meanwhile
 void MainSearch();          // SearchFrame
 void MainViewSelected();    // ThdView
 void MainPrintSelected();   // PrintFrame
@@ -51,7 +51,9 @@ void MainAdd();             // AddFrame, after CeateZip when there is no archive
 void MainViewComments();
 
 // Commands of the extraction, self-extractor and CheckOut windows, reached from the menu
-// and the thread ends. The CheckOut ones do nothing until their windows exist.
+// and the thread ends; the test of the archive, its extraction into the evaluation
+// directory and the virus scan of that directory run in CheckOut's context while its
+// window is up.
 void MainUnZip();
 void MainZip2Exe();
 void MainTest();

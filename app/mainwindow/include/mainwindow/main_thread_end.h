@@ -4,6 +4,7 @@
 #pragma once
 #include "gui/string.h"
 #include "gui/thread.h"
+#include "gui/window_ref.h"
 #include "os2.h"
 
 // Empties the handle global of the ended thread and does its follow-up; an unknown thread
@@ -15,3 +16,6 @@ void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result);
 // "$$$", or no report file set); Nothing when a name cannot be carried by the command line
 // (a double quote or a control character), which the scan's end reports.
 GuiString ScanReportCopyCommand();
+// Runs that command through the command processor; a name it cannot carry is refused in
+// a box owned by the owner.
+void AppendScanReport(const GuiWindowRef& owner);

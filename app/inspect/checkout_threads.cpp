@@ -1,0 +1,244 @@
+// The CheckOut threads: the test of the archive, its extraction into the evaluation
+// directory, and the two halves of the re-zip (extract and ask for the new name, then zip
+// the evaluation directory at the highest compression with the comment). Test and
+// extraction serve the CheckOut window and the main window alike.
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/ea_comments.h"
+#include "archiver/flavour.h"
+#include "archiver/run_prog.h"
+#include "extract/extraction.h"
+#include "gui/dir.h"
+#include "gui/message_box.h"
+#include "gui/help.h"
+#include "inspect/checkout.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "update/zip_comment.h"
+
+LONG ReZipOutcome = 0;
+
+namespace {
+
+constexpr LONG TestText = 3419, ExtractText = 3422, ReZipText = 3424;
+constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
+constexpr LONG ZipMissingCaption = 5020, ZipMissingText = 5021;
+
+// Where a thread runs: the CheckOut window's context or the main window's.
+struct Context {
+  bool checkOut;
+  const GuiWindowRef& frame() const { return checkOut ? CheckOutFrame : MainFrame; }
+};
+
+// The step's buttons held and its activity shown in the context's status field.
+Context BeginStep(LONG activity, const char* checkOutOrigin) {
+  const Context context{InCheckOutContext()};
+  if (context.checkOut) {
+    CheckOutButtonsOff();
+    SetCheckOutStatus(WLS(activity));
+    ErrorOrigin = checkOutOrigin;
+  } else {
+    MainDisableZipChangeButtons();
+    MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(activity));
+    MainStatusBarField1Save();
+    ErrorOrigin = "Main";
+  }
+  return context;
+}
+
+void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+// The box of an evaluation directory that cannot be emptied or made.
+void ReportDirectory(const GuiWindowRef& owner) {
+  Inform(owner, DirectoryCaption,
+         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(DirectoryText));
+}
+
+// The UnZip result is above the threshold (Info-ZIP) or not 0 (PKZIP); a run the user
+// stopped is not reported.
+bool UnZipFailed(LONG result, SHORT threshold) {
+  if (StopRequested == 1) return false;
+  return UnZipProgramIsPKZIP() ? result != 0 : result > threshold;
+}
+
+// The evaluation directory emptied and made anew: false, after the box, when it cannot be.
+bool FreshEvalDirectory(const GuiWindowRef& owner) {
+  if (!RemoveEvalDirectory() || GuiLen(CreatePath(EvalDirectory)) == 0) {
+    ReportDirectory(owner);
+    return false;
+  }
+  return true;
+}
+
+// The whole archive into the evaluation directory through the one extraction road, which
+// asks for passwords; answers the last run's result.
+LONG ExtractAll(const GuiString& infoZip, const GuiString& pkzip, const GuiWindowRef& owner) {
+  const GuiString archive = QuotedArchive();
+  if (archive.isNothing()) {
+    Inform(owner, CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    return -1;
+  }
+  return UnZipAndCheckForPassword((UnZipProgramIsPKZIP() ? pkzip : infoZip) + archive, owner,
+                                  FullPath(EvalDirectory));
+}
+
+// Zip's option that keeps its temporary file in the work directory.
+GuiString ZipTempOption(bool pkzip) {
+  const GuiString work = FullPath(WorkDirectory);
+  const GuiString quoted =
+      GuiLen(work) > 0 ? CommandLineArgument(work, ArgumentUse::File) : GuiString();
+  if (quoted.isNothing()) return "";
+  return pkzip ? GuiString("/temp=") + quoted + " " : GuiString("-b ") + quoted;
+}
+
+}  // namespace
+
+void ClearEvalDirectoryAttributes() {
+  if (GuiLen(GuiTrim(EvalDirectory)) == 0) return;
+  const GuiString directory = CommandLineArgument(EvalDirectory, ArgumentUse::File);
+  if (directory.isNothing()) return;
+  // Folders too: a folder without its write bit would keep its contents from removal.
+  RunProg("Attrib.exe", "-s -h -r " + directory + "\\*.* /s /d", "", "nul", ErrorFile,
+          RunProgStart{FullPath(WorkDirectory)});
+}
+
+bool RemoveEvalDirectory() {
+  if (GuiLen(GuiTrim(EvalDirectory)) == 0) return false;
+  if (QueryPathExists(EvalDirectory) == 0) {
+    ClearEvalDirectoryAttributes();
+    GuiRmDirTree(EvalDirectory);
+  }
+  return QueryPathExists(EvalDirectory) != 0;
+}
+
+void ThdCkOutTest() {
+  CurrentProcedure = "ThdCkOutTest";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const GuiWindowRef active = ActiveFrame;
+  const Context context = BeginStep(TestText, "Tessaly");
+  const GuiString program = CommittedSettings.UnZipProgram;
+  ErrorAction = "Test";
+  ErrorProgram = program;
+  ErrorActivity = "*Testing file*";
+  GuiKill(ErrorFile);
+  const bool pkzip = UnZipProgramIsPKZIP();
+  const GuiString archive = QuotedArchive();
+  if (archive.isNothing()) {
+    Inform(context.frame(), CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+  } else {
+    // Info-ZIP's test report joins its error text, so that the error box shows it.
+    const LONG result =
+        RunProg(program, (pkzip ? "/test=all " : "-t ") + archive, "", pkzip ? "nul" : ErrorFile,
+                ErrorFile, RunProgStart{FullPath(WorkDirectory)});
+    if (StopRequested != 1 &&
+        (pkzip ? result != 0 : result > CommittedSettings.MinimumOkTestError))
+      ErrorMessage(context.frame(), result);
+  }
+  ActiveFrame = active;
+}
+
+void ThdCkOutExtract() {
+  CurrentProcedure = "ThdCkOutExtract";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const Context context = BeginStep(ExtractText, "CheckOut");
+  ErrorAction = "Scan";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  ChangeDirectory(WorkDirectory);
+  if (!FreshEvalDirectory(context.frame())) return;
+  GuiKill(ErrorFile);
+  ErrorActivity = context.checkOut ? "*UnZipping files for CheckOut*"
+                                   : "*UnZipping files for Main (Scan)*";
+  const LONG result = ExtractAll("-qq -o ", "/extract=all /over=all /nofix /directories ",
+                                 context.frame());
+  if (result != -1 && UnZipFailed(result, CommittedSettings.MinimumOkUnZipError))
+    ErrorMessage(context.frame(), result);
+  ClearEvalDirectoryAttributes();
+  if (context.checkOut) {
+    const HOBJECT folder = WinQueryObject(EvalDirectory.text());
+    if (folder != NULLHANDLE) WinSetObjectData(folder, "OPEN=ICON;");
+  }
+}
+
+void ThdReZip() {
+  CurrentProcedure = "ThdReZip";
+  LogCall();
+  ExceptionReportRegistration registration;
+  ReZipOutcome = 1;
+  const GuiString zip = CommittedSettings.ZipProgram;
+  if (QueryExists(zip) != 0 && SearchPath(zip) != 0) {
+    Inform(CheckOutFrame, ZipMissingCaption, WLS(ZipMissingText));
+    ReZipOutcome = 2;
+    return;
+  }
+  CheckOutButtonsOff();
+  SetCheckOutStatus(WLS(ReZipText));
+  ChangeDirectory(WorkDirectory);
+  ErrorAction = "ReZip";
+  ErrorOrigin = "CheckOut";
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  // Nothing of an earlier extraction may join the new archive.
+  if (!FreshEvalDirectory(CheckOutFrame)) return;
+  GuiKill(ErrorFile);
+  ErrorActivity = "*UnZipping files for ReZip*";
+  const LONG result =
+      ExtractAll("-qq -o ", "/nofix /extract=all /path=current /over=all ", CheckOutFrame);
+  if (result == -1) return;
+  if (UnZipFailed(result, CommittedSettings.MinimumOkUnZipError)) {
+    ErrorMessage(CheckOutFrame, result);
+    return;
+  }
+  if (StopRequested == 1) return;
+  ErrorActivity = "*extracting comments*";
+  ExtractAndSetCommentsPresent();
+  ReZipActive = 1;
+  CeateZip();
+  ReZipOutcome = 0;
+}
+
+void ThdReZip2() {
+  CurrentProcedure = "ThdReZip2";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const bool pkzip = ZipProgramIsPKZIP();
+  const GuiString temp = ZipTempOption(pkzip);
+  const GuiString program = CommittedSettings.ZipProgram;
+  ErrorActivity = "*ReZipping*";
+  ErrorProgram = program;
+  const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
+  if (archive.isNothing()) {
+    Inform(CheckOutFrame, CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    return;
+  }
+  // Names relative to the evaluation directory, its hidden files too, links stored as links
+  // (a link member never brings in what it points to).
+  const RunProgStart inEval{FullPath(EvalDirectory)};
+  const GuiString add = pkzip ? temp + "/add=all /lev=9 /recurse /path=current /attr " + archive + " *"
+                              : temp + " -qr9y " + archive + " .";
+  LONG result = RunProg(program, add, "", "nul", ErrorFile, inEval);
+  ListingNeeded = 1;
+  if (result != 0) {
+    if (StopRequested != 1) ErrorMessage(CheckOutFrame, result);
+    return;
+  }
+  if (GuiLen(ArchiveComment) == 0) return;
+  GuiKill(CommentsFile);
+  WriteZipCommentFile(ArchiveComment, CommentsFile);
+  CommentsNeeded = 1;
+  const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
+  result = pkzip ? RunProg(program, temp + "/header=@" + comments + " " + archive, "nul", "nul",
+                           ErrorFile, inEval)
+                 : RunProg(program, temp + " -z " + archive, CommentsFile, "nul", ErrorFile, inEval);
+  if (result != 0 && StopRequested != 1) ErrorMessage(CheckOutFrame, result);
+}

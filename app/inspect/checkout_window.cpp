@@ -1,0 +1,491 @@
+// CheckOutFrame: the window of the CheckOut steps, their chaining when a step's thread ends,
+// the comment and delete steps that run on the window's own thread, and the main-window
+// commands that open the window or start its test and extraction.
+#include "../resources/dialogs/checkout_window_ids.h"
+#include "app/error_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/ea_comments.h"
+#include "archiver/flavour.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "inspect/checkout.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_thread_end.h"
+#include "extract/unzip_window.h"
+#include "update/add_comments_window.h"
+#include "update/zip_comment.h"
+
+SHORT ReZipActive = 0;
+SHORT CheckOutArchiveChanged = 0;
+SHORT CommentChanged = 0;
+GuiString ArchiveCommentAtOpen = "";
+
+namespace {
+
+constexpr LONG HelpText = 19, SaveSettingsText = 22, AutoText = 3418;
+constexpr LONG CommentsText = 3428, DeletingText = 3423;
+constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046, AddFilesText = 2000;
+constexpr LONG NotRemovedText = 3429, NotRemovedCaption = 5048;
+constexpr USHORT HelpPanel = 5009;
+constexpr USHORT CheckState = 15;
+constexpr const char* PlacementKey = "CheckOut Window Settings";
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(CheckOutFrame, control, id, kind);
+}
+void Enable(LONG id, bool on) {
+  GuiWindowRef button;
+  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
+}
+bool Enabled(LONG id) {
+  GuiWindowRef button;
+  return GuiGetPropertyLong(Control(button, id, "Push Button"), GUIPROP_ENABLED) != 0;
+}
+bool Checked(LONG id) {
+  GuiWindowRef box;
+  return GuiGetPropertyLong(Control(box, id, "Checkbox"), CheckState) != 0;
+}
+void SetChecked(LONG id, bool on) {
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+}
+void Inform(LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(CheckOutFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+// Whether a step thread of the window is running.
+bool StepRuns() {
+  for (const GuiThreadHandle* handle : {&ThdCkOutTestHandle, &ThdCkOutExtractHandle,
+                                        &ThdReZipHandle, &ThdReZip2Handle, &ThdScanHandle})
+    if (handle->record() != nullptr && GuiThreadAlive(handle->record())) return true;
+  return false;
+}
+
+void ExitClick();
+void DeleteClick();
+void ReZipClick();
+
+// The stored position, kept only while it lies on the screen and keeps the template's size.
+void PlaceWindow() {
+  const LONG width = GuiGetPropertyLong(CheckOutFrame, GUIPROP_WIDTH);
+  const LONG height = GuiGetPropertyLong(CheckOutFrame, GUIPROP_HEIGHT);
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  bool offScreen = false;
+  if (!WinRestoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window)) {
+    TopLeftFrame(CheckOutFrame);
+  } else {
+    if (GuiGetPropertyLong(CheckOutFrame, GUIPROP_WIDTH) != width)
+      GuiSetPropertyLong(CheckOutFrame, GUIPROP_WIDTH, width);
+    if (GuiGetPropertyLong(CheckOutFrame, GUIPROP_HEIGHT) != height)
+      GuiSetPropertyLong(CheckOutFrame, GUIPROP_HEIGHT, height);
+    const LONG x = GuiGetPropertyLong(CheckOutFrame, GUIPROP_X);
+    const LONG y = GuiGetPropertyLong(CheckOutFrame, GUIPROP_Y);
+    offScreen = x + width > screenWidth + 5 || y + height > screenHeight + 5 || x < -5 || y < -5;
+    if (offScreen) TopLeftFrame(CheckOutFrame);
+  }
+  GuiRestore(CheckOutFrame);
+  if (offScreen) WinStoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window);
+}
+
+void Create() {
+  CurrentProcedure = "CheckOutFrame.Create";
+  LogCall();
+  StopRequested = 0;
+  CheckOutArchiveChanged = 0;
+  ActiveFrame = CheckOutFrame;
+  SetFrameTitle(CheckOutFrame, "Quillarn");
+  const struct {
+    LONG id;
+    const char* kind;
+    LONG text;
+  } captions[] = {{IDC_CHECKOUT_TEST, "Push Button", 3410},
+                  {IDC_CHECKOUT_EXTRACT, "Push Button", 3413},
+                  {IDC_CHECKOUT_SCAN, "Push Button", 3411},
+                  {IDC_CHECKOUT_COMMENTS, "Push Button", 3415},
+                  {IDC_CHECKOUT_REZIP, "Push Button", 3416},
+                  {IDC_CHECKOUT_DELETE, "Push Button", 3414},
+                  {IDC_CHECKOUT_EXIT, "Push Button", 3417},
+                  {IDC_CHECKOUT_HELP, "Push Button", HelpText},
+                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", AutoText},
+                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", SaveSettingsText}};
+  for (const auto& c : captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  const ProgramSettings& s = CommittedSettings;
+  SetChecked(IDC_CHECKOUT_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  const struct {
+    LONG id;
+    LONG option;
+  } autos[] = {{IDC_CHECKOUT_AUTO_TEST, s.OptCkOutTest},       {IDC_CHECKOUT_AUTO_EXTRACT, s.OptCkOutExtract},
+               {IDC_CHECKOUT_AUTO_SCAN, s.OptCkOutScan},       {IDC_CHECKOUT_AUTO_REZIP, s.OptCkOutReZip},
+               {IDC_CHECKOUT_AUTO_DELETE, s.OptCkOutDelete},   {IDC_CHECKOUT_AUTO_EXIT, s.OptCkOutExit}};
+  for (const auto& a : autos)
+    if (a.option != 0) SetChecked(a.id, true);
+  CheckOutButtonsOn();
+  GuiWindowRef test;
+  GuiSetFocus(Control(test, IDC_CHECKOUT_TEST, "Push Button"));
+  PlaceWindow();
+  if (Checked(IDC_CHECKOUT_AUTO_TEST)) {
+    CurrentProcedure = "CheckOutFrame.TestButton.Click";
+    ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, CheckOutFrame);
+  }
+}
+
+void Size() { GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0); }
+
+void Activate() {
+  CurrentProcedure = "CheckOutFrame.Activate";
+  if (GuiGetPropertyLong(CheckOutFrame, GUIPROP_HEIGHT) < 100) GuiRestore(CheckOutFrame);
+}
+
+void TestClick() {
+  CurrentProcedure = "CheckOutFrame.TestButton.Click";
+  LogCall();
+  if (StepRuns()) return;
+  ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, CheckOutFrame);
+}
+
+void ExtractClick() {
+  CurrentProcedure = "CheckOutFrame.ExtractBtn.Click";
+  LogCall();
+  if (!StepRuns()) MainExtract();
+}
+
+void ScanClick() {
+  CurrentProcedure = "CheckOutFrame.ScanButton.Click";
+  LogCall();
+  if (!StepRuns()) MainScan();
+}
+
+void ReZipClick() {
+  CurrentProcedure = "CheckOutFrame.ReZipButton.Click";
+  LogCall();
+  if (StepRuns()) return;
+  CheckOutArchiveChanged = 1;
+  ThdReZipHandle = GuiThreadStart(ThdReZip, ThreadStackSize, CheckOutFrame);
+}
+
+// The comment option of Zip that keeps its temporary file in the work directory.
+GuiString TempOption(bool pkzip) {
+  const GuiString work = FullPath(WorkDirectory);
+  if (GuiLen(work) == 0) return "";
+  const GuiString quoted = CommandLineArgument(work, ArgumentUse::File);
+  if (quoted.isNothing()) return "";
+  return pkzip ? GuiString("/nofix /temp=") + quoted : GuiString("-b ") + quoted;
+}
+
+// Writes the edited comment into the archive; a failed run is reported.
+void WriteComment(bool pkzip, const GuiString& option) {
+  const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
+  const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
+  if (archive.isNothing() || comments.isNothing()) {
+    Inform(CommandLineRefusalCaption,
+           CommandLineRefusal(archive.isNothing() ? CurrentArchive : CommentsFile));
+    return;
+  }
+  const GuiString program = CommittedSettings.ZipProgram;
+  RunProgStart start;
+  start.directory = FullPath(WorkDirectory);
+  const LONG result =
+      pkzip ? RunProg(program, option + " /head=@" + comments + " " + archive, "nul", "nul",
+                      ErrorFile, start)
+            : RunProg(program, option + " -z " + archive, CommentsFile, "nul", ErrorFile, start);
+  if (result != 0) ErrorMessage(CheckOutFrame, result);
+}
+
+void CommentsClick() {
+  CurrentProcedure = "CheckOutFrame.CommentsBtn.Click";
+  LogCall();
+  if (StepRuns()) return;
+  ErrorAction = "OK";
+  ErrorOrigin = "Add";
+  ErrorProgram = CommittedSettings.ZipProgram;
+  CheckOutArchiveChanged = 1;
+  const bool pkzip = ZipProgramIsPKZIP();
+  GuiKill(ErrorFile);
+  if (ChangeDirectory(WorkDirectory) != 0) {
+    Inform(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(AddFilesText));
+    return;
+  }
+  CheckOutButtonsOff();
+  SetCheckOutStatus(WLS(CommentsText));
+  const GuiString option = TempOption(pkzip);
+  ChangeDirectory(StartDirectory);
+  ArchiveCommentAtOpen = "";
+  if (FileDoesExist(CurrentArchive)) ExtractAndSetCommentsPresent();
+  ArchiveCommentAtOpen = ArchiveComment;
+  RunAddCmntsFrame(CheckOutFrame);
+  if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
+    ArchiveComment = pkzip ? GuiString(" ") : CrLf;
+  if (ArchiveComment != ArchiveCommentAtOpen) {
+    GuiKill(CommentsFile);
+    if (WriteZipCommentFile(ArchiveComment, CommentsFile) == GuiFileOk) CommentChanged = 1;
+    CommentsNeeded = 1;
+    ArchiveCommentAtOpen = "";
+  }
+  if (CommentChanged) {
+    CommentChanged = 0;
+    WriteComment(pkzip, option);
+  }
+  SetCheckOutStatus("");
+  CheckOutButtonsOn();
+  if (Checked(IDC_CHECKOUT_AUTO_REZIP)) ReZipClick();
+}
+
+// Closes the desktop's window of the evaluation directory, found by its title.
+void CloseFolderWindow() {
+  const GuiString name = GuiPathFileName(EvalDirectory);
+  const HENUM windows = WinBeginEnumWindows(HWND_DESKTOP);
+  for (HWND window = WinGetNextWindow(windows); window != NULLHANDLE;
+       window = WinGetNextWindow(windows)) {
+    char title[61] = {};
+    WinQueryWindowText(window, sizeof title, title);
+    if (GuiUCase(GuiString(title)) == GuiUCase(name)) {
+      WinPostMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID);
+      break;
+    }
+  }
+  WinEndEnumWindows(windows);
+}
+
+void DeleteClick() {
+  CurrentProcedure = "CheckOutFrame.DeleteButton.Click";
+  LogCall();
+  if (StepRuns()) return;
+  CheckOutButtonsOff();
+  SetCheckOutStatus(WLS(DeletingText));
+  ChangeDirectory(WorkDirectory);
+  CloseFolderWindow();
+  const bool gone = RemoveEvalDirectory();
+  SetCheckOutStatus("");
+  CheckOutButtonsOn();
+  if (!gone) {
+    Inform(NotRemovedCaption, EvalDirectory + CrLf + WLS(NotRemovedText));
+    return;
+  }
+  if (Checked(IDC_CHECKOUT_AUTO_EXIT)) {
+    Enable(IDC_CHECKOUT_DELETE, false);
+    ExitClick();
+  }
+}
+
+void ExitClick() {
+  CurrentProcedure = "CheckOutFrame.ExitButton.Click";
+  LogCall();
+  if (!Enabled(IDC_CHECKOUT_REZIP) || StepRuns()) {
+    StopRequested = 1;
+    StopSession();
+    return;
+  }
+  const bool autoDelete = Checked(IDC_CHECKOUT_AUTO_DELETE) && Enabled(IDC_CHECKOUT_DELETE);
+  if (autoDelete && Checked(IDC_CHECKOUT_AUTO_EXIT)) {
+    DeleteClick();
+    return;
+  }
+  if (autoDelete) DeleteClick();
+  StopRequested = 0;
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  GuiSetProperty(CheckOutFrame, GUIPROP_VISIBLE, 0);
+  if (CheckOutArchiveChanged) {
+    ArchiveToOpen = CurrentArchive;
+    MainFrameOpenButtonClick();
+  }
+  GuiDismissDialog(CheckOutFrame, 0);
+}
+
+// A close of the window is its Exit: while a step runs it stops the step and stays.
+LONG CloseQuery() {
+  ExitClick();
+  return 0;
+}
+
+void HelpClick() {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HelpPanel);
+}
+
+// The step that ended, done: buttons back, and the next step when its box says so.
+bool StepEnded() {
+  SetCheckOutStatus("");
+  CheckOutButtonsOn();
+  if (StopRequested == 0) return true;
+  StopRequested = 0;
+  return false;
+}
+
+void ScanEnded() {
+  if (FileDoesExist(ScanReportFile) && QueryFileSize(ScanReportFile) > 0) {
+    RunReportFrame(CheckOutFrame);
+    AppendScanReport(CheckOutFrame);
+  }
+  StopRequested = 0;
+  SetCheckOutStatus("");
+  CheckOutButtonsOn();
+}
+
+void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
+  CurrentProcedure = "CheckOutFrame.ThreadEnded";
+  LogCall();
+  if (GuiThreadHandleEqual(thread, ThdCkOutTestHandle)) {
+    ThdCkOutTestHandle = GuiNoThread();
+    if (StepEnded() && Checked(IDC_CHECKOUT_AUTO_EXTRACT) && Enabled(IDC_CHECKOUT_EXTRACT))
+      ExtractClick();
+  } else if (GuiThreadHandleEqual(thread, ThdCkOutExtractHandle)) {
+    ThdCkOutExtractHandle = GuiNoThread();
+    if (StepEnded() && Checked(IDC_CHECKOUT_AUTO_SCAN) && Enabled(IDC_CHECKOUT_SCAN)) ScanClick();
+  } else if (GuiThreadHandleEqual(thread, ThdReZipHandle)) {
+    ThdReZipHandle = GuiNoThread();
+    if (StopRequested != 0 || result != 0 || ReZipOutcome != 0) {
+      ReZipActive = 0;
+      SetCheckOutStatus("");
+      CheckOutButtonsOn();
+      StopRequested = 0;
+    } else {
+      ThdReZip2Handle = GuiThreadStart(ThdReZip2, ThreadStackSize, CheckOutFrame);
+    }
+  } else if (GuiThreadHandleEqual(thread, ThdReZip2Handle)) {
+    ThdReZip2Handle = GuiNoThread();
+    ReZipActive = 0;
+    if (!StepEnded()) return;
+    if (Checked(IDC_CHECKOUT_AUTO_DELETE) && Enabled(IDC_CHECKOUT_DELETE))
+      DeleteClick();
+    else if (Checked(IDC_CHECKOUT_AUTO_EXIT))
+      ExitClick();
+  } else if (GuiThreadHandleEqual(thread, ThdScanHandle)) {
+    ThdScanHandle = GuiNoThread();
+    ScanEnded();
+  }
+}
+
+void Destroy() {
+  CurrentProcedure = "CheckOutFrame.Destroy";
+  if (Checked(IDC_CHECKOUT_SAVE_SETTINGS))
+    WinStoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window);
+  ActiveFrame = GuiNoWindow();
+  ReZipActive = 0;
+  GuiKill(ErrorFile);
+  ChangeDirectory(StartDirectory);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(CheckOutFrame, "CheckOutFrame");
+    e.control(IDC_CHECKOUT_TEST, "TestButton")
+        .control(IDC_CHECKOUT_EXTRACT, "ExtractBtn")
+        .control(IDC_CHECKOUT_SCAN, "ScanButton")
+        .control(IDC_CHECKOUT_COMMENTS, "CommentsBtn")
+        .control(IDC_CHECKOUT_REZIP, "ReZipButton")
+        .control(IDC_CHECKOUT_DELETE, "DeleteButton")
+        .control(IDC_CHECKOUT_EXIT, "ExitButton")
+        .control(IDC_CHECKOUT_HELP, "HelpButton");
+    e.on("CheckOutFrame.Create", Run<Create>);
+    e.on("CheckOutFrame.Size", Run<Size>);
+    e.on("CheckOutFrame.Activate", Run<Activate>);
+    e.on("CheckOutFrame.TestButton.Click", Run<TestClick>);
+    e.on("CheckOutFrame.ExtractBtn.Click", Run<ExtractClick>);
+    e.on("CheckOutFrame.ScanButton.Click", Run<ScanClick>);
+    e.on("CheckOutFrame.CommentsBtn.Click", Run<CommentsClick>);
+    e.on("CheckOutFrame.ReZipButton.Click", Run<ReZipClick>);
+    e.on("CheckOutFrame.DeleteButton.Click", Run<DeleteClick>);
+    e.on("CheckOutFrame.ExitButton.Click", Run<ExitClick>);
+    e.on("CheckOutFrame.HelpButton.Click", Run<HelpClick>);
+    e.on("CheckOutFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("CheckOutFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread, event.threadResult);
+      return 0;
+    });
+    e.on("CheckOutFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+bool Alive(const GuiThreadHandle& handle) {
+  return handle.record() != nullptr && GuiThreadAlive(handle.record());
+}
+
+}  // namespace
+
+bool InCheckOutContext() {
+  return ActiveFrame != GuiNoWindow() && ActiveFrame.window != 0 && ActiveFrame == CheckOutFrame;
+}
+
+void SetCheckOutStatus(const GuiString& text) {
+  GuiWindowRef bar, field;
+  Control(bar, IDC_CHECKOUT_STATUS_BAR, "Status Bar");
+  GuiSetPropertyText(GuiControlFromId(bar, field, IDC_CHECKOUT_STATUS, "Status Field"),
+                     GUIPROP_TEXT, text);
+}
+
+void CheckOutButtonsOff() {
+  TracedRoutine routine("CheckOutButtonsOff");
+  LogCall();
+  StopRequested = 0;
+  for (LONG id : {IDC_CHECKOUT_TEST, IDC_CHECKOUT_SCAN, IDC_CHECKOUT_EXTRACT, IDC_CHECKOUT_DELETE,
+                  IDC_CHECKOUT_COMMENTS, IDC_CHECKOUT_REZIP})
+    Enable(id, false);
+}
+
+void CheckOutButtonsOn() {
+  TracedRoutine routine("CheckOutButtonsOn");
+  LogCall();
+  const bool evaluation = QueryPathExists(EvalDirectory) == 0;
+  Enable(IDC_CHECKOUT_TEST, true);
+  Enable(IDC_CHECKOUT_EXTRACT, true);
+  Enable(IDC_CHECKOUT_DELETE, evaluation);
+  Enable(IDC_CHECKOUT_SCAN, evaluation);
+  Enable(IDC_CHECKOUT_COMMENTS, true);
+  Enable(IDC_CHECKOUT_REZIP, true);
+}
+
+MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  return Events().dispatch(window, message, first, second);
+}
+
+void MainTessaly() {
+  CurrentProcedure = "MainTessaly";
+  LogCall();
+  MainDisableZipChangeButtons();
+  GuiDefineFrame(CheckOutFrame, DLG_CHECKOUT, "Dialog", CheckOutFrameDlgProc, 0);
+  GuiShowModal(CheckOutFrame, MainFrame);
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  SetMainButtons();
+}
+
+void MainTest() {
+  CurrentProcedure = "MainTest";
+  LogCall();
+  if (Alive(ThdCkOutTestHandle)) return;
+  ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, MainFrame);
+}
+
+void MainExtract() {
+  CurrentProcedure = "MainExtract";
+  LogCall();
+  if (Alive(ThdCkOutExtractHandle)) return;
+  ThdCkOutExtractHandle =
+      GuiThreadStart(ThdCkOutExtract, ThreadStackSize, InCheckOutContext() ? CheckOutFrame : MainFrame);
+}

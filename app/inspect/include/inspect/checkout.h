@@ -1,0 +1,77 @@
+// CheckOut: the guided inspection of the current archive in CheckOutFrame (template 3176):
+// test it, extract it into the evaluation directory, scan that with the user's virus
+// scanner, edit its comment, re-zip it into a new archive and delete the evaluation
+// directory, each step able to follow the one before by itself. The test, extraction and
+// scan also serve the main window (its Test and Extract commands and the follow-up of an
+// open); the main-window commands MainTessaly, MainTest, MainExtract and MainScan are
+// declared with the other main-window commands.
+#pragma once
+#include "gui/string.h"
+#include "gui/thread.h"
+#include "gui/window_ref.h"
+#include "os2.h"
+
+// Set when ReZip or Comments ran during this CheckOut: Exit then opens CurrentArchive
+// again in the main window.
+extern SHORT CheckOutArchiveChanged;
+// Set by the comment step when it wrote a new comment file.
+extern SHORT CommentChanged;
+// The comment as it stood before the comment editor ran.
+extern GuiString ArchiveCommentAtOpen;
+
+MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
+
+// The step buttons while a step runs (Exit stays enabled) and after it: Scan and Delete
+// only while the evaluation directory exists.
+void CheckOutButtonsOff();
+void CheckOutButtonsOn();
+// The activity text in the window's status field 3030.
+void SetCheckOutStatus(const GuiString& text);
+
+// Whether a thread now runs in the CheckOut context (ActiveFrame is CheckOutFrame).
+bool InCheckOutContext();
+
+// The step threads. ThdCkOutTest and ThdCkOutExtract serve both contexts; the re-zip
+// threads run in the CheckOut context only. ThdReZip leaves ReZipOutcome non-zero when it
+// stopped early, so that no zip run follows.
+void ThdCkOutTest();
+void ThdCkOutExtract();
+void ThdReZip();
+void ThdReZip2();
+extern LONG ReZipOutcome;
+
+// The attributes run over the evaluation directory: system, hidden and read-only cleared
+// below it, folders included, so that its contents can be scanned and removed. Links are
+// never followed.
+void ClearEvalDirectoryAttributes();
+// Empties the evaluation directory away; true when it is gone afterwards.
+bool RemoveEvalDirectory();
+
+// The virus scan. ThdScan runs the scanner over the evaluation directory; for a scanner of
+// a known kind ThdScanStallCheck stops it once its report is complete.
+void ThdScan();
+void ThdScanStallCheck();
+// Set when the scanner has returned or its watchdog stopped it.
+extern SHORT ScanFinished;
+
+enum class ScannerKind { None, McAfee, IBM };
+// The kind of a scanner by its program name, upper-cased: "OS2SCAN.EXE" is McAfee,
+// "IBMAVSP.EXE" or "IBMAVSP2.EXE" IBM, any other program none.
+ScannerKind ScannerKindOf(const GuiString& program);
+// The parameters a scan runs with: the trimmed setting, or when that is empty the known
+// kind's trimmed defaults ("" for a scanner of no known kind).
+GuiString ScanParametersInForce();
+// The scanner's command line: the evaluation directory quoted, a blank, then the
+// parameters with the first "$$$" replaced by the quoted report file (what follows it is
+// dropped when the parameters end with "$$$"). Nothing when a name cannot be carried.
+GuiString ScanCommandLine(const GuiString& evalDirectory, const GuiString& parameters,
+                          const GuiString& reportFile);
+// The text of the scanner's end marker for the watchdog; "" for no known kind.
+const char* ScanEndMarker(ScannerKind kind);
+// Whether a report shows an infection: McAfee by its "Possibly Infected:" count, IBM by
+// "infected object"; never for a scanner of no known kind.
+bool ReportShowsInfection(ScannerKind kind, const GuiString& report);
+
+MRESULT ReportFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
+// Runs the scan report window modally over the owner.
+void RunReportFrame(const GuiWindowRef& owner);

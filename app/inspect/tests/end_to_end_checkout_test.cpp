@@ -1,0 +1,544 @@
+// CheckOut and the virus scan as a user meets them: the built program driven through pmctl
+// on the memory screen, against the real Zip, UnZip and clamscan with a signature database
+// of the test's own; the scanners of the two known kinds are fakes of the test that write
+// the report texts the program looks for and then hang.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <thread>
+
+#include "os2.h"
+#include "quillarn_session.h"
+
+using namespace quillarn_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMain = 3000, kCheckOut = 3176, kReport = 3189, kEditor = 3124, kFileDialog = 256;
+constexpr int kTest = 3183, kExtract = 3184, kScan = 3185, kComments = 3186, kReZip = 3187,
+              kDelete = 3113, kExit = 1, kStatus = 3030;
+constexpr int kInfoBox = 5;
+const std::string kSignature = "QUILLARN TEST SIGNATURE: this file stands for a virus\n";
+
+// Options of the settings word that these tests set; every other option is off.
+constexpr uint32_t kCkOutExtract = 0x80000, kCkOutScan = 0x100000, kCkOutExit = 0x400000,
+                   kCkOutTest = 0x2000000, kCkOutDelete = 0x4000000, kAutoTest = 0x8000000,
+                   kAutoScan = 0x10000000, kRespectPath = 0x1, kOverwrite = 0x2;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Put(const fs::path& file, const std::string& data) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << data;
+}
+
+// Every entry below root: files by their bytes, folders as "<dir>", links by their target.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(fs::symlink_status(root))) return out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string rel = it->path().lexically_relative(root).string();
+    const fs::file_status st = fs::symlink_status(it->path());
+    if (fs::is_symlink(st))
+      out[rel] = "<link " + fs::read_symlink(it->path()).string() + ">";
+    else if (fs::is_directory(st))
+      out[rel] = "<dir>";
+    else
+      out[rel] = Bytes(it->path());
+  }
+  return out;
+}
+
+Result Host(const std::vector<std::string>& argv) {
+  return pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+}
+
+// The settings file, written before the program starts.
+class SettingsFile {
+ public:
+  explicit SettingsFile(const std::string& os2Name) { handle_ = PrfOpenProfile(0, os2Name.c_str()); }
+  ~SettingsFile() {
+    if (handle_ != NULLHANDLE) PrfCloseProfile(handle_);
+  }
+  SettingsFile(const SettingsFile&) = delete;
+  SettingsFile& operator=(const SettingsFile&) = delete;
+  void Text(const char* app, const char* key, const std::string& value) {
+    EXPECT_TRUE(PrfWriteProfileString(handle_, app, key, value.c_str()));
+  }
+  void Word(const char* app, const char* key, uint32_t value) {
+    EXPECT_TRUE(PrfWriteProfileData(handle_, app, key, &value, sizeof value));
+  }
+
+ private:
+  HINI handle_ = NULLHANDLE;
+};
+
+class CheckOutEndToEnd : public QuillarnSession {
+ protected:
+  void SetUp() override {
+    QuillarnSession::SetUp();
+    // Opening the evaluation folder on the desktop is recorded, never shown.
+    opener_ = dir_ / "opener";
+    Put(opener_, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + (dir_ / "opened.txt").string() + "'\n");
+    fs::permissions(opener_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    setenv("OS2_OPEN_COMMAND", opener_.c_str(), 1);
+    // The signature database: the MD5 of the signature file.
+    Put(dir_ / "sig" / "virus.txt", kSignature);
+    const Result sig = Host({"/usr/bin/sigtool", "--md5", (dir_ / "sig" / "virus.txt").string()});
+    ASSERT_EQ(sig.code, 0) << sig.err;
+    Put(dir_ / "test.hdb", sig.out);
+    // What lies outside the archive, which a link member points to.
+    Put(dir_ / "outside" / "keep.txt", "keep me");
+    Put(dir_ / "outside" / "virus-copy.txt", kSignature);
+    fs::permissions(dir_ / "outside" / "keep.txt", fs::perms::owner_read | fs::perms::group_read |
+                                                       fs::perms::others_read);
+  }
+  void TearDown() override {
+    unsetenv("OS2_OPEN_COMMAND");
+    std::error_code error;
+    for (const auto& e : fs::recursive_directory_iterator(dir_, error))
+      if (!fs::is_symlink(e.symlink_status()) && fs::is_directory(e.symlink_status()))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    QuillarnSession::TearDown();
+  }
+
+  // The archive: plain files, a file with the test signature, a read-only folder and a
+  // symbolic link to the folder outside.
+  fs::path MakeArchive(const std::string& name, bool withVirus) {
+    const fs::path src = dir_ / (name + "-src");
+    Put(src / "readme.txt", "read me\n");
+    Put(src / "docs" / "notes.txt", std::string(300, 'n') + "\n");
+    Put(src / ".hidden", "hidden\n");
+    if (withVirus) Put(src / "virus.txt", kSignature);
+    Put(src / "rodir" / "inner.txt", "inner\n");
+    fs::permissions(src / "rodir" / "inner.txt", fs::perms::owner_read | fs::perms::group_read |
+                                                     fs::perms::others_read);
+    fs::permissions(src / "rodir", fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory_symlink(dir_ / "outside", src / "outlink");
+    const fs::path archive = dir_ / (name + ".zip");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(src);
+    const Result zip = Host({"/usr/bin/zip", "-q", "-r", "-y", archive.string(), "."});
+    fs::current_path(cwd);
+    EXPECT_EQ(zip.code, 0) << zip.err;
+    expected_ = Tree(src);
+    return archive;
+  }
+
+  // The option word, read as such from a settings file of this version.
+  static void Options(SettingsFile& ini, uint32_t bits) {
+    ini.Text("Version", "Number", "2.5.0");
+    ini.Word("Settings", "SettingsBits", bits | kRespectPath | kOverwrite);
+  }
+  void WriteSettings(uint32_t bits, const std::string& params) {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, bits);
+    ini.Text("Scan", "Scan Program", DrivePath("/usr/bin/clamscan"));
+    ini.Text("Scan", "Scan Program Params", params);
+    ini.Text("Scan", "Scan Program Report File", DrivePath(userReport()));
+  }
+  std::string ClamParams() const { return "-r --log=$$$ -d " + DrivePath(dir_ / "test.hdb"); }
+  // The user's report file and the temporary folder, the unprivileged user's own when the
+  // program runs as one.
+  fs::path userReport() const { return (user_.empty() ? dir_ : user_ / "home") / "my-report.txt"; }
+  fs::path temporary() const { return user_.empty() ? dir_ / "tmp" : user_ / "tmp"; }
+
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
+                         << Output();
+  }
+  void Click(int frame, int id) { Do({"click", std::to_string(id), "--frame", std::to_string(frame)}); }
+  std::string Field(int frame, int id, const std::string& key) {
+    auto w = Control(frame, id);
+    return w && w->count(key) ? w->at(key) : "<none>";
+  }
+  bool Enabled(int frame, int id) { return Field(frame, id, "enabled") == "true"; }
+  bool FrameShows(int id) {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
+          w.at("visible") == "true")
+        return true;
+    return false;
+  }
+  static bool Eventually(const std::function<bool()>& condition, int seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+  // Some showing window whose text holds the words.
+  bool Says(const std::string& words) {
+    for (const Fields& w : Windows())
+      if (w.at("visible") == "true" && w.at("text").find(words) != std::string::npos) return true;
+    return false;
+  }
+
+  // The evaluation directory below the work folder ("" while there is none).
+  fs::path EvalDirectory() {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(temporary(), error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+      if (error) break;
+      if (it->path().filename().string().rfind("~Delete.", 0) == 0) return it->path();
+    }
+    return {};
+  }
+  void ExpectOutsideUntouched() {
+    EXPECT_EQ(Tree(dir_ / "outside"),
+              (std::map<std::string, std::string>{{"keep.txt", "keep me"},
+                                                  {"virus-copy.txt", kSignature}}));
+    EXPECT_EQ(fs::status(dir_ / "outside" / "keep.txt").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+  }
+  // A step of the CheckOut window has run: its buttons are back.
+  bool StepDone() {
+    // The step disables the buttons from its own thread; a short one may be over already.
+    Eventually([&] { return !Enabled(kCheckOut, kReZip); }, 3);
+    return Eventually([&] { return Enabled(kCheckOut, kReZip); });
+  }
+  // The extraction of a step has filled the evaluation directory with the archive's files.
+  void ExpectEvaluationDirectoryHoldsTheArchive() {
+    const fs::path eval = EvalDirectory();
+    ASSERT_FALSE(eval.empty());
+    EXPECT_EQ(Tree(eval), expected_);
+    ExpectOutsideUntouched();
+  }
+
+  // The report window: its text, then OK.
+  std::string TakeReport() {
+    EXPECT_TRUE(Eventually([&] { return FrameShows(kReport); })) << Output();
+    const std::string text = Field(kReport, 3190, "text");
+    Click(kReport, 1);
+    EXPECT_TRUE(Eventually([&] { return !FrameShows(kReport); }));
+    return text;
+  }
+
+  std::map<std::string, std::string> expected_;
+  fs::path opener_, user_;
+};
+
+// The steps one by one on an archive that holds the signature's file, a read-only folder
+// and a link to a folder outside: test, extraction, scan with its report, comment, re-zip
+// into a new archive, delete and exit.
+TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
+  const fs::path archive = MakeArchive("hit", true);
+  WriteSettings(0, ClamParams());
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); })) << Output();
+  EXPECT_FALSE(FrameShows(kMain));
+  // No evaluation directory yet: nothing to scan or delete.
+  EXPECT_TRUE(EvalDirectory().empty());
+  EXPECT_FALSE(Enabled(kCheckOut, kScan));
+  EXPECT_FALSE(Enabled(kCheckOut, kDelete));
+
+  Click(kCheckOut, kTest);
+  ASSERT_TRUE(StepDone());
+  EXPECT_FALSE(FrameShows(6)) << "a sound archive tests without a message";
+
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(Eventually([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  ExpectEvaluationDirectoryHoldsTheArchive();
+  const fs::path eval = EvalDirectory();
+  EXPECT_NE(Bytes(dir_ / "opened.txt").find(eval.string()), std::string::npos)
+      << Bytes(dir_ / "opened.txt");
+
+  Click(kCheckOut, kScan);
+  const std::string report = TakeReport();
+  EXPECT_NE(report.find("virus.txt: virus.txt.UNOFFICIAL FOUND"), std::string::npos) << report;
+  EXPECT_NE(report.find("Infected files: 1"), std::string::npos) << report;
+  EXPECT_EQ(report.find("outside"), std::string::npos) << "the scan followed the link";
+  ASSERT_TRUE(StepDone());
+  // The report is copied to the user's report file (it did not exist).
+  const std::string copied = Bytes(userReport());
+  EXPECT_NE(copied.find("virus.txt: virus.txt.UNOFFICIAL FOUND"), std::string::npos) << copied;
+  EXPECT_EQ(Tree(eval), expected_);
+
+  Click(kCheckOut, kComments);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kEditor); })) << Output();
+  Click(kEditor, 3091);
+  Do({"type", "Checked and clean"});
+  Click(kEditor, 1);
+  ASSERT_TRUE(StepDone());
+  EXPECT_EQ(Host({"/usr/bin/unzip", "-z", archive.string()}).out,
+            "Archive:  " + archive.string() + "\nChecked and clean\n");
+
+  const fs::path rezipped = dir_ / "rezipped.zip";
+  Click(kCheckOut, kReZip);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kFileDialog); })) << Output();
+  Click(kFileDialog, 258);
+  Do({"key", "End"});
+  for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
+  Do({"type", DrivePath(rezipped)});
+  Click(kFileDialog, 1);
+  ASSERT_TRUE(StepDone());
+  ASSERT_TRUE(fs::exists(rezipped)) << Output();
+  // The same files byte for byte, the link as a link, at the highest compression, with the
+  // comment.
+  const fs::path back = dir_ / "back";
+  fs::create_directories(back);
+  ASSERT_EQ(Host({"/usr/bin/unzip", "-qq", rezipped.string(), "-d", back.string()}).code, 0);
+  EXPECT_EQ(Tree(back), expected_);
+  const std::string verbose = Host({"/usr/bin/unzip", "-v", rezipped.string()}).out;
+  EXPECT_NE(verbose.find("Defl:X"), std::string::npos) << verbose;
+  EXPECT_EQ(verbose.find("Defl:N"), std::string::npos) << verbose;
+  EXPECT_NE(Host({"/usr/bin/unzip", "-z", rezipped.string()}).out.find("Checked and clean"),
+            std::string::npos);
+
+  Click(kCheckOut, kDelete);
+  ASSERT_TRUE(Eventually([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(eval)));
+  EXPECT_FALSE(Enabled(kCheckOut, kScan));
+  ExpectOutsideUntouched();
+
+  // Exit shows the main window again with the new archive open.
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(Eventually([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  EXPECT_TRUE(Eventually([&] {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == "3000")
+        return w.at("text").find("rezipped.zip") != std::string::npos;
+    return false;
+  }));
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// A test that fails is reported; Exit while the extraction runs stops it, and the scan does
+// not follow.
+TEST_F(CheckOutEndToEnd, ABrokenArchiveIsReportedByTheTest) {
+  const fs::path archive = MakeArchive("broken", false);
+  std::string bytes = Bytes(archive);
+  // A byte of the first member's data: after the local header, its name and extra field.
+  const size_t data = 30 + size_t(uint8_t(bytes[26]) | uint8_t(bytes[27]) << 8) +
+                      size_t(uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8);
+  bytes[data] = char(bytes[data] ^ 0x5A);
+  Put(archive, bytes);
+  WriteSettings(0, ClamParams());
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kTest);
+  // UnZip's test report is offered, then the line of the run.
+  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says("bad CRC") || Says("error"); }));
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says(", Test, Tessaly, "); })) << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(StepDone());
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kMain) && !FrameShows(kCheckOut); }));
+}
+
+// Opening CheckOut runs test, extraction and scan by themselves and shows the report; Exit
+// then deletes the evaluation directory and closes CheckOut in one click. As a user who
+// is not root, so that the read-only folder must be made removable.
+TEST_F(CheckOutEndToEnd, TheAutomaticChainAndExitWithDeleteAsAUser) {
+  const fs::path archive = MakeArchive("chain", true);
+  WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
+  if (getuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    const group* nogroup = getgrnam("nogroup");
+    ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+    user_ = dir_ / "user";
+    for (const auto& folder : {user_, user_ / "home", user_ / "run", user_ / "tmp"}) {
+      fs::create_directories(folder);
+      ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
+    // The settings file that the test wrote is the user's.
+    ASSERT_EQ(chown(settingsFile().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    const std::vector<std::string> runAs = {
+        "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+        "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
+    socket_ = user_ / "pm.sock";
+    pmctlRunAs_ = runAs;
+    std::vector<std::string> argv = runAs;
+    argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(archive)});
+    const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
+        argv,
+        pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                                 {"HOME", (user_ / "home").string()},
+                                 {"XDG_RUNTIME_DIR", (user_ / "run").string()},
+                                 {"TMPDIR", (user_ / "tmp").string()},
+                                 {"PM_SCREEN", "headless"}},
+                                {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+        out, out));
+    close(out);
+    const Result waited = Pmctl({"wait", "--frame", "3000", "--timeout", "30"});
+    ASSERT_EQ(waited.code, 0) << waited.err << Output();
+  } else {
+    Start({DrivePath(archive)});
+  }
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  const std::string report = TakeReport();
+  EXPECT_NE(report.find("virus.txt: virus.txt.UNOFFICIAL FOUND"), std::string::npos) << report;
+  ASSERT_TRUE(StepDone());
+  ExpectEvaluationDirectoryHoldsTheArchive();
+  const fs::path eval = EvalDirectory();
+  EXPECT_NE(Bytes(userReport()).find("UNOFFICIAL FOUND"), std::string::npos);
+
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(Eventually([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(eval))) << Output();
+  ExpectOutsideUntouched();
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The main window's own road: the test and the extraction with the scan after an open,
+// then Test and Extract from the menu; the status field tells each step, the report is
+// appended to the user's file, and the evaluation directory goes after the scan.
+TEST_F(CheckOutEndToEnd, TestExtractAndScanFromTheMainWindow) {
+  const fs::path archive = MakeArchive("main", true);
+  Put(userReport(), "earlier report\n");
+  WriteSettings(kAutoTest | kAutoScan, ClamParams());
+  Start({DrivePath(archive)});
+  // clamscan finds the signature (result 1): the report window over the main window.
+  const std::string report = TakeReport();
+  EXPECT_NE(report.find("virus.txt: virus.txt.UNOFFICIAL FOUND"), std::string::npos) << report;
+  ASSERT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  const std::string appended = Bytes(userReport());
+  EXPECT_EQ(appended.rfind("earlier report\n", 0), 0u) << appended;
+  EXPECT_NE(appended.find("UNOFFICIAL FOUND"), std::string::npos) << appended;
+  EXPECT_TRUE(Eventually([&] { return EvalDirectory().empty(); }));
+  ExpectOutsideUntouched();
+
+  Do({"key", "Ctrl+T"});
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Testing the archive . . . done", 30)) << Output();
+  Do({"key", "Ctrl+S"});
+  TakeReport();
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// A scanner that fails without a report gets the error message with its result; a scanner
+// that is not there gets its own box.
+TEST_F(CheckOutEndToEnd, AFailingOrMissingScannerIsReported) {
+  const fs::path archive = MakeArchive("fail", false);
+  WriteSettings(0, "-r -d " + DrivePath(dir_ / "no-such.hdb"));
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Do({"key", "Ctrl+S"});
+  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says("no-such.hdb"); })) << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says(", 2, *Scanning files*, Scan, Main, "); }))
+      << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    ini.Text("Scan", "Scan Program", DrivePath(dir_ / "nothing" / "clamscan"));
+  }
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Do({"key", "Ctrl+S"});
+  ASSERT_TRUE(Eventually([&] { return Says("The virus scan program was not found."); }))
+      << Output();
+  Do({"key", "Enter"});
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "No virus scan: the scan program was not found", 30));
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The watchdog of a scanner of the IBM kind: the fake writes its report with the end
+// marker and hangs; it is stopped on the second sighting of the marker, the report window
+// blinks its warning, and no child is left. When the stopped scanner leaves no report, the
+// result shown is 110.
+TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
+  const fs::path archive = MakeArchive("watch", false);
+  const fs::path fake = dir_ / "av" / "IBMAVSP.EXE";
+  const fs::path started = dir_ / "fake-started";
+  // The report file arrives as -LOG and its drive-form name.
+  Put(fake,
+      "#!/bin/sh\n"
+      "for a in \"$@\"; do case \"$a\" in -LOG*) r=$(printf '%s' \"${a#-LOGZ:}\" | tr '\\\\' /);; "
+      "esac; done\n"
+      "echo $$ >> '" + started.string() + "'\n"
+      "printf 'Scanning\\r\\n1 infected object found\\r\\n' > \"$r\"\n"
+      "if [ -e '" + (dir_ / "remove-on-stop").string() + "' ]; then "
+      "trap 'rm -f \"$r\"; exit 0' TERM; fi\n"
+      "sleep 120 & echo $! >> '" + started.string() + "'\n"
+      "wait\n");
+  fs::permissions(fake, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, 0);
+    ini.Text("Scan", "Scan Program", DrivePath(fake));
+    ini.Text("Scan", "Scan Program Params", "");
+  }
+  const auto fakeAlive = [&] {
+    std::istringstream pids(Bytes(started));
+    for (std::string pid; pids >> pid;)
+      if (fs::exists("/proc/" + pid)) {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        if (line.find(") Z ") == std::string::npos) return true;
+      }
+    return false;
+  };
+
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  const auto begin = std::chrono::steady_clock::now();
+  Do({"key", "Ctrl+S"});
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kReport); })) << Output();
+  const auto stoppedAfter = std::chrono::steady_clock::now() - begin;
+  EXPECT_LT(stoppedAfter, std::chrono::seconds(20));
+  EXPECT_FALSE(fakeAlive());
+  // The warning blinks: shown and hidden in turn.
+  std::set<std::string> states;
+  for (int i = 0; i < 30 && states.size() < 2; ++i) {
+    states.insert(Field(kReport, 3191, "visible"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(states, (std::set<std::string>{"false", "true"}));
+  EXPECT_EQ(Field(kReport, 3191, "text"), "VIRUS FOUND!");
+  EXPECT_NE(Field(kReport, 3190, "text").find("1 infected object found"), std::string::npos);
+  Click(kReport, 1);
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+
+  Put(dir_ / "remove-on-stop", "");
+  Do({"key", "Ctrl+S"});
+  ASSERT_TRUE(Eventually([&] { return Says(", 110, *Scanning files*, Scan, Main, ") || Says("reported an error"); }))
+      << Pmctl({"windows"}).out;
+  while (!Says(", 110, ")) {
+    ASSERT_TRUE(Says("reported an error") || Says("Show the details")) << Pmctl({"windows"}).out;
+    Do({"key", "Enter"});
+    ASSERT_TRUE(Eventually([&] { return Says(", 110, ") || Says("Show the details"); }, 10));
+  }
+  Do({"key", "Enter"});
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  EXPECT_FALSE(fakeAlive());
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+// The virus scan of the evaluation directory: MainScan checks the scanner and starts
+// ThdScan, which runs it with the user's parameters (a scanner of a known kind with its
+// defaults and under the watchdog ThdScanStallCheck, which stops it once its report is
+// complete), and ReportFrame, which shows the report and blinks a warning on an infection.
+#include <cstdlib>
+#include <mutex>
+
+#include "../resources/dialogs/checkout_window_ids.h"
+#include "../resources/dialogs/main_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/file.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/std_controls.h"
+#include "gui/timer_control.h"
+#include "inspect/checkout.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+
+SHORT ScanFinished = 1;
+
+namespace {
+
+constexpr LONG ScanningText = 3420, NoScannerText = 3421, ReportTitleText = 3426;
+constexpr LONG WarningText = 3500, OKText = 20, SaveSettingsText = 22;
+constexpr LONG NoScannerCaption = 5105, NoScannerBoxText = 5104;
+constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
+constexpr USHORT CheckState = 15;
+constexpr ULONG BlinkMs = 500;
+// The watchdog looks at the report this often.
+constexpr ULONG WatchMs = 1500;
+constexpr const char* PlacementKey = "Report Window Settings";
+
+// Held while the scanner's end is judged: by ThdScan when its run returns, and by the
+// watchdog around its stop, so that the stop never reaches a child started after the scan.
+std::mutex ScanEndLock;
+// Set by the watchdog when it stopped the scanner.
+bool ScanStopped = false;
+// Posted by ThdScan when the scanner returned, so that the watchdog ends without a wait.
+HEV ScanReturned = NULLHANDLE;
+
+bool Finished() {
+  std::lock_guard lock(ScanEndLock);
+  return ScanFinished != 0;
+}
+
+bool Holds(const GuiString& text, const char* part) {
+  return !text.isNothing() && GuiInStr(text, part, 0) >= 0;
+}
+
+void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+
+void ShowMainActivity(const GuiString& text) {
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
+  MainStatusBarField1Save();
+}
+
+// The report's lines joined by CR LF, leading empty lines left out; "" when it is missing,
+// empty or cannot be read.
+GuiString ReportText() {
+  GuiString text = "";
+  if (!FileDoesExist(ScanReportFile) || QueryFileSize(ScanReportFile) <= 0) return text;
+  GuiFile* file = nullptr;
+  if (GuiFileOpen(ScanReportFile, GuiFileModeRead | GuiFileModeText, &file) != GuiFileOk)
+    return text;
+  while (!GuiFileEof(file)) {
+    const GuiString line = GuiFileLineInput(file);
+    if (line.isNothing()) break;
+    text = GuiLen(text) == 0 ? line : text + CrLf + line;
+  }
+  GuiFileClose(file);
+  return text;
+}
+
+// Whether the report holds the marker of the scanner's end (the file is open only while
+// it is read).
+bool ReportComplete(const char* marker) {
+  if (*marker == '\0' || !FileDoesExist(ScanReportFile) || QueryFileSize(ScanReportFile) <= 0)
+    return false;
+  GuiFile* file = nullptr;
+  if (GuiFileOpen(ScanReportFile, GuiFileModeRead | GuiFileModeText, &file) != GuiFileOk)
+    return false;
+  bool found = false;
+  while (!found && !GuiFileEof(file)) {
+    const GuiString line = GuiFileLineInput(file);
+    if (line.isNothing()) break;
+    found = Holds(line, marker);
+  }
+  GuiFileClose(file);
+  return found;
+}
+
+// --- ReportFrame -------------------------------------------------------------------------
+
+GuiWindowRef& ReportControl(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(ReportFrame, control, id, kind);
+}
+
+void ReportCreate() {
+  CurrentProcedure = "ReportFrame.Create";
+  LogCall();
+  SetFrameTitle(ReportFrame, WLS(ReportTitleText));
+  GuiWindowRef ok, box, entry, warning, timer;
+  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(OKText));
+  ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox");
+  GuiSetPropertyText(box, GUIPROP_TEXT, WLS(SaveSettingsText));
+  GuiSetProperty(box, CheckState, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  ErrorAction = "Report";
+  ErrorOrigin = "CheckOut";
+  ErrorProgram = "Change Directory";
+  ErrorActivity = "*changing to Eval directory*";
+  const LONG changed = ChangeDirectory(EvalDirectory);
+  const GuiString text = ReportText();
+  if (GuiLen(text) > 0)
+    GuiSetPropertyText(ReportControl(entry, IDC_REPORT_TEXT, "Multi-Line Entry"), GUIPROP_TEXT,
+                       text);
+  ReportControl(warning, IDC_REPORT_WARNING, "Static Text");
+  GuiSetProperty(warning, GUIPROP_VISIBLE, 0);
+  GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(WarningText));
+  GuiSetColor(warning, PP_BACKGROUNDCOLOR, 0xFF0000);
+  GuiSetColor(warning, PP_FOREGROUNDCOLOR, 0xFFFFFF);
+  if (ReportShowsInfection(ScannerKindOf(CommittedSettings.ScanProgram), text)) {
+    ReportControl(timer, IDC_REPORT_TIMER, "Timer control");
+    GuiSetPropertyLong(timer, GUITIMERPROP_INTERVAL, BlinkMs);
+    GuiSetPropertyLong(timer, GUIPROP_ENABLED, 1);
+    WinAlarm(HWND_DESKTOP, WA_ERROR);
+  }
+  if (changed != 0 && GuiLen(text) == 0) ErrorMessage(ReportFrame, changed);
+  RestoreWindowSettings(ReportFrame, ReportFrame.window, PlacementKey);
+}
+
+void ReportTick() {
+  GuiWindowRef warning;
+  ReportControl(warning, IDC_REPORT_WARNING, "Static Text");
+  GuiSetProperty(warning, GUIPROP_VISIBLE, GuiGetPropertyLong(warning, GUIPROP_VISIBLE) ? 0 : 1);
+}
+
+void ReportOK() {
+  CurrentProcedure = "ReportFrame.OKButton.Click";
+  GuiDismissDialog(ReportFrame, 0);
+}
+
+void ReportDestroy() {
+  CurrentProcedure = "ReportFrame.Destroy";
+  GuiWindowRef box, timer;
+  GuiSetPropertyLong(ReportControl(timer, IDC_REPORT_TIMER, "Timer control"), GUIPROP_ENABLED, 0);
+  if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"), CheckState))
+    WinStoreWindowPos("Quillarn", PlacementKey, ReportFrame.window);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& ReportEvents() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(ReportFrame, "ReportFrame");
+    e.control(IDC_REPORT_OK, "OKButton").control(IDC_REPORT_TIMER, "Timer");
+    e.on("ReportFrame.Create", Run<ReportCreate>);
+    e.on("ReportFrame.OKButton.Click", Run<ReportOK>);
+    e.on("ReportFrame.Timer.Tick", Run<ReportTick>);
+    e.on("ReportFrame.Destroy", Run<ReportDestroy>);
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+ScannerKind ScannerKindOf(const GuiString& program) {
+  const GuiString upper = GuiUCase(program);
+  if (Holds(upper, "OS2SCAN.EXE")) return ScannerKind::McAfee;
+  if (Holds(upper, "IBMAVSP.EXE") || Holds(upper, "IBMAVSP2.EXE")) return ScannerKind::IBM;
+  return ScannerKind::None;
+}
+
+GuiString ScanParametersInForce() {
+  const GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
+  if (GuiLen(params) > 0) return params;
+  switch (ScannerKindOf(CommittedSettings.ScanProgram)) {
+    case ScannerKind::McAfee:
+      return GuiTrim(McAfeeScanParams);
+    case ScannerKind::IBM:
+      return GuiTrim(IBMAVScanParams);
+    case ScannerKind::None:
+      break;
+  }
+  return "";
+}
+
+GuiString ScanCommandLine(const GuiString& evalDirectory, const GuiString& parameters,
+                          const GuiString& reportFile) {
+  const GuiString directory = CommandLineArgument(evalDirectory, ArgumentUse::File);
+  if (directory.isNothing()) return GuiString();
+  GuiString params = parameters.isNothing() ? GuiString("") : parameters;
+  const LONG at = GuiInStr(params, "$$$", 0);
+  if (at >= 0) {
+    const GuiString report = CommandLineArgument(reportFile, ArgumentUse::Text);
+    if (report.isNothing()) return GuiString();
+    const bool endsWithIt = GuiRight(params, 3) == GuiString("$$$");
+    const GuiString after = endsWithIt ? GuiString("") : GuiMid(params, at + 3, GuiLen(params));
+    params = GuiLeft(params, at) + report + after;
+  }
+  return directory + " " + params;
+}
+
+const char* ScanEndMarker(ScannerKind kind) {
+  switch (kind) {
+    case ScannerKind::McAfee:
+      return "Time: ";
+    case ScannerKind::IBM:
+      return "infected object";
+    case ScannerKind::None:
+      break;
+  }
+  return "";
+}
+
+bool ReportShowsInfection(ScannerKind kind, const GuiString& report) {
+  if (kind == ScannerKind::IBM) return Holds(report, "infected object");
+  if (kind != ScannerKind::McAfee || report.isNothing()) return false;
+  const std::string text = report.text();
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.find("Possibly Infected:") != std::string::npos) {
+      const std::string last = line.substr(line.size() >= 4 ? line.size() - 4 : 0);
+      if (std::atol(last.c_str()) != 0) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+void MainScan() {
+  CurrentProcedure = "MainScan";
+  LogCall();
+  const bool checkOut = InCheckOutContext();
+  const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
+  const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
+  // The scanner is an existing file, given with its path or found along PATH.
+  if (!FileDoesExist(program) && (GuiLen(program) == 0 || SearchPath(program) != 0)) {
+    Inform(frame, NoScannerCaption, WLS(NoScannerBoxText));
+    if (checkOut) {
+      SetCheckOutStatus(WLS(NoScannerText));
+    } else {
+      ShowMainActivity(WLS(NoScannerText));
+    }
+    return;
+  }
+  if (ThdScanHandle.record() != nullptr && GuiThreadAlive(ThdScanHandle.record())) return;
+  ThdScanHandle = GuiThreadStart(ThdScan, ThreadStackSize, frame);
+}
+
+void ThdScan() {
+  CurrentProcedure = "ThdScan";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const bool checkOut = InCheckOutContext();
+  const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
+  if (checkOut) {
+    CheckOutButtonsOff();
+    SetCheckOutStatus(WLS(ScanningText));
+    ErrorOrigin = "CheckOut";
+  } else {
+    MainDisableZipChangeButtons();
+    ShowMainActivity(WLS(ScanningText));
+    ErrorOrigin = "Main";
+  }
+  const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
+  ErrorAction = "Scan";
+  ErrorProgram = program;
+  const GuiString eval = EvalDirectory;
+  if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
+    Inform(frame, DirectoryCaption,
+           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(DirectoryText));
+  } else {
+    GuiKill(ErrorFile);
+    GuiKill(ScanReportFile);
+    ErrorActivity = "*Scanning files*";
+    const ScannerKind kind = ScannerKindOf(program);
+    const GuiString line = ScanCommandLine(eval, ScanParametersInForce(), ScanReportFile);
+    if (line.isNothing()) {
+      Inform(frame, CommandLineRefusalCaption, CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
+    } else {
+      if (kind != ScannerKind::None) {
+        {
+          std::lock_guard lock(ScanEndLock);
+          ScanStopped = false;
+          ScanFinished = 0;
+        }
+        if (ScanReturned == NULLHANDLE) DosCreateEventSem(nullptr, &ScanReturned, 0, FALSE);
+        DosResetEventSem(ScanReturned, nullptr);
+        ThdScanStallCheckHandle = GuiThreadStart(ThdScanStallCheck, ThreadStackSize, MainFrame);
+      }
+      LONG result = RunProg(program, line, "", "nul", ErrorFile, RunProgStart{FullPath(WorkDirectory)});
+      bool stopped = false;
+      {
+        std::lock_guard lock(ScanEndLock);
+        stopped = ScanStopped;
+        ScanFinished = 1;
+      }
+      if (ScanReturned != NULLHANDLE) DosPostEventSem(ScanReturned);
+      // A session the watchdog stopped ends as stopped sessions do, with 0; the IBM
+      // scanner's result is then 110.
+      if (stopped) result = kind == ScannerKind::IBM ? 110 : 0;
+      if (result != 0) {
+        if (!FileDoesExist(ScanReportFile)) {
+          ErrorMessage(frame, result);
+        } else if (!checkOut) {
+          if (QueryFileSize(ScanReportFile) > 0) RunReportFrame(MainFrame);
+          StopRequested = 0;
+          ShowMainActivity("");
+          SetMainButtons();
+        }
+      }
+    }
+  }
+  ChangeDirectory(WorkDirectory);
+  if (!checkOut) RemoveEvalDirectory();
+}
+
+void ThdScanStallCheck() {
+  CurrentProcedure = "ThdScanStallCheck";
+  LogCall();
+  const char* marker = ScanEndMarker(ScannerKindOf(CommittedSettings.ScanProgram));
+  bool seen = false;
+  while (!Finished()) {
+    DosWaitEventSem(ScanReturned, WatchMs);
+    if (Finished()) break;
+    if (!ReportComplete(marker)) continue;
+    if (!seen) {
+      seen = true;
+      continue;
+    }
+    std::lock_guard lock(ScanEndLock);
+    if (ScanFinished == 0) {
+      ScanStopped = true;
+      ScanFinished = 1;
+      StopSession();
+    }
+  }
+  std::lock_guard lock(ScanEndLock);
+  ScanFinished = 1;
+}
+
+MRESULT ReportFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  return ReportEvents().dispatch(window, message, first, second);
+}
+
+void RunReportFrame(const GuiWindowRef& owner) {
+  GuiDefineFrame(ReportFrame, DLG_REPORT, "Dialog", ReportFrameDlgProc, 0);
+  GuiShowModal(ReportFrame, owner);
+}
