@@ -141,8 +141,7 @@ void ThdCkOutTest() {
     const LONG result =
         RunProg(program, (pkzip ? "/test=all " : "-t ") + archive, "", pkzip ? "nul" : ErrorFile,
                 ErrorFile, RunProgStart{FullPath(WorkDirectory)});
-    if (StopRequested != 1 &&
-        (pkzip ? result != 0 : result > CommittedSettings.MinimumOkTestError))
+    if (StopRequested != 1 && (pkzip ? result != 0 : result > CommittedSettings.MinimumOkTestError))
       ErrorMessage(context.frame(), result);
   }
   ActiveFrame = active;
@@ -158,10 +157,10 @@ void ThdCkOutExtract() {
   ChangeDirectory(WorkDirectory);
   if (!FreshEvalDirectory(context.frame())) return;
   GuiKill(ErrorFile);
-  ErrorActivity = context.checkOut ? "*UnZipping files for CheckOut*"
-                                   : "*UnZipping files for Main (Scan)*";
-  const LONG result = ExtractAll("-qq -o ", "/extract=all /over=all /nofix /directories ",
-                                 context.frame());
+  ErrorActivity =
+      context.checkOut ? "*UnZipping files for CheckOut*" : "*UnZipping files for Main (Scan)*";
+  const LONG result =
+      ExtractAll("-qq -o ", "/extract=all /over=all /nofix /directories ", context.frame());
   if (result != -1 && UnZipFailed(result, CommittedSettings.MinimumOkUnZipError))
     ErrorMessage(context.frame(), result);
   ClearEvalDirectoryAttributes();
@@ -224,8 +223,9 @@ void ThdReZip2() {
   // Names relative to the evaluation directory, its hidden files too, links stored as links
   // (a link member never brings in what it points to).
   const RunProgStart inEval{FullPath(EvalDirectory)};
-  const GuiString add = pkzip ? temp + "/add=all /lev=9 /recurse /path=current /attr " + archive + " *"
-                              : temp + " -qr9y " + archive + " .";
+  const GuiString add =
+      pkzip ? temp + "/add=all /lev=9 /recurse /path=current /attr " + archive + " *"
+            : temp + " -qr9y " + archive + " .";
   LONG result = RunProg(program, add, "", "nul", ErrorFile, inEval);
   ListingNeeded = 1;
   if (result != 0) {
@@ -237,8 +237,9 @@ void ThdReZip2() {
   WriteZipCommentFile(ArchiveComment, CommentsFile);
   CommentsNeeded = 1;
   const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
-  result = pkzip ? RunProg(program, temp + "/header=@" + comments + " " + archive, "nul", "nul",
-                           ErrorFile, inEval)
-                 : RunProg(program, temp + " -z " + archive, CommentsFile, "nul", ErrorFile, inEval);
+  result = pkzip
+               ? RunProg(program, temp + "/header=@" + comments + " " + archive, "nul", "nul",
+                         ErrorFile, inEval)
+               : RunProg(program, temp + " -z " + archive, CommentsFile, "nul", ErrorFile, inEval);
   if (result != 0 && StopRequested != 1) ErrorMessage(CheckOutFrame, result);
 }

@@ -131,10 +131,11 @@ void Create() {
   SetChecked(IDC_CHECKOUT_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
   const struct {
     LONG id;
-    LONG option;
-  } autos[] = {{IDC_CHECKOUT_AUTO_TEST, s.OptCkOutTest},       {IDC_CHECKOUT_AUTO_EXTRACT, s.OptCkOutExtract},
-               {IDC_CHECKOUT_AUTO_SCAN, s.OptCkOutScan},       {IDC_CHECKOUT_AUTO_REZIP, s.OptCkOutReZip},
-               {IDC_CHECKOUT_AUTO_DELETE, s.OptCkOutDelete},   {IDC_CHECKOUT_AUTO_EXIT, s.OptCkOutExit}};
+    ULONG option;
+  } autos[] = {
+      {IDC_CHECKOUT_AUTO_TEST, s.OptCkOutTest},     {IDC_CHECKOUT_AUTO_EXTRACT, s.OptCkOutExtract},
+      {IDC_CHECKOUT_AUTO_SCAN, s.OptCkOutScan},     {IDC_CHECKOUT_AUTO_REZIP, s.OptCkOutReZip},
+      {IDC_CHECKOUT_AUTO_DELETE, s.OptCkOutDelete}, {IDC_CHECKOUT_AUTO_EXIT, s.OptCkOutExit}};
   for (const auto& a : autos)
     if (a.option != 0) SetChecked(a.id, true);
   CheckOutButtonsOn();
@@ -486,6 +487,6 @@ void MainExtract() {
   CurrentProcedure = "MainExtract";
   LogCall();
   if (Alive(ThdCkOutExtractHandle)) return;
-  ThdCkOutExtractHandle =
-      GuiThreadStart(ThdCkOutExtract, ThreadStackSize, InCheckOutContext() ? CheckOutFrame : MainFrame);
+  ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize,
+                                         InCheckOutContext() ? CheckOutFrame : MainFrame);
 }

@@ -300,7 +300,8 @@ void ThdScan() {
     const ScannerKind kind = ScannerKindOf(program);
     const GuiString line = ScanCommandLine(eval, ScanParametersInForce(), ScanReportFile);
     if (line.isNothing()) {
-      Inform(frame, CommandLineRefusalCaption, CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
+      Inform(frame, CommandLineRefusalCaption,
+             CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
     } else {
       if (kind != ScannerKind::None) {
         {
@@ -312,7 +313,8 @@ void ThdScan() {
         DosResetEventSem(ScanReturned, nullptr);
         ThdScanStallCheckHandle = GuiThreadStart(ThdScanStallCheck, ThreadStackSize, MainFrame);
       }
-      LONG result = RunProg(program, line, "", "nul", ErrorFile, RunProgStart{FullPath(WorkDirectory)});
+      LONG result =
+          RunProg(program, line, "", "nul", ErrorFile, RunProgStart{FullPath(WorkDirectory)});
       bool stopped = false;
       {
         std::lock_guard lock(ScanEndLock);
