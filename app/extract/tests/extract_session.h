@@ -12,6 +12,7 @@
 #include "host_run.h"
 #include "os2.h"
 #include "quillarn_session.h"
+#include "settings_file.h"
 
 namespace quillarn_test {
 
@@ -48,25 +49,6 @@ inline void Put(const fs::path& file, const std::string& data, int year = 2021) 
   const timespec times[2] = {{t, 0}, {t, 0}};
   utimensat(AT_FDCWD, file.c_str(), times, 0);
 }
-
-// The settings file, written before the program starts.
-class SettingsFile {
- public:
-  explicit SettingsFile(const std::string& os2Name) {
-    handle_ = PrfOpenProfile(0, os2Name.c_str());
-  }
-  ~SettingsFile() {
-    if (handle_ != NULLHANDLE) PrfCloseProfile(handle_);
-  }
-  SettingsFile(const SettingsFile&) = delete;
-  SettingsFile& operator=(const SettingsFile&) = delete;
-  void Text(const char* app, const char* key, const std::string& value) {
-    EXPECT_TRUE(PrfWriteProfileString(handle_, app, key, value.c_str()));
-  }
-
- private:
-  HINI handle_ = NULLHANDLE;
-};
 
 class ExtractSession : public QuillarnSession {
  protected:

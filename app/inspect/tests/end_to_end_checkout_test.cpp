@@ -11,6 +11,7 @@
 
 #include "os2.h"
 #include "quillarn_session.h"
+#include "settings_file.h"
 
 using namespace quillarn_test;
 namespace fs = std::filesystem;
@@ -59,26 +60,6 @@ Result Host(const std::vector<std::string>& argv) {
   return pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
 }
 
-// The settings file, written before the program starts.
-class SettingsFile {
- public:
-  explicit SettingsFile(const std::string& os2Name) { handle_ = PrfOpenProfile(0, os2Name.c_str()); }
-  ~SettingsFile() {
-    if (handle_ != NULLHANDLE) PrfCloseProfile(handle_);
-  }
-  SettingsFile(const SettingsFile&) = delete;
-  SettingsFile& operator=(const SettingsFile&) = delete;
-  void Text(const char* app, const char* key, const std::string& value) {
-    EXPECT_TRUE(PrfWriteProfileString(handle_, app, key, value.c_str()));
-  }
-  void Word(const char* app, const char* key, uint32_t value) {
-    EXPECT_TRUE(PrfWriteProfileData(handle_, app, key, &value, sizeof value));
-  }
-
- private:
-  HINI handle_ = NULLHANDLE;
-};
-
 class CheckOutEndToEnd : public QuillarnSession {
  protected:
   void SetUp() override {
@@ -97,8 +78,8 @@ class CheckOutEndToEnd : public QuillarnSession {
     // What lies outside the archive, which a link member points to.
     Put(dir_ / "outside" / "keep.txt", "keep me");
     Put(dir_ / "outside" / "virus-copy.txt", kSignature);
-    fs::permissions(dir_ / "outside" / "keep.txt", fs::perms::owner_read | fs::perms::group_read |
-                                                       fs::perms::others_read);
+    fs::permissions(dir_ / "outside" / "keep.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   void TearDown() override {
     unsetenv("OS2_OPEN_COMMAND");
@@ -118,8 +99,8 @@ class CheckOutEndToEnd : public QuillarnSession {
     Put(src / ".hidden", "hidden\n");
     if (withVirus) Put(src / "virus.txt", kSignature);
     Put(src / "rodir" / "inner.txt", "inner\n");
-    fs::permissions(src / "rodir" / "inner.txt", fs::perms::owner_read | fs::perms::group_read |
-                                                     fs::perms::others_read);
+    fs::permissions(src / "rodir" / "inner.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(src / "rodir", fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
@@ -157,7 +138,9 @@ class CheckOutEndToEnd : public QuillarnSession {
     ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
                          << Output();
   }
-  void Click(int frame, int id) { Do({"click", std::to_string(id), "--frame", std::to_string(frame)}); }
+  void Click(int frame, int id) {
+    Do({"click", std::to_string(id), "--frame", std::to_string(frame)});
+  }
   std::string Field(int frame, int id, const std::string& key) {
     auto w = Control(frame, id);
     return w && w->count(key) ? w->at(key) : "<none>";
@@ -299,7 +282,8 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
             std::string::npos);
 
   Click(kCheckOut, kDelete);
-  ASSERT_TRUE(Eventually([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
+  ASSERT_TRUE(
+      Eventually([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
   EXPECT_FALSE(fs::exists(fs::symlink_status(eval)));
   EXPECT_FALSE(Enabled(kCheckOut, kScan));
   ExpectOutsideUntouched();
@@ -350,39 +334,15 @@ TEST_F(CheckOutEndToEnd, ABrokenArchiveIsReportedByTheTest) {
 // is not root, so that the read-only folder must be made removable.
 TEST_F(CheckOutEndToEnd, TheAutomaticChainAndExitWithDeleteAsAUser) {
   const fs::path archive = MakeArchive("chain", true);
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  if (getuid() == 0) user_ = dir_ / "user";
   WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
   if (getuid() == 0) {
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
     ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-    user_ = dir_ / "user";
-    for (const auto& folder : {user_, user_ / "home", user_ / "run", user_ / "tmp"}) {
-      fs::create_directories(folder);
-      ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-      ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-    }
-    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-    WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
     // The settings file that the test wrote is the user's.
     ASSERT_EQ(chown(settingsFile().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    const std::vector<std::string> runAs = {
-        "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-        "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-    socket_ = user_ / "pm.sock";
-    pmctlRunAs_ = runAs;
-    std::vector<std::string> argv = runAs;
-    argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(archive)});
-    const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
-        argv,
-        pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                                 {"HOME", (user_ / "home").string()},
-                                 {"XDG_RUNTIME_DIR", (user_ / "run").string()},
-                                 {"TMPDIR", (user_ / "tmp").string()},
-                                 {"PM_SCREEN", "headless"}},
-                                {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-        out, out));
-    close(out);
+    SpawnAsUser(nobody->pw_uid, nogroup->gr_gid, user_, {DrivePath(archive)});
     const Result waited = Pmctl({"wait", "--frame", "3000", "--timeout", "30"});
     ASSERT_EQ(waited.code, 0) << waited.err << Output();
   } else {
@@ -479,12 +439,18 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
       "#!/bin/sh\n"
       "for a in \"$@\"; do case \"$a\" in -LOG*) r=$(printf '%s' \"${a#-LOGZ:}\" | tr '\\\\' /);; "
       "esac; done\n"
-      "echo $$ >> '" + started.string() + "'\n"
-      "printf 'Scanning\\r\\n1 infected object found\\r\\n' > \"$r\"\n"
-      "if [ -e '" + (dir_ / "remove-on-stop").string() + "' ]; then "
-      "trap 'rm -f \"$r\"; exit 0' TERM; fi\n"
-      "sleep 120 & echo $! >> '" + started.string() + "'\n"
-      "wait\n");
+      "echo $$ >> '" +
+          started.string() +
+          "'\n"
+          "printf 'Scanning\\r\\n1 infected object found\\r\\n' > \"$r\"\n"
+          "if [ -e '" +
+          (dir_ / "remove-on-stop").string() +
+          "' ]; then "
+          "trap 'rm -f \"$r\"; exit 0' TERM; fi\n"
+          "sleep 120 & echo $! >> '" +
+          started.string() +
+          "'\n"
+          "wait\n");
   fs::permissions(fake, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
   {
@@ -527,8 +493,9 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
 
   Put(dir_ / "remove-on-stop", "");
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(Eventually([&] { return Says(", 110, *Scanning files*, Scan, Main, ") || Says("reported an error"); }))
-      << Pmctl({"windows"}).out;
+  ASSERT_TRUE(Eventually([&] {
+    return Says(", 110, *Scanning files*, Scan, Main, ") || Says("reported an error");
+  })) << Pmctl({"windows"}).out;
   while (!Says(", 110, ")) {
     ASSERT_TRUE(Says("reported an error") || Says("Show the details")) << Pmctl({"windows"}).out;
     Do({"key", "Enter"});

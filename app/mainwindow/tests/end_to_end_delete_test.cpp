@@ -157,34 +157,10 @@ TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   const group* nogroup = getgrnam("nogroup");
   ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
   const auto archive = MakeArchive();
-  const std::filesystem::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(chmod(archive.c_str(), 0444), 0);
   const std::string before = FileBytes(archive);
 
-  const std::vector<std::string> runAs = {
-      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-      "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-  socket_ = user / "pm.sock";
-  pmctlRunAs_ = runAs;
-  std::vector<std::string> argv = runAs;
-  argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(archive)});
-  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
-      argv,
-      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                               {"HOME", (user / "home").string()},
-                               {"XDG_RUNTIME_DIR", (user / "run").string()},
-                               {"TMPDIR", (user / "tmp").string()},
-                               {"PM_SCREEN", "headless"}},
-                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-      out, out));
-  close(out);
+  SpawnAsUser(nobody->pw_uid, nogroup->gr_gid, dir_ / "user", {DrivePath(archive)});
   CloseCommentViewer();
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
 

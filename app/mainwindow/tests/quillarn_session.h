@@ -94,6 +94,36 @@ class QuillarnSession : public ::testing::Test {
         pmctl_test::Spawn(argv, pmctl_test::Environment(env, removed), out, out));
     close(out);
   }
+  // Starts the program (from root) as the user uid:gid, with a HOME, a runtime and a
+  // temporary folder of the user's own below folder, its socket there, and pmctl run as
+  // that user too; the main window is not waited for.
+  void SpawnAsUser(uid_t uid, gid_t gid, const std::filesystem::path& folder,
+                   const std::vector<std::string>& args) {
+    for (const auto& f : {folder, folder / "home", folder / "run", folder / "tmp"}) {
+      std::filesystem::create_directories(f);
+      ASSERT_EQ(chown(f.c_str(), uid, gid), 0);
+      ASSERT_EQ(chmod(f.c_str(), 0700), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const std::vector<std::string> runAs = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
+                                            "--regid=" + std::to_string(gid), "--clear-groups"};
+    socket_ = folder / "pm.sock";
+    pmctlRunAs_ = runAs;
+    std::vector<std::string> argv = runAs;
+    argv.push_back((programDir() / "Quillarn").string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    program_ = std::make_unique<Child>(pmctl_test::Spawn(
+        argv,
+        pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
+                                 {"HOME", (folder / "home").string()},
+                                 {"XDG_RUNTIME_DIR", (folder / "run").string()},
+                                 {"TMPDIR", (folder / "tmp").string()},
+                                 {"PM_SCREEN", "headless"}},
+                                {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
+        out, out));
+    close(out);
+  }
   // The exit code once the program has ended within the time-out.
   std::optional<int> Exit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     return program_->Exit(timeout);
