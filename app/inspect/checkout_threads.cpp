@@ -202,7 +202,11 @@ void ThdReZip() {
   ErrorActivity = "*extracting comments*";
   ExtractAndSetCommentsPresent();
   ReZipActive = 1;
+  // The new archive's name clears the comment of the archive before it; the re-zip gives
+  // the new archive this archive's comment.
+  const GuiString comment = ArchiveComment;
   CeateZip();
+  ArchiveComment = comment;
   ReZipOutcome = 0;
 }
 

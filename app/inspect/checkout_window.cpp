@@ -25,12 +25,11 @@
 #include "mainwindow/main_thread_end.h"
 #include "extract/unzip_window.h"
 #include "update/add_comments_window.h"
+#include "update/add_window.h"
 #include "update/zip_comment.h"
 
 SHORT ReZipActive = 0;
 SHORT CheckOutArchiveChanged = 0;
-SHORT CommentChanged = 0;
-GuiString ArchiveCommentAtOpen = "";
 
 namespace {
 

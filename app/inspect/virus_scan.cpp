@@ -310,7 +310,8 @@ void ThdScan() {
           ScanFinished = 0;
         }
         if (ScanReturned == NULLHANDLE) DosCreateEventSem(nullptr, &ScanReturned, 0, FALSE);
-        DosResetEventSem(ScanReturned, nullptr);
+        ULONG posts = 0;
+        DosResetEventSem(ScanReturned, &posts);
         ThdScanStallCheckHandle = GuiThreadStart(ThdScanStallCheck, ThreadStackSize, MainFrame);
       }
       LONG result =
@@ -347,6 +348,7 @@ void ThdScanStallCheck() {
   const char* marker = ScanEndMarker(ScannerKindOf(CommittedSettings.ScanProgram));
   bool seen = false;
   while (!Finished()) {
+    // A pass every WatchMs, sooner only when the scanner has returned.
     DosWaitEventSem(ScanReturned, WatchMs);
     if (Finished()) break;
     if (!ReportComplete(marker)) continue;

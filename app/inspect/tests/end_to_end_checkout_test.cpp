@@ -383,6 +383,7 @@ TEST_F(CheckOutEndToEnd, TestExtractAndScanFromTheMainWindow) {
   EXPECT_TRUE(Eventually([&] { return EvalDirectory().empty(); }));
   ExpectOutsideUntouched();
 
+  Click(kMain, 3014);  // the keys go to the main window again after the report window
   Do({"key", "Ctrl+T"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Testing the archive . . . done", 30)) << Output();
   Do({"key", "Ctrl+S"});
@@ -477,6 +478,8 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   Do({"key", "Ctrl+S"});
   ASSERT_TRUE(Eventually([&] { return FrameShows(kReport); })) << Output();
   const auto stoppedAfter = std::chrono::steady_clock::now() - begin;
+  // The marker is seen on two passes 1.5 seconds apart, the first 1.5 seconds in.
+  EXPECT_GT(stoppedAfter, std::chrono::milliseconds(2900));
   EXPECT_LT(stoppedAfter, std::chrono::seconds(20));
   EXPECT_FALSE(fakeAlive());
   // The warning blinks: shown and hidden in turn.
@@ -492,10 +495,12 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
 
   Put(dir_ / "remove-on-stop", "");
+  Click(kMain, 3014);  // the keys go to the main window again after the report window
   Do({"key", "Ctrl+S"});
   ASSERT_TRUE(Eventually([&] {
     return Says(", 110, *Scanning files*, Scan, Main, ") || Says("reported an error");
-  })) << Pmctl({"windows"}).out;
+  })) << Field(kMain, kStatus, "text")
+      << Output();
   while (!Says(", 110, ")) {
     ASSERT_TRUE(Says("reported an error") || Says("Show the details")) << Pmctl({"windows"}).out;
     Do({"key", "Enter"});

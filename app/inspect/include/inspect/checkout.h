@@ -14,10 +14,6 @@
 // Set when ReZip or Comments ran during this CheckOut: Exit then opens CurrentArchive
 // again in the main window.
 extern SHORT CheckOutArchiveChanged;
-// Set by the comment step when it wrote a new comment file.
-extern SHORT CommentChanged;
-// The comment as it stood before the comment editor ran.
-extern GuiString ArchiveCommentAtOpen;
 
 MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 
