@@ -144,8 +144,8 @@ void QueryMenuItems(Os2WindowInfo& info) {
 }
 
 // The window list with the class key of each window, texts and states filled in by
-// asking the windows (outside the lock).
-std::vector<Entry> Snapshot() {
+// asking the windows (outside the lock); with items, the items of lists and menus too.
+std::vector<Entry> Snapshot(bool items = true) {
   std::vector<Entry> entries;
   {
     std::lock_guard<std::mutex> lock(K().mutex);
@@ -156,6 +156,7 @@ std::vector<Entry> Snapshot() {
     Os2WindowInfo& info = e.info;
     info.text = QueryText(info.hwnd);
     info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
+    if (!items) continue;
     if (info.hasItems) QueryItems(info);
     if (info.className == "WC_MENU") QueryMenuItems(info);
     if (IsButton(info.hwnd, info.className)) {
@@ -279,7 +280,9 @@ std::vector<Os2WindowInfo> Os2TestWindows() {
 }
 
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
-  const std::vector<Entry> entries = Snapshot();
+  // A wait asks this every few milliseconds: the items of a long list are not read, so
+  // that the waiting keeps the program's own thread free.
+  const std::vector<Entry> entries = Snapshot(false);
   std::unordered_map<HWND, const Entry*> byHandle;
   for (const Entry& e : entries) byHandle[e.info.hwnd] = &e;
   const auto isFrame = [&](const Entry& e) {
