@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,9 +97,16 @@ class Program {
       if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
     }
   }
+  // Exit, and the program's end within 30 s; a program that is still there then is ended.
   ~Program() {
+    if (pid_ <= 0) return;
     Pmctl({"click", "3007", "--frame", "3000"});
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    for (int wait = 0; wait < 300; ++wait) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      usleep(100000);
+    }
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
   }
   void Start(const fs::path& archive) {
     std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
@@ -173,8 +183,9 @@ int main() {
   for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
     names.push_back(listing.substr(at, end - at));
 
-  Program program(root / "program");
-  program.Start(archive);
+  // The program ends before its folder goes, which holds its automation socket.
+  auto program = std::make_unique<Program>(root / "program");
+  program->Start(archive);
   // The list shows the archive's order: select its last 5,000 lines.
   std::vector<std::string> select = {"select", "3014"};
   for (long i = kMembers - kSelected; i < kMembers; ++i) select.push_back(std::to_string(i));
@@ -216,8 +227,8 @@ int main() {
     Run({"/usr/bin/unzip", "-oC", "-qq", archive.string()}, bare.string());
     allBare.push_back(Seconds(Clock::now() - start));
     fs::remove_all(bare);
-    program.Must({"click", "3023", "--frame", "3000"});
-    allOurs.push_back(program.Extract(ours, "m10000.zip"));
+    program->Must({"click", "3023", "--frame", "3000"});
+    allOurs.push_back(program->Extract(ours, "m10000.zip"));
     fs::remove_all(ours);
 
     fs::create_directories(bare);
@@ -229,8 +240,8 @@ int main() {
     }
     selBare.push_back(Seconds(Clock::now() - start));
     fs::remove_all(bare);
-    program.Must(select);
-    selOurs.push_back(program.Extract(ours, "m10000.zip"));
+    program->Must(select);
+    selOurs.push_back(program->Extract(ours, "m10000.zip"));
     fs::remove_all(ours);
   }
   const double a = Median(allOurs) / Median(allBare), s = Median(selOurs) / Median(selBare);
@@ -239,6 +250,7 @@ int main() {
   std::printf("5,000 selected in %zu batches: ours %.3f s, bare unzip %.3f s, ratio %.2f (aim %.1f) %s\n",
               batches.size(), Median(selOurs), Median(selBare), s, kSelectionAim,
               s <= kSelectionAim ? "met" : "MISSED");
+  program.reset();
   fs::remove_all(root);
   return 0;
 }
