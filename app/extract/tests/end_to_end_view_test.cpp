@@ -22,8 +22,9 @@ class ViewEndToEnd : public ExtractSession {
   // runs them (a terminal runs the program after its "-e").
   fs::path Recorder(const std::string& name, const fs::path& log, bool run = false) {
     const fs::path script = dir_ / name;
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                          << log.string() << "'; done\necho -- >> '" << log.string() << "'\n"
+    // One write a run, so that runs side by side never mix their lines.
+    std::ofstream(script) << "#!/bin/sh\nr=''\nfor a in \"$@\"; do r=\"$r$a\n\"; done\n"
+                          << "printf '%s--\\n' \"$r\" >> '" << log.string() << "'\n"
                           << (run ? "shift\nexec \"$@\"\n" : "");
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     return script;
