@@ -301,6 +301,38 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
   EXPECT_EQ(Exit(), 0) << Output();
 }
 
+// A comment run that fails is reported like every other failed run, and the archive stays.
+TEST_F(CheckOutEndToEnd, AFailedCommentRunIsReported) {
+  const fs::path archive = MakeArchive("note", false);
+  const fs::path zip = dir_ / "bin2" / "zip";
+  Put(zip, "#!/bin/sh\necho 'zip error: the disk is full' >&2\nexit 14\n");
+  fs::permissions(zip, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  WriteSettings(0, ClamParams());
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    ini.Text("ZIP", "ZIP Program Location", DrivePath(zip));
+  }
+  const std::string before = Bytes(archive);
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kComments);
+  ASSERT_TRUE(Eventually([&] { return FrameShows(kEditor); })) << Output();
+  Click(kEditor, 3091);
+  Do({"type", "Never written"});
+  Click(kEditor, 1);
+  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says("the disk is full"); }));
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Eventually([&] { return Says(", 14, "); })) << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(StepDone());
+  EXPECT_EQ(Bytes(archive), before);
+}
+
 // A test that fails is reported; Exit while the extraction runs stops it, and the scan does
 // not follow.
 TEST_F(CheckOutEndToEnd, ABrokenArchiveIsReportedByTheTest) {
