@@ -362,7 +362,9 @@ void Destroy(HWND hwnd, ComboState& s) {
     WinDestroyWindow(s.list);
 }
 
-bool IsListMessage(ULONG msg) { return msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL; }
+bool IsListMessage(ULONG msg) {
+  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS;
+}
 
 }  // namespace
 

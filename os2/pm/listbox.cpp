@@ -4,6 +4,8 @@
 // the window's private record.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "dialog.h"
 #include "listbox.h"
@@ -33,6 +35,65 @@ LONG Insert(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
   const LONG at = s.items.insert(IndexFromMp(mp1, s.items.count()), TextFrom(mp2));
   if (at >= 0) Inserted(hwnd, s, at);
   return at;
+}
+
+// LM_INSERTMULTITEMS: one run of items, one repaint and one scroll bar update.
+LONG InsertMany(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
+  const auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
+  if (info == nullptr || info->ulItemCount == 0) return 0;
+  const auto* texts = static_cast<const PCSZ*>(PVOIDFROMMP(mp2));
+  const LONG at = IndexFromMp(MPFROMLONG(info->lItemIndex), s.items.count());
+  if (info->ulItemCount > ULONG(0x7FFFFFFF - s.items.count())) return 0;
+  const auto text = [&](ULONG i) {
+    return texts != nullptr && texts[i] != nullptr ? std::string(texts[i]) : std::string();
+  };
+  try {
+    if (at == LIT_SORTASCENDING || at == LIT_SORTDESCENDING) {
+      LONG inserted = 0;
+      for (ULONG i = 0; i < info->ulItemCount; ++i) {
+        const LONG placed = s.items.insert(at, text(i));
+        if (placed < 0) break;
+        Inserted(hwnd, s, placed);
+        ++inserted;
+      }
+      return inserted;
+    }
+    std::vector<std::string> added;
+    added.reserve(info->ulItemCount);
+    for (ULONG i = 0; i < info->ulItemCount; ++i) added.push_back(text(i));
+    const LONG first = s.items.insert(at, std::move(added));
+    if (first < 0) return 0;
+    const LONG n = LONG(info->ulItemCount);
+    if (s.cursor >= first) s.cursor += n;
+    if (s.anchor >= first) s.anchor += n;
+    InvalidateFrom(hwnd, s, first);
+    ScheduleScrollBarSync(hwnd, s);
+    return n;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// LM_VISITITEMS: the items (or the selected ones) handed to the caller's function in turn.
+LONG Visit(const ListBoxState& s, MPARAM mp1) {
+  const auto* visit = static_cast<const LBVISIT*>(PVOIDFROMMP(mp1));
+  if (visit == nullptr) return 0;
+  const bool selectedOnly = (visit->fl & LBV_SELECTED) != 0;
+  if (visit->pfnVisit == nullptr) return selectedOnly ? s.items.selectedCount() : s.items.count();
+  LONG visited = 0;
+  const auto call = [&](LONG i) {
+    ++visited;
+    const std::string& text = s.items.text(i);
+    return visit->pfnVisit(visit->pUser, i, text.c_str(), ULONG(text.size()),
+                           s.items.selected(i) ? TRUE : FALSE) != FALSE;
+  };
+  if (selectedOnly) {
+    for (LONG i = s.items.nextSelected(-1); i >= 0 && call(i);) i = s.items.nextSelected(i);
+  } else {
+    for (LONG i = 0; i < s.items.count() && call(i); ++i) {
+    }
+  }
+  return visited;
 }
 
 LONG Delete(HWND hwnd, ListBoxState& s, LONG index) {
@@ -137,6 +198,10 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
       return MRFROMLONG(count);
     case LM_INSERTITEM:
       return MRFROMLONG(Insert(hwnd, s, mp1, mp2));
+    case LM_INSERTMULTITEMS:
+      return MRFROMLONG(InsertMany(hwnd, s, mp1, mp2));
+    case LM_VISITITEMS:
+      return MRFROMLONG(Visit(s, mp1));
     case LM_DELETEITEM:
       return MRFROMLONG(Delete(hwnd, s, IndexFromMp(mp1, count)));
     case LM_DELETEALL:
@@ -221,7 +286,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
 }
 
 bool IsListMessage(ULONG msg) {
-  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) || msg == kLmQueryItemRect ||
+  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
+         msg == kLmQueryItemRect ||
          msg == kLmSetDropDown || msg == kLmSyncScrollBars;
 }
 

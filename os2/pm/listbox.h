@@ -42,6 +42,7 @@ class SelectionBits {
   // Sets or clears the bit; answers whether it changed.
   bool assign(LONG i, bool on);
   void insert(LONG i);  // a new clear bit at i
+  void insert(LONG i, LONG n);  // n new clear bits at i
   void erase(LONG i);
   void clear();   // every bit cleared, the size kept
   void reset();   // no bits
@@ -72,6 +73,9 @@ class ListItems {
   // Inserts at an index, LIT_END, LIT_SORTASCENDING or LIT_SORTDESCENDING; answers the
   // index or LIT_ERROR.
   LONG insert(LONG at, std::string text);
+  // Inserts the texts in their order at an index or LIT_END; answers the index of the
+  // first, LIT_ERROR for another index.
+  LONG insert(LONG at, std::vector<std::string> texts);
   void erase(LONG i);
   void clear();
   // The longest text in characters (an estimate of the widest item).

@@ -64,6 +64,20 @@ void SelectionBits::insert(LONG i) {
   words_[first] = ((words_[first] & ~lowMask) << 1) | low;
 }
 
+void SelectionBits::insert(LONG i, LONG n) {
+  if (n <= 0) return;
+  if (i == size_) {
+    for (LONG k = 0; k < n; ++k) append();
+    return;
+  }
+  // The bits from i on move up by n: the words are built anew, a run of n clear bits at i.
+  SelectionBits moved;
+  moved.words_.reserve((size_t(size_) + size_t(n) + 63) / 64);
+  for (LONG k = 0; k < size_ + n; ++k) moved.append();
+  for (LONG b = next(-1); b >= 0; b = next(b)) moved.assign(b < i ? b : b + n, true);
+  *this = std::move(moved);
+}
+
 void SelectionBits::erase(LONG i) {
   if (test(i)) --set_;
   const size_t first = size_t(i) >> 6;
@@ -138,6 +152,21 @@ LONG ListItems::insert(LONG at, std::string text) {
     items_.insert(items_.begin() + at, ListItem{std::move(text), 0});
     selection_.insert(at);
   }
+  return at;
+}
+
+LONG ListItems::insert(LONG at, std::vector<std::string> texts) {
+  if (at == LIT_END) at = count();
+  if (at < 0 || at > count()) return LIT_ERROR;
+  if (texts.size() > size_t(0x7FFFFFFF - count())) return LIT_MEMERROR;
+  for (const std::string& text : texts) longest_ = std::max(longest_, text.size());
+  items_.reserve(items_.size() + texts.size());
+  std::vector<ListItem> added;
+  added.reserve(texts.size());
+  for (std::string& text : texts) added.push_back(ListItem{std::move(text), 0});
+  items_.insert(items_.begin() + at, std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+  selection_.insert(at, LONG(added.size()));
   return at;
 }
 

@@ -67,3 +67,31 @@ struct SBCDATA {
   SHORT cTotal;
 };
 typedef SBCDATA* PSBCDATA;
+
+// LM_INSERTMULTITEMS: mp1 a PLBOXINFO (lItemIndex: an index, LIT_END, LIT_SORTASCENDING or
+// LIT_SORTDESCENDING; ulItemCount the number of texts), mp2 an array of ulItemCount texts
+// (null: that many empty items; a null text is ""). The list repaints and brings its scroll
+// bars up to date once for the whole run. Answers the number of items inserted.
+#define LM_INSERTMULTITEMS 0x016F
+struct LBOXINFO {
+  LONG lItemIndex;
+  ULONG ulItemCount;
+  ULONG reserved;
+  ULONG reserved2;
+};
+typedef LBOXINFO* PLBOXINFO;
+
+// LM_VISITITEMS, the layer's own message (not PM's): mp1 a PLBVISIT. The list calls
+// pfnVisit for each item in index order (with LBV_SELECTED only for the selected ones), on
+// the list's own thread, until it answers FALSE (it must not change the list); a null
+// pfnVisit only counts. Answers the number of items visited. One send reads a whole list
+// from another thread.
+#define LM_VISITITEMS 0x0FFF0106
+#define LBV_SELECTED 0x0001
+typedef BOOL (*PFNLBVISIT)(PVOID pUser, LONG index, PCSZ pszText, ULONG cchText, BOOL fSelected);
+struct LBVISIT {
+  PFNLBVISIT pfnVisit;
+  PVOID pUser;
+  ULONG fl;
+};
+typedef LBVISIT* PLBVISIT;

@@ -88,6 +88,69 @@ TEST_F(ListBox, InsertDeleteAndTheirAnswers) {
   EXPECT_EQ(Send(list, LM_QUERYTOPINDEX), LIT_NONE);
 }
 
+LONG InsertMany(HWND list, LONG where, ULONG count, const PCSZ* texts) {
+  LBOXINFO info{where, count, 0, 0};
+  return Send(list, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(texts));
+}
+
+TEST_F(ListBox, InsertMultItemsPutsTheRunWhereTheIndexSays) {
+  const PCSZ run[] = {"x", nullptr, "y"};
+  const struct {
+    const char* name;
+    LONG where;
+    const PCSZ* texts;
+    ULONG count;
+    LONG answer;
+    std::vector<std::string> expected;
+    std::vector<LONG> selection;  // "b" was selected before
+  } cases[] = {
+      {"end", LIT_END, run, 3, 3, {"a", "b", "x", "", "y"}, {1}},
+      {"middle", 1, run, 3, 3, {"a", "x", "", "y", "b"}, {4}},
+      {"16-bit LIT_END", LONG(USHORT(LIT_END)), run, 1, 1, {"a", "b", "x"}, {1}},
+      {"ascending", LIT_SORTASCENDING, run, 3, 3, {"", "a", "b", "x", "y"}, {2}},
+      {"no texts: empty items", 0, nullptr, 2, 2, {"", "", "a", "b"}, {3}},
+      {"beyond the end", 3, run, 3, 0, {"a", "b"}, {1}},
+      {"none", LIT_END, run, 0, 0, {"a", "b"}, {1}},
+  };
+  for (const auto& c : cases) {
+    const HWND list = Make(LS_MULTIPLESEL, {"a", "b"});
+    Send(list, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+    EXPECT_EQ(InsertMany(list, c.where, c.count, c.texts), c.answer) << c.name;
+    EXPECT_EQ(Texts(list), c.expected) << c.name;
+    EXPECT_EQ(Selection(list), c.selection) << c.name;
+    WinDestroyWindow(list);
+  }
+  EXPECT_EQ(Send(Make(0), LM_INSERTMULTITEMS, nullptr, MPFROMP(run)), 0) << "no LBOXINFO";
+}
+
+TEST_F(ListBox, VisitItemsHandsOverTextsAndSelectionInOneMessage) {
+  const HWND list = Make(LS_MULTIPLESEL, {"alpha", "", "charlie", "delta"});
+  Send(list, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+  Send(list, LM_SELECTITEM, MPFROMLONG(3), MPFROMLONG(TRUE));
+  struct Seen {
+    std::vector<std::string> lines;
+    LONG stopAfter = 100;
+  };
+  const PFNLBVISIT record = [](PVOID user, LONG index, PCSZ text, ULONG n, BOOL selected) -> BOOL {
+    auto& seen = *static_cast<Seen*>(user);
+    EXPECT_EQ(std::strlen(text), n);
+    seen.lines.push_back(std::to_string(index) + (selected ? "*" : " ") + text);
+    return LONG(seen.lines.size()) < seen.stopAfter;
+  };
+  Seen all, selected, first2;
+  first2.stopAfter = 2;
+  LBVISIT visitAll{record, &all, 0}, visitSelected{record, &selected, LBV_SELECTED},
+      visitTwo{record, &first2, 0}, count{nullptr, nullptr, LBV_SELECTED};
+  EXPECT_EQ(Send(list, LM_VISITITEMS, MPFROMP(&visitAll)), 4);
+  EXPECT_EQ(all.lines, (std::vector<std::string>{"0 alpha", "1*", "2 charlie", "3*delta"}));
+  EXPECT_EQ(Send(list, LM_VISITITEMS, MPFROMP(&visitSelected)), 2);
+  EXPECT_EQ(selected.lines, (std::vector<std::string>{"1*", "3*delta"}));
+  EXPECT_EQ(Send(list, LM_VISITITEMS, MPFROMP(&visitTwo)), 2) << "FALSE ends the visit";
+  EXPECT_EQ(first2.lines.size(), 2u);
+  EXPECT_EQ(Send(list, LM_VISITITEMS, MPFROMP(&count)), 2) << "no function: a count";
+  EXPECT_EQ(Send(list, LM_VISITITEMS, nullptr), 0);
+}
+
 TEST_F(ListBox, TextsHandlesAndTheirErrors) {
   const HWND list = Make(0, {"first", "second item"});
   EXPECT_EQ(Send(list, LM_QUERYITEMTEXTLENGTH, MPFROMLONG(1)), 11);
