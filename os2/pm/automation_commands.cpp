@@ -115,9 +115,8 @@ AutomationAnswer Wait(const std::vector<std::string>& args, const std::atomic<bo
   HWND found =
       WaitForWindow(frame, id, OptionText(*a, "--class"), OptionText(*a, "--text"), ms, stop);
   if (found == NULLHANDLE) return Failed("time-out: no showing window matches");
-  for (const Os2WindowInfo& w : Os2TestWindows()) {
-    if (w.hwnd == found) return {kAutomationDone, WindowInfoJson(w) + "\n"};
-  }
+  Os2WindowInfo info{};
+  if (Os2TestWindow(found, info)) return {kAutomationDone, WindowInfoJson(info) + "\n"};
   return Failed("the window went away");
 }
 

@@ -108,9 +108,9 @@ LONG SendLong(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2 = nullptr) {
   return static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, msg, mp1, mp2)));
 }
 
-// Every item's text and the selection; indexes of 32 bits (pmlist.h), so a list of any
-// length is read whole.
-void QueryItems(Os2WindowInfo& info) {
+// Every item's text and the selection, one message an item; indexes of 32 bits
+// (pmlist.h), so a list of any length is read whole.
+void QueryItemsOneByOne(Os2WindowInfo& info) {
   LONG count = SendLong(info.hwnd, LM_QUERYITEMCOUNT, nullptr);
   if (count < 0) count = 0;
   for (LONG i = 0; i < count; ++i) {
@@ -132,6 +132,22 @@ void QueryItems(Os2WindowInfo& info) {
   }
 }
 
+// The items and the selection in one LM_VISITITEMS, so a long list costs one message; a
+// list whose class answers the item messages itself but not that one is read item by item.
+void QueryItems(Os2WindowInfo& info) {
+  LBVISIT visit{[](PVOID user, LONG index, PCSZ text, ULONG n, BOOL selected) -> BOOL {
+                  auto& into = *static_cast<Os2WindowInfo*>(user);
+                  into.items.emplace_back(text, n);
+                  if (selected) into.selected.push_back(index);
+                  return TRUE;
+                },
+                &info, 0};
+  if (SendLong(info.hwnd, LM_VISITITEMS, MPFROMP(&visit)) > 0) return;
+  info.items.clear();
+  info.selected.clear();
+  QueryItemsOneByOne(info);
+}
+
 // The items of a menu window as the list shows them; separators are left out.
 void QueryMenuItems(Os2WindowInfo& info) {
   info.isMenu = true;
@@ -144,8 +160,8 @@ void QueryMenuItems(Os2WindowInfo& info) {
 }
 
 // The window list with the class key of each window, texts and states filled in by
-// asking the windows (outside the lock); with items, the items of lists and menus too.
-std::vector<Entry> Snapshot(bool items = true) {
+// asking the windows (outside the lock); the list items only withItems.
+std::vector<Entry> Snapshot(bool withItems) {
   std::vector<Entry> entries;
   {
     std::lock_guard<std::mutex> lock(K().mutex);
@@ -156,8 +172,7 @@ std::vector<Entry> Snapshot(bool items = true) {
     Os2WindowInfo& info = e.info;
     info.text = QueryText(info.hwnd);
     info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
-    if (!items) continue;
-    if (info.hasItems) QueryItems(info);
+    if (info.hasItems && withItems) QueryItems(info);
     if (info.className == "WC_MENU") QueryMenuItems(info);
     if (IsButton(info.hwnd, info.className)) {
       info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
@@ -245,7 +260,7 @@ bool PressKey(const KeyStroke& k) {
 }  // namespace
 
 bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item) {
-  for (Entry& e : Snapshot()) {
+  for (Entry& e : Snapshot(false)) {
     if (!e.info.isMenu || !e.info.visible) continue;
     for (const Os2MenuItemInfo& candidate : e.info.menuItems) {
       if (candidate.id != itemId) continue;
@@ -275,8 +290,18 @@ using namespace os2pm;
 
 std::vector<Os2WindowInfo> Os2TestWindows() {
   std::vector<Os2WindowInfo> out;
-  for (Entry& e : Snapshot()) out.push_back(std::move(e.info));
+  for (Entry& e : Snapshot(true)) out.push_back(std::move(e.info));
   return out;
+}
+
+bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
+  for (Entry& e : Snapshot(false)) {
+    if (e.info.hwnd != hwnd) continue;
+    info = std::move(e.info);
+    if (info.hasItems) QueryItems(info);
+    return true;
+  }
+  return false;
 }
 
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {

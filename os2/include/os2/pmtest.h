@@ -38,6 +38,8 @@ struct Os2WindowInfo {
 
 // Every window below the desktop, in tree order (parents before children).
 std::vector<Os2WindowInfo> Os2TestWindows();
+// The one window of the list above with its items; false when it is not there.
+bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info);
 // One JSON object per window and line, as "pmctl windows" prints them.
 std::string Os2TestWindowsJson();
 
