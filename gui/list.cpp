@@ -20,6 +20,15 @@ LONG GuiListInsert(const GuiWindowRef& list, LONG index, const GuiString& text) 
   return Send(list, LM_INSERTITEM, MPFROMLONG(index), MPFROMP(text.text()));
 }
 
+LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<GuiString>& texts) {
+  if (texts.empty()) return 0;
+  std::vector<PCSZ> pointers;
+  pointers.reserve(texts.size());
+  for (const GuiString& text : texts) pointers.push_back(text.text());
+  LBOXINFO info{index, ULONG(pointers.size()), 0, 0};
+  return Send(list, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(pointers.data()));
+}
+
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept {
   return Send(list, LM_DELETEITEM, MPFROMLONG(index), MPVOID);
 }
@@ -30,6 +39,32 @@ LONG GuiListSelect(const GuiWindowRef& list, LONG index, USHORT select) noexcept
 
 LONG GuiListNextSelected(const GuiWindowRef& list, LONG after) noexcept {
   return Send(list, LM_QUERYSELECTION, MPFROMLONG(after), MPVOID);
+}
+
+LONG GuiListVisit(const GuiWindowRef& list, bool selectedOnly,
+                  const std::function<bool(LONG, std::string_view, bool)>& fn) {
+  const PFNLBVISIT call = [](PVOID user, LONG index, PCSZ text, ULONG n, BOOL selected) -> BOOL {
+    const auto& f = *static_cast<const std::function<bool(LONG, std::string_view, bool)>*>(user);
+    return f(index, std::string_view(text, n), selected != FALSE) ? TRUE : FALSE;
+  };
+  LBVISIT visit{call, const_cast<void*>(static_cast<const void*>(&fn)),
+                ULONG(selectedOnly ? LBV_SELECTED : 0)};
+  return Send(list, LM_VISITITEMS, MPFROMP(&visit), MPVOID);
+}
+
+LONG GuiListSelectedCount(const GuiWindowRef& list) noexcept {
+  LBVISIT visit{nullptr, nullptr, LBV_SELECTED};
+  return Send(list, LM_VISITITEMS, MPFROMP(&visit), MPVOID);
+}
+
+std::vector<GuiString> GuiListTexts(const GuiWindowRef& list) {
+  std::vector<GuiString> texts;
+  GuiListVisit(list, false, [&](LONG, std::string_view text, bool) {
+    texts.push_back(text.empty() ? GuiString()
+                                 : GuiStringFromBuffer(text.data(), LONG(text.size())));
+    return true;
+  });
+  return texts;
 }
 
 GuiString GuiListItemText(const GuiWindowRef& list, LONG index) {

@@ -187,7 +187,7 @@ bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrde
 
 bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
                        bool ascending, LONG dateOrder, std::vector<GuiString>& newLines) {
-  if (shownLines.size() < 2 || SearchWindowActive()) return false;
+  if ((SavedLinesValid == 0 && shownLines.size() < 2) || SearchWindowActive()) return false;
   TracedRoutine routine("MainSort");
   if (SavedLinesValid == 0) KeepShownLines(shownLines);
   newLines.clear();

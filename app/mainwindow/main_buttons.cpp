@@ -67,14 +67,6 @@ constexpr Command SelectAll{MenuSelectAll, IDC_MAIN_ALL};
 constexpr Command SelectNone{MenuSelectNone, IDC_MAIN_NONE};
 constexpr Command DeleteSelected{MenuDelete, IDC_MAIN_DELETE};
 
-LONG CountSelected(const GuiWindowRef& list) {
-  LONG n = 0;
-  for (LONG index = GuiListNextSelected(list, LIT_FIRST); index >= 0;
-       index = GuiListNextSelected(list, index))
-    ++n;
-  return n;
-}
-
 void ApplyMainButtons() {
   const bool archive = !CurrentArchive.isNothing() && CurrentArchive.text()[0] != '\0';
   Enable({{MenuFileDelete, NoButton}, {MenuRepository, NoButton}}, archive);
@@ -90,7 +82,7 @@ void ApplyMainButtons() {
          selected);
   if (selected) Enable({MenuView, NoButton}, true);
 
-  const LONG n = CountSelected(list);
+  const LONG n = GuiListSelectedCount(list);
   if (n > 0 && n == count) Enable(SelectAll, false);
   Enable(SelectNone, n > 0);
   if (count > 0 && n != count) Enable(SelectAll, true);

@@ -37,9 +37,12 @@ void ShowSorted() {
   ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " " + WLS(kSortedText));
 }
 
+// The list emptied and refilled in two messages, painted once when both are done.
 void Fill(const GuiWindowRef& list, const std::vector<GuiString>& lines) {
+  WinEnableWindowUpdate(list.window, FALSE);
   GuiListClear(list);
-  for (const GuiString& line : lines) GuiListInsert(list, LIT_END, line);
+  GuiListInsertMany(list, LIT_END, lines);
+  WinEnableWindowUpdate(list.window, TRUE);
 }
 
 }  // namespace
@@ -67,9 +70,9 @@ void MainSort() {
                           checked(MenuSortDateNamePath), checked(MenuSortExtNameDatePath));
   const bool ascending = checked(MenuSortAscending);
 
+  // The lines as shown are read (in one message) only when no sort has kept them yet.
   std::vector<GuiString> shown;
-  shown.reserve(static_cast<size_t>(count));
-  for (LONG i = 0; i < count; ++i) shown.push_back(GuiListItemText(list, i));
+  if (SavedLinesValid == 0) shown = GuiListTexts(list);
   Fill(list, {WLS(kPlaceholderText)});
 
   std::vector<GuiString> sorted;

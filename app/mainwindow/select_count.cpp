@@ -1,12 +1,14 @@
 // The selection counter: a thread that counts the selected lines of the main list and the
 // sizes they stand for, shows both under the list and in status field 2, and waits for the
 // next change of the selection.
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "../resources/dialogs/main_window_ids.h"
@@ -48,34 +50,9 @@ void ShowCount(const GuiString& staticText, const GuiString& fieldText) {
   MainSetStatusFieldText(IDC_MAIN_STATUS_SELECTION, fieldText);
 }
 
-enum class CountEnd { Done, Restart, Stop };
-
-// Counts the selected lines of ListZipM; leaves off early when asked to stop or restart.
-CountEnd CountSelection(std::uint64_t& n, std::uint64_t& total) {
-  GuiWindowRef list;
-  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
-  n = 0;
-  total = 0;
-  for (LONG index = GuiGetPropertyLong(list, GUIPROP_LISTSELECTION); index >= 0;
-       index = GuiListNextSelected(list, index)) {
-    if (StopAsked()) return CountEnd::Stop;
-    if (RestartAsked()) return CountEnd::Restart;
-    const std::uint64_t size = MainListLineSize(GuiListItemText(list, index));
-    total = size > std::numeric_limits<std::uint64_t>::max() - total
-                ? std::numeric_limits<std::uint64_t>::max()
-                : total + size;
-    ++n;
-  }
-  if (StopAsked()) return CountEnd::Stop;
-  return RestartAsked() ? CountEnd::Restart : CountEnd::Done;
-}
-
-}  // namespace
-
-std::uint64_t MainListLineSize(const GuiString& line) {
-  if (line.isNothing()) return 0;
-  const char* text = line.text();
-  const size_t width = strnlen(text, 10);
+// MainListLineSize of a line's text (it holds no NUL).
+std::uint64_t LineSize(std::string_view text) {
+  const size_t width = std::min<size_t>(text.size(), 10);
   size_t i = 0;
   while (i < width && text[i] == ' ') ++i;
   constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
@@ -86,16 +63,48 @@ std::uint64_t MainListLineSize(const GuiString& line) {
   }
   // A size too wide for the column is shown scaled by 1024 per unit letter.
   const char* units = "KMGTP";
-  const char* unit = i < width && text[i] != '\0' ? std::strchr(units, text[i]) : nullptr;
+  const char* unit = i < width ? std::strchr(units, text[i]) : nullptr;
   if (unit != nullptr) {
     {
       std::lock_guard lock(ScaledSizesLock);
-      if (const auto found = ScaledSizes.find(text); found != ScaledSizes.end())
+      if (const auto found = ScaledSizes.find(std::string(text)); found != ScaledSizes.end())
         return found->second;
     }
     for (const char* u = units; u <= unit; ++u) value = value > most / 1024 ? most : value * 1024;
   }
   return value;
+}
+
+enum class CountEnd { Done, Restart, Stop };
+
+// Counts the selected lines of ListZipM in one pass of the list on its own thread; leaves
+// off early when asked to stop or restart.
+CountEnd CountSelection(std::uint64_t& n, std::uint64_t& total) {
+  GuiWindowRef list;
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
+  n = 0;
+  total = 0;
+  CountEnd end = CountEnd::Done;
+  GuiListVisit(list, true, [&](LONG, std::string_view line, bool) {
+    if (StopAsked()) end = CountEnd::Stop;
+    else if (RestartAsked()) end = CountEnd::Restart;
+    if (end != CountEnd::Done) return false;
+    const std::uint64_t size = LineSize(line);
+    total = size > std::numeric_limits<std::uint64_t>::max() - total
+                ? std::numeric_limits<std::uint64_t>::max()
+                : total + size;
+    ++n;
+    return true;
+  });
+  if (end != CountEnd::Done) return end;
+  if (StopAsked()) return CountEnd::Stop;
+  return RestartAsked() ? CountEnd::Restart : CountEnd::Done;
+}
+
+}  // namespace
+
+std::uint64_t MainListLineSize(const GuiString& line) {
+  return line.isNothing() ? 0 : LineSize(line.text());
 }
 
 void MainListRememberSizes(const std::vector<GuiString>& lines,

@@ -9,6 +9,10 @@
 #pragma once
 #include "os2.h"
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "gui/string.h"
 #include "gui/window_ref.h"
 
@@ -23,6 +27,9 @@ LONG GuiListClear(const GuiWindowRef& list) noexcept;
 // sort) with the text (null for Nothing, which the list takes as ""): the index of the new item,
 // negative on failure.
 LONG GuiListInsert(const GuiWindowRef& list, LONG index, const GuiString& text) noexcept;
+// LM_INSERTMULTITEMS at index (as GuiListInsert) with the texts in their order, in one
+// message: the number of items inserted.
+LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<GuiString>& texts);
 // LM_DELETEITEM: the number of items left, LIT_ERROR for an index that does not exist.
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept;
 // LM_SELECTITEM with select 1 (select) or 0 (deselect): TRUE on success.
@@ -30,6 +37,15 @@ LONG GuiListSelect(const GuiWindowRef& list, LONG index, USHORT select) noexcept
 // LM_QUERYSELECTION: the next selected index after the given one (LIT_FIRST for the
 // first), LIT_NONE when there is none.
 LONG GuiListNextSelected(const GuiWindowRef& list, LONG after) noexcept;
+// One LM_VISITITEMS: fn(index, text, selected) for each item in index order (selectedOnly:
+// each selected item) until it answers false, run on the list's thread; fn must not send
+// to the window system. Answers the number of items visited.
+LONG GuiListVisit(const GuiWindowRef& list, bool selectedOnly,
+                  const std::function<bool(LONG, std::string_view, bool)>& fn);
+// The number of selected items, in one message.
+LONG GuiListSelectedCount(const GuiWindowRef& list) noexcept;
+// The texts of every item in one message (Nothing for ""), in index order.
+std::vector<GuiString> GuiListTexts(const GuiWindowRef& list);
 // The item's text; Nothing when it is "" or the index does not exist.
 GuiString GuiListItemText(const GuiWindowRef& list, LONG index);
 

@@ -44,10 +44,10 @@ GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder ord
                          LONG indexWidth = SortKeyIndexWidth);
 
 // The main list's lines after a sort: the lines currently shown go into SavedLines unless
-// SavedLinesValid is set; then the kept lines come back in the order (None: as the archiver
-// listed them), ascending or reversed. False, and nothing changed, when the list has fewer
-// than 2 lines or the search window is the active frame (it keeps its results in
-// SavedLines). The date order is the user's (UserDateOrder).
+// SavedLinesValid is set (the shown lines are then not read); then the kept lines come back
+// in the order (None: as the archiver listed them), ascending or reversed. False, and
+// nothing changed, when the shown lines to keep are fewer than 2 or the search window is
+// the active frame (it keeps its results in SavedLines). The date order is the user's (UserDateOrder).
 bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
                        bool ascending, std::vector<GuiString>& newLines);
 // The same with an explicit date order.
