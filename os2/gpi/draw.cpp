@@ -1,5 +1,7 @@
 // Strokes and fills with the PS's attributes, and the collecting of figures into areas
 // and paths.
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "ps.h"
@@ -42,6 +44,7 @@ class Stroker {
 
   void Segment(POINTL a, POINTL b, bool skipFirst, bool skipLast = false) {
     const Attributes& at = ps_.attrs;
+    if ((a.x == b.x || a.y == b.y) && SolidOverpaint()) return Straight(a, b, skipFirst, skipLast);
     int64_t base = ps_.lineStep - (skipFirst ? 1 : 0);
     int64_t count = ForEachLinePel(a, b, pels_.Limits(), skipFirst, [&](LONG x, LONG y, int64_t i) {
       if (at.lineType == LINETYPE_INVISIBLE) return;
@@ -57,6 +60,31 @@ class Stroker {
   }
 
  private:
+  bool SolidOverpaint() const {
+    const Attributes& at = ps_.attrs;
+    return (at.lineType == LINETYPE_DEFAULT || at.lineType == LINETYPE_SOLID) &&
+           (at.mix == FM_OVERPAINT || at.mix == FM_DEFAULT);
+  }
+  // A solid horizontal or vertical line is one rectangle of pels, filled row by row.
+  void Straight(POINTL a, POINTL b, bool skipFirst, bool skipLast) {
+    const int64_t n = std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
+    const int64_t first = skipFirst ? 1 : 0, last = skipLast ? n - 1 : n;
+    if (first <= last) {
+      const bool vertical = a.x == b.x;
+      const int64_t from = vertical ? a.y : a.x;
+      const int64_t step = (vertical ? b.y - a.y : b.x - a.x) < 0 ? -1 : 1;
+      const int64_t p = from + step * first, q = from + step * last;
+      const int64_t low = std::clamp<int64_t>(std::min(p, q), INT32_MIN, INT32_MAX - 1);
+      const int64_t high = std::clamp<int64_t>(std::max(p, q) + 1, INT32_MIN, INT32_MAX);
+      const RECTL r = vertical ? RECTL{a.x, LONG(low), LONG(int64_t(a.x) + 1), LONG(high)}
+                               : RECTL{LONG(low), a.y, LONG(high), LONG(int64_t(a.y) + 1)};
+      pels_.FillRect(r, fore_);
+    }
+    const int64_t count = skipFirst ? n : n + 1;
+    const int64_t steps = ps_.lineStep + count;
+    ps_.lineStep = LONG(steps > kLineTypeCycle ? (steps - 1) % kLineTypeCycle + 1 : steps);
+  }
+
   PresentationSpace& ps_;
   PelAccess pels_;
   uint32_t fore_, back_;
