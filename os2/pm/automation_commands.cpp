@@ -85,6 +85,22 @@ const char* OptionText(const Arguments& a, const char* name) {
   return it == a.options.end() ? nullptr : it->second.c_str();
 }
 
+// The --timeout in milliseconds (kDefaultWaitSeconds without one); false for a bad one.
+bool TimeoutOption(const Arguments& a, ULONG& ms, std::string& error) {
+  double seconds = kDefaultWaitSeconds;
+  if (const char* t = OptionText(a, "--timeout")) {
+    char* end = nullptr;
+    seconds = std::strtod(t, &end);
+    if (*t == '\0' || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > kLongestWaitSeconds) {
+      error = std::string("bad time-out: ") + t;
+      return false;
+    }
+  }
+  ms = static_cast<ULONG>(std::llround(seconds * 1000));
+  return true;
+}
+
 AutomationAnswer Windows(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage("usage: windows");
   return {kAutomationDone, Os2TestWindowsJson()};
@@ -102,16 +118,8 @@ AutomationAnswer Wait(const std::vector<std::string>& args, const std::atomic<bo
   if (!NumberOption(*a, "--frame", frame, error) || !NumberOption(*a, "--id", id, error)) {
     return Usage(error);
   }
-  double seconds = kDefaultWaitSeconds;
-  if (const char* t = OptionText(*a, "--timeout")) {
-    char* end = nullptr;
-    seconds = std::strtod(t, &end);
-    if (*t == '\0' || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
-        seconds > kLongestWaitSeconds) {
-      return Usage(std::string("bad time-out: ") + t);
-    }
-  }
-  const auto ms = static_cast<ULONG>(std::llround(seconds * 1000));
+  ULONG ms = 0;
+  if (!TimeoutOption(*a, ms, error)) return Usage(error);
   HWND found =
       WaitForWindow(frame, id, OptionText(*a, "--class"), OptionText(*a, "--text"), ms, stop);
   if (found == NULLHANDLE) return Failed("time-out: no showing window matches");
@@ -223,6 +231,19 @@ AutomationAnswer Key(const std::vector<std::string>& args) {
   return {};
 }
 
+// Waits until every queue has handled its input and painted what it has to.
+AutomationAnswer Idle(const std::vector<std::string>& args) {
+  std::string error;
+  auto a = Split(args, 1, {"--timeout"}, error);
+  if (!a) return Usage(error);
+  if (!a->positional.empty()) return Usage("usage: idle [--timeout SECONDS]");
+  ULONG ms = 0;
+  if (!TimeoutOption(*a, ms, error)) return Usage(error);
+  if (!Os2TestIdle(ms))
+    return Failed("time-out: the program is still busy");
+  return {};
+}
+
 AutomationAnswer Screenshot(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[1].empty()) return Usage("usage: screenshot FILE.png");
   if (!Os2TestScreenshot(args[1].c_str())) return Failed("cannot write " + args[1]);
@@ -243,6 +264,7 @@ AutomationAnswer RunAutomationCommand(const std::vector<std::string>& args,
   if (command == "key") return Key(args);
   if (command == "select") return Select(args);
   if (command == "screenshot") return Screenshot(args);
+  if (command == "idle") return Idle(args);
   return Usage("unknown command: " + command);
 }
 

@@ -34,6 +34,8 @@ const char kUsage[] =
     "  key KEY                          press a key (Enter, Esc, Tab, F1, Alt+X ...)\n"
     "  select ID INDEX... [--frame ID]  select list items\n"
     "  screenshot FILE.png              write the screen as a PNG file\n"
+    "  idle [--timeout SECONDS]         wait until the program has handled its input\n"
+    "                                   and painted\n"
     "The socket is PM_AUTOMATION unless --socket names one. Exit codes: 0 done, 1 not\n"
     "done (time-out, no such window), 2 bad request, 3 no program answers.\n";
 
