@@ -71,7 +71,7 @@ void BM_Insert100000(benchmark::State& state) {
   }
   WinDestroyWindow(list);
 }
-BENCHMARK(BM_Insert100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert100000)->Name("InnerRoutine/ListBoxInsert100000")->Unit(benchmark::kMillisecond);
 
 // One full repaint of the list scrolled to its middle.
 void BM_PaintScrolled(benchmark::State& state) {
@@ -87,7 +87,7 @@ void BM_PaintScrolled(benchmark::State& state) {
   }
   WinDestroyWindow(list);
 }
-BENCHMARK(BM_PaintScrolled)->Arg(100)->Arg(kMany)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintScrolled)->Name("InnerRoutine/ListBoxPaintScrolled")->Arg(100)->Arg(kMany)->Unit(benchmark::kMicrosecond);
 
 // The selection walk of a list whose 100,000 items are all selected.
 void BM_QuerySelection100000(benchmark::State& state) {
@@ -105,7 +105,7 @@ void BM_QuerySelection100000(benchmark::State& state) {
   }
   WinDestroyWindow(list);
 }
-BENCHMARK(BM_QuerySelection100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuerySelection100000)->Name("InnerRoutine/ListBoxQuerySelection100000")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Archive listing speed against the bare archiver. Archives of 1,000, 10,000 and 50,000
-// small members are made once by the real Zip; each "Open" iteration then times, one after
+// Archive listing speed of the inner routines (no window, no automation) against the bare
+// archiver; program_road_bench times the same on the program's real road. Archives of
+// 1,000, 10,000 and 50,000 small members are made once by the real Zip; each "Open" iteration then times, one after
 // the other, the bare `unzip -lqq` read to its end by a child process of our own (the
 // reference) and the program's own road: "Open/listing" is the listing run through RunProg
 // into the listing file and the listing turned into main-list lines, "Open/with_comment_run"
@@ -259,8 +260,8 @@ void RegisterBenchmarks() {
     Road road;
     bool commentRun;
   };
-  const Listed roads[] = {{"Open/listing", OpenAndList, false},
-                          {"Open/with_comment_run", FullOpenAndList, true}};
+  const Listed roads[] = {{"InnerRoutine/Open/listing", OpenAndList, false},
+                          {"InnerRoutine/Open/with_comment_run", FullOpenAndList, true}};
   for (const auto& [name, road, commentRun] : roads) {
     benchmark::RegisterBenchmark(name, BM_Open, road, std::string(name), commentRun)
         ->Arg(1000)
@@ -273,7 +274,7 @@ void RegisterBenchmarks() {
   for (const auto order : {ListingSortOrder::NameDatePath, ListingSortOrder::PathNameDate,
                            ListingSortOrder::DateNamePath, ListingSortOrder::ExtNameDatePath,
                            ListingSortOrder::None}) {
-    const std::string name = std::string("Sort50000/") + SortOrderText(order);
+    const std::string name = std::string("InnerRoutine/Sort50000/") + SortOrderText(order);
     benchmark::RegisterBenchmark(name.c_str(), BM_Sort, order, name)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -286,16 +287,16 @@ void PrintSummary() {
       "\nMedians (aims: opening <= %.1fx the bare unzip -lqq, sorting 50,000 lines <= %.1f s)\n",
       kOpenAim, kSortAimSeconds);
   for (const auto& [name, f] : summary) {
-    if (name.rfind("Open", 0) == 0) {
+    if (name.rfind("InnerRoutine/Open", 0) == 0) {
       const double ratio = f.ours / f.reference;
-      std::printf("  %-28s ours %9.2f ms  bare unzip %9.2f ms  ratio %5.2f  %s", name.c_str(),
+      std::printf("  %-40s ours %9.2f ms  bare unzip %9.2f ms  ratio %5.2f  %s", name.c_str(),
                   1000 * f.ours, 1000 * f.reference, ratio, ratio <= kOpenAim ? "within" : "ABOVE");
       if (f.commentRun > 0)
         std::printf("  (bare -z %.2f ms: floor %.2f)", 1000 * f.commentRun,
                     (f.commentRun + f.reference) / f.reference);
       std::printf("\n");
     } else {
-      std::printf("  %-28s %9.3f s  %s\n", name.c_str(), f.ours,
+      std::printf("  %-40s %9.3f s  %s\n", name.c_str(), f.ours,
                   f.ours <= kSortAimSeconds ? "within" : "ABOVE");
     }
   }
