@@ -83,21 +83,19 @@ void KeepShownLines(const std::vector<GuiString>& shownLines) {
   std::copy(shownLines.begin(), shownLines.end(), SavedLines.begin());
 }
 
-// Puts SortList[0] to SortList[count - 1] in ascending order of their upper-cased text, as
-// QuickSortList orders them, and answers the slots they came from (their lines' indexes).
-// Every key ends in its own index, so no two upper-cased keys are equal and the order is
-// the only one there is. Each key is upper-cased once rather than at every comparison,
-// which is what makes a list of 50,000 lines quick to sort.
+// Answers the slots of SortList[0] to SortList[count - 1] (their lines' indexes) in
+// ascending order of the keys' upper-cased text, as QuickSortList orders them. Every key
+// ends in its own index, so no two upper-cased keys are equal and the order is the only
+// one there is. Each key is upper-cased once, in place, rather than at every comparison,
+// which is what makes a list of 50,000 lines quick to sort; the keys are released after,
+// so a long list's keys do not stay in memory beside its lines.
 std::vector<LONG> KeyOrder(LONG count) {
-  std::vector<GuiString> upper(static_cast<size_t>(count));
-  for (LONG i = 0; i < count; ++i) upper[i] = GuiUCase(SortList[i]);
+  for (LONG i = 0; i < count; ++i) SortList[i] = GuiUCase(SortList[i]);
   std::vector<LONG> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
-            [&](LONG a, LONG b) { return GuiStringLess(upper[a], upper[b]) != 0; });
-  std::vector<GuiString> keys(static_cast<size_t>(count));
-  for (LONG n = 0; n < count; ++n) keys[n] = std::move(SortList[order[n]]);
-  std::move(keys.begin(), keys.end(), SortList.begin());
+            [&](LONG a, LONG b) { return GuiStringLess(SortList[a], SortList[b]) != 0; });
+  for (LONG i = 0; i < count; ++i) SortList[i] = GuiString();
   return order;
 }
 
