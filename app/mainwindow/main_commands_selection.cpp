@@ -60,8 +60,8 @@ void MainSelectAll() {
   LogCall();
   const MainControl list = MainList();
   SelectionBatch batch;
-  for (LONG index = 0; index < GuiGetPropertyLong(list, GUIPROP_LISTCOUNT); ++index)
-    GuiListSelect(list, index, 1);
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  for (LONG index = 0; index < count; ++index) GuiListSelect(list, index, 1);
 }
 
 void MainSelectNone() {
