@@ -165,3 +165,11 @@ void MainFileDelete() {
   }
   SetMainButtons();
 }
+
+void MainArchiveGone() {
+  CurrentArchive = "";
+  ClearMainWindow();
+  EnableMainButton(CommentsButtonId, false);
+  SetFrameTitle(MainFrame, "");
+  SetMainButtons();
+}

@@ -13,7 +13,9 @@
 #include "extract/view.h"
 #include "gui/dir.h"
 #include "gui/thread.h"
+#include "inspect/search_window.h"
 #include "mainwindow/main_menu.h"
+#include "archiver/sort_listing.h"
 #include "app/window_placement.h"
 #include "gui/list.h"
 #include "gui/properties.h"
@@ -54,6 +56,14 @@ void MainAdd() {
 void MainSearch() {
   CurrentProcedure = "MainSearch";
   LogCall();
+  EnableMainButton(SearchButtonId, false);
+  EnableMenuItem(MainPopupMenu, MenuSearch, 0);
+  EnableMenuItem(MainPopupMenu, MenuSort, 0);
+  RunSearchFrame();
+  EnableMainButton(SearchButtonId, true);
+  SetMainButtons();
+  EnableMenuItem(MainPopupMenu, MenuSearch, 1);
+  SavedLinesValid = 0;
 }
 
 void MainViewSelected() {

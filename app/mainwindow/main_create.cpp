@@ -211,16 +211,15 @@ void SetOptionControls() {
   if (s.OptSaveColorsFonts != 0) MainFrameSaveSettingsCheckClick();
 }
 
-// The commands that need no archive: opening one, the settings and the product
-// information. The search window is not part of the program yet, so the Search button,
-// which the template enables, is disabled.
+// The commands that need no archive: opening one, searching for them, the settings and
+// the product information.
 void EnableArchiveFreeCommands() {
   GuiWindowRef open, search;
   GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");
   GuiSetProperty(open, GUIPROP_ENABLED, 1);
   EnableMenuItem(MainPopupMenu, MenuOpen, 1);
   GuiControlFromId(MainFrame, search, IDC_MAIN_SEARCH, "Push Button");
-  GuiSetProperty(search, GUIPROP_ENABLED, 0);
+  GuiSetProperty(search, GUIPROP_ENABLED, 1);
   GuiWindowRef settings;
   GuiControlFromId(MainFrame, settings, IDC_MAIN_SETTINGS, "Push Button");
   GuiSetProperty(settings, GUIPROP_ENABLED, 1);

@@ -86,7 +86,7 @@ constexpr MenuItemEntry PopupItems[] = {
 
 // The commands that need windows this program does not have yet.
 constexpr USHORT UnbuiltCommands[] = {
-    MenuSearch, MenuPrint,
+    MenuPrint,
 };
 
 HWND NewMenu(USHORT windowId) {

@@ -198,10 +198,9 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   }
   Popup({});
   auto items = MenuItems(2025);
-  for (int id : {2062, 2057})
-    EXPECT_EQ(items[id]["enabled"], "false") << id;
+  for (int id : {2062}) EXPECT_EQ(items[id]["enabled"], "false") << id;
   // With a line selected the View submenu opens.
-  for (int id : {2050, 2059, 2058, 2051, 2056, 2063, 2064, 2082, 2083, 2070, 2080})
+  for (int id : {2050, 2057, 2059, 2058, 2051, 2056, 2063, 2064, 2082, 2083, 2070, 2080})
     EXPECT_EQ(items[id]["enabled"], "true") << id;
   Do({"key", "Esc"});
 }

@@ -1,6 +1,7 @@
 // The main window's dialog procedure on its real template: messages reaching their event
 // procedures (seen in the trace log), the nesting guard, the help line, minimize and
 // restore, the pop-up menu, activation, the hidden-buttons layout and the ways out.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -87,11 +88,16 @@ TEST_F(MainEventsTest, MessagesReachTheirEventProcedures) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       Pump();
     }
-    const std::string log = LogText();
-    if (row.entry != nullptr)
+    std::string log = LogText();
+    if (row.entry != nullptr) {
       EXPECT_NE(log.find(row.entry), std::string::npos) << log;
-    else
+    } else {
+      // The main window becomes active again when a window that an earlier row opened
+      // has closed; that is no event of this row.
+      for (size_t at; (at = log.find("MainFrame.Activate/")) != std::string::npos;)
+        log.erase(at, std::strlen("MainFrame.Activate/"));
       EXPECT_EQ(log.find("MainFrame."), std::string::npos) << log;
+    }
   }
   LogEnabled = 0;
 }

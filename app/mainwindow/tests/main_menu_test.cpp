@@ -312,7 +312,7 @@ TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
       {2051, kSeparator, 0, 0},
       {2051, MenuFileDelete, 4004, 0},
       {2025, MenuTessaly, 4006, D},
-      {2025, MenuSearch, 4007, D},
+      {2025, MenuSearch, 4007, 0},
       {2025, MenuFind, 4032, D},
       {2025, kSeparator, 0, 0},
       {2025, MenuUnZip, 4008, D},
@@ -406,7 +406,7 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
 
 TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
   const USHORT unbuilt[] = {
-      MenuSearch, MenuPrint};
+      MenuPrint};
   EnableAll();
   for (USHORT id : AllItemIds()) {
     const bool available =

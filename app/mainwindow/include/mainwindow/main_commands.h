@@ -29,6 +29,8 @@ void SaveTo();
 void ThdSaveTo();
 // Deletes the archive file itself after a question, and clears the window.
 void MainFileDelete();
+// The current archive's file is gone: no archive, the window emptied, the buttons set.
+void MainArchiveGone();
 
 // Switches the main list between extended and multiple selection, with the menu check
 // mark, box 3024 and OptExtendedListStyle.

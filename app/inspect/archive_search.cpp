@@ -1,0 +1,211 @@
+// The archive search's walk over a drive, its found lines and their sort keys.
+#include "inspect/archive_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <set>
+#include <utility>
+
+#include "archiver/listing.h"
+#include "gui/profile.h"
+
+namespace {
+
+constexpr size_t NameWidth = 12, PathWidth = 50, SizeWidth = 8;
+// Entries asked for per find call, and the buffer they go into.
+constexpr ULONG EntriesPerCall = 512;
+constexpr size_t FindBufferSize = 64 * 1024;
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool EndsWithZip(const char* name, size_t length) {
+  static constexpr char Suffix[] = ".ZIP";
+  if (length < 4) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (AsciiUpper(name[length - 4 + i]) != Suffix[i]) return false;
+  return true;
+}
+
+void AppendTwoDigits(std::string& out, unsigned value) {
+  out += char('0' + value / 10 % 10);
+  out += char('0' + value % 10);
+}
+
+// The size right-aligned in eight columns; scaled by 1024 while it has more digits.
+void AppendSize(std::string& out, std::uint64_t size) {
+  std::string digits = std::to_string(size);
+  static constexpr char Units[] = "KMGTP";
+  for (const char* unit = Units; digits.size() > SizeWidth && *unit != '\0'; ++unit) {
+    size /= 1024;
+    digits = std::to_string(size) + *unit;
+  }
+  out.append(SizeWidth - std::min(digits.size(), SizeWidth), ' ').append(digits);
+}
+
+// Padded with blanks or cut to the width.
+void AppendField(std::string& out, const std::string& text, size_t width) {
+  out.append(text, 0, width);
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// The directory ("D:\a\" of "D:\a\b.zip") and the name after it.
+std::pair<std::string, std::string> SplitFoundPath(const std::string& path) {
+  const size_t cut = path.find_last_of("\\");
+  if (cut == std::string::npos) return {"", path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+// The key's date field from the line: year with its century (the dates a file can have
+// run from 1980, so 80 to 99 are 19xx), month, day, and the time columns.
+std::string DateField(const std::string& line, const FoundDateFormat& format) {
+  std::string head = line.substr(0, 16);
+  head.resize(16, ' ');
+  std::string yy, mm, dd;
+  switch (format.order) {
+    case DateOrderMonthDayYear:
+      mm = head.substr(0, 2), dd = head.substr(3, 2), yy = head.substr(6, 2);
+      break;
+    case DateOrderDayMonthYear:
+      dd = head.substr(0, 2), mm = head.substr(3, 2), yy = head.substr(6, 2);
+      break;
+    default:
+      yy = head.substr(0, 2), mm = head.substr(3, 2), dd = head.substr(6, 2);
+      break;
+  }
+  const bool lastCentury = yy >= "80";
+  return (lastCentury ? "19" : "20") + yy + mm + dd + head.substr(10, 6);
+}
+
+}  // namespace
+
+FoundDateFormat CurrentFoundDateFormat() {
+  FoundDateFormat format;
+  format.order = UserDateOrder();
+  GuiString sDate;
+  GuiProfileReadList(HINI_USERPROFILE, "PM_National", "sDate", &sDate, 1);
+  format.separator = UserDateSeparator(sDate).text()[0];
+  return format;
+}
+
+std::string FoundLine(const FDATE& date, const FTIME& time, std::uint64_t size,
+                      const std::string& path, const FoundDateFormat& format) {
+  const unsigned year = (1980u + date.year) % 100u, month = date.month, day = date.day;
+  unsigned first = year, second = month, third = day;
+  if (format.order == DateOrderMonthDayYear) first = month, second = day, third = year;
+  if (format.order == DateOrderDayMonthYear) first = day, second = month, third = year;
+  std::string line;
+  line.reserve(FoundLinePathColumn + path.size());
+  AppendTwoDigits(line, first);
+  line += format.separator;
+  AppendTwoDigits(line, second);
+  line += format.separator;
+  AppendTwoDigits(line, third);
+  line += "  ";
+  line += time.hours >= 10 ? char('0' + time.hours / 10) : ' ';
+  line += char('0' + time.hours % 10);
+  line += ':';
+  AppendTwoDigits(line, time.minutes);
+  line += "   ";
+  AppendSize(line, size);
+  line += "  ";
+  line += path;
+  return line;
+}
+
+std::string FoundLineKey(const std::string& line, size_t index, size_t indexWidth,
+                         SearchKeyOrder order, const FoundDateFormat& format) {
+  const std::string path = line.size() > FoundLinePathColumn ? line.substr(FoundLinePathColumn) : "";
+  auto [directory, name] = SplitFoundPath(path);
+  if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+  if (directory.size() == 3 && directory[1] == ':') directory.pop_back();  // "D:" for a root
+  std::string nameField, pathField;
+  AppendField(nameField, name, NameWidth);
+  AppendField(pathField, directory, PathWidth);
+  const std::string dateField = DateField(line, format);
+  std::string key;
+  switch (order) {
+    case SearchKeyOrder::NameDatePath:
+      key = nameField + dateField + pathField;
+      break;
+    case SearchKeyOrder::PathNameDate:
+      key = pathField + nameField + dateField;
+      break;
+    case SearchKeyOrder::DateNamePath:
+      key = dateField + nameField + pathField;
+      break;
+  }
+  const std::string number = std::to_string(index);
+  key.append(indexWidth > number.size() ? indexWidth - number.size() : 0, ' ').append(number);
+  std::transform(key.begin(), key.end(), key.begin(), AsciiUpper);
+  return key;
+}
+
+std::vector<size_t> SortFoundLines(const std::vector<std::string>& lines, SearchKeyOrder order,
+                                   bool ascending, const FoundDateFormat& format,
+                                   const std::function<bool()>& stop) {
+  const size_t width = std::max<size_t>(4, std::to_string(lines.empty() ? 0 : lines.size() - 1).size());
+  std::vector<std::string> keys;
+  keys.reserve(lines.size());
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (stop()) return {};
+    keys.push_back(FoundLineKey(lines[n], n, width, order, format));
+  }
+  std::vector<size_t> indexes(lines.size());
+  for (size_t n = 0; n < indexes.size(); ++n) indexes[n] = n;
+  // The index ends every key, so no two keys are equal and the order is fully given.
+  std::sort(indexes.begin(), indexes.end(),
+            [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  if (!ascending) std::reverse(indexes.begin(), indexes.end());
+  return indexes;
+}
+
+bool SearchDriveForArchives(const std::string& root, const FoundDateFormat& format,
+                            const std::function<bool()>& stop, std::vector<std::string>& lines) {
+  std::deque<std::string> pending{root.empty() || root.back() == '\\' ? root : root + "\\"};
+  std::set<std::pair<ULONGLONG, ULONGLONG>> seen;
+  std::vector<unsigned char> buffer(FindBufferSize);
+  while (!pending.empty()) {
+    if (stop()) return false;
+    const std::string directory = std::move(pending.front());
+    pending.pop_front();
+    ULONGLONG volume = 0, file = 0;
+    if (Os2QueryFileIdentity(directory.c_str(), &volume, &file) != NO_ERROR ||
+        !seen.emplace(volume, file).second)
+      continue;
+    HDIR handle = HDIR_CREATE;
+    ULONG count = EntriesPerCall;
+    const std::string pattern = directory + "*";
+    APIRET rc = DosFindFirst(pattern.c_str(), &handle, FILE_DIRECTORY, buffer.data(),
+                             ULONG(buffer.size()), &count, FIL_STANDARDL);
+    const bool opened = rc == NO_ERROR;
+    while (rc == NO_ERROR) {
+      if (stop()) {
+        DosFindClose(handle);
+        return false;
+      }
+      const unsigned char* at = buffer.data();
+      for (ULONG i = 0; i < count; ++i) {
+        FILEFINDBUF3L entry;
+        std::memcpy(&entry, at, std::min(sizeof entry, size_t(buffer.data() + buffer.size() - at)));
+        const size_t length = entry.cchName;
+        const char* name = entry.achName;
+        if (entry.attrFile & FILE_DIRECTORY) {
+          const bool dots = (length == 1 && name[0] == '.') ||
+                            (length == 2 && name[0] == '.' && name[1] == '.');
+          if (!dots) pending.push_back(directory + std::string(name, length) + "\\");
+        } else if (EndsWithZip(name, length)) {
+          lines.push_back(FoundLine(entry.fdateLastWrite, entry.ftimeLastWrite,
+                                    std::uint64_t(entry.cbFile),
+                                    directory + std::string(name, length), format));
+        }
+        if (entry.oNextEntryOffset == 0) break;
+        at += entry.oNextEntryOffset;
+      }
+      count = EntriesPerCall;
+      rc = DosFindNext(handle, buffer.data(), ULONG(buffer.size()), &count);
+    }
+    if (opened) DosFindClose(handle);
+  }
+  return true;
+}

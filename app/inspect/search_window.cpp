@@ -1,0 +1,452 @@
+// SearchFrame and ThdZipList: the drives chosen in the window are walked for archives on
+// the worker thread, the found lines sorted by the chosen key, and the one chosen in the
+// list opened in the main window or deleted.
+#include "inspect/search_window.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "../resources/dialogs/search_window_ids.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/pipe_readers.h"
+#include "extract/progress_window.h"
+#include "extract/unzip_window.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "inspect/archive_search.h"
+#include "mainwindow/main_buttons.h"
+#include "mainwindow/main_commands.h"
+#include "mainwindow/main_events.h"
+#include "mainwindow/main_menu.h"
+
+namespace {
+
+constexpr LONG TitleText = 1408, HeadingText = 1409, FoundText = 1410, DrivesText = 1411;
+constexpr LONG SearchText = 1412, ResortText = 1413, OpenText = 1414, DeleteText = 1415;
+constexpr LONG AscendingText = 1417, SortByText = 1418;
+constexpr LONG NdpText = 1419, PndText = 1420, DnpText = 1421;
+constexpr LONG SearchingText = 1422, SortingText = 1423;
+constexpr LONG CancelText = 21, HelpText = 19, SaveSettingsText = 22;
+constexpr LONG DeleteQuestionText = 5071, DeleteQuestionCaption = 5072;
+constexpr LONG DeleteFailedText = 5073, DeleteFailedCaption = 5074;
+constexpr USHORT HelpPanel = 5010;
+constexpr USHORT CheckState = 15;
+constexpr const char* PlacementKey = "Search Window Settings";
+
+// What the thread works on, taken from the window when Search is pressed, and what it
+// leaves for the window's ThreadEnded.
+struct SearchJob {
+  std::vector<std::string> drives;  // "D:"
+  SearchKeyOrder order = SearchKeyOrder::NameDatePath;
+  bool ascending = true;
+  bool resortOnly = false;
+  FoundDateFormat format;
+};
+struct SearchOutcome {
+  std::vector<std::string> lines;  // as the walk found them
+  std::vector<size_t> shown;       // their indexes in the list's order
+  bool stopped = false;
+};
+SearchJob PendingSearch;
+SearchOutcome LastOutcome;
+std::vector<std::string> FoundLines;  // of the last finished search
+bool ResortRequested = false;
+bool ClosePending = false;
+
+bool Stopping() { return StopRequested == 1; }
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(SearchFrame, control, id, kind);
+}
+void Enable(LONG id, bool on) {
+  GuiWindowRef button;
+  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
+}
+bool Checked(LONG id) {
+  GuiWindowRef box;
+  return GuiGetProperty(Control(box, id, "Checkbox"), CheckState) != 0;
+}
+void SetChecked(LONG id, bool on) {
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+}
+GuiWindowRef FoundList() {
+  GuiWindowRef list;
+  Control(list, IDC_SEARCH_FOUND, "Listbox");
+  return list;
+}
+bool ThreadRuns() {
+  return ThdZipListHandle.record() != nullptr && GuiThreadAlive(ThdZipListHandle.record());
+}
+bool Minimized(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUIPROP_HEIGHT) < 100; }
+
+// The path of a found line: everything from its path column on.
+GuiString PathOfItem(const GuiString& item) {
+  if (item.isNothing() || GuiLen(item) <= LONG(FoundLinePathColumn)) return "";
+  return GuiMid(item, LONG(FoundLinePathColumn), GuiLen(item));
+}
+LONG SelectedItem() { return GuiGetPropertyLong(FoundList(), GUIPROP_LISTSELECTION); }
+
+SHORT Box(ULONG id, ULONG style, LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  return GuiMsgBox(SearchFrame, GuiMsgBoxStyle(id, style), title, text);
+}
+
+void Create() {
+  CurrentProcedure = "SearchFrame.Create";
+  LogCall();
+  SearchFrameClosed = 0;
+  ActiveFrame = SearchFrame;
+  ThdZipListHandle = GuiNoThread();
+  ClosePending = false;
+  SetFrameTitle(SearchFrame, WLS(TitleText));
+  const struct {
+    LONG id;
+    const char* kind;
+    LONG text;
+  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", NdpText},
+                  {IDC_SEARCH_PND, "Radio Button", PndText},
+                  {IDC_SEARCH_DNP, "Radio Button", DnpText},
+                  {IDC_SEARCH_ASCENDING, "Checkbox", AscendingText},
+                  {IDC_SEARCH_SEARCH, "Push Button", SearchText},
+                  {IDC_SEARCH_RESORT, "Push Button", ResortText},
+                  {IDC_SEARCH_OPEN, "Push Button", OpenText},
+                  {IDC_SEARCH_DELETE, "Push Button", DeleteText},
+                  {IDC_SEARCH_CANCEL, "Push Button", CancelText},
+                  {IDC_SEARCH_HELP, "Push Button", HelpText},
+                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", SaveSettingsText},
+                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", DrivesText},
+                  {IDC_SEARCH_HEADING, "Static Text", HeadingText},
+                  {IDC_SEARCH_FOUND_HEADING, "Static Text", FoundText},
+                  {IDC_SEARCH_SORT_GROUP, "Group Box", SortByText}};
+  for (const auto& c : captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  SetChecked(IDC_SEARCH_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
+  ResortRequested = false;
+
+  GuiWindowRef drives;
+  Control(drives, IDC_SEARCH_DRIVES, "Listbox");
+  const GuiString letters = GuiDriveList();
+  ChangeDirectory(StartDirectory);
+  const GuiString current = GuiCurDrive();
+  for (LONG i = 0; i < GuiLen(letters); ++i) {
+    const GuiString drive = GuiMid(letters, i, 1) + ":";
+    const LONG at = GuiListInsert(drives, LIT_END, drive);
+    if (at >= 0 && GuiUCase(drive) == GuiUCase(current)) GuiListSelect(drives, at, 1);
+  }
+  SetChecked(IDC_SEARCH_NDP, true);
+  SetChecked(IDC_SEARCH_ASCENDING, true);
+  for (LONG id : {IDC_SEARCH_RESORT, IDC_SEARCH_OPEN, IDC_SEARCH_DELETE}) Enable(id, false);
+  RestoreWindowSettings(SearchFrame, SearchFrame.window, PlacementKey);
+  GuiSetProperty(MainFrame, GUIPROP_ENABLED, 1);
+}
+
+// The progress window minimizes this window while a search runs, and the main window
+// comes above it when the progress window closes: it is restored and put on top.
+void BringToFront() {
+  if (SearchFrameClosed != 0) return;
+  if (Minimized(SearchFrame)) GuiRestore(SearchFrame);
+  WinSetWindowPos(SearchFrame.window, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  GuiActivate(SearchFrame);
+}
+
+void SearchClick() {
+  CurrentProcedure = "SearchFrame.SearchButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  SearchJob job;
+  GuiWindowRef drives;
+  Control(drives, IDC_SEARCH_DRIVES, "Listbox");
+  for (LONG i = GuiListNextSelected(drives, LIT_FIRST); i >= 0; i = GuiListNextSelected(drives, i))
+    job.drives.push_back(GuiListItemText(drives, i).text());
+  job.order = Checked(IDC_SEARCH_NDP)   ? SearchKeyOrder::NameDatePath
+              : Checked(IDC_SEARCH_PND) ? SearchKeyOrder::PathNameDate
+                                        : SearchKeyOrder::DateNamePath;
+  job.ascending = Checked(IDC_SEARCH_ASCENDING);
+  job.resortOnly = ResortRequested;
+  job.format = CurrentFoundDateFormat();
+  ResortRequested = false;
+  PendingSearch = std::move(job);
+  const bool resortOnly = PendingSearch.resortOnly;
+
+  ActiveFrame = SearchFrame;
+  StopRequested = 0;
+  ProgressMode = "Elapsed";
+  ProgressTitle = WLS(TitleText);
+  for (LONG id : {IDC_SEARCH_SEARCH, IDC_SEARCH_CANCEL, IDC_SEARCH_RESORT, IDC_SEARCH_OPEN,
+                  IDC_SEARCH_DELETE})
+    Enable(id, false);
+  GuiListClear(FoundList());
+  GuiWindowRef heading;
+  GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
+                     WLS(FoundText));
+  ThdZipListHandle = GuiThreadStart(ThdZipList, ThreadStackSize, SearchFrame);
+  const ProgramSettings& s = CommittedSettings;
+  if ((s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) && !resortOnly) {
+    RunProgressFrame(SearchFrame);
+    if (!ThreadRuns()) BringToFront();
+  } else
+    Enable(IDC_SEARCH_CANCEL, true);
+}
+
+void ResortClick() {
+  CurrentProcedure = "SearchFrame.ResortButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  Enable(IDC_SEARCH_OPEN, false);
+  Enable(IDC_SEARCH_DELETE, false);
+  ResortRequested = true;
+  SearchClick();
+}
+
+void StopSearch() {
+  StopRequested = 1;
+  StopSession();
+  GuiListClear(FoundList());
+}
+
+void CancelClick() {
+  CurrentProcedure = "SearchFrame.CancelButton.Click";
+  LogCall();
+  if (ThreadRuns()) {
+    StopSearch();
+    return;
+  }
+  SearchFrameClosed = 1;
+  GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 0);
+  GuiDismissDialog(SearchFrame, 0);
+}
+
+// The close command while a search runs stops it; the window closes at the thread's end.
+LONG CloseQuery() {
+  if (!ThreadRuns()) {
+    SearchFrameClosed = 1;
+    return 1;
+  }
+  ClosePending = true;
+  StopSearch();
+  return 0;
+}
+
+void FoundSelect() {
+  if (SelectedItem() == -1) return;
+  Enable(IDC_SEARCH_OPEN, true);
+  Enable(IDC_SEARCH_DELETE, true);
+}
+
+void OpenClick() {
+  CurrentProcedure = "SearchFrame.OpenButton.Click";
+  LogCall();
+  const LONG item = SelectedItem();
+  if (item == -1 || !IsMenuItemEnabled(MainPopupMenu, MenuOpen)) return;
+  ArchiveToOpen = PathOfItem(GuiListItemText(FoundList(), item));
+  CenterTopFrame(MainFrame);
+  CenterBottomFrame(SearchFrame);
+  MainFrameOpenButtonClick();
+}
+
+void FoundEnter() {
+  CurrentProcedure = "SearchFrame.ZipListLB.Enter";
+  if (SelectedItem() != -1) OpenClick();
+}
+
+void DeleteClick() {
+  CurrentProcedure = "SearchFrame.DeleteButton.Click";
+  LogCall();
+  const LONG item = SelectedItem();
+  if (item == -1) {
+    Enable(IDC_SEARCH_DELETE, false);
+    return;
+  }
+  const GuiString name = GuiTrim(PathOfItem(GuiListItemText(FoundList(), item)));
+  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, DeleteQuestionCaption,
+          name + CrLf + WLS(DeleteQuestionText)) != MBID_YES)
+    return;
+  if (GuiKill(name) != GuiFileOk) {
+    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, DeleteFailedCaption,
+        name + CrLf + WLS(DeleteFailedText));
+  } else {
+    GuiListDelete(FoundList(), item);
+    const std::string path = name.text();
+    const auto found = std::find_if(FoundLines.begin(), FoundLines.end(), [&](const std::string& l) {
+      return l.size() > FoundLinePathColumn && l.compare(FoundLinePathColumn, std::string::npos, path) == 0;
+    });
+    if (found != FoundLines.end()) {
+      *found = std::move(FoundLines.back());
+      FoundLines.pop_back();
+    }
+    Enable(IDC_SEARCH_DELETE, false);
+  }
+  if (GuiUCase(name) == GuiUCase(CurrentArchive) && !FileDoesExist(name)) MainArchiveGone();
+}
+
+void ThreadEnded(const GuiThreadHandle& thread) {
+  CurrentProcedure = "SearchFrame.ThreadEnded";
+  LogCall();
+  if (!GuiThreadHandleEqual(thread, ThdZipListHandle)) return;
+  ThdZipListHandle = GuiNoThread();
+  StopRequested = 1;
+  // The progress window closes at its next tick; it is closed now, so that a tick that
+  // does not come never leaves it standing over a finished search.
+  if (ProgressFrame.window != NULLHANDLE && WinIsWindow(0, ProgressFrame.window))
+    GuiDismissDialog(ProgressFrame, 0);
+  SearchOutcome outcome = std::move(LastOutcome);
+  LastOutcome = {};
+  const GuiWindowRef list = FoundList();
+  GuiListClear(list);
+  const bool found = !outcome.stopped && !outcome.lines.empty();
+  if (found) {
+    for (size_t index : outcome.shown) GuiListInsert(list, LIT_END, outcome.lines[index].c_str());
+    FoundLines = std::move(outcome.lines);
+  } else if (!outcome.stopped) {
+    FoundLines.clear();
+  }
+  Enable(IDC_SEARCH_RESORT, found);
+  // The heading counts what a finished search found.
+  GuiWindowRef heading;
+  const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0).c_str());
+  GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
+                     outcome.stopped ? WLS(FoundText) : count + " " + WLS(FoundText));
+  if (ClosePending) {
+    SearchFrameClosed = 1;
+    GuiDismissDialog(SearchFrame, 0);
+    return;
+  }
+  if (SearchFrameClosed == 0) {
+    Enable(IDC_SEARCH_SEARCH, true);
+    Enable(IDC_SEARCH_CANCEL, true);
+    BringToFront();
+  }
+}
+
+void Size() {
+  CurrentProcedure = "SearchFrame.Size";
+  if (Minimized(SearchFrame)) {
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+    return;
+  }
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  if (SearchFrameClosed == 0) GuiActivate(SearchFrame);
+}
+
+void Activate() {
+  CurrentProcedure = "SearchFrame.Activate";
+  if (Minimized(MainFrame)) GuiRestore(MainFrame);
+  if (GuiGetProperty(MainFrame, GUIPROP_VISIBLE) == 0) GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  if (SearchFrameClosed != 0) return;
+  if (Minimized(SearchFrame)) GuiRestore(SearchFrame);
+  if (GuiGetProperty(SearchFrame, GUIPROP_VISIBLE) == 0) GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 1);
+}
+
+void Destroy() {
+  CurrentProcedure = "SearchFrame.Destroy";
+  if (Checked(IDC_SEARCH_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, SearchFrame.window);
+  ActiveFrame = GuiNoWindow();
+}
+
+void HelpClick() {
+  CurrentProcedure = "SearchFrame.HelpButton.Click";
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HelpPanel);
+}
+
+// Writes a progress line into the found list from the thread (the window stays until
+// the thread has ended).
+void ShowProgressLine(const GuiString& text) {
+  const GuiWindowRef list = FoundList();
+  GuiListClear(list);
+  GuiListInsert(list, LIT_END, text);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(SearchFrame, "SearchFrame");
+    e.control(IDC_SEARCH_SEARCH, "SearchButton")
+        .control(IDC_SEARCH_RESORT, "ResortButton")
+        .control(IDC_SEARCH_OPEN, "OpenButton")
+        .control(IDC_SEARCH_DELETE, "DeleteButton")
+        .control(IDC_SEARCH_CANCEL, "CancelButton")
+        .control(IDC_SEARCH_HELP, "HelpButton")
+        .control(IDC_SEARCH_FOUND, "ZipListLB");
+    e.on("SearchFrame.Create", Run<Create>);
+    e.on("SearchFrame.Size", Run<Size>);
+    e.on("SearchFrame.Activate", Run<Activate>);
+    e.on("SearchFrame.SearchButton.Click", Run<SearchClick>);
+    e.on("SearchFrame.ResortButton.Click", Run<ResortClick>);
+    e.on("SearchFrame.OpenButton.Click", Run<OpenClick>);
+    e.on("SearchFrame.DeleteButton.Click", Run<DeleteClick>);
+    e.on("SearchFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("SearchFrame.HelpButton.Click", Run<HelpClick>);
+    e.on("SearchFrame.ZipListLB.Select", Run<FoundSelect>);
+    e.on("SearchFrame.ZipListLB.Enter", Run<FoundEnter>);
+    e.on("SearchFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("SearchFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread);
+      return 0;
+    });
+    e.on("SearchFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SearchFoundLines() { return FoundLines; }
+
+void ThdZipList() {
+  CurrentProcedure = "ThdZipList";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const SearchJob job = PendingSearch;
+  SearchOutcome outcome;
+  if (job.resortOnly) {
+    outcome.lines = FoundLines;
+  } else {
+    for (const std::string& drive : job.drives) {
+      if (Stopping()) break;
+      ShowProgressLine(WLS(SearchingText) + " " + drive.c_str());
+      if (!SearchDriveForArchives(drive + "\\", job.format, Stopping, outcome.lines)) break;
+    }
+  }
+  if (outcome.lines.empty() || Stopping()) {
+    outcome.stopped = Stopping();
+    LastOutcome = std::move(outcome);
+    return;
+  }
+  ShowProgressLine(WLS(SortingText));
+  outcome.shown = SortFoundLines(outcome.lines, job.order, job.ascending, job.format, Stopping);
+  outcome.stopped = Stopping();
+  LastOutcome = std::move(outcome);
+}
+
+MRESULT SearchFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  return Events().dispatch(window, message, first, second);
+}
+
+void RunSearchFrame() {
+  GuiDefineFrame(SearchFrame, DLG_SEARCH, "Dialog", SearchFrameDlgProc, 0);
+  GuiShowModal(SearchFrame, GuiNoWindow());
+}

@@ -1,0 +1,22 @@
+// Ids of the search window: its template and its controls. Shared by the resource script
+// and the program.
+#pragma once
+
+#define DLG_SEARCH 3130
+#define IDC_SEARCH_SEARCH 1
+#define IDC_SEARCH_CANCEL 2
+#define IDC_SEARCH_DRIVES 3131
+#define IDC_SEARCH_FOUND 3132
+#define IDC_SEARCH_NDP 3133
+#define IDC_SEARCH_PND 3134
+#define IDC_SEARCH_DNP 3135
+#define IDC_SEARCH_DRIVES_HEADING 3136
+#define IDC_SEARCH_HEADING 3137
+#define IDC_SEARCH_FOUND_HEADING 3138
+#define IDC_SEARCH_RESORT 3139
+#define IDC_SEARCH_SORT_GROUP 3140
+#define IDC_SEARCH_ASCENDING 3141
+#define IDC_SEARCH_OPEN 3005
+#define IDC_SEARCH_DELETE 3113
+#define IDC_SEARCH_HELP 3026
+#define IDC_SEARCH_SAVE_SETTINGS 3025
