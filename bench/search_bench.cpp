@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,8 +119,10 @@ class Program {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/search-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
+  // The tree goes to TMPDIR (else /tmp).
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/search-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) return 1;
   const fs::path root = pattern, tree = root / "tree";
   for (int t = 0; t < kTop; ++t) {
     for (int s = 0; s < kSub; ++s) {
