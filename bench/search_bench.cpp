@@ -69,6 +69,7 @@ class Program {
   Program(const fs::path& root, const fs::path& tree) : root_(root), socket_(root / "pm.sock") {
     fs::create_directories(root / "bin");
     fs::create_directories(root / "home");
+    fs::create_directories(root / "tmp");
     for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
       if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
       std::error_code error;
@@ -78,9 +79,16 @@ class Program {
     std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
     std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
                                     "HOME=" + (root_ / "home").string(), "PM_SCREEN=headless",
+                                    "TMPDIR=" + (root_ / "tmp").string(),
                                     "OS2_DRIVES=D:=" + tree.string()};
+    // The variables set here replace the inherited ones.
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      if (std::none_of(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }))
+        envStrings.push_back(entry);
+    }
     envStrings.insert(envStrings.end(), env.begin(), env.end());
     auto argv = Pointers(args);
     auto envp = Pointers(envStrings);
