@@ -25,17 +25,6 @@ struct Command {
   LONG button;
 };
 
-// Commands whose windows or threads this program does not have yet (print): they stay
-// disabled whatever the archive and the selection allow.
-constexpr USHORT UnavailableItems[] = {MenuPrint};
-constexpr LONG UnavailableButtons[] = {IDC_MAIN_PRINT};
-
-template <typename T, size_t N>
-bool Contains(const T (&values)[N], T value) {
-  for (const T& v : values)
-    if (v == value) return true;
-  return false;
-}
 
 void EnableButton(LONG id, bool enable) {
   GuiWindowRef button;
@@ -46,10 +35,8 @@ void EnableButton(LONG id, bool enable) {
 // Enables or disables the command's item and button together.
 void Enable(Command command, bool enable) {
   if (command.item != 0)
-    EnableMenuItem(MainPopupMenu, command.item,
-                   enable && !Contains(UnavailableItems, command.item) ? 1 : 0);
-  if (command.button != NoButton)
-    EnableButton(command.button, enable && !Contains(UnavailableButtons, command.button));
+    EnableMenuItem(MainPopupMenu, command.item, enable ? 1 : 0);
+  if (command.button != NoButton) EnableButton(command.button, enable);
 }
 
 void Enable(std::initializer_list<Command> commands, bool enable) {

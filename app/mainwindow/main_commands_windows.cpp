@@ -13,6 +13,7 @@
 #include "extract/view.h"
 #include "gui/dir.h"
 #include "gui/thread.h"
+#include "inspect/print_window.h"
 #include "inspect/search_window.h"
 #include "mainwindow/main_menu.h"
 #include "archiver/sort_listing.h"
@@ -96,6 +97,19 @@ void MainViewSelected() {
 void MainPrintSelected() {
   CurrentProcedure = "MainPrintSelected";
   LogCall();
+  constexpr LONG PrintCaption = 608, ArchiveMissingText = 5015;
+  constexpr LONG UnZipMissingText = 5030, UnZipMissingCaption = 5031;
+  if (QueryExists(CurrentArchive) != 0) {
+    InformationBox(MainFrame, PrintCaption, NamedText(CurrentArchive, ArchiveMissingText));
+  } else if (ProgramMissing(CommittedSettings.UnZipProgram)) {
+    InformationBox(MainFrame, UnZipMissingCaption,
+                   NamedText(CommittedSettings.UnZipProgram, UnZipMissingText));
+  } else if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
+    InformationBox(MainFrame, NothingSelectedCaption, WLS(NothingSelectedText));
+  } else {
+    RunPrintFrame();
+  }
+  SetMainButtons();
 }
 
 void MainDeleteSelected() {

@@ -84,11 +84,6 @@ constexpr MenuItemEntry PopupItems[] = {
     {MenuExit, 4029, 0},
 };
 
-// The commands that need windows this program does not have yet.
-constexpr USHORT UnbuiltCommands[] = {
-    MenuPrint,
-};
-
 HWND NewMenu(USHORT windowId) {
   const HWND menu = WinCreateMenu(GuiObjectWindow.window, nullptr);
   if (menu != NULLHANDLE) WinSetWindowUShort(menu, QWS_ID, windowId);
@@ -101,7 +96,6 @@ void InsertItems(HWND menu, std::span<const MenuItemEntry> items) {
     item.iPosition = MIT_END;
     item.id = entry.id;
     item.afAttribute = entry.attribute;
-    if (!MenuCommandAvailable(entry.id)) item.afAttribute |= MIA_DISABLED;
     GuiString text;
     if (entry.id == kSeparator) {
       item.afStyle = MIS_SEPARATOR;
@@ -132,11 +126,6 @@ LONG ItemAttribute(HWND menu, USHORT id, USHORT mask) {
 
 }  // namespace
 
-bool MenuCommandAvailable(USHORT id) {
-  return std::find(std::begin(UnbuiltCommands), std::end(UnbuiltCommands), id) ==
-         std::end(UnbuiltCommands);
-}
-
 void CreateMainWindowMenu() {
   CurrentProcedure = "CreateMainWindowMenu";
   if (MainPopupMenu != NULLHANDLE) return;
@@ -148,7 +137,7 @@ void CreateMainWindowMenu() {
 
 void EnableMenuItem(HWND menu, USHORT id, LONG enable) {
   TracedRoutine routine("EnableMenuItem");
-  SetItemAttribute(menu, id, MIA_DISABLED, enable == 0 || !MenuCommandAvailable(id));
+  SetItemAttribute(menu, id, MIA_DISABLED, enable == 0);
 }
 
 void CheckMenuItem(HWND menu, USHORT id, LONG check) {

@@ -169,9 +169,8 @@ TEST_F(EndToEnd, AfterTheFirstOpenTheFocusIsOnOpenAndEnterOpensAgain) {
 
 TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
-  // Commands whose windows this program does not have stay disabled in every state, and so
-  // does Comments for an archive without a comment.
-  const int unavailable[] = {3003, 3004};
+  // Comments stays disabled for an archive without a comment.
+  const int unavailable[] = {3004};
   struct Step {
     std::vector<std::string> action;
     std::string field2, count, selected;
@@ -195,12 +194,12 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
     for (int id : {1, 3016, 3018, 3019}) EXPECT_TRUE(Enabled(id)) << id;
     for (int id : unavailable) EXPECT_FALSE(Enabled(id)) << id << " after " << s.action[1];
     EXPECT_EQ(Enabled(3017), s.selected != "[]") << s.action[1];
+    EXPECT_EQ(Enabled(3003), s.selected != "[]") << s.action[1];
   }
   Popup({});
   auto items = MenuItems(2025);
-  for (int id : {2062}) EXPECT_EQ(items[id]["enabled"], "false") << id;
-  // With a line selected the View submenu opens.
-  for (int id : {2050, 2057, 2059, 2058, 2051, 2056, 2063, 2064, 2082, 2083, 2070, 2080})
+  // With a line selected the View submenu opens and Print prints it.
+  for (int id : {2050, 2056, 2057, 2059, 2058, 2051, 2062, 2063, 2064, 2082, 2083, 2070, 2080})
     EXPECT_EQ(items[id]["enabled"], "true") << id;
   Do({"key", "Esc"});
 }

@@ -13,10 +13,6 @@
 namespace buttonstest {
 namespace {
 
-// The commands that this program cannot run yet: disabled whatever the state.
-constexpr ULONG kUnavailableButtons[] = {IDC_MAIN_PRINT};
-constexpr USHORT kUnavailableItems[] = {MenuPrint};
-
 // What one state of the archive and the list allows.
 struct Allowed {
   bool saveAs, all, none, fileDelete, listCommands;
@@ -42,10 +38,6 @@ class MainButtons : public MainWindowTest {
     EXPECT_EQ(ButtonEnabled(IDC_MAIN_UNZIP), list);
     return {ButtonEnabled(IDC_MAIN_SAVEAS), ButtonEnabled(IDC_MAIN_ALL),
             ButtonEnabled(IDC_MAIN_NONE), ItemEnabled(MenuFileDelete), list};
-  }
-  static void ExpectUnavailableDisabled() {
-    for (ULONG id : kUnavailableButtons) EXPECT_FALSE(ButtonEnabled(id)) << "button " << id;
-    for (USHORT id : kUnavailableItems) EXPECT_FALSE(ItemEnabled(id)) << "item " << id;
   }
   static void ExpectAlwaysOn() {
     EXPECT_TRUE(ButtonEnabled(IDC_MAIN_OPEN) && ItemEnabled(MenuOpen));
@@ -91,8 +83,10 @@ TEST_F(MainButtons, FollowTheArchiveTheListAndTheSelection) {
     EXPECT_EQ(ItemEnabled(MenuDelete), !c.selected.empty());
     EXPECT_EQ(ButtonEnabled(IDC_MAIN_VIEW), !c.selected.empty());
     EXPECT_EQ(ItemEnabled(MenuViewSelected), !c.selected.empty());
+    // Print, its button and item, follow the selection too.
+    EXPECT_EQ(ButtonEnabled(IDC_MAIN_PRINT), !c.selected.empty());
+    EXPECT_EQ(ItemEnabled(MenuPrint), !c.selected.empty());
     ExpectAlwaysOn();
-    ExpectUnavailableDisabled();
   }
 }
 

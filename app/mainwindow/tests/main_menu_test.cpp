@@ -404,16 +404,9 @@ TEST_F(MainMenu, ItemStatementsReachSubmenusAndChangeOnlyTheirOwnBit) {
   }
 }
 
-TEST_F(MainMenu, CommandsWithoutTheirWindowsStayDisabled) {
-  const USHORT unbuilt[] = {
-      MenuPrint};
+TEST_F(MainMenu, EveryCommandCanBeEnabled) {
   EnableAll();
-  for (USHORT id : AllItemIds()) {
-    const bool available =
-        std::find(std::begin(unbuilt), std::end(unbuilt), id) == std::end(unbuilt);
-    EXPECT_EQ(MenuCommandAvailable(id), available) << id;
-    EXPECT_EQ(IsMenuItemEnabled(MainPopupMenu, id), available ? 1 : 0) << id;
-  }
+  for (USHORT id : AllItemIds()) EXPECT_EQ(IsMenuItemEnabled(MainPopupMenu, id), 1) << id;
 }
 
 // The keys of the table, each with the id it gives: letters in both cases.

@@ -69,10 +69,6 @@ void CreateMainWindowMenu();
 // main window had before is removed and destroyed.
 void CreateMainAccelTable();
 
-// Whether the item's command is part of this program: false for the commands whose
-// windows are not built yet (print, search, CheckOut with its test and extraction).
-// Their items stay disabled whoever enables them, and DoMenuCommand never runs them.
-bool MenuCommandAvailable(USHORT id);
 
 // Runs the command of a menu item id. A disabled item gives the WA_NOTE alarm and
 // nothing else; an id that is no menu item (a button's) does nothing.

@@ -1,0 +1,520 @@
+// PrintFrame and ThdPrint: the selected members printed one by one on the chosen port,
+// each extracted into the work directory first and, with the two-up choice, turned into
+// the two-pages-per-sheet stream.
+#include "inspect/print_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <functional>
+
+#include "../resources/dialogs/main_window_ids.h"
+#include "../resources/dialogs/print_window_ids.h"
+#include "app/error_report.h"
+#include "app/exception_report.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/trace_log.h"
+#include "app/utilities.h"
+#include "app/window_placement.h"
+#include "archiver/command_line.h"
+#include "archiver/flavour.h"
+#include "archiver/listing.h"
+#include "archiver/pipe_readers.h"
+#include "archiver/run_prog.h"
+#include "extract/extraction.h"
+#include "extract/progress_window.h"
+#include "extract/unzip_window.h"
+#include "extract/view.h"
+#include "gui/dir.h"
+#include "gui/events.h"
+#include "gui/frame.h"
+#include "gui/help.h"
+#include "gui/list.h"
+#include "gui/message_box.h"
+#include "gui/profile.h"
+#include "gui/properties.h"
+#include "gui/thread.h"
+#include "inspect/two_up.h"
+
+namespace {
+
+constexpr LONG TitleText = 608, HeadingText = 609, PrintToText = 610, PrintText = 611;
+constexpr LONG TwoUpText = 613, CancelText = 21, HelpText = 19, SaveSettingsText = 22;
+constexpr LONG NoPrinterText = 5077, NoPrinterCaption = 5078;
+constexpr LONG UnZipMissingText = 5030, UnZipMissingCaption = 5031;
+constexpr LONG NothingSelectedText = 5032, NothingSelectedCaption = 5033;
+constexpr LONG WorkDirectoryText = 5022, WorkDirectoryCaption = 5023;
+constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
+constexpr LONG NoFileNameText = 5079, NoFileNameCaption = 5080;
+constexpr LONG PrintFileText = 5081, PrintFileCaption = 5082;
+constexpr LONG PrintFailedText = 5083, PrintFailedCaption = 5084;
+constexpr USHORT HelpPanel = 5007;
+constexpr USHORT CheckState = 15;
+constexpr LONG PortButtons = 6;
+constexpr size_t MaxPrinters = 6;
+constexpr const char* PlacementKey = "Print Window Settings";
+
+// What the thread works on, taken from the window when Print is pressed.
+struct PrintJob {
+  std::vector<std::pair<LONG, GuiString>> lines;  // list index and line, in list order
+  bool twoUp = false;
+  GuiString program, archive;
+};
+PrintJob PendingPrint;
+GuiString PrinterPortAtOpen;
+bool ClosePending = false;
+
+GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
+  return GuiControlFromId(PrintFrame, control, id, kind);
+}
+void Enable(LONG id, bool on) {
+  GuiWindowRef button;
+  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
+}
+bool Checked(LONG id) {
+  GuiWindowRef box;
+  return GuiGetProperty(Control(box, id, "Checkbox"), CheckState) != 0;
+}
+void SetChecked(LONG id, bool on) {
+  GuiWindowRef box;
+  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+}
+GuiWindowRef PrintList() {
+  GuiWindowRef list;
+  Control(list, IDC_PRINT_LIST, "Listbox");
+  return list;
+}
+bool ThreadRuns() {
+  return ThdPrintHandle.record() != nullptr && GuiThreadAlive(ThdPrintHandle.record());
+}
+void Inform(LONG caption, const GuiString& text) {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiString title = WLS(caption);
+  GuiMsgBox(PrintFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
+}
+bool Minimized() { return GuiGetPropertyLong(PrintFrame, GUIPROP_HEIGHT) < 100; }
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
+  return text;
+}
+
+std::string SystemProfileValue(const std::string& key) {
+  char value[2048] = {};
+  const ULONG n = PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", key.c_str(), "",
+                                        value, sizeof value);
+  return n > 0 ? std::string(value) : std::string();
+}
+
+void Create() {
+  CurrentProcedure = "PrintFrame.Create";
+  LogCall();
+  ActiveFrame = PrintFrame;
+  ThdPrintHandle = GuiNoThread();
+  ClosePending = false;
+  SetFrameTitle(PrintFrame, WLS(TitleText));
+  const struct {
+    LONG id;
+    const char* kind;
+    LONG text;
+  } captions[] = {{IDC_PRINT_HEADING, "Static Text", HeadingText},
+                  {IDC_PRINT_GROUP, "Group Box", PrintToText},
+                  {IDC_PRINT_TWO_UP, "Checkbox", TwoUpText},
+                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", SaveSettingsText},
+                  {IDC_PRINT_PRINT, "Push Button", PrintText},
+                  {IDC_PRINT_CANCEL, "Push Button", CancelText},
+                  {IDC_PRINT_HELP, "Push Button", HelpText}};
+  for (const auto& c : captions) {
+    GuiWindowRef control;
+    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+  }
+  SetChecked(IDC_PRINT_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
+  SetChecked(IDC_PRINT_TWO_UP, CommittedSettings.OptLaserJet2Up != 0);
+
+  GuiWindowRef main;
+  GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
+  const GuiWindowRef list = PrintList();
+  for (LONG i = GuiListNextSelected(main, LIT_FIRST); i >= 0; i = GuiListNextSelected(main, i))
+    GuiListInsert(list, LIT_END, GuiListItemText(main, i));
+  const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
+  for (LONG i = 0; i < count; ++i) GuiListSelect(list, i, 1);
+
+  const GuiString keys = GuiTrim(GuiProfileKeys(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER"));
+  const std::vector<PrinterEntry> printers =
+      PrinterTable(keys.isNothing() ? "" : keys.text(), SystemProfileValue);
+  if (printers.empty()) {
+    Inform(NoPrinterCaption, WLS(NoPrinterText));
+    return;
+  }
+  const std::string setting = Upper(CommittedSettings.PrinterPort.isNothing()
+                                        ? ""
+                                        : CommittedSettings.PrinterPort.text());
+  LONG checked = IDC_PRINT_PORT1;
+  bool matched = false;
+  for (size_t i = 0; i < printers.size(); ++i) {
+    const LONG id = IDC_PRINT_PORT1 + LONG(i);
+    GuiWindowRef button;
+    Control(button, id, "Radio Button");
+    GuiSetPropertyText(button, GUIPROP_TEXT, (printers[i].port + ", " + printers[i].model).c_str());
+    GuiSetProperty(button, GUIPROP_VISIBLE, 1);
+    if (!matched && Upper(printers[i].port) == setting) checked = id, matched = true;
+  }
+  SetChecked(checked, true);
+  PrinterPortAtOpen = CommittedSettings.PrinterPort;
+  RestoreWindowSettings(PrintFrame, PrintFrame.window, PlacementKey);
+}
+
+void PortClick(LONG id) {
+  GuiWindowRef button;
+  const GuiString text = GuiGetPropertyText(Control(button, id, "Radio Button"), GUIPROP_TEXT);
+  CommittedSettings.PrinterPort = PortOfPrinterText(text.isNothing() ? "" : text.text()).c_str();
+}
+
+void PrintClick() {
+  CurrentProcedure = "PrintFrame.PrintButton.Click";
+  LogCall();
+  if (ThreadRuns()) return;
+  PrintJob job;
+  const GuiWindowRef list = PrintList();
+  for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i))
+    job.lines.emplace_back(i, GuiListItemText(list, i));
+  job.twoUp = Checked(IDC_PRINT_TWO_UP);
+  job.program = CommittedSettings.UnZipProgram;
+  job.archive = CurrentArchive;
+  PendingPrint = std::move(job);
+
+  StopRequested = 0;
+  ProgressTitle = WLS(TitleText);
+  ProgressMode = "";
+  PercentDone = 0;
+  Enable(IDC_PRINT_CANCEL, false);
+  ActiveFrame = PrintFrame;
+  ThdPrintHandle = GuiThreadStart(ThdPrint, ThreadStackSize, PrintFrame);
+  const ProgramSettings& s = CommittedSettings;
+  if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) {
+    RunProgressFrame(PrintFrame);
+    // The window stays until the thread has ended; its end closes it.
+    if (!ThreadRuns() && ThdPrintHandle.record() == nullptr) {
+      ActiveFrame = GuiNoWindow();
+      GuiDismissDialog(PrintFrame, 0);
+    }
+  } else {
+    Enable(IDC_PRINT_CANCEL, true);
+  }
+}
+
+void StopRun() {
+  StopRequested = 1;
+  StopSession();
+}
+
+void CancelClick() {
+  CurrentProcedure = "PrintFrame.CancelButton.Click";
+  if (ThreadRuns())
+    StopRun();
+  else
+    GuiDismissDialog(PrintFrame, 0);
+}
+
+// The close command while the thread runs stops the run; the window closes at its end.
+LONG CloseQuery() {
+  if (!ThreadRuns()) return 1;
+  ClosePending = true;
+  StopRun();
+  return 0;
+}
+
+void ThreadEnded(const GuiThreadHandle& thread) {
+  CurrentProcedure = "PrintFrame.ThreadEnded";
+  LogCall();
+  if (!GuiThreadHandleEqual(thread, ThdPrintHandle)) return;
+  ThdPrintHandle = GuiNoThread();
+  StopRequested = 1;
+  if (ProgressFrame.window != NULLHANDLE && WinIsWindow(0, ProgressFrame.window))
+    GuiDismissDialog(ProgressFrame, 0);
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  ActiveFrame = GuiNoWindow();
+  GuiDismissDialog(PrintFrame, 0);
+}
+
+void Size() {
+  CurrentProcedure = "PrintFrame.Size";
+  if (Minimized()) {
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
+    return;
+  }
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  for (LONG i = 0; i < PortButtons; ++i) {
+    GuiWindowRef button;
+    Control(button, IDC_PRINT_PORT1 + i, "Radio Button");
+    const GuiString text = GuiGetPropertyText(button, GUIPROP_TEXT);
+    if (text.isNothing() || GuiLen(text) == 0) GuiSetProperty(button, GUIPROP_VISIBLE, 0);
+  }
+  GuiActivate(PrintFrame);
+}
+
+void Activate() {
+  if (Minimized()) GuiRestore(PrintFrame);
+}
+
+void Destroy() {
+  CurrentProcedure = "PrintFrame.Destroy";
+  if (Checked(IDC_PRINT_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, PrintFrame.window);
+  ActiveFrame = GuiNoWindow();
+}
+
+void HelpClick() {
+  GuiSetHelpLibrary(nullptr, 0);
+  GuiHelpPanel(HelpPanel);
+}
+
+template <void (*Procedure)()>
+LONG Run(GuiEvent&) {
+  Procedure();
+  return 0;
+}
+
+GuiFrameEvents& Events() {
+  static GuiFrameEvents events = [] {
+    GuiFrameEvents e(PrintFrame, "PrintFrame");
+    e.control(IDC_PRINT_PRINT, "PrintButton")
+        .control(IDC_PRINT_CANCEL, "CancelButton")
+        .control(IDC_PRINT_HELP, "HelpButton");
+    const char* names[PortButtons] = {"Port1RB", "Prot2RB", "Port3RB",
+                                      "Port4RB", "Port5RB", "Port6RB"};
+    for (LONG i = 0; i < PortButtons; ++i) {
+      const LONG id = IDC_PRINT_PORT1 + i;
+      e.control(USHORT(id), names[i]);
+      e.on(std::string("PrintFrame.") + names[i] + ".Click", [id](GuiEvent&) {
+        PortClick(id);
+        return 0;
+      });
+    }
+    e.on("PrintFrame.Create", Run<Create>);
+    e.on("PrintFrame.Size", Run<Size>);
+    e.on("PrintFrame.Activate", Run<Activate>);
+    e.on("PrintFrame.PrintButton.Click", Run<PrintClick>);
+    e.on("PrintFrame.CancelButton.Click", Run<CancelClick>);
+    e.on("PrintFrame.HelpButton.Click", Run<HelpClick>);
+    e.on("PrintFrame.Close", [](GuiEvent&) { return CloseQuery(); });
+    e.on("PrintFrame.ThreadEnded", [](GuiEvent& event) {
+      ThreadEnded(event.thread);
+      return 0;
+    });
+    e.on("PrintFrame.Destroy", Run<Destroy>);
+    return e;
+  }();
+  return events;
+}
+
+// The TempFiles entry of the extracted file: the one that names it already, else a new
+// one; false when the table is full.
+bool KeepTempFile(const GuiString& path) {
+  for (SHORT i = 1; i <= TempFileCount && i < TempFileSlots; ++i)
+    if (TempFiles[i] == path) return true;
+  if (TempFileCount >= TempFileSlots - 1) return false;
+  TempFileCount = SHORT(TempFileCount + 1);
+  TempFiles[TempFileCount] = path;
+  return true;
+}
+
+// A port the spooler knows by name: letters and digits only, so that the setting can never
+// add an argument to the print command.
+bool PlainPort(const GuiString& port) {
+  if (port.isNothing() || GuiLen(port) == 0) return false;
+  for (const char* c = port.text(); *c != '\0'; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
+// An early end: its box, and the thread's end with result 2.
+void EarlyEnd(LONG caption, const GuiString& text) {
+  Inform(caption, text);
+  Enable(IDC_PRINT_PRINT, true);
+}
+
+// Extracts, converts and prints one member; false when the run stops here.
+bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
+  const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
+  if (!KeepTempFile(path)) {
+    Inform(PrintFileCaption, WLS(PrintFileText));
+    return false;
+  }
+  ErrorActivity = "*extracting file to print*";
+  const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
+  const GuiString archive = QuotedArchive();
+  if (quoted.isNothing() || archive.isNothing()) {
+    Inform(CommandLineRefusalCaption, CommandLineRefusal(quoted.isNothing() ? member : job.archive));
+    return true;
+  }
+  GuiKill(path);  // a failed run never leaves an older file to be printed
+  const LONG result =
+      pkzip ? UnZipAndCheckForPassword("/nofix /ext=all /over /path=none " + archive + " " + quoted,
+                                       PrintFrame, WorkDirectory)
+            : UnZipAndCheckForPassword("-p -qq " + archive + " " + quoted, PrintFrame,
+                                       WorkDirectory, path);
+  ErrorActivity = "";
+  const bool failed = pkzip ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
+  if (failed && StopRequested != 1) {
+    ErrorMessage(PrintFrame, result);
+    if (pkzip ? (result == 11 || result == 99) : result == 50) {
+      SplitPath(path);
+      Inform(DiskFullCaption, SplitDrive + CrLf + WLS(DiskFullText));
+    }
+  }
+  if (failed) return false;
+
+  if (job.twoUp) {
+    const GuiString work = TwoUpWorkFile(path);
+    GuiKill(work);
+    TwoUp(path, work);
+    const bool copied = DosCopy(work.text(), path.text(), DCPY_EXISTING) == NO_ERROR;
+    GuiKill(work);
+    if (!copied) {
+      Inform(PrintFileCaption, path + CrLf + WLS(PrintFileText));
+      return true;
+    }
+  }
+  const GuiString port = CommittedSettings.PrinterPort;
+  const GuiString file = CommandLineArgument(path, ArgumentUse::File);
+  RunProgStart start;
+  start.directory = FullPath(WorkDirectory);
+  const LONG printed =
+      PlainPort(port) && !file.isNothing()
+          ? RunProg("Print.com", "/D:" + port + " " + file, "", "nul", "nul", start)
+          : -1;
+  if (printed != 0 && StopRequested != 1) Inform(PrintFailedCaption, path + CrLf + WLS(PrintFailedText));
+  return true;
+}
+
+}  // namespace
+
+GuiString DateTime(SHORT year, SHORT month, SHORT day, SHORT hour, SHORT minute, SHORT second) {
+  TracedRoutine routine("DateTime");
+  std::time_t when = std::time(nullptr);
+  std::tm local{};
+  if (year != 0) {
+    local.tm_sec = second, local.tm_min = minute, local.tm_hour = hour;
+    local.tm_mday = day, local.tm_mon = month - 1, local.tm_year = year - 1900;
+    local.tm_isdst = -1;
+    when = std::mktime(&local);
+  }
+  localtime_r(&when, &local);
+  char buffer[69] = {};
+  std::strftime(buffer, sizeof buffer, "%x %X %p", &local);
+  return GuiString(buffer);
+}
+
+std::vector<PrinterEntry> PrinterTable(
+    const std::string& keys, const std::function<std::string(const std::string&)>& value) {
+  std::vector<std::string> names;
+  std::string rest = keys;
+  for (size_t tab; names.size() < MaxPrinters && (tab = rest.find('\t')) != std::string::npos;) {
+    names.push_back(rest.substr(0, tab));
+    rest.erase(0, tab + 1);
+  }
+  if (!rest.empty() && names.size() < MaxPrinters) names.push_back(rest);
+  std::vector<PrinterEntry> table;
+  for (const std::string& name : names) {
+    const std::string text = value(name);
+    const std::string head = Upper(text.substr(0, 3));
+    PrinterEntry entry;
+    if (head == "LPT" || head == "COM") {
+      entry.port = Upper(text.substr(0, 4));
+      const size_t dot = text.find('.');
+      if (dot == std::string::npos) {
+        entry.model = "unknown";
+      } else {
+        const size_t end = text.find(';', dot + 1);
+        entry.model = text.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
+      }
+    }
+    table.push_back(entry);
+  }
+  if (table.empty()) return table;
+  if (table.size() > 1) {
+    const PrinterEntry first = table.front();
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [](const PrinterEntry& e) { return e.port.empty(); }),
+                table.end());
+    if (table.empty()) table.push_back(first);
+  }
+  if (table.front().port.empty()) return {{"PRN", "Default printer"}};
+  std::stable_sort(table.begin(), table.end(),
+                   [](const PrinterEntry& a, const PrinterEntry& b) { return a.port < b.port; });
+  return table;
+}
+
+std::string PortOfPrinterText(const std::string& text) {
+  std::string port = text.substr(0, 4);
+  if (port.size() == 4 && port[3] == ',') port.pop_back();
+  return port;
+}
+
+GuiString TwoUpWorkFile(const GuiString& extracted) {
+  const LONG length = GuiLen(extracted);
+  const LONG nameStart = length - GuiLen(GuiPathFileName(extracted));
+  const std::string text = extracted.isNothing() ? "" : extracted.text();
+  const size_t dot = text.find_last_of('.');
+  if (dot == std::string::npos || LONG(dot) < nameStart) return extracted + ".~xx";
+  return (text.substr(0, dot) + ".~xx").c_str();
+}
+
+void ThdPrint() {
+  CurrentProcedure = "ThdPrint";
+  LogCall();
+  ExceptionReportRegistration registration;
+  const PrintJob job = PendingPrint;
+  Enable(IDC_PRINT_PRINT, false);
+  ErrorAction = "Print";
+  ErrorOrigin = "Print";
+  ErrorProgram = job.program;
+  GuiKill(ErrorFile);
+  const bool pkzip = UnZipProgramIsPKZIP();
+  if (QueryExists(job.program) != 0 && SearchPath(job.program) != 0) {
+    EarlyEnd(UnZipMissingCaption, job.program + CrLf + WLS(UnZipMissingText));
+    return;
+  }
+  if (job.lines.empty()) {
+    EarlyEnd(NothingSelectedCaption, WLS(NothingSelectedText));
+    return;
+  }
+  const GuiWindowRef list = PrintList();
+  for (const auto& [index, line] : job.lines) {
+    if (StopRequested == 1) break;
+    if (QueryPathExists(WorkDirectory) != 0) {
+      EarlyEnd(WorkDirectoryCaption, WorkDirectory + CrLf + WLS(WorkDirectoryText));
+      return;
+    }
+    // The name exactly as listed: a trimmed name could print another member.
+    const GuiString member =
+        GuiLen(line) > MainListNameColumn ? GuiMid(line, MainListNameColumn, GuiLen(line)) : "";
+    if (GuiLen(member) == 0 || GuiRight(member, 1) == GuiString("/")) {
+      EarlyEnd(NoFileNameCaption, member + CrLf + WLS(NoFileNameText));
+      return;
+    }
+    if (!PrintMember(job, member, pkzip)) break;
+    GuiListSelect(list, index, 0);
+  }
+  if (CommittedSettings.PrinterPort != PrinterPortAtOpen) {
+    IniHandle = GuiProfileOpen(IniFilePath);
+    if (IniHandle != NULLHANDLE) {
+      szPrfWriteProfileString(IniHandle, "UnZIP", "Printer Port", CommittedSettings.PrinterPort);
+      GuiProfileClose(IniHandle);
+    }
+    IniHandle = NULLHANDLE;
+    PrinterPortAtOpen = CommittedSettings.PrinterPort;
+  }
+}
+
+MRESULT PrintFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  HideChildrenWhenMinimized(window, message, first);
+  return Events().dispatch(window, message, first, second);
+}
+
+void RunPrintFrame() {
+  GuiDefineFrame(PrintFrame, DLG_PRINT, "Dialog", PrintFrameDlgProc, 0);
+  GuiShowModal(PrintFrame, MainFrame);
+}
