@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "../../update/tests/host_program.h"
 #include "os2.h"
 #include "update_session.h"
 
@@ -26,7 +27,9 @@ constexpr int kProgress = 3077, kProgressCancel = 3054, kQuestionBox = 6, kNo = 
 const std::vector<std::string> kTopFiles = {"a.txt",    " a ",      "[ab]",  "b*",
                                             "-T -TT x", "\xC3\xBC.txt", "x  y"};
 
-using Tree = std::map<std::string, std::string>;  // path: bytes ("/" at the end: a folder)
+using Tree = std::map<std::string, std::string>;
+
+  // path: bytes ("/" at the end: a folder)
 
 class AddEndToEnd : public UpdateSession {
  protected:
@@ -367,6 +370,64 @@ TEST_F(AddEndToEnd, ThePKZIPRoadReachesItsProgramArgumentForArgument) {
       work, "/temp=" + driveWork, "/del", (home() / "pk.zip").string(), "b\\*", "--"};
   EXPECT_EQ(lines, expected) << FileBytes(record);
   EXPECT_EQ(listFile.rfind("@" + driveWork + "\\~QL", 0), 0u) << listFile;
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The comment edited from the add window is written by Zip's -z, with no add run when no
+// request waits; a new archive made next starts without that comment and without the
+// first archive's comment attributes.
+TEST_F(AddEndToEnd, TheEditedCommentIsWrittenAndANewArchiveStartsWithoutIt) {
+  BareZip(tree_, {}, home() / "noted.zip", {"a.txt"});
+  {
+    std::ofstream comment(dir_ / "comment.txt");
+    comment << "Old comment\n";
+  }
+  ASSERT_EQ(updatetest::RunHost({"/usr/bin/zip", "-q", "-z", (home() / "noted.zip").string()},
+                                dir_.string(), (dir_ / "comment.txt").string()),
+            0);
+  const std::string subject = AsciiValue("Subject of the first");
+  ASSERT_EQ(setxattr((home() / "noted.zip").c_str(), "user..SUBJECT", subject.data(),
+                     subject.size(), 0),
+            0);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(home());
+  Start({"C:\\noted.zip"});
+  std::filesystem::current_path(cwd);
+  CloseCommentViewer();
+
+  Do({"click", "3018", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  EXPECT_EQ(Field(kAdd, kOK, "enabled"), "false");
+  Click(3004);  // Comments...
+  ASSERT_TRUE(Shows(3124, 10)) << Output();
+  Do({"click", "3126", "--frame", "3124"});  // Clear
+  Do({"click", "3091", "--frame", "3124"});
+  Do({"type", "New comment"});
+  Do({"key", "Enter"});
+  Do({"type", "second line"});
+  Do({"click", "1", "--frame", "3124"});
+  ASSERT_TRUE(Gone(3124));
+  EXPECT_EQ(Field(kAdd, kOK, "enabled"), "true");
+  Finish();
+  const Result z = pmctl_test::RunProgram({"/usr/bin/unzip", "-z", (home() / "noted.zip").string()},
+                                          pmctl_test::Environment({}));
+  EXPECT_NE(z.out.find("New comment\nsecond line"), std::string::npos) << z.out;
+  EXPECT_EQ(z.out.find("Old comment"), std::string::npos) << z.out;
+  EXPECT_EQ(Members(home() / "noted.zip"), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(Attribute(home() / "noted.zip", "user..SUBJECT"), subject);
+
+  NewArchive("fresh.zip");
+  EXPECT_EQ(Field(kAdd, 3004, "enabled"), "false");
+  EnterTreeLine(1);
+  Click(3055);
+  Finish();
+  const Result fresh = pmctl_test::RunProgram(
+      {"/usr/bin/unzip", "-z", (home() / "fresh.zip").string()}, pmctl_test::Environment({}));
+  EXPECT_EQ(fresh.out.find("comment"), std::string::npos) << fresh.out;
+  EXPECT_EQ(Attribute(home() / "fresh.zip", "user..SUBJECT"), "<none>");
+  EXPECT_NE(Attribute(home() / "fresh.zip", "user..HISTORY").find("Quillarn Change "),
+            std::string::npos);
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
