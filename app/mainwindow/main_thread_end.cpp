@@ -10,6 +10,7 @@
 #include "archiver/command_line.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
+#include "gui/properties.h"
 #include "inspect/checkout.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
@@ -67,6 +68,8 @@ void AddEnded(LONG) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
   ShowArchiveActivity(DropAddText, DoneText);
+  // A minimize while processing hid the main window with the progress window.
+  GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiRestore(MainFrame);
   ArchiveToOpen = CurrentArchive;
   StartOpenSetup();

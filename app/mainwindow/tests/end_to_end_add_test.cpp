@@ -9,8 +9,6 @@
 
 #include <fstream>
 
-#include <map>
-
 #include "../../update/tests/host_program.h"
 #include "os2.h"
 #include "update_session.h"
@@ -91,22 +89,6 @@ class AddEndToEnd : public UpdateSession {
     ASSERT_TRUE(Gone(kAdd)) << Output();
   }
 
-  // The archive extracted by the real UnZip into a folder of its own, read back whole.
-  Tree Extracted(const std::filesystem::path& archive, const std::string& password = "") {
-    const std::filesystem::path into = dir_ / ("x" + std::to_string(++extractions_));
-    std::vector<std::string> argv = {"/usr/bin/unzip", "-qq"};
-    if (!password.empty()) argv.insert(argv.end(), {"-P", password});
-    argv.insert(argv.end(), {archive.string(), "-d", into.string()});
-    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
-    EXPECT_EQ(r.code, 0) << r.err;
-    Tree out;
-    if (!std::filesystem::exists(into)) return out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(into)) {
-      const std::string rel = std::filesystem::relative(e.path(), into).string();
-      out[e.is_directory() ? rel + "/" : rel] = e.is_directory() ? "" : FileBytes(e.path());
-    }
-    return out;
-  }
   // The members with their sizes, methods and dates as zipinfo lists them, without the
   // lines that name the archive.
   std::vector<std::string> Listing(const std::filesystem::path& archive) {
@@ -119,16 +101,6 @@ class AddEndToEnd : public UpdateSession {
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     return lines;
-  }
-  // The bare zip run in the folder: its options, the archive, and the names after "--".
-  void BareZip(const std::filesystem::path& in, std::vector<std::string> options,
-               const std::filesystem::path& archive, const std::vector<std::string>& names) {
-    std::vector<std::string> argv = {"/usr/bin/env", "-C", in.string(), "/usr/bin/zip", "-q"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.insert(argv.end(), {archive.string(), "--"});
-    argv.insert(argv.end(), names.begin(), names.end());
-    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
-    ASSERT_EQ(r.code, 0) << r.err << r.out;
   }
   // The tree's top entries as a shell's "*" gives them (hidden ones only when asked).
   std::vector<std::string> TopEntries(bool hidden = false) {
@@ -162,7 +134,6 @@ class AddEndToEnd : public UpdateSession {
   }
 
   std::filesystem::path tree_;
-  int extractions_ = 0;
 };
 
 // The folder's contents with the stored paths and its subfolders; then its plain files

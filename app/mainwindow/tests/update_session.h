@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/xattr.h>
 
+#include <map>
 #include <thread>
 
 #include "quillarn_session.h"
@@ -27,6 +28,8 @@ inline std::string FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+using Tree = std::map<std::string, std::string>;  // path: bytes ("/" at the end: a folder)
 
 class UpdateSession : public QuillarnSession {
  protected:
@@ -97,6 +100,32 @@ class UpdateSession : public QuillarnSession {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The archive extracted by the real UnZip into a folder of its own, read back whole.
+  Tree Extracted(const std::filesystem::path& archive, const std::string& password = "") {
+    const std::filesystem::path into = dir_ / ("x" + std::to_string(++extractions_));
+    std::vector<std::string> argv = {"/usr/bin/unzip", "-qq"};
+    if (!password.empty()) argv.insert(argv.end(), {"-P", password});
+    argv.insert(argv.end(), {archive.string(), "-d", into.string()});
+    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    Tree out;
+    if (!std::filesystem::exists(into)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(into)) {
+      const std::string rel = std::filesystem::relative(e.path(), into).string();
+      out[e.is_directory() ? rel + "/" : rel] = e.is_directory() ? "" : FileBytes(e.path());
+    }
+    return out;
+  }
+  // The bare zip run in the folder: its options, the archive, and the names after "--".
+  void BareZip(const std::filesystem::path& in, std::vector<std::string> options,
+               const std::filesystem::path& archive, const std::vector<std::string>& names) {
+    std::vector<std::string> argv = {"/usr/bin/env", "-C", in.string(), "/usr/bin/zip", "-q"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {archive.string(), "--"});
+    argv.insert(argv.end(), names.begin(), names.end());
+    const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+  }
   // Zip's temporary files ("zi" and six characters) anywhere under the test's folder.
   std::vector<std::string> ZipTemporaries() {
     std::vector<std::string> out;
@@ -106,6 +135,8 @@ class UpdateSession : public QuillarnSession {
     }
     return out;
   }
+
+  int extractions_ = 0;
 };
 
 }  // namespace quillarn_test

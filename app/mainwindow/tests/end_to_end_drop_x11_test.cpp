@@ -1,0 +1,104 @@
+// Host files dropped onto the main list as a user drops them from a file manager: the built
+// program under an X server of the test's own, a drag of the test's own speaking the X
+// drag-and-drop protocol, and the real Zip adding what was dropped; the archive is read back
+// with the real UnZip and compared with what the bare zip makes of the same files.
+#include <thread>
+
+#include "private_xvfb.h"
+#include "update_session.h"
+// Last: Xlib's macros would clash with the headers above.
+#include "xdnd_fixture.h"
+
+using namespace quillarn_test;
+
+namespace {
+
+constexpr int kMain = 3000, kList = 3014;
+constexpr long kDesktopHeight = 768;
+
+class DropEndToEnd : public UpdateSession {
+ protected:
+  void SetUp() override {
+    UpdateSession::SetUp();
+    if (!PrivateXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    x_ = std::make_unique<PrivateXvfb>();
+    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+  }
+  void TearDown() override {
+    program_.reset();  // the program ends before its X server
+    x_.reset();
+    UpdateSession::TearDown();
+  }
+  std::unique_ptr<PrivateXvfb> x_;
+};
+
+// A dropped file keeps its path from the drive's root; a dropped folder is added with its
+// subfolders from its parent. The originals stay where they were.
+TEST_F(DropEndToEnd, DroppedFilesAndFoldersAreAddedToTheArchive) {
+  const std::filesystem::path in = dir_ / "in";
+  std::filesystem::create_directories(in / "sub" / "deep");
+  std::ofstream(in / "f x.txt") << "dropped file";
+  std::ofstream(in / "sub" / "[ab]") << "in the folder";
+  std::ofstream(in / "sub" / "deep" / "g.txt") << "deeper";
+  std::ofstream(dir_ / "a.txt") << "first";
+  BareZip(dir_, {}, dir_ / "pack.zip", {"a.txt"});
+  Start({DrivePath(dir_ / "pack.zip")}, x_->display());
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
+
+  xdndtest::Client source(x_->display());
+  ASSERT_NE(source.display(), nullptr);
+  const ::Window screen = xdndtest::FindScreenWindow(source.display());
+  ASSERT_NE(screen, 0u);
+  int originX = 0, originY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(source.display(), screen, DefaultRootWindow(source.display()), 0, 0,
+                        &originX, &originY, &child);
+  const Atom uriList = source.atom("text/uri-list");
+  XSetSelectionOwner(source.display(), source.atom("XdndSelection"), source.window(), CurrentTime);
+  std::atomic<long> status{-1}, finished{-1};
+  const Atom statusAtom = source.atom("XdndStatus"), finishedAtom = source.atom("XdndFinished");
+  const std::string uris = "file://" + (in / "f%20x.txt").string() + "\r\nfile://" +
+                           (in / "sub").string() + "\r\n";
+  source.Pump([&](const XEvent& e) {
+    if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
+      source.Answer(e.xselectionrequest, uriList, uris);
+    if (e.type == ClientMessage && e.xclient.message_type == statusAtom)
+      status = e.xclient.data.l[1] & 1;
+    if (e.type == ClientMessage && e.xclient.message_type == finishedAtom)
+      finished = e.xclient.data.l[1] & 1;
+  });
+  const std::optional<Fields> list = Control(kMain, kList);
+  ASSERT_TRUE(list.has_value());
+  const long px = std::stol(list->at("x")) + std::stol(list->at("cx")) / 2;
+  const long py = std::stol(list->at("y")) + std::stol(list->at("cy")) / 2;
+  const long rootX = originX + px, rootY = originY + (kDesktopHeight - 1 - py);
+  const long me = long(source.window());
+  source.Send(screen, source.atom("XdndEnter"), me, 5L << 24, long(uriList), 0, 0);
+  source.Send(screen, source.atom("XdndPosition"), me, 0, (rootX << 16) | rootY, CurrentTime,
+              long(source.atom("XdndActionMove")));
+  ASSERT_TRUE(xdndtest::WaitFor([&] { return status != -1; })) << Output();
+  EXPECT_EQ(status, 1);
+  source.Send(screen, source.atom("XdndDrop"), me, 0, CurrentTime, 0, 0);
+  ASSERT_TRUE(xdndtest::WaitFor([&] { return finished != -1; })) << Output();
+  source.Stop();
+  EXPECT_EQ(finished, 1);
+
+  // The open that follows the add shows the attributes with the history entry.
+  CloseCommentViewer();
+  const std::filesystem::path bare = dir_ / "bare.zip";
+  BareZip(dir_, {}, bare, {"a.txt"});
+  BareZip("/", {"-9"}, bare, {(in / "f x.txt").string().substr(1)});
+  BareZip(in, {"-9", "-r"}, bare, {"sub/[ab]", "sub/deep"});
+  EXPECT_EQ(Members(dir_ / "pack.zip"), Members(bare));
+  EXPECT_EQ(Extracted(dir_ / "pack.zip"), Extracted(bare));
+  EXPECT_EQ(FileBytes(in / "f x.txt"), "dropped file");
+  EXPECT_EQ(FileBytes(in / "sub" / "[ab]"), "in the folder");
+  EXPECT_TRUE(ZipTemporaries().empty());
+  // The main window shows again after a minimize while processing.
+  ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--id", "3007", "--timeout", "10"}).code, 0)
+      << Pmctl({"windows"}).out;
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+}  // namespace
