@@ -120,19 +120,6 @@ class AddEndToEnd : public UpdateSession {
     EXPECT_EQ(Extracted(made), Extracted(bare));
   }
 
-  // Processes whose command line names the file: a Zip still at work on it.
-  static std::vector<std::string> ProcessesOn(const std::filesystem::path& file) {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-      std::ifstream in(e.path() / "cmdline", std::ios::binary);
-      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (line.find(file.filename().string()) != std::string::npos &&
-          line.find("zip") != std::string::npos)
-        out.push_back(line);
-    }
-    return out;
-  }
-
   std::filesystem::path tree_;
 };
 
@@ -406,15 +393,7 @@ TEST_F(AddEndToEnd, TheEditedCommentIsWrittenAndANewArchiveStartsWithoutIt) {
 // Cancel in the progress window stops the running Zip: no child, no Zip temporary file and
 // no archive are left, and the program goes on.
 TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
-  {
-    std::ifstream random("/dev/urandom", std::ios::binary);
-    std::ofstream big(tree_ / "sub" / "big.bin", std::ios::binary);
-    std::vector<char> block(1 << 20);
-    for (int i = 0; i < 400; ++i) {
-      random.read(block.data(), std::streamsize(block.size()));
-      big.write(block.data(), std::streamsize(block.size()));
-    }
-  }
+  RandomFile(tree_ / "sub" / "big.bin", 400);
   StartInHome();
   NewArchive("stopped.zip");
   EnterTreeLine(1);

@@ -150,6 +150,45 @@ TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
   EXPECT_EQ(Field(kMain, 3017, "enabled"), "false");  // nothing selected after the open
 }
 
+// Cancel in the progress window stops the running Zip: the archive stays as it was, no
+// child and no Zip temporary file are left, and the archive is opened again.
+TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
+  const auto archive = MakeArchive();
+  RandomFile(dir_ / "src" / "big.bin", 300);
+  const Result big = pmctl_test::RunProgram(
+      {"/usr/bin/zip", "-q", "-0", "-j", archive.string(), (dir_ / "src" / "big.bin").string()},
+      pmctl_test::Environment({}));
+  ASSERT_EQ(big.code, 0) << big.err;
+  std::filesystem::remove(dir_ / "src" / "big.bin");
+  SetSubject(archive);
+  const std::string before = FileBytes(archive);
+  Start({DrivePath(archive)});
+  CloseCommentViewer();
+  std::vector<std::string> all = kMembers;
+  all.push_back("big.bin");
+  SelectMembers({"a"});
+  Do({"click", "3017", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kDelete, 10)) << Output();
+  Do({"click", "1", "--frame", std::to_string(kDelete)});
+  ASSERT_TRUE(Shows(3077, 20)) << Output();
+  bool running = false;
+  for (int i = 0; i < 200 && !running; ++i) {
+    running = !ProcessesOn(archive).empty();
+    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(running) << "Zip ended before the Cancel";
+  Do({"click", "3054", "--frame", "3077"});
+  CloseCommentViewer();
+  ASSERT_TRUE(Gone(kDelete)) << Output();
+  EXPECT_TRUE(ProcessesOn(archive).empty());
+  EXPECT_TRUE(ZipTemporaries().empty());
+  EXPECT_EQ(FileBytes(archive), before);
+  EXPECT_EQ(Attribute(archive, "user..HISTORY"), "<none>");
+  EXPECT_EQ(Members(archive).size(), all.size());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
 // A user who may not write the archive: Zip's refusal is shown and the archive stays.
 TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";

@@ -24,9 +24,15 @@ inline std::string Attribute(const std::filesystem::path& file, const char* name
   return n < 0 ? "<none>" : std::string(value, size_t(n));
 }
 
+// The file's bytes, read in one piece (large archives too).
 inline std::string FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!in || error) return "";
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), std::streamsize(size));
+  return bytes;
 }
 
 using Tree = std::map<std::string, std::string>;  // path: bytes ("/" at the end: a folder)
@@ -134,6 +140,31 @@ class UpdateSession : public QuillarnSession {
       if (name.size() == 8 && name.rfind("zi", 0) == 0) out.push_back(e.path().string());
     }
     return out;
+  }
+
+  // The Zip processes whose command line names the file: a Zip still at work on it.
+  static std::vector<std::string> ProcessesOn(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream in(e.path() / "cmdline", std::ios::binary);
+      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string program = line.substr(0, line.find('\0'));
+      program = program.substr(program.find_last_of('/') + 1);
+      for (char& c : program) c = char(std::tolower(static_cast<unsigned char>(c)));
+      const bool zip = program == "zip" || program == "zip.exe";
+      if (zip && line.find(file.filename().string()) != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+  // Fills the file with random bytes (Zip can make nothing smaller of them).
+  static void RandomFile(const std::filesystem::path& file, int megabytes) {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::ofstream out(file, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    for (int i = 0; i < megabytes; ++i) {
+      random.read(block.data(), std::streamsize(block.size()));
+      out.write(block.data(), std::streamsize(block.size()));
+    }
   }
 
   int extractions_ = 0;

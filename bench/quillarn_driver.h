@@ -1,0 +1,135 @@
+// The built program on the memory screen, driven through pmctl, for the benchmarks that
+// time its real road: host programs run to their end, and the program started in a folder
+// of its own with a private home.
+#pragma once
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quillarn_bench {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Runs the program to its end in the directory (its output kept when asked for); its exit
+// code, -1 when it could not start or did not exit normally.
+inline int Run(const std::vector<std::string>& args, const std::string& directory = "",
+               std::string* output = nullptr, const std::vector<std::string>& env = {}) {
+  int fds[2];
+  if (output && pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  if (output) {
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+  }
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (output) {
+    close(fds[1]);
+    char buffer[65536];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, n);
+    close(fds[0]);
+  }
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string DrivePath(const fs::path& host) {
+  std::string out = "Z:" + host.string();
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The program's directory linked from the build, its home (drive C:) beside it.
+class Program {
+ public:
+  explicit Program(const fs::path& root) : root_(root), socket_(root / "pm.sock") {
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "home");
+    for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
+      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
+      std::error_code error;
+      fs::create_hard_link(entry.path(), root / "bin" / entry.path().filename(), error);
+      if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
+    }
+  }
+  ~Program() { Stop(); }
+  fs::path home() const { return root_ / "home"; }
+  // Starts the program on the archive (none: no argument) in the directory (none: here).
+  void Start(const fs::path& archive, const fs::path& directory = {}) {
+    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
+                                    "HOME=" + home().string(), "PM_SCREEN=headless"};
+    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
+    if (!archive.empty()) args.push_back(DrivePath(archive));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Must({"wait", "--frame", "3000", "--timeout", "60"});
+  }
+  // Exit, and the end of the program.
+  void Stop() {
+    if (pid_ <= 0) return;
+    Pmctl({"click", "3007", "--frame", "3000"});
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
+    args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
+    std::string ignored;
+    return Run(args, "", out ? out : &ignored);
+  }
+  void Must(const std::vector<std::string>& args) {
+    if (getenv("BENCH_TRACE"))
+      std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "");
+    if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
+  }
+
+ private:
+  fs::path root_, socket_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace quillarn_bench
