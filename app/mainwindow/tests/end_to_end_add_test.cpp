@@ -406,6 +406,8 @@ TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
     if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(running) << "Zip ended before the Cancel";
+  // The Cancel comes once the run is under way, not while its session is still starting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Do({"click", std::to_string(kProgressCancel), "--frame", std::to_string(kProgress)});
   ASSERT_TRUE(Gone(kAdd)) << Output();
   std::filesystem::remove(tree_ / "sub" / "big.bin");

@@ -177,6 +177,8 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
     if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_TRUE(running) << "Zip ended before the Cancel";
+  // The Cancel comes once the run is under way, not while its session is still starting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Do({"click", "3054", "--frame", "3077"});
   CloseCommentViewer();
   ASSERT_TRUE(Gone(kDelete)) << Output();
