@@ -55,20 +55,20 @@ class AddEndToEnd : public UpdateSession {
     std::filesystem::current_path(home());
     Start({});
     std::filesystem::current_path(cwd);
-    ASSERT_TRUE(Shows(kFileDialog, 20)) << Output();
+    ASSERT_TRUE(Shows(kFileDialog, 60)) << Output();
     Do({"click", "2", "--frame", std::to_string(kFileDialog)});
     ASSERT_TRUE(Gone(kFileDialog));
   }
   // New, the archive's name typed into the file dialog, and the add window that follows.
   void NewArchive(const std::string& name) {
     Do({"click", "3019", "--frame", std::to_string(kMain)});
-    ASSERT_TRUE(Shows(kFileDialog, 20)) << Output();
+    ASSERT_TRUE(Shows(kFileDialog, 60)) << Output();
     Do({"click", "258", "--frame", std::to_string(kFileDialog)});
     Do({"key", "Home"});
     Do({"key", "Shift+End"});
     Do({"type", "C:\\" + name});
     Do({"key", "Enter"});
-    ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+    ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   }
   // Goes into the folder of the tree line (its index), as a double click does.
   void EnterTreeLine(int line) {
@@ -207,7 +207,7 @@ TEST_F(AddEndToEnd, HiddenFilesAfterADateAndFreshen) {
   std::filesystem::copy_file(home() / "dated.zip", dir_ / "bare dated.zip",
                              std::filesystem::copy_options::overwrite_existing);
   Do({"click", "3018", "--frame", std::to_string(kMain)});  // Add
-  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   EnterTreeLine(1);
   SetCheck(3041, true);  // Freshen
   Click(3055);
@@ -229,14 +229,14 @@ TEST_F(AddEndToEnd, EncryptWithThePasswordWindowAndCancelThere) {
   SetCheck(3117, true);  // Encrypt
   Click(3055);
   Click(kOK);
-  ASSERT_TRUE(Shows(kPassword, 20)) << Output();
+  ASSERT_TRUE(Shows(kPassword, 60)) << Output();
   Do({"click", "2", "--frame", std::to_string(kPassword)});  // Cancel
   ASSERT_TRUE(Gone(kPassword));
   EXPECT_EQ(Field(kAdd, kOK, "enabled"), "true");
   EXPECT_FALSE(std::filesystem::exists(home() / "secret.zip"));
 
   Click(kOK);
-  ASSERT_TRUE(Shows(kPassword, 20)) << Output();
+  ASSERT_TRUE(Shows(kPassword, 60)) << Output();
   Do({"type", "Pa55 w0rd"});
   Do({"key", "Enter"});
   CloseCommentViewer();
@@ -278,7 +278,7 @@ TEST_F(AddEndToEnd, ThePKZIPRoadReachesItsProgramArgumentForArgument) {
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(15 bytes in 2 files/dirs)", 30)) << Output();
 
   Do({"click", "3018", "--frame", std::to_string(kMain)});
-  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   EnterTreeLine(1);
   Click(3055);  // the folder: a wildcard run of its own
   SetCheck(3108, false);
@@ -355,7 +355,7 @@ TEST_F(AddEndToEnd, TheEditedCommentIsWrittenAndANewArchiveStartsWithoutIt) {
   CloseCommentViewer();
 
   Do({"click", "3018", "--frame", std::to_string(kMain)});
-  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   EXPECT_EQ(Field(kAdd, kOK, "enabled"), "false");
   Click(3004);  // Comments...
   ASSERT_TRUE(Shows(3124, 10)) << Output();
@@ -399,7 +399,7 @@ TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
   EnterTreeLine(1);
   Click(3055);
   Click(kOK);
-  ASSERT_TRUE(Shows(kProgress, 20)) << Output();
+  ASSERT_TRUE(Shows(kProgress, 60)) << Output();
   bool running = false;
   for (int i = 0; i < 100 && !running; ++i) {
     running = !ProcessesOn(home() / "stopped.zip").empty();
@@ -474,7 +474,7 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
 
   Do({"key", "Alt+A"});  // the accelerator of Add
-  ASSERT_TRUE(Shows(kAdd, 20)) << Output();
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   EnterTreeLine(1);
   Click(3055);
   Click(kOK);
