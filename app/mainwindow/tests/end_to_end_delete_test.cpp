@@ -154,14 +154,14 @@ TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
 // child and no Zip temporary file are left, and the archive is opened again.
 TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   const auto archive = MakeArchive();
-  RandomFile(dir_ / "src" / "big.bin", 300);
+  RandomFile(dir_ / "src" / "big.bin", 200);
   const Result big = pmctl_test::RunProgram(
       {"/usr/bin/zip", "-q", "-0", "-j", archive.string(), (dir_ / "src" / "big.bin").string()},
       pmctl_test::Environment({}));
   ASSERT_EQ(big.code, 0) << big.err;
   std::filesystem::remove(dir_ / "src" / "big.bin");
   SetSubject(archive);
-  const std::string before = FileBytes(archive);
+  const std::uint64_t before = FileDigest(archive);
   Start({DrivePath(archive)});
   CloseCommentViewer();
   std::vector<std::string> all = kMembers;
@@ -184,7 +184,7 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   ASSERT_TRUE(Gone(kDelete)) << Output();
   EXPECT_TRUE(ProcessesOn(archive).empty());
   EXPECT_TRUE(ZipTemporaries().empty());
-  EXPECT_EQ(FileBytes(archive), before);
+  EXPECT_EQ(FileDigest(archive), before);
   EXPECT_EQ(Attribute(archive, "user..HISTORY"), "<none>");
   EXPECT_EQ(Members(archive).size(), all.size());
   Do({"click", "3007", "--frame", std::to_string(kMain)});

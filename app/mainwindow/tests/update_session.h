@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/xattr.h>
 
+#include <cstdint>
 #include <map>
 #include <thread>
 
@@ -36,6 +37,19 @@ inline std::string FileBytes(const std::filesystem::path& file) {
 }
 
 using Tree = std::map<std::string, std::string>;  // path: bytes ("/" at the end: a folder)
+
+// A digest of the file's bytes (64-bit FNV-1a), read a block at a time, for files too large
+// to hold twice in memory.
+inline std::uint64_t FileDigest(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  std::uint64_t hash = 14695981039346656037ull;
+  while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i)
+      hash = (hash ^ static_cast<unsigned char>(block[size_t(i)])) * 1099511628211ull;
+  }
+  return hash;
+}
 
 class UpdateSession : public QuillarnSession {
  protected:
