@@ -154,7 +154,7 @@ TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
 // child and no Zip temporary file are left, and the archive is opened again.
 TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   const auto archive = MakeArchive();
-  RandomFile(dir_ / "src" / "big.bin", 200);
+  RandomFile(dir_ / "src" / "big.bin", 400);
   const Result big = pmctl_test::RunProgram(
       {"/usr/bin/zip", "-q", "-0", "-j", archive.string(), (dir_ / "src" / "big.bin").string()},
       pmctl_test::Environment({}));
@@ -164,8 +164,6 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   const std::uint64_t before = FileDigest(archive);
   Start({DrivePath(archive)});
   CloseCommentViewer();
-  std::vector<std::string> all = kMembers;
-  all.push_back("big.bin");
   SelectMembers({"a"});
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(kDelete, 10)) << Output();
@@ -186,7 +184,6 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   EXPECT_TRUE(ZipTemporaries().empty());
   EXPECT_EQ(FileDigest(archive), before);
   EXPECT_EQ(Attribute(archive, "user..HISTORY"), "<none>");
-  EXPECT_EQ(Members(archive).size(), all.size());
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
