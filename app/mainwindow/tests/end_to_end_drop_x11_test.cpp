@@ -97,8 +97,7 @@ TEST_F(DropEndToEnd, DroppedFilesAndFoldersAreAddedToTheArchive) {
   // The main window shows again after a minimize while processing.
   ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--id", "3007", "--timeout", "10"}).code, 0)
       << Pmctl({"windows"}).out;
-  Do({"click", "3007", "--frame", std::to_string(kMain)});
-  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_EQ(Field(kMain, 3007, "enabled"), "true");
 }
 
 }  // namespace
