@@ -127,7 +127,7 @@ LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiS
   return result;
 }
 
-// The names a wildcard spec stands for in the directory, as Zip reads them below it:
+// The names a wildcard file pattern stands for in the directory, as Zip reads them below it:
 // folders first as the file system lists them, hidden entries only when asked for.
 std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString& spec,
                                      bool hidden) {

@@ -1,5 +1,5 @@
-// Add requests: one line of text for each thing to add, "spec <options  base". The spec
-// is a file name, a path below the base directory, a directory name or a wildcard; the
+// Add requests: one line of text for each thing to add, "pattern <options  base". The
+// file pattern is a file name, a path below the base directory, a directory name or a wildcard; the
 // options are the Zip program's own (PKZIP switches, or Info-ZIP letters behind one "-");
 // the base directory is where Zip runs. The add window makes the lines from its controls,
 // the drop code from the dropped items, and the add thread takes them apart again.
@@ -33,10 +33,10 @@ bool AfterDateTextIsRight(const GuiString& text);
 // never reaches this Zip, which has no such option: the add thread takes it as asking for
 // hidden entries in its own wildcard expansion (Zip's recursion takes them anyway).
 GuiString AddRequestOptions(const AddOptionState& state, bool directoryRequest);
-// spec, " ", the options, two blanks, the base directory.
+// The line: the file pattern, " ", the options, two blanks, the base directory.
 GuiString AddRequestLine(const GuiString& spec, const GuiString& options, const GuiString& base);
 
-// The base directory and spec of a Select File(s) request for the file of the current
+// The base directory and file pattern of a Select File(s) request for the file of the current
 // directory (addDirectory, ending in "\"). With paths stored, parts 1 to n of the current
 // directory make the base (n = 1 for the root with "store path of selected dir", else the
 // tree line chosen + 1); false when n lies below the current directory.
@@ -60,7 +60,7 @@ std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine,
                                                 bool storePaths, bool storeSelectedDir,
                                                 bool noFiles);
 
-// A request line taken apart: the spec up to the first "<", the options up to the first
+// A request line taken apart: the file pattern up to the first "<", the options up to the first
 // two blanks after it, and the trimmed rest as the base directory. false for a line
 // shorter than 5 characters (the end of the requests) or without "<".
 struct AddRequest {
@@ -73,23 +73,23 @@ GuiString AddRunDirectory(const GuiString& base);
 // The Info-ZIP options of a request ("-" and the option text) with the archive date ("o")
 // and encryption ("e") letters put in front of an after-date piece.
 GuiString InfoZipRunOptions(const GuiString& optionText, bool zipDateLatest, bool encrypt);
-// A spec as Zip on this system reads it below the base directory: a spec naming the base
-// itself (a dropped file's full name) loses the base, a leading "\" goes, and "\"
-// separates folders as "/".
+// A file pattern as Zip on this system reads it below the base directory: a pattern
+// naming the base itself (a dropped file's full name) loses the base, a leading "\" goes,
+// and "\" separates folders as "/".
 GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base);
-// A file or directory name as a spec: names on this system may hold "*", "?" and "[", which
+// A file or directory name as a file pattern: names on this system may hold "*", "?" and "[", which
 // are written as the one-character classes "[*]", "[?]" and "[[]" so that the name stands
 // for itself only, and a blank at either end (which the reading trims) becomes "[ ]". A
-// name holding "<" cannot be a spec at all (AddNameFitsRequest).
+// name holding "<" cannot be a file pattern at all (AddNameFitsRequest).
 GuiString AddSpecOfName(const GuiString& name);
-// Whether a request line can carry the name: no "<" (which ends the spec) and no control
+// Whether a request line can carry the name: no "<" (which ends the file pattern) and no control
 // character.
 bool AddNameFitsRequest(const GuiString& name);
-// Whether the spec holds a wildcard ("*" or "?" outside a class): such a request gets a
+// Whether the file pattern holds a wildcard ("*" or "?" outside a class): such a request gets a
 // run of its own, whose names the program finds on disk.
 bool AddSpecIsWildcard(const GuiString& spec);
-// The name a spec without wildcards stands for: the classes of AddSpecOfName undone.
+// The name a file pattern without wildcards stands for: the classes of AddSpecOfName undone.
 GuiString AddSpecLiteral(const GuiString& spec);
-// Whether a name matches a pattern of the spec's last part: "*" any run, "?" one
+// Whether a name matches a pattern of the file pattern's last part: "*" any run, "?" one
 // character, "[c]" the character c; letter case counts, as on the host's file system.
 bool WildcardMatches(const GuiString& pattern, const GuiString& name);
