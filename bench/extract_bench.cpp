@@ -5,14 +5,6 @@
 // same run: the bare `unzip` that extracts them all; and for a selection of 5,000 main-list
 // lines, the bare `unzip` runs of the same batches of names, one after the other. The
 // medians of three rounds and their ratios are printed against the aims (1.1 and 1.2).
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <signal.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,139 +16,35 @@
 #include "archiver/command_line.h"
 #include "extract/extraction.h"
 #include "json_lines.h"
-
-extern char** environ;
+#include "quillarn_driver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace quillarn_bench;
 
 constexpr int kRounds = 3;
 constexpr long kMembers = 10000, kSelected = 5000;
 constexpr double kAllAim = 1.1, kSelectionAim = 1.2;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-int Run(const std::vector<std::string>& args, const std::string& directory = "",
-        std::string* output = nullptr, const std::vector<std::string>& env = {}) {
-  int fds[2];
-  if (output && pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  if (output) {
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-  }
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (output) {
-    close(fds[1]);
-    char buffer[65536];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, n);
-    close(fds[0]);
-  }
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// One extraction through the window into out: from OK until the run's end shows.
+double Extract(Program& program, const fs::path& out, const std::string& archiveName) {
+  program.Must({"click", "3001", "--frame", "3000"});
+  program.Must({"wait", "--frame", "3032", "--timeout", "30"});
+  program.Must({"click", "3052", "--frame", "3032"});
+  program.Must({"key", "End"});
+  program.Must({"key", "Shift+Home"});
+  program.Must({"type", DrivePath(out)});
+  const auto start = Clock::now();
+  // The click returns once the program has taken it (the progress window then runs).
+  program.Pmctl({"click", "1", "--frame", "3032"});
+  program.Must({"wait", "--frame", "3000", "--id", "3030", "--text",
+                "Extracted from " + archiveName + " done", "--timeout", "600"});
+  const double seconds = Seconds(Clock::now() - start);
+  if (getenv("BENCH_TRACE")) std::fprintf(stderr, "extracted in %.3f s\n", seconds);
+  // The next run must not find this run's end text.
+  program.Must({"wait", "--frame", "3000", "--timeout", "30"});
+  return seconds;
 }
-
-std::string DrivePath(const fs::path& host) {
-  std::string out = "Z:" + host.string();
-  std::replace(out.begin(), out.end(), '/', '\\');
-  return out;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-class Program {
- public:
-  explicit Program(const fs::path& root) : root_(root), socket_(root / "pm.sock") {
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "home");
-    for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
-      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
-      std::error_code error;
-      fs::create_hard_link(entry.path(), root / "bin" / entry.path().filename(), error);
-      if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
-    }
-  }
-  // Exit, and the program's end within 30 s; a program that is still there then is ended.
-  ~Program() {
-    if (pid_ <= 0) return;
-    Pmctl({"click", "3007", "--frame", "3000"});
-    for (int wait = 0; wait < 300; ++wait) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      usleep(100000);
-    }
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  void Start(const fs::path& archive) {
-    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
-                                    "HOME=" + (root_ / "home").string(), "PM_SCREEN=headless"};
-    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string(), DrivePath(archive)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
-    Must({"wait", "--frame", "3000", "--timeout", "60"});
-  }
-  int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
-    std::string ignored;
-    return Run(args, "", out ? out : &ignored);
-  }
-  void Must(const std::vector<std::string>& args) {
-    if (getenv("EXTRACT_BENCH_TRACE")) std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "");
-    if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
-  }
-  // One extraction through the window into out: from OK until the run's end shows.
-  double Extract(const fs::path& out, const std::string& archiveName) {
-    Must({"click", "3001", "--frame", "3000"});
-    Must({"wait", "--frame", "3032", "--timeout", "30"});
-    Must({"click", "3052", "--frame", "3032"});
-    Must({"key", "End"});
-    Must({"key", "Shift+Home"});
-    Must({"type", DrivePath(out)});
-    const auto start = Clock::now();
-    // The click returns once the program has taken it (the progress window then runs).
-    Pmctl({"click", "1", "--frame", "3032"});
-    Must({"wait", "--frame", "3000", "--id", "3030", "--text",
-          "Extracted from " + archiveName + " done", "--timeout", "600"});
-    const double seconds = Seconds(Clock::now() - start);
-    if (getenv("EXTRACT_BENCH_TRACE")) std::fprintf(stderr, "extracted in %.3f s\n", seconds);
-    // The next run must not find this run's end text.
-    Must({"wait", "--frame", "3000", "--timeout", "30"});
-    return seconds;
-  }
-
- private:
-  fs::path root_, socket_;
-  pid_t pid_ = 0;
-};
 
 }  // namespace
 
@@ -228,7 +116,7 @@ int main() {
     allBare.push_back(Seconds(Clock::now() - start));
     fs::remove_all(bare);
     program->Must({"click", "3023", "--frame", "3000"});
-    allOurs.push_back(program->Extract(ours, "m10000.zip"));
+    allOurs.push_back(Extract(*program, ours, "m10000.zip"));
     fs::remove_all(ours);
 
     fs::create_directories(bare);
@@ -241,7 +129,7 @@ int main() {
     selBare.push_back(Seconds(Clock::now() - start));
     fs::remove_all(bare);
     program->Must(select);
-    selOurs.push_back(program->Extract(ours, "m10000.zip"));
+    selOurs.push_back(Extract(*program, ours, "m10000.zip"));
     fs::remove_all(ours);
   }
   const double a = Median(allOurs) / Median(allBare), s = Median(selOurs) / Median(selBare);

@@ -2,6 +2,7 @@
 // time its real road: host programs run to their end, and the program started in a folder
 // of its own with a private home.
 #pragma once
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,22 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The inherited environment with the given "NAME=value" entries in place of inherited
+// ones of the same name (a child reads the first of two entries, so appending is not enough).
+inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& set) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const bool replaced = std::any_of(set.begin(), set.end(), [&](const std::string& s) {
+      return s.compare(0, name.size(), name) == 0;
+    });
+    if (!replaced) out.push_back(entry);
+  }
+  out.insert(out.end(), set.begin(), set.end());
+  return out;
+}
+
 // Runs the program to its end in the directory (its output kept when asked for); its exit
 // code, -1 when it could not start or did not exit normally.
 inline int Run(const std::vector<std::string>& args, const std::string& directory = "",
@@ -40,9 +57,7 @@ inline int Run(const std::vector<std::string>& args, const std::string& director
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<std::string> envStrings = ChildEnvironment(env);
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -96,9 +111,7 @@ class Program {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<std::string> envStrings = ChildEnvironment(env);
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -109,11 +122,19 @@ class Program {
     posix_spawn_file_actions_destroy(&actions);
     Must({"wait", "--frame", "3000", "--timeout", "60"});
   }
-  // Exit, and the end of the program.
+  // Exit, and the program's end within 30 s; a program that is still there then is ended.
   void Stop() {
     if (pid_ <= 0) return;
     Pmctl({"click", "3007", "--frame", "3000"});
-    waitpid(pid_, nullptr, 0);
+    bool ended = false;
+    for (int wait = 0; wait < 300 && !ended; ++wait) {
+      ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+      if (!ended) usleep(100000);
+    }
+    if (!ended) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
     pid_ = 0;
   }
   int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
