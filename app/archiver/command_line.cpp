@@ -11,7 +11,7 @@
 namespace {
 
 // Language texts of a refusal.
-constexpr LONG QuoteRefusedText = 5160, ControlRefusedText = 5161, EmptyRefusedText = 5162;
+constexpr LONG kQuoteRefusedText = 5160, kControlRefusedText = 5161, kEmptyRefusedText = 5162;
 
 enum class Refusal { None, Quote, Control, Empty };
 
@@ -157,13 +157,13 @@ GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
 
 GuiString CommandLineRefusal(const GuiString& text) {
   const std::string_view view = text.isNothing() ? std::string_view() : text.text();
-  LONG reason = ControlRefusedText;
+  LONG reason = kControlRefusedText;
   switch (RefusalOf(view, ArgumentUse::Member)) {
     case Refusal::Quote:
-      reason = QuoteRefusedText;
+      reason = kQuoteRefusedText;
       break;
     case Refusal::Empty:
-      reason = EmptyRefusedText;
+      reason = kEmptyRefusedText;
       break;
     default:
       break;

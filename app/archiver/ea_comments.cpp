@@ -118,14 +118,14 @@ GuiString CommentsGetEAs() {
   std::string subject;
   GetAsciiEA(CurrentArchive, ".SUBJECT", subject);
   if (!TrimBlanks(subject).empty()) {
-    text += SubjectMarker;
+    text += kSubjectMarker;
     text += subject;
     text += "\r\n\r\n";
   }
   const std::string sections[] = {
-      MultiValueSection(".KEYPHRASES", KeyPhrasesMarker, " | ", false),
-      MultiValueSection(".COMMENTS", CommentsMarker, " ", true),
-      MultiValueSection(".HISTORY", HistoryMarker, " | ", false),
+      MultiValueSection(".KEYPHRASES", kKeyPhrasesMarker, " | ", false),
+      MultiValueSection(".COMMENTS", kCommentsMarker, " ", true),
+      MultiValueSection(".HISTORY", kHistoryMarker, " | ", false),
   };
   for (size_t i = 0; i < std::size(sections); ++i) {
     if (sections[i].empty()) continue;

@@ -80,7 +80,7 @@ APIRET QueryEaValue(const GuiString& file, std::string_view name, EaBytes& value
 // An FEA2LIST of one entry through DosSetPathInfo.
 APIRET SetEaValue(const GuiString& file, std::string_view name, const EaBytes& value) {
   if (!UsableName(file, name)) return ERROR_INVALID_PARAMETER;
-  if (value.size() > MaxEaValueLength) return ERROR_EAS_DIDNT_FIT;
+  if (value.size() > kMaxEaValueLength) return ERROR_EAS_DIDNT_FIT;
   EaBytes list(13 + name.size() + value.size(), 0);
   PutLong(list, 0, ULONG(list.size()));
   list[9] = static_cast<unsigned char>(name.size());
@@ -95,10 +95,10 @@ APIRET ListEaNames(const GuiString& file, std::vector<std::string>& names) {
   names.clear();
   if (file.isNothing()) return ERROR_INVALID_PARAMETER;
   // Each entry is an FEA2 without its value: at most 8 + 255 + 1 bytes, aligned to 4.
-  constexpr ULONG Batch = 64;
-  EaBytes buffer(Batch * 264);
+  constexpr ULONG kBatch = 64;
+  EaBytes buffer(kBatch * 264);
   for (ULONG entry = 1;;) {
-    ULONG count = Batch;
+    ULONG count = kBatch;
     if (APIRET rc = DosEnumAttribute(ENUMEA_REFTYPE_PATH, const_cast<char*>(file.text()), entry,
                                      buffer.data(), ULONG(buffer.size()), &count,
                                      ENUMEA_LEVEL_NO_VALUE))
@@ -111,7 +111,7 @@ APIRET ListEaNames(const GuiString& file, std::vector<std::string>& names) {
       names.emplace_back(reinterpret_cast<const char*>(buffer.data() + at + 8), nameLength);
       at += LongAt(buffer.data() + at);
     }
-    if (count < Batch) return NO_ERROR;
+    if (count < kBatch) return NO_ERROR;
     entry += count;
   }
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr LONG Rest = 0x7FFFFFFF;  // a length that reaches the end of every text
-constexpr std::uint64_t MaxSize = std::numeric_limits<std::uint64_t>::max();
+constexpr LONG kRest = 0x7FFFFFFF;  // a length that reaches the end of every text
+constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint64_t>::max();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,7 +32,7 @@ GuiString FromView(std::string_view text) {
 }
 
 std::uint64_t SaturatedAdd(std::uint64_t a, std::uint64_t b) {
-  return a > MaxSize - b ? MaxSize : a + b;
+  return a > kMaxSize - b ? kMaxSize : a + b;
 }
 
 // The leading decimal digits of the text as a number; stops at the first other character
@@ -42,7 +42,7 @@ std::uint64_t LeadingNumber(std::string_view text) {
   for (char c : text) {
     if (!IsDigit(c)) break;
     const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (MaxSize - digit) / 10) return MaxSize;
+    if (value > (kMaxSize - digit) / 10) return kMaxSize;
     value = value * 10 + digit;
   }
   return value;
@@ -88,9 +88,9 @@ void AppendUserDate(std::string& out, std::string_view year, std::string_view mo
     out.append(a).append(sep).append(b).append(sep).append(c);
   };
   switch (format.userDateOrder) {
-    case DateOrderMonthDayYear:
+    case kDateOrderMonthDayYear:
       return join(month, day, year);
-    case DateOrderDayMonthYear:
+    case kDateOrderDayMonthYear:
       return join(day, month, year);
     default:
       return join(year, month, day);
@@ -110,9 +110,9 @@ DateFields CountryDateFields(const GuiString& rebuilt, LONG countryDateFormat) {
   const GuiString second = GuiMid(rebuilt, 14, 2);
   const GuiString third = GuiMid(rebuilt, 17, 2);
   switch (countryDateFormat) {
-    case DateOrderMonthDayYear:
+    case kDateOrderMonthDayYear:
       return {third, first, second};
-    case DateOrderDayMonthYear:
+    case kDateOrderDayMonthYear:
       return {third, second, first};
     default:
       return {first, second, third};
@@ -122,17 +122,17 @@ DateFields CountryDateFields(const GuiString& rebuilt, LONG countryDateFormat) {
 // The column rules of the listing layouts with fixed columns (0-based offsets).
 GuiString PkzipColumns(const GuiString& line) {
   return GuiRight(GuiRTrim(Blanks(9) + GuiLeft(line, 9)), 9) + "  " + GuiMid(line, 31, 8) +
-         GuiRight(GuiString("  ") + GuiMid(line, 39, 7), 8) + " " + GuiTrim(GuiMid(line, 47, Rest));
+         GuiRight(GuiString("  ") + GuiMid(line, 39, 7), 8) + " " + GuiTrim(GuiMid(line, 47, kRest));
 }
 
 GuiString InfoZipBefore52Columns(const GuiString& line) {
   return GuiRight(GuiRTrim(Blanks(4) + GuiLeft(line, 26)), 26) + "  " +
-         GuiTrim(GuiMid(line, 27, Rest));
+         GuiTrim(GuiMid(line, 27, kRest));
 }
 
 GuiString InfoZip52Columns(const GuiString& line) {
   return GuiRight(GuiRTrim(Blanks(4) + GuiLeft(line, 9) + GuiMid(line, 23, 17)), 26) + "  " +
-         GuiTrim(GuiMid(line, 41, Rest));
+         GuiTrim(GuiMid(line, 41, kRest));
 }
 
 bool VersionBelow52(const GuiString& version) {
@@ -175,7 +175,7 @@ bool ReadFieldLine(std::string_view line, FieldLine& out) {
 
 GuiString FieldLineText(const FieldLine& field, const ListingFormat& format) {
   std::string text;
-  text.reserve(MainListNameColumn + field.name.size() + 8);
+  text.reserve(kMainListNameColumn + field.name.size() + 8);
   AppendSizeColumns(text, field.size);
   AppendUserDate(text, field.year, field.month, field.day, format);
   text.append("  ").append(field.time).append("  ").append(field.name);
@@ -233,9 +233,9 @@ LONG QueryCountryDateFormat() {
 
 LONG UserDateOrder(const GuiString& iDate) {
   const std::string_view value = View(iDate);
-  if (value == "0") return DateOrderMonthDayYear;
-  if (value == "1") return DateOrderDayMonthYear;
-  return DateOrderYearMonthDay;
+  if (value == "0") return kDateOrderMonthDayYear;
+  if (value == "1") return kDateOrderDayMonthYear;
+  return kDateOrderYearMonthDay;
 }
 
 LONG UserDateOrder() { return UserDateOrder(NationalEntry("iDate")); }
@@ -269,7 +269,7 @@ bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& 
                                 : InfoZip52Columns(listingLine);
   const DateFields date = CountryDateFields(rebuilt, format.countryDateFormat);
   // The whole rest of the line is kept: a long member name is never cut.
-  out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, Rest);
+  out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, kRest);
   out.size = LeadingNumber(View(GuiTrim(GuiLeft(out.text, 10))));
   return true;
 }

@@ -24,11 +24,11 @@ GuiString ListingDoubt = "";
 
 namespace {
 
-constexpr const char* PKZIPViewParameters = "/nofix /view=brief ";
-constexpr const char* PKZIPViewingLine = "Viewing .ZIP:";
-constexpr const char* PKZIPHeaderLine = " Length  Method";
-constexpr const char* PKZIPHeaderRule = " ------  ------";
-constexpr const char* PKZIPTotalsRule = " ------          ------ -----";
+constexpr const char* kPKZIPViewParameters = "/nofix /view=brief ";
+constexpr const char* kPKZIPViewingLine = "Viewing .ZIP:";
+constexpr const char* kPKZIPHeaderLine = " Length  Method";
+constexpr const char* kPKZIPHeaderRule = " ------  ------";
+constexpr const char* kPKZIPTotalsRule = " ------          ------ -----";
 
 // The open dialog's answer waiting for the next MainOpen; set and consumed on the thread
 // that runs the open.
@@ -75,12 +75,12 @@ GuiString InfoZipComment(GuiFile* file) {
 
 GuiString PKZIPComment(GuiFile* file) {
   GuiString comment("");
-  for (GuiString viewing = LineStartingWith(file, PKZIPViewingLine); !viewing.isNothing();
-       viewing = LineStartingWith(file, PKZIPViewingLine)) {
+  for (GuiString viewing = LineStartingWith(file, kPKZIPViewingLine); !viewing.isNothing();
+       viewing = LineStartingWith(file, kPKZIPViewingLine)) {
     if (const LONG dash = GuiInStr(viewing, " - ", 0); dash >= 0)
       comment = GuiMid(viewing, dash + 3, GuiLen(viewing));
     for (GuiString line = GuiFileLineInput(file);
-         !line.isNothing() && !StartsWith(line, PKZIPHeaderLine); line = GuiFileLineInput(file))
+         !line.isNothing() && !StartsWith(line, kPKZIPHeaderLine); line = GuiFileLineInput(file))
       comment = comment + line;
   }
   return comment;
@@ -89,12 +89,12 @@ GuiString PKZIPComment(GuiFile* file) {
 // Copies the member lines of a "/view=brief" output: the lines between the rule under the
 // header and the rule over the totals.
 void CopyPKZIPMemberLines(GuiFile* in, GuiFile* out) {
-  while (!LineStartingWith(in, PKZIPHeaderLine).isNothing()) {
+  while (!LineStartingWith(in, kPKZIPHeaderLine).isNothing()) {
     const GuiString rule = GuiFileLineInput(in);
     if (rule.isNothing()) return;
-    if (!StartsWith(rule, PKZIPHeaderRule)) continue;
+    if (!StartsWith(rule, kPKZIPHeaderRule)) continue;
     for (GuiString line = GuiFileLineInput(in); !line.isNothing(); line = GuiFileLineInput(in)) {
-      if (StartsWith(line, PKZIPTotalsRule)) return;
+      if (StartsWith(line, kPKZIPTotalsRule)) return;
       GuiFilePrintLine(out, line);
     }
     return;
@@ -114,7 +114,7 @@ void CopyOutputOver(const GuiString& from, const GuiString& to) {
 }
 
 // Language texts of a listing that is not the archive's whole list.
-constexpr LONG DoubtText = 5164, FailedRunText = 5165, CountOfText = 5166, FewerLinesText = 5167;
+constexpr LONG kDoubtText = 5164, kFailedRunText = 5165, kCountOfText = 5166, kFewerLinesText = 5167;
 
 std::uint32_t Little(const unsigned char* p, int bytes) {
   std::uint32_t value = 0;
@@ -217,22 +217,22 @@ bool HasNamelessMember(const GuiString& archive) {
   const LONGLONG fileSize = QueryFileSize(archive);
   const CentralDirectory directory = FindCentralDirectory(in, fileSize);
   if (directory.start < 0 || directory.start + directory.size > 0x7FFFFFFF) return false;
-  constexpr LONG HeaderSize = 46;
+  constexpr LONG kHeaderSize = 46;
   std::vector<unsigned char> window(std::size_t(1) << 20);
   LONG windowAt = 0, windowLength = 0;  // the bytes of the file that the window holds
   const LONG end = LONG(directory.start + directory.size);
-  for (LONG at = LONG(directory.start); at + HeaderSize <= end;) {
-    if (at < windowAt || at + HeaderSize > windowAt + windowLength) {
+  for (LONG at = LONG(directory.start); at + kHeaderSize <= end;) {
+    if (at < windowAt || at + kHeaderSize > windowAt + windowLength) {
       windowAt = at;
       windowLength = LONG(in.ReadAt(at, FILE_BEGIN, window.data(),
                                     ULONG(std::min<LONG>(end - at, LONG(window.size())))));
-      if (windowLength < HeaderSize) return false;
+      if (windowLength < kHeaderSize) return false;
     }
     const unsigned char* p = window.data() + (at - windowAt);
     if (Little(p, 4) != 0x02014b50) return false;
     const LONG nameLength = LONG(Little(p + 28, 2));
     if (nameLength == 0) return true;
-    at += HeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
+    at += kHeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
   }
   return false;
 }
@@ -255,14 +255,14 @@ LONGLONG LineCount(const GuiString& file, bool& endsWithLineEnd) {
 // The doubt about an Info-ZIP listing run that ended with the result.
 GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
   if (UnZipRunFailed(result))
-    return WLS(DoubtText) + " " + WLS(FailedRunText) + " " + GuiStr(result) + ".";
+    return WLS(kDoubtText) + " " + WLS(kFailedRunText) + " " + GuiStr(result) + ".";
   bool complete = true;
   const LONGLONG lines = LineCount(listingFile, complete);
   const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
   if (complete && (entries < 0 || lines >= entries)) return "";
-  return WLS(DoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " + WLS(CountOfText) +
+  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " + WLS(kCountOfText) +
          " " + GuiString(std::to_string(std::max<LONGLONG>(entries, lines)).c_str()) + " " +
-         WLS(FewerLinesText);
+         WLS(kFewerLinesText);
 }
 
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
@@ -271,9 +271,9 @@ LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
   const GuiString archive = CommandLineArgument(
       CurrentArchive, pkzip ? ArgumentUse::ZipArchive : ArgumentUse::Archive);
   GuiKill(outputFile);
-  if (archive.isNothing()) return RunProgSetupFailed + ERROR_INVALID_NAME;
+  if (archive.isNothing()) return kRunProgSetupFailed + ERROR_INVALID_NAME;
   const GuiString parameters =
-      GuiString(pkzip ? PKZIPViewParameters : infoZipParameters) + archive;
+      GuiString(pkzip ? kPKZIPViewParameters : infoZipParameters) + archive;
   return RunProg(CommittedSettings.UnZipProgram, parameters, "", outputFile, ErrorFile);
 }
 

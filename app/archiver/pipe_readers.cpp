@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr ULONG kErrorReadSize = ErrorPipeIncomingBuffer;
-constexpr ULONG kOutputReadSize = OutputPipeIncomingBuffer;
+constexpr ULONG kErrorReadSize = kErrorPipeIncomingBuffer;
+constexpr ULONG kOutputReadSize = kOutputPipeIncomingBuffer;
 constexpr ULONG kPauseSampleMs = 200;   // the output reader's look at a pausing child
 constexpr ULONG kConnectRetryMs = 200;  // after a wait for a client that failed at once
 constexpr ULONG kDataPollMs = 10;       // the longest wait for news of a connected pipe

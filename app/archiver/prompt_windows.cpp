@@ -17,13 +17,13 @@
 namespace {
 
 // Language texts of the windows.
-constexpr LONG OkText = 20, CancelText = 21;
-constexpr LONG InsertDiskText1312 = 1312, InsertDiskHint = 1313, LastDiskWord = 1314,
-               LastDiskRequest = 1315;
-constexpr LONG YesText = 1360, NoText = 1361, AllText = 1362;
+constexpr LONG kOkText = 20, kCancelText = 21;
+constexpr LONG kInsertDiskText1312 = 1312, kInsertDiskHint = 1313, kLastDiskWord = 1314,
+               kLastDiskRequest = 1315;
+constexpr LONG kYesText = 1360, kNoText = 1361, kAllText = 1362;
 
 // What the password field takes: more than any archiver accepts, so nothing typed is cut.
-constexpr SHORT PasswordLimit = 255;
+constexpr SHORT kPasswordLimit = 255;
 
 // Whether the open window was left through one of its buttons. A window closed any other
 // way (its system menu, Escape) gets its Cancel answer, so the waiting child is always
@@ -131,11 +131,11 @@ void PassWordFrameCreate() {
   const GuiString member = PasswordPromptMemberName();
   if (GuiLen(member) != 0) SetStatic(PassWordFrame, IDC_PASSWORD_MEMBER, member);
   SetStatic(PassWordFrame, IDC_PASSWORD_PROMPT, WLS(PasswordPromptTextId()));
-  SetCaption(PassWordFrame, IDC_PASSWORD_OK, OkText);
-  SetCaption(PassWordFrame, IDC_PASSWORD_CANCEL, CancelText);
+  SetCaption(PassWordFrame, IDC_PASSWORD_OK, kOkText);
+  SetCaption(PassWordFrame, IDC_PASSWORD_CANCEL, kCancelText);
   GuiWindowRef entry;
   Control(PassWordFrame, entry, IDC_PASSWORD_ENTRY, "Entry Field");
-  WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(PasswordLimit), MPVOID);
+  WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(kPasswordLimit), MPVOID);
   CenterFrame(PassWordFrame);
 }
 
@@ -160,10 +160,10 @@ void YesNoAllCancelFrameCreate() {
   TracedRoutine routine("YesNoAllCancelFrame.Create");
   LogCall();
   SetFrameTitle(YesNoAllCancelFrame, "");
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_YES, YesText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_NO, NoText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_ALL, AllText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_CANCEL, CancelText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_YES, kYesText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_NO, kNoText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_ALL, kAllText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_CANCEL, kCancelText);
   SetStatic(YesNoAllCancelFrame, IDC_OVERWRITE_QUESTION, OverwriteQuestion);
   CenterFrame(YesNoAllCancelFrame);
 }
@@ -189,10 +189,10 @@ void InsertFrameCreate() {
   LogCall();
   SetFrameTitle(InsertFrame, "");
   SetStatic(InsertFrame, IDC_INSERT_DISK,
-            InsertDiskMessage(WLS(LastDiskWord), WLS(LastDiskRequest), WLS(InsertDiskText1312)));
-  SetStatic(InsertFrame, IDC_INSERT_HINT, WLS(InsertDiskHint));
-  SetCaption(InsertFrame, IDC_INSERT_OK, OkText);
-  SetCaption(InsertFrame, IDC_INSERT_CANCEL, CancelText);
+            InsertDiskMessage(WLS(kLastDiskWord), WLS(kLastDiskRequest), WLS(kInsertDiskText1312)));
+  SetStatic(InsertFrame, IDC_INSERT_HINT, WLS(kInsertDiskHint));
+  SetCaption(InsertFrame, IDC_INSERT_OK, kOkText);
+  SetCaption(InsertFrame, IDC_INSERT_CANCEL, kCancelText);
   CenterFrame(InsertFrame);
 }
 

@@ -388,8 +388,8 @@ GuiString PasswordPromptMemberName() {
 }
 
 LONG PasswordPromptTextId() {
-  return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? PasswordFirstRequestText
-                                                                : PasswordRetryText;
+  return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? kPasswordFirstRequestText
+                                                                : kPasswordRetryText;
 }
 
 void PasswordAnswered(const GuiString& typed, bool ok) {

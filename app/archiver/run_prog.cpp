@@ -30,7 +30,7 @@ bool IsNul(const GuiString& name) { return GuiUCase(name) == GuiString("NUL"); }
 // A file the caller named that is neither absent nor the null device.
 bool NamesFile(const GuiString& name) { return Given(name) && !IsNul(name); }
 
-LONG SetupFailure(APIRET rc) { return RunProgSetupFailed + static_cast<LONG>(rc); }
+LONG SetupFailure(APIRET rc) { return kRunProgSetupFailed + static_cast<LONG>(rc); }
 
 bool NamesDirectory(const GuiString& name) {
   return std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos;
@@ -307,7 +307,7 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
   // or other users could read or mix them: no archiver runs.
   if (!Given(WorkDirectory)) return SetupFailure(ERROR_PATH_NOT_FOUND);
   const GuiString found = FindProgram(program);
-  if (!Given(found)) return RunProgNotFound;
+  if (!Given(found)) return kRunProgNotFound;
   RunProgLockHeld lock;
   if (lock.result() != NO_ERROR) return SetupFailure(lock.result());
   return RunUnderLock(found, parameters, input, output, error, where);

@@ -38,7 +38,7 @@ APIRET CreateUnderFirstFreeName(const char* prefix, GuiString& name, Create crea
 APIRET CreateServedPipe(const char* prefix, GuiString& name, HPIPE& pipe, ULONG incoming) {
   return CreateUnderFirstFreeName(prefix, name, [&](const GuiString& candidate) {
     return DosCreateNPipe(candidate.text(), &pipe, NP_ACCESS_DUPLEX,
-                          NP_WAIT | NP_TYPE_BYTE | NP_READMODE_BYTE | 1, PipeOutgoingBuffer,
+                          NP_WAIT | NP_TYPE_BYTE | NP_READMODE_BYTE | 1, kPipeOutgoingBuffer,
                           incoming, NP_DEFAULT_WAIT);
   });
 }
@@ -65,9 +65,9 @@ APIRET CreateRunProgQueueAndPipes() {
         return DosCreateQueue(&TermQueue, QUE_FIFO | QUE_CONVERT_ADDRESS, candidate.text());
       }));
   Note(first,
-       CreateServedPipe("\\PIPE\\ZIPError.", ErrorPipeName, ErrorPipe, ErrorPipeIncomingBuffer));
+       CreateServedPipe("\\PIPE\\ZIPError.", ErrorPipeName, ErrorPipe, kErrorPipeIncomingBuffer));
   Note(first,
-       CreateServedPipe("\\PIPE\\ZIPOutpt.", OutputPipeName, OutputPipe, OutputPipeIncomingBuffer));
+       CreateServedPipe("\\PIPE\\ZIPOutpt.", OutputPipeName, OutputPipe, kOutputPipeIncomingBuffer));
   return first;
 }
 

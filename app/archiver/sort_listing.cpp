@@ -43,15 +43,15 @@ void AppendYearSince1980(std::string& key, std::string_view year) {
 }
 
 void AppendDatePart(std::string& key, std::string_view line, LONG dateOrder) {
-  const std::string_view first = Columns(line, MainListDateColumn, 2);
-  const std::string_view second = Columns(line, MainListDateColumn + 3, 2);
-  const std::string_view third = Columns(line, MainListDateColumn + 6, 2);
+  const std::string_view first = Columns(line, kMainListDateColumn, 2);
+  const std::string_view second = Columns(line, kMainListDateColumn + 3, 2);
+  const std::string_view third = Columns(line, kMainListDateColumn + 6, 2);
   std::string_view year, month, day;
   switch (dateOrder) {
-    case DateOrderMonthDayYear:
+    case kDateOrderMonthDayYear:
       month = first, day = second, year = third;
       break;
-    case DateOrderDayMonthYear:
+    case kDateOrderDayMonthYear:
       day = first, month = second, year = third;
       break;
     default:
@@ -66,8 +66,8 @@ void AppendDatePart(std::string& key, std::string_view line, LONG dateOrder) {
 // The member name of a main-list line: the text from the name column on, trimmed; Nothing
 // for a line that ends before that column.
 GuiString MemberName(std::string_view line) {
-  if (line.size() < static_cast<size_t>(MainListNameColumn)) return GuiString();
-  std::string_view name = Columns(line, MainListNameColumn, std::string_view::npos);
+  if (line.size() < static_cast<size_t>(kMainListNameColumn)) return GuiString();
+  std::string_view name = Columns(line, kMainListNameColumn, std::string_view::npos);
   const size_t first = name.find_first_not_of(' ');
   name = first == std::string_view::npos
              ? std::string_view()
@@ -147,16 +147,16 @@ GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder ord
                          LONG indexWidth) {
   const std::string_view text = View(line);
   SplitZip(MemberName(text));
-  const auto name = [&](std::string& key) { AppendFixed(key, View(SplitName), SortKeyNameWidth); };
+  const auto name = [&](std::string& key) { AppendFixed(key, View(SplitName), kSortKeyNameWidth); };
   const auto extension = [&](std::string& key) {
-    AppendFixed(key, View(SplitExtension), SortKeyExtensionWidth);
+    AppendFixed(key, View(SplitExtension), kSortKeyExtensionWidth);
   };
   const auto path = [&](std::string& key) {
-    AppendFixed(key, View(SplitDirectory), SortKeyPathWidth);
+    AppendFixed(key, View(SplitDirectory), kSortKeyPathWidth);
   };
   const auto date = [&](std::string& key) { AppendDatePart(key, text, dateOrder); };
   std::string key;
-  key.reserve(SortKeyIndexColumn + std::max<LONG>(indexWidth, 0) + 1);
+  key.reserve(kSortKeyIndexColumn + std::max<LONG>(indexWidth, 0) + 1);
   switch (order) {
     case ListingSortOrder::PathNameDate:
       path(key), name(key), extension(key), date(key);
@@ -198,7 +198,7 @@ bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrde
     newLines.assign(SavedLines.begin(), SavedLines.begin() + count);
   } else {
     const LONG indexWidth =
-        std::max<LONG>(SortKeyIndexWidth, GuiLen(GuiStr(static_cast<LONG>(count - 1))));
+        std::max<LONG>(kSortKeyIndexWidth, GuiLen(GuiStr(static_cast<LONG>(count - 1))));
     if (static_cast<LONG>(SortList.size()) < count) SortList.resize(count);
     for (LONG i = 0; i < count; ++i)
       SortList[i] = ListingSortKey(SavedLines[i], i, order, dateOrder, indexWidth);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr LONG Rest = 0x7FFFFFFF;
+constexpr LONG kRest = 0x7FFFFFFF;
 
 bool Contains(const GuiString& text, const char* part) { return GuiInStr(text, part, 0) >= 0; }
 
@@ -23,7 +23,7 @@ GuiString FirstWord(const GuiString& text) {
 // The text after the first occurrence of the marker, "" when it does not occur.
 GuiString After(const GuiString& text, const char* marker) {
   const LONG at = GuiInStr(text, marker, 0);
-  return at < 0 ? GuiString("") : GuiMid(text, at + GuiLen(marker), Rest);
+  return at < 0 ? GuiString("") : GuiMid(text, at + GuiLen(marker), kRest);
 }
 
 void DeleteWorkFile(const GuiString& file) { DosDelete(file.text()); }
@@ -60,7 +60,7 @@ bool ReadUnZipBanner(const GuiString& line, GuiString& version, GuiString& date)
   if (GuiLen(line) < 11 || GuiLeft(line, 5) != GuiString("UnZip")) return false;
   const LONG blank = GuiInStr(line, " ", 0);
   if (blank < 0) return false;
-  version = FirstWord(GuiMid(line, blank + 1, Rest)) + " (UnZip)";
+  version = FirstWord(GuiMid(line, blank + 1, kRest)) + " (UnZip)";
   const GuiString afterOf = After(line, "of ");
   const LONG comma = GuiInStr(afterOf, ",", 0);
   date = comma < 0 ? afterOf : GuiLeft(afterOf, comma);
@@ -69,7 +69,7 @@ bool ReadUnZipBanner(const GuiString& line, GuiString& version, GuiString& date)
 
 bool ReadZipVersionLine(const GuiString& line, GuiString& version, GuiString& date) {
   if (GuiLeft(line, 12) != GuiString("This is Zip ")) return false;
-  const GuiString rest = GuiMid(line, 12, Rest);
+  const GuiString rest = GuiMid(line, 12, kRest);
   version = FirstWord(rest) + " (Zip)";
   const LONG open = GuiInStr(rest, "(", 0);
   const LONG close = open < 0 ? -1 : GuiInStr(rest, ")", open);

@@ -69,7 +69,7 @@ void ConvertIniValues() {
   for (const OlderKey& row : OlderKeys) {
     GuiString value = row.defaultValue;
     const GuiString stored = szPrfQueryProfileString(IniHandle, row.application, row.key);
-    if (stored != GuiString(ProfileErrorText)) value = stored;
+    if (stored != GuiString(kProfileErrorText)) value = stored;
     const ULONG mask = MaskOf(row.option);
     if (ReadsAsOn(row, value)) SettingsBits |= mask;
     // The older key goes whether or not it was there.

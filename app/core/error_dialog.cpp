@@ -13,15 +13,15 @@
 namespace {
 
 // Language texts of the window.
-constexpr LONG OkText = 20;
-constexpr LONG ExplanationText = 5108;
-constexpr LONG IniFileHintText = 5109;
-constexpr LONG HeadingText = 5110;
-constexpr LONG UnreadableExplanationText = 5176;
-constexpr LONG UnreadableHeadingText = 5177;
+constexpr LONG kOkText = 20;
+constexpr LONG kExplanationText = 5108;
+constexpr LONG kIniFileHintText = 5109;
+constexpr LONG kHeadingText = 5110;
+constexpr LONG kUnreadableExplanationText = 5176;
+constexpr LONG kUnreadableHeadingText = 5177;
 
 // The exit code of a start-up that found no settings file.
-constexpr SHORT SettingsFileExitCode = 2;
+constexpr SHORT kSettingsFileExitCode = 2;
 
 void SetControlText(LONG id, const char* kind, const GuiString& text) {
   GuiWindowRef control;
@@ -32,7 +32,7 @@ LONG ErrorDialogCreate(GuiEvent&) {
   CurrentProcedure = "ErrorDialog.Create";
   LogCall();
   SetFrameTitle(ErrorDialog, "");
-  SetControlText(IDC_ERROR_OK, "Push Button", WLS(OkText));
+  SetControlText(IDC_ERROR_OK, "Push Button", WLS(kOkText));
   SetControlText(IDC_ERROR_HEADING, "Static Text", ErrorDialogLines[0]);
   SetControlText(IDC_ERROR_PATH, "Static Text", ErrorDialogLines[2]);
   SetControlText(IDC_ERROR_MESSAGE, "Static Text", ErrorDialogLines[1]);
@@ -65,12 +65,12 @@ MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
 
 void ShowSettingsFileError(SettingsFileFault fault) {
   const bool unreadable = fault == SettingsFileFault::Unreadable;
-  ErrorDialogLines[0] = WLS(unreadable ? UnreadableHeadingText : HeadingText);
-  ErrorDialogLines[1] = WLS(unreadable ? UnreadableExplanationText : ExplanationText);
+  ErrorDialogLines[0] = WLS(unreadable ? kUnreadableHeadingText : kHeadingText);
+  ErrorDialogLines[1] = WLS(unreadable ? kUnreadableExplanationText : kExplanationText);
   if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
-    ErrorDialogLines[1] += GuiString(" ") + WLS(IniFileHintText);
+    ErrorDialogLines[1] += GuiString(" ") + WLS(kIniFileHintText);
   ErrorDialogLines[2] = IniFilePath;
   GuiDefineFrame(ErrorDialog, DLG_ERROR, "Dialog", ErrorDialogDlgProc, 0);
   GuiShowModal(ErrorDialog, GuiDesktop());
-  GuiEnd(SettingsFileExitCode);
+  GuiEnd(kSettingsFileExitCode);
 }

@@ -12,18 +12,18 @@
 namespace {
 
 // Window ids and styles of the three boxes.
-constexpr ULONG DetailsBoxId = 5;
-constexpr ULONG QuestionBoxId = 6;
-constexpr ULONG DetailsBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
-constexpr ULONG QuestionBoxStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
+constexpr ULONG kDetailsBoxId = 5;
+constexpr ULONG kQuestionBoxId = 6;
+constexpr ULONG kDetailsBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr ULONG kQuestionBoxStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
 
 // Language texts of the report.
-constexpr LONG CaptionText = 5008;
-constexpr LONG NoteTheLineText = 5009;
-constexpr LONG SeeTheHelpText = 5010;
-constexpr LONG ShowOutputText = 5011;
-constexpr LONG ShowDetailsText = 5012;
-constexpr LONG DetailsCaptionText = 5013;
+constexpr LONG kCaptionText = 5008;
+constexpr LONG kNoteTheLineText = 5009;
+constexpr LONG kSeeTheHelpText = 5010;
+constexpr LONG kShowOutputText = 5011;
+constexpr LONG kShowDetailsText = 5012;
+constexpr LONG kDetailsCaptionText = 5013;
 
 // Every box of the report takes the program's own help library, so help in it shows
 // the program's help.
@@ -42,8 +42,8 @@ GuiString DetailsLine(LONG result) {
 
 void ShowDetails(const GuiWindowRef& owner, LONG result, const GuiString& caption) {
   const GuiString text =
-      DetailsLine(result) + CrLf + WLS(NoteTheLineText) + CrLf + WLS(SeeTheHelpText);
-  ShowBox(owner, DetailsBoxId, DetailsBoxStyle, caption, text);
+      DetailsLine(result) + CrLf + WLS(kNoteTheLineText) + CrLf + WLS(kSeeTheHelpText);
+  ShowBox(owner, kDetailsBoxId, kDetailsBoxStyle, caption, text);
 }
 
 // Each line trimmed and followed by one blank; an empty line becomes a line end. A file
@@ -65,17 +65,17 @@ GuiString ErrorOutputText(const GuiString& name) {
 void ErrorMessage(const GuiWindowRef& owner, LONG result) {
   TracedRoutine routine("ErrorMessage");
   LogCall();
-  const GuiString caption = WLS(CaptionText);
+  const GuiString caption = WLS(kCaptionText);
 
   if (QueryExists(ErrorFile) != 0) {
     ShowDetails(owner, result, caption);
     return;
   }
-  if (ShowBox(owner, QuestionBoxId, QuestionBoxStyle, caption,
-              ErrorProgram.value() + CrLf + WLS(ShowOutputText)) != MBID_YES)
+  if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, caption,
+              ErrorProgram.value() + CrLf + WLS(kShowOutputText)) != MBID_YES)
     return;
 
-  const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(ShowDetailsText);
-  if (ShowBox(owner, QuestionBoxId, QuestionBoxStyle, "Error Message", output) != MBID_YES) return;
-  ShowDetails(owner, result, WLS(DetailsCaptionText));
+  const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(kShowDetailsText);
+  if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, "Error Message", output) != MBID_YES) return;
+  ShowDetails(owner, result, WLS(kDetailsCaptionText));
 }

@@ -10,9 +10,9 @@
 namespace {
 
 // Exception numbers of the table that the control program's header does not name.
-constexpr ULONG UnwindNumber = 0xC0000026;
-constexpr ULONG BadStackNumber = 0xC0000027;
-constexpr ULONG InvalidUnwindTargetNumber = 0xC0000028;
+constexpr ULONG kUnwindNumber = 0xC0000026;
+constexpr ULONG kBadStackNumber = 0xC0000027;
+constexpr ULONG kInvalidUnwindTargetNumber = 0xC0000028;
 
 struct ExceptionName {
   ULONG number;
@@ -28,9 +28,9 @@ constexpr ExceptionName kExceptionNames[] = {
     {XCPT_INVALID_LOCK_SEQUENCE, "\nInvalid Lock Sequence occurred at program location "},
     {XCPT_NONCONTINUABLE_EXCEPTION, "\nNoncontinuable Exception occurred at program location "},
     {XCPT_INVALID_DISPOSITION, "\nInvalid Disposition occurred at program location "},
-    {UnwindNumber, "\nUnwind occurred at program location "},
-    {BadStackNumber, "\nBad Stack occurred at program location "},
-    {InvalidUnwindTargetNumber, "\nInvalid Unwind Target occurred at program location "},
+    {kUnwindNumber, "\nUnwind occurred at program location "},
+    {kBadStackNumber, "\nBad Stack occurred at program location "},
+    {kInvalidUnwindTargetNumber, "\nInvalid Unwind Target occurred at program location "},
     {XCPT_ARRAY_BOUNDS_EXCEEDED, "\nArray Bounds Exceeded at program location "},
     {XCPT_FLOAT_DENORMAL_OPERAND, "\nFloat Denormal Operand occurred at program location "},
     {XCPT_FLOAT_DIVIDE_BY_ZERO, "\nFloat Divide By Zero occurred at program location "},

@@ -2,7 +2,7 @@
 #include "app/globals.h"
 
 // The options in the order of their masks; bit 0x8000 belongs to none.
-const OptionInfo OptionTable[OptionCount] = {
+const OptionInfo OptionTable[kOptionCount] = {
     {&ProgramSettings::OptRespectPath, 0x1, true},
     {&ProgramSettings::OptOverwrite, 0x2, true},
     {&ProgramSettings::OptUpperCase, 0x4, true},
@@ -68,15 +68,15 @@ GuiString ErrorDialogLines[3];
 
 ULONG ThreadStackSize;
 USHORT MaxPathLength, MaxComponentLength;
-GuiString OutputPathHistory[OutputPathHistoryMax + 1];
+GuiString OutputPathHistory[kOutputPathHistoryMax + 1];
 SHORT OutputPathHistoryCount;
-GuiString TempFiles[TempFileSlots];
+GuiString TempFiles[kTempFileSlots];
 SHORT TempFileCount;
-std::vector<GuiString> SortList(SortListCapacity);
+std::vector<GuiString> SortList(kSortListCapacity);
 LONG SortListCount;
-std::vector<GuiString> SavedLines(SavedLinesCapacity);
+std::vector<GuiString> SavedLines(kSavedLinesCapacity);
 LONG SavedLineCount;
-std::vector<GuiString> AddDirList(AddDirListCapacity);
+std::vector<GuiString> AddDirList(kAddDirListCapacity);
 SHORT AddDirListCount;
 
 GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
@@ -99,7 +99,7 @@ LONG NormalLayoutGeometry[8], HiddenLayoutGeometry[4];
 GuiString McAfeeScanParams, IBMAVScanParams;
 
 USHORT MainPopupMenuId;
-USHORT MainMenuItemIds[MainMenuItemCount];
+USHORT MainMenuItemIds[kMainMenuItemCount];
 
 SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;
 
@@ -242,7 +242,7 @@ static void AssignOptions() {
 
 static void AssignMenuIds() {
   MainPopupMenuId = 2025;
-  for (int i = 0; i < MainMenuItemCount; ++i) MainMenuItemIds[i] = USHORT(2050 + i);
+  for (int i = 0; i < kMainMenuItemCount; ++i) MainMenuItemIds[i] = USHORT(2050 + i);
 }
 
 void AssignProgramDefaults() {

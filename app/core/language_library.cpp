@@ -11,25 +11,25 @@ namespace {
 
 // The box that ends a start-up without the library. Its texts cannot come from the
 // library, so they are the program's own.
-constexpr ULONG LoadErrorBoxId = 5;
-constexpr ULONG LoadErrorBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
-constexpr SHORT LoadErrorExitCode = 1;
+constexpr ULONG kLoadErrorBoxId = 5;
+constexpr ULONG kLoadErrorBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr SHORT kLoadErrorExitCode = 1;
 
 void ReportLoadFailure() {
   GuiString caption = "DLL Loading Error";
-  const GuiString text = GuiString("Unable to load \"") + LanguageLibraryName +
+  const GuiString text = GuiString("Unable to load \"") + kLanguageLibraryName +
                          ".dll\".  This file should be placed in the LibPath.";
   GuiSetHelpLibrary(nullptr, 0);
-  GuiMsgBox(MainFrame, GuiMsgBoxStyle(LoadErrorBoxId, LoadErrorBoxStyle), caption, text);
-  GuiEnd(LoadErrorExitCode);
+  GuiMsgBox(MainFrame, GuiMsgBoxStyle(kLoadErrorBoxId, kLoadErrorBoxStyle), caption, text);
+  GuiEnd(kLoadErrorExitCode);
 }
 
 }  // namespace
 
 bool LoadLanguageLibrary() {
   // The copy beside the program wins; without one, the bare name lets the system search.
-  const GuiString besideProgram = ProgramDirectory + LanguageLibraryName + ".dll";
-  const GuiString name = FileDoesExist(besideProgram) ? besideProgram : LanguageLibraryName;
+  const GuiString besideProgram = ProgramDirectory + kLanguageLibraryName + ".dll";
+  const GuiString name = FileDoesExist(besideProgram) ? besideProgram : kLanguageLibraryName;
   LanguageModule = WinLoadLibrary(WinQueryAnchorBlock(MainFrame.window), name.text());
   if (LanguageModule != 0) return true;
   ReportLoadFailure();

@@ -19,9 +19,9 @@ GuiString OutputPathHistoryText, LoadedOutputPathHistory;
 
 namespace {
 
-constexpr ULONG ProfileBufferSize = 4096;
+constexpr ULONG kProfileBufferSize = 4096;
 
-bool IsError(const GuiString& text) { return text == GuiString(ProfileErrorText); }
+bool IsError(const GuiString& text) { return text == GuiString(kProfileErrorText); }
 
 bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
 
@@ -31,21 +31,21 @@ GuiString szPrfQueryProfileString(HINI profile, const GuiString& application,
                                   const GuiString& key) {
   TracedRoutine routine("szPrfQueryProfileString");
   LogCall(application, key);
-  std::string buffer(ProfileBufferSize, ' ');
+  std::string buffer(kProfileBufferSize, ' ');
   const ULONG length = PrfQueryProfileString(profile, application.text(), key.text(), nullptr,
-                                             buffer.data(), ProfileBufferSize);
-  if (length == 0) return ProfileErrorText;
-  return GuiStringFromBuffer(buffer.data(), LONG(ProfileBufferSize));
+                                             buffer.data(), kProfileBufferSize);
+  if (length == 0) return kProfileErrorText;
+  return GuiStringFromBuffer(buffer.data(), LONG(kProfileBufferSize));
 }
 
 GuiString szPrfWriteProfileString(HINI profile, const GuiString& application, const GuiString& key,
                                   const GuiString& value) {
   TracedRoutine routine("szPrfWriteProfileString");
   LogCall(application, key, value);
-  if (profile == NULLHANDLE) return ProfileErrorText;
+  if (profile == NULLHANDLE) return kProfileErrorText;
   return PrfWriteProfileString(profile, application.text(), key.text(), value.text())
              ? GuiString("")
-             : GuiString(ProfileErrorText);
+             : GuiString(kProfileErrorText);
 }
 
 LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiString& key,
@@ -173,7 +173,7 @@ void ReadOutputPathHistory() {
   LoadedOutputPathHistory = rest;
   OutputPathHistoryText = rest;
   SHORT i = 1;
-  for (; i <= OutputPathHistoryMax && rest != GuiString(""); ++i) {
+  for (; i <= kOutputPathHistoryMax && rest != GuiString(""); ++i) {
     const LONG position = GuiInStr(rest, ">", 0);
     if (position >= 0) {
       OutputPathHistory[i] = GuiLeft(rest, position);
@@ -262,7 +262,7 @@ void MainInit2() {
 
 GuiString JoinedOutputPathHistory() {
   GuiString joined = "";
-  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= OutputPathHistoryMax; ++i) {
+  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= kOutputPathHistoryMax; ++i) {
     if (i > 1) joined += ">";
     joined += OutputPathHistory[i];
   }

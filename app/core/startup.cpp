@@ -53,7 +53,7 @@ void ChangeToProdDir() {
 namespace {
 
 // How many suffixes are tried before the work directory is given up: every three-digit text.
-constexpr ULONG SuffixAttempts = 1000;
+constexpr ULONG kSuffixAttempts = 1000;
 
 // The base of the work directory's name, "~ZipWork" under the work location.
 GuiString WorkDirectoryBase() {
@@ -141,7 +141,7 @@ GuiString MakeWorkDirectory() {
   const GuiString base = FullPath(WorkDirectoryBase());
   if (base.isNothing() || base == GuiString("")) return "";
   SweepWorkDirectories(base);
-  for (ULONG attempt = 0; attempt < SuffixAttempts; ++attempt) {
+  for (ULONG attempt = 0; attempt < kSuffixAttempts; ++attempt) {
     const GuiString claimed = ClaimDirectory(base + "." + InstanceText(InstanceNumber + attempt));
     if (claimed.isNothing()) return "";
     if (claimed != GuiString("")) return claimed;
@@ -191,7 +191,7 @@ void RemoveWorkFiles() {
   DeleteMatching("_Z*.");          // Info-ZIP
   DeleteMatching("PKTMP???.TMP");  // PKZIP
   for (; TempFileCount > 0; --TempFileCount) {
-    if (TempFileCount < TempFileSlots) GuiKill(TempFiles[TempFileCount]);
+    if (TempFileCount < kTempFileSlots) GuiKill(TempFiles[TempFileCount]);
   }
   ChangeDirectory(StartDirectory);
   GuiChDir(WorkDirectory, "\\");

@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr LONG HeadingText = 3308, CancelText = 21, MinimizeText = 3310, SaveText = 22;
-constexpr USHORT CheckState = 15;
-constexpr ULONG TickMs = 500;
+constexpr LONG kHeadingText = 3308, kCancelText = 21, kMinimizeText = 3310, kSaveText = 22;
+constexpr USHORT kCheckState = 15;
+constexpr ULONG kTickMs = 500;
 // The gauge is as tall as the program's 32 by 32 bitmap.
-constexpr LONG GaugeHeight = 32;
-constexpr const char* PositionKey = "Progress Window Settings";
+constexpr LONG kGaugeHeight = 32;
+constexpr const char* kPositionKey = "Progress Window Settings";
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(ProgressFrame, control, id, kind);
@@ -57,30 +57,30 @@ void Create() {
   CurrentProcedure = "ProgressFrame.Create";
   LogCall();
   SetFrameTitle(ProgressFrame, ProgressTitle);
-  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(HeadingText));
-  SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(CancelText));
-  SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(MinimizeText));
-  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(SaveText));
-  SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", CheckState,
+  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(kHeadingText));
+  SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(kCancelText));
+  SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(kMinimizeText));
+  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(kSaveText));
+  SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", kCheckState,
           CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
-  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, GaugeHeight);
+  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, kGaugeHeight);
   // StopRequested and PercentDone are the starters' to reset: an operation that ended
   // before this window was made has already said so, and the first tick closes it.
-  SetLong(IDC_PROGRESS_TIMER, "Timer control", GUITIMERPROP_INTERVAL, TickMs);
+  SetLong(IDC_PROGRESS_TIMER, "Timer control", GUITIMERPROP_INTERVAL, kTickMs);
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 1);
   const bool text = ProgressMode == GuiString("Elapsed") || ProgressMode == GuiString("Of");
   SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_VISIBLE, text ? 0 : 1);
   SetLong(IDC_PROGRESS_TEXT, "Static Text", GUIPROP_VISIBLE, text ? 1 : 0);
   if (ProgressMode == GuiString("Elapsed")) ProgressStartTime = GuiNow();
   ULONG size = 0;
-  if (PrfQueryProfileSize(HINI_USERPROFILE, "Quillarn", PositionKey, &size) && size > 0) {
-    RestoreWindowSettings(ProgressFrame, ProgressFrame.window, PositionKey);
+  if (PrfQueryProfileSize(HINI_USERPROFILE, "Quillarn", kPositionKey, &size) && size > 0) {
+    RestoreWindowSettings(ProgressFrame, ProgressFrame.window, kPositionKey);
     GuiSetProperty(ProgressFrame, GUIPROP_VISIBLE, 1);
   } else {
     TopRightFrame(ProgressFrame);
   }
   if (CommittedSettings.OptMinimizeWhileProcessing != 0) {
-    SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", CheckState, 1);
+    SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", kCheckState, 1);
     if (ActiveFrameSet()) GuiMinimize(ActiveFrame);
   }
 }
@@ -105,7 +105,7 @@ void Cancel() {
 void MinimizeClick() {
   CurrentProcedure = "ProgressFrame.MinimizeCheck.Click";
   if (!ActiveFrameSet()) return;
-  if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", CheckState) != 0) {
+  if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", kCheckState) != 0) {
     GuiMinimize(ActiveFrame);
   } else {
     GuiRestore(ActiveFrame);
@@ -116,8 +116,8 @@ void MinimizeClick() {
 void Destroy() {
   CurrentProcedure = "ProgressFrame.Destroy";
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 0);
-  if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", CheckState) != 0)
-    WinStoreWindowPos("Quillarn", PositionKey, ProgressFrame.window);
+  if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", kCheckState) != 0)
+    WinStoreWindowPos("Quillarn", kPositionKey, ProgressFrame.window);
 }
 
 template <void (*Procedure)()>

@@ -40,13 +40,13 @@ GuiString UnZipOptionText(const UnZipChoices& choices, bool pkunzip, const GuiSt
 
 void AddToOutputPathHistory(const GuiString& path) {
   SHORT& count = OutputPathHistoryCount;
-  if (count > OutputPathHistoryMax) count = OutputPathHistoryMax;
+  if (count > kOutputPathHistoryMax) count = kOutputPathHistoryMax;
   SHORT found = 0;
   for (SHORT i = 1; i <= count && found == 0; ++i)
     if (GuiUCase(OutputPathHistory[i]) == GuiUCase(path)) found = i;
   if (found == 1) return;
   if (found == 0) {
-    if (count < OutputPathHistoryMax) ++count;
+    if (count < kOutputPathHistoryMax) ++count;
     found = count;
   }
   for (SHORT j = found; j >= 2; --j) OutputPathHistory[j] = OutputPathHistory[j - 1];
@@ -73,7 +73,7 @@ LONG RunNameBatches(const NameBatches& b) {
       continue;
     }
     const GuiString item = GuiString(" ") + quoted;
-    if (named && programLength + GuiLen(pending) + GuiLen(item) > UnZipCommandLimit) {
+    if (named && programLength + GuiLen(pending) + GuiLen(item) > kUnZipCommandLimit) {
       const bool goOn = b.run(pending, name);
       pending = b.base;
       named = false;

@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr LONG ExtractingText = 239, ProgressHeadingText = 3308;
-constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
-constexpr LONG PathNotMadeText = 5034, PathNotMadeCaption = 5035;
-constexpr LONG PathNotEnteredText = 5036, PathNotEnteredCaption = 5037;
-constexpr LONG NoListText = 5111, NoListCaption = 5112;
-constexpr LONG ProgramDirectoryText = 5124, ProgramDirectoryCaption = 5125;
-constexpr LONG RefusedCaption = CommandLineRefusalCaption;
-constexpr ULONG TickMs = 500;
-constexpr LONG Refused = 2;
+constexpr LONG kExtractingText = 239, kProgressHeadingText = 3308;
+constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
+constexpr LONG kPathNotMadeText = 5034, kPathNotMadeCaption = 5035;
+constexpr LONG kPathNotEnteredText = 5036, kPathNotEnteredCaption = 5037;
+constexpr LONG kNoListText = 5111, kNoListCaption = 5112;
+constexpr LONG kProgramDirectoryText = 5124, kProgramDirectoryCaption = 5125;
+constexpr LONG kRefusedCaption = kCommandLineRefusalCaption;
+constexpr ULONG kTickMs = 500;
+constexpr LONG kRefused = 2;
 
 // One run of the thread: its owner, vocabulary and choices.
 struct Extraction {
@@ -63,8 +63,8 @@ void StartProgressLine() {
   GuiWindowRef heading;
   GuiSetPropertyText(
       GuiControlFromId(UnZipFrame, heading, IDC_UNZIP_PROGRESS_HEADING, "Static Text"),
-      GUIPROP_TEXT, WLS(ProgressHeadingText));
-  SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUITIMERPROP_INTERVAL, TickMs);
+      GUIPROP_TEXT, WLS(kProgressHeadingText));
+  SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUITIMERPROP_INTERVAL, kTickMs);
   SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUIPROP_ENABLED, 1);
   SetWindowControl(IDC_UNZIP_PROGRESS, "Static Text", GUIPROP_VISIBLE, 1);
 }
@@ -85,7 +85,7 @@ bool Judge(const Extraction& x, LONG result, const GuiString& diskFullText) {
   if (StopRequested == 1) return false;
   const bool reported = Reported(x, result), full = DiskFull(x, result);
   if (reported) ErrorMessage(*x.owner, result);
-  if (full) Inform(*x.owner, DiskFullCaption, diskFullText + CrLf + WLS(DiskFullText));
+  if (full) Inform(*x.owner, kDiskFullCaption, diskFullText + CrLf + WLS(kDiskFullText));
   return !reported && !full;
 }
 
@@ -112,21 +112,21 @@ bool EnterOutputDirectory(const Extraction& x) {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing()) {
-    Inform(*x.owner, PathNotMadeCaption, WLS(PathNotMadeText));
+    Inform(*x.owner, kPathNotMadeCaption, WLS(kPathNotMadeText));
     return false;
   }
   const GuiString program = GuiUCase(ProgramDirectory), upper = GuiUCase(path);
   if (upper == program || upper + "\\" == program) {
-    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, ProgramDirectoryCaption, WLS(ProgramDirectoryText)) !=
+    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, kProgramDirectoryCaption, WLS(kProgramDirectoryText)) !=
         MBID_YES)
       return false;
   }
   if (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0) {
-    Inform(*x.owner, PathNotMadeCaption, WLS(PathNotMadeText));
+    Inform(*x.owner, kPathNotMadeCaption, WLS(kPathNotMadeText));
     return false;
   }
   if (ChangeDirectory(path) != 0) {
-    Inform(*x.owner, PathNotEnteredCaption, path + CrLf + WLS(PathNotEnteredText));
+    Inform(*x.owner, kPathNotEnteredCaption, path + CrLf + WLS(kPathNotEnteredText));
     return false;
   }
   LastOutputPath = path;
@@ -174,7 +174,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
   {
     NameList counting;
     if (!counting.Open()) {
-      Inform(*x.owner, NoListCaption, WLS(NoListText));
+      Inform(*x.owner, kNoListCaption, WLS(kNoListText));
       return false;
     }
     for (GuiString name = counting.Next(); !name.isNothing() && GuiLen(name) > 0;
@@ -204,7 +204,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
     return Judge(x, result, LastOutputPath + " (" + name + ")");
   };
   batches.refuse = [&](const GuiString& name) {
-    Inform(*x.owner, RefusedCaption, CommandLineRefusal(name));
+    Inform(*x.owner, kRefusedCaption, CommandLineRefusal(name));
   };
   RunNameBatches(batches);
   return true;
@@ -225,22 +225,22 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(ExtractingText) + " " +
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractingText) + " " +
                                                        GuiPathFileName(CurrentArchive) + " . . .");
   MainStatusBarField1Save();
 
   SetChoices(x);
   const GuiString options = UnZipOptionText(x.choices, x.pkunzip, UnZipVersion);
-  if (!EnterOutputDirectory(x)) return Refused;
+  if (!EnterOutputDirectory(x)) return kRefused;
 
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(*x.owner, RefusedCaption, CommandLineRefusal(CurrentArchive));
-    return Refused;
+    Inform(*x.owner, kRefusedCaption, CommandLineRefusal(CurrentArchive));
+    return kRefused;
   }
   const GuiString base = x.pkunzip ? GuiTrim(options) + " " + archive : options + " -qq " + archive;
   if (x.choices.listMode) {
-    if (!ExtractListed(x, base)) return Refused;
+    if (!ExtractListed(x, base)) return kRefused;
   } else {
     ExtractAll(x, base);
   }

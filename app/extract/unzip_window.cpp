@@ -32,15 +32,15 @@
 
 namespace {
 
-constexpr USHORT CheckState = 15;
-constexpr LONG ExtractionTitle = 416, DirectoryTitle = 248;
-constexpr LONG ArchiveMissingText = 5014, ArchiveMissingCaption = 5015;
-constexpr LONG UnZipMissingText = 5055, UnZipMissingCaption = 5056;
-constexpr LONG PathNotMadeText = 5034, PathNotMadeCaption = 5035;
-constexpr LONG FreshenNeverText = 5038, FreshenNeverCaption = 5039;
-constexpr LONG ExtractedText = 239, DoneText = 240;
-constexpr USHORT HelpPanel = 5004;
-constexpr LONG ProgressThreshold = 50;
+constexpr USHORT kCheckState = 15;
+constexpr LONG kExtractionTitle = 416, kDirectoryTitle = 248;
+constexpr LONG kArchiveMissingText = 5014, kArchiveMissingCaption = 5015;
+constexpr LONG kUnZipMissingText = 5055, kUnZipMissingCaption = 5056;
+constexpr LONG kPathNotMadeText = 5034, kPathNotMadeCaption = 5035;
+constexpr LONG kFreshenNeverText = 5038, kFreshenNeverCaption = 5039;
+constexpr LONG kExtractedText = 239, kDoneText = 240;
+constexpr USHORT kHelpPanel = 5004;
+constexpr LONG kProgressThreshold = 50;
 
 // Controls whose text comes from the language library, with their kinds.
 struct Caption {
@@ -48,7 +48,7 @@ struct Caption {
   const char* kind;
   LONG text;
 };
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_UNZIP_HEADING, "Static Text", 402},  {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
     {IDC_UNZIP_ALL, "Radio Button", 403},     {IDC_UNZIP_SELECTED, "Radio Button", 404},
     {IDC_UNZIP_MOVE, "Checkbox", 419},        {IDC_UNZIP_SUBDIR, "Checkbox", 410},
@@ -69,11 +69,11 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Control(control, id, "Checkbox"), kCheckState) != 0;
 }
 void Check(LONG id, bool on) {
   GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Control(control, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 void Set(LONG id, USHORT property, SHORT value) {
   GuiWindowRef control;
@@ -167,8 +167,8 @@ void Create() {
   DragListMode = 0;
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
-  SetFrameTitle(UnZipFrame, WLS(ExtractionTitle) + " - " + CurrentArchive);
-  for (const Caption& c : Captions) {
+  SetFrameTitle(UnZipFrame, WLS(kExtractionTitle) + " - " + CurrentArchive);
+  for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
@@ -220,7 +220,7 @@ void Create() {
   }
   GuiWindowRef combo;
   Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox");
-  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= OutputPathHistoryMax; ++i)
+  for (SHORT i = 1; i <= OutputPathHistoryCount && i <= kOutputPathHistoryMax; ++i)
     GuiListInsert(combo, LIT_END, OutputPathHistory[i]);
   GetUnZipVerDate();
   ShowNoLowerCaseBox();
@@ -279,7 +279,7 @@ void FreshenClick() {
 void NeverClick() {
   if (!Checked(IDC_UNZIP_NEVER)) return;
   if (Checked(IDC_UNZIP_FRESHEN)) {
-    Inform(UnZipFrame, FreshenNeverCaption, WLS(FreshenNeverText));
+    Inform(UnZipFrame, kFreshenNeverCaption, WLS(kFreshenNeverText));
     Check(IDC_UNZIP_NEVER, false);
   }
   Check(IDC_UNZIP_UPDATE, false);
@@ -288,12 +288,12 @@ void NeverClick() {
 void SelectDirClick() {
   CurrentProcedure = "UnZipFrame.SelectDirButton.Click";
   const GuiString picked =
-      SelectDirectoryDialog(UnZipFrame, WLS(DirectoryTitle), SelectDirStartPattern(ComboText()));
+      SelectDirectoryDialog(UnZipFrame, WLS(kDirectoryTitle), SelectDirStartPattern(ComboText()));
   if (picked.isNothing() || GuiLen(picked) == 0) return;
   SetComboText(SelectDirPicked(picked));
 }
 
-void HelpClick() { GuiHelpPanel(HelpPanel); }
+void HelpClick() { GuiHelpPanel(kHelpPanel); }
 
 // The choices of the extraction, taken from the window now.
 UnZipChoices TakeChoices() {
@@ -319,7 +319,7 @@ void OKClick() {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing() || (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0)) {
-    Inform(UnZipFrame, PathNotMadeCaption, typed + CrLf + WLS(PathNotMadeText));
+    Inform(UnZipFrame, kPathNotMadeCaption, typed + CrLf + WLS(kPathNotMadeText));
     // An invisible window could be neither seen nor closed: UnZip mode ends here.
     if (UnZipMode == 1) {
       GuiDismissDialog(UnZipFrame, 0);
@@ -332,7 +332,7 @@ void OKClick() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = selected ? "Of" : "Elapsed";
-  ProgressTitle = WLS(ExtractionTitle);
+  ProgressTitle = WLS(kExtractionTitle);
   Set(IDC_UNZIP_OK, GUIPROP_ENABLED, 0);
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiThreadStart(ThdUnZip, ThreadStackSize, UnZipFrame);
@@ -375,9 +375,9 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Set(IDC_UNZIP_TIMER, GUIPROP_ENABLED, 0);
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(ExtractedText) + " " +
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractedText) + " " +
                                                        GuiPathFileName(CurrentArchive) + " " +
-                                                       WLS(DoneText));
+                                                       WLS(kDoneText));
   MainStatusBarField1Save();
   GuiDismissDialog(UnZipFrame, 0);
   if (UnZipMode == 1) MainFrameClose();
@@ -496,20 +496,20 @@ GuiString SelectDirPicked(const GuiString& picked) {
 
 bool ExtractionShowsProgress(bool allMembers, LONG listLines, const GuiString& selectionField) {
   const GuiString field = selectionField.isNothing() ? GuiString("") : selectionField;
-  return (allMembers && listLines > ProgressThreshold) ||
-         GuiDecimalParse(field.text()) > GuiDecimalFromInt(ProgressThreshold);
+  return (allMembers && listLines > kProgressThreshold) ||
+         GuiDecimalParse(field.text()) > GuiDecimalFromInt(kProgressThreshold);
 }
 
 void MainUnZip() {
   CurrentProcedure = "MainUnZip";
   LogCall();
   if (QueryExists(CurrentArchive) != 0) {
-    Inform(MainFrame, ArchiveMissingCaption, CurrentArchive + CrLf + WLS(ArchiveMissingText));
+    Inform(MainFrame, kArchiveMissingCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
     return;
   }
   const GuiString& program = CommittedSettings.UnZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Inform(MainFrame, UnZipMissingCaption, program + CrLf + WLS(UnZipMissingText));
+    Inform(MainFrame, kUnZipMissingCaption, program + CrLf + WLS(kUnZipMissingText));
     return;
   }
   MainDisableZipChangeButtons();

@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr LONG DirectoryText = 5024, DirectoryCaption = 5025;
-constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
-constexpr LONG ViewFailedText = 5028, ViewFailedCaption = 5029;
-constexpr LONG TableFullText = 5236, TableFullCaption = 5237;
-constexpr LONG MemberColumn = 28;
+constexpr LONG kDirectoryText = 5024, kDirectoryCaption = 5025;
+constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
+constexpr LONG kViewFailedText = 5028, kViewFailedCaption = 5029;
+constexpr LONG kTableFullText = 5236, kTableFullCaption = 5237;
+constexpr LONG kMemberColumn = 28;
 
 void Inform(LONG caption, const GuiString& captionTail, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -47,9 +47,9 @@ bool EndsWith(const GuiString& upper, const char* tail) {
 // The TempFiles entry of the copy: the entry that names it already, else a new one; 0 when
 // the table is full.
 SHORT TempFileEntry(const GuiString& path) {
-  for (SHORT i = 1; i <= TempFileCount && i < TempFileSlots; ++i)
+  for (SHORT i = 1; i <= TempFileCount && i < kTempFileSlots; ++i)
     if (TempFiles[i] == path) return i;
-  if (TempFileCount >= TempFileSlots - 1) return 0;
+  if (TempFileCount >= kTempFileSlots - 1) return 0;
   TempFileCount = SHORT(TempFileCount + 1);
   TempFiles[TempFileCount] = path;
   return TempFileCount;
@@ -91,7 +91,7 @@ class View {
     LONG done = 0;
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
       const GuiString line = GuiListItemText(list_, i);
-      if (!ViewMember(GuiTrim(GuiMid(line, MemberColumn, MaxPathLength)))) return;
+      if (!ViewMember(GuiTrim(GuiMid(line, kMemberColumn, MaxPathLength)))) return;
       ++done;
       if (total > 0) PercentDone = SHORT(done * 100 / total);
       if (StopRequested == 1) break;
@@ -109,19 +109,19 @@ class View {
   // False when the run ends here.
   bool ViewMember(const GuiString& member) {
     if (GuiRight(member, 1) == GuiString("/")) {
-      Inform(DirectoryCaption, "", member + CrLf + WLS(DirectoryText));
+      Inform(kDirectoryCaption, "", member + CrLf + WLS(kDirectoryText));
       return true;
     }
     const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
     const GuiString archive = QuotedArchive();
     if (quoted.isNothing() || archive.isNothing()) {
-      Inform(CommandLineRefusalCaption, "", CommandLineRefusal(quoted.isNothing() ? member
+      Inform(kCommandLineRefusalCaption, "", CommandLineRefusal(quoted.isNothing() ? member
                                                                                   : CurrentArchive));
       return !quoted.isNothing();
     }
     const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
     if (TempFileEntry(path) == 0) {
-      Inform(TableFullCaption, "", WLS(TableFullText));
+      Inform(kTableFullCaption, "", WLS(kTableFullText));
       return false;
     }
     GuiKill(path);  // a failed run never leaves an older copy to be opened
@@ -138,7 +138,7 @@ class View {
     if (failed) ErrorMessage(MainFrame, result);
     if (full) {
       SplitPath(path);
-      Inform(DiskFullCaption, "", SplitDrive + CrLf + WLS(DiskFullText));
+      Inform(kDiskFullCaption, "", SplitDrive + CrLf + WLS(kDiskFullText));
     }
     if (failed || full) return false;
     if (FileDoesExist(path) == 0) {
@@ -163,8 +163,8 @@ class View {
   }
 
   void ViewFailed(const GuiString& member) {
-    Inform(ViewFailedCaption, GuiString(" ") + member,
-           command_.program + CrLf + WLS(ViewFailedText) + " " + member + ".");
+    Inform(kViewFailedCaption, GuiString(" ") + member,
+           command_.program + CrLf + WLS(kViewFailedText) + " " + member + ".");
   }
 
   GuiWindowRef list_;
@@ -204,7 +204,7 @@ GuiString ViewFileName(const GuiString& member) {
 }
 
 bool NamesProgramFile(const GuiString& line) {
-  const GuiString upper = GuiUCase(GuiMid(line, MemberColumn, GuiLen(line)));
+  const GuiString upper = GuiUCase(GuiMid(line, kMemberColumn, GuiLen(line)));
   for (const char* kind : {".EXE", ".COM", ".CMD", ".BAT", ".BTM"})
     if (GuiInStr(upper, kind, 0) >= 0) return true;
   const GuiString name = GuiTrim(upper);

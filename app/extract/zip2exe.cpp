@@ -28,13 +28,13 @@ GuiString Zip2ExeArchive;
 
 namespace {
 
-constexpr LONG DoneText = 240, MakingText = 243;
-constexpr LONG TitleText = 1104, FileDialogTitle = 1113;
-constexpr LONG ExistsText = 5067, ExistsCaption = 5068;
-constexpr LONG NotZipText = 5117, NotZipCaption = 5118;
-constexpr LONG NoStubText = 5119, NoStubCaption = 5120;
-constexpr LONG SameNameText = 5238, SameNameCaption = 5239;
-constexpr USHORT CheckState = 15, SelectionStart = 16, SelectionEnd = 17;
+constexpr LONG kDoneText = 240, kMakingText = 243;
+constexpr LONG kTitleText = 1104, kFileDialogTitle = 1113;
+constexpr LONG kExistsText = 5067, kExistsCaption = 5068;
+constexpr LONG kNotZipText = 5117, kNotZipCaption = 5118;
+constexpr LONG kNoStubText = 5119, kNoStubCaption = 5120;
+constexpr LONG kSameNameText = 5238, kSameNameCaption = 5239;
+constexpr USHORT kCheckState = 15, kSelectionStart = 16, kSelectionEnd = 17;
 
 SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -50,7 +50,7 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef radio;
-  return GuiGetProperty(Control(radio, id, "Radio Button"), CheckState) != 0;
+  return GuiGetProperty(Control(radio, id, "Radio Button"), kCheckState) != 0;
 }
 void ShowActivity(const GuiString& text) {
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
@@ -70,7 +70,7 @@ bool SameFile(const GuiString& a, const GuiString& b) {
 void Create() {
   CurrentProcedure = "Zip2ExeFrame.Create";
   LogCall();
-  SetFrameTitle(Zip2ExeFrame, WLS(TitleText));
+  SetFrameTitle(Zip2ExeFrame, WLS(kTitleText));
   const struct {
     LONG id;
     const char* kind;
@@ -93,12 +93,12 @@ void Create() {
   Control(entry, IDC_ZIP2EXE_NAME, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
   ShowName();
-  GuiSetPropertyLong(entry, SelectionStart, 0);
-  GuiSetPropertyLong(entry, SelectionEnd, GuiLen(Zip2ExeName));
+  GuiSetPropertyLong(entry, kSelectionStart, 0);
+  GuiSetPropertyLong(entry, kSelectionEnd, GuiLen(Zip2ExeName));
   GuiSetFocus(entry);
   for (LONG id : {IDC_ZIP2EXE_KEEP, IDC_ZIP2EXE_OS2}) {
     GuiWindowRef radio;
-    GuiSetProperty(Control(radio, id, "Radio Button"), CheckState, 1);
+    GuiSetProperty(Control(radio, id, "Radio Button"), kCheckState, 1);
   }
   GuiWindowRef dos;
   GuiSetProperty(Control(dos, IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
@@ -110,14 +110,14 @@ void FileClick() {
   CurrentProcedure = "Zip2ExeFrame.FileButton.Click";
   LogCall();
   const GuiString chosen =
-      GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER, WLS(FileDialogTitle), Zip2ExeName);
+      GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER, WLS(kFileDialogTitle), Zip2ExeName);
   if (chosen.isNothing() || GuiLen(GuiTrim(chosen)) == 0) return;
   Zip2ExeName = GuiTrim(chosen);
   ShowName();
 }
 
 void Cancel() {
-  ShowActivity(WLS(MakingText) + " " + WLS(DoneText));
+  ShowActivity(WLS(kMakingText) + " " + WLS(kDoneText));
   SetMainButtons();
   GuiDismissDialog(Zip2ExeFrame, 0);
 }
@@ -139,20 +139,20 @@ void OKClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
   if (!pkzip && GuiLen(stub) == 0) {
-    Inform(MainFrame, NoStubCaption, WLS(NoStubText));
+    Inform(MainFrame, kNoStubCaption, WLS(kNoStubText));
     return;
   }
   if (CommandLineArgument(Zip2ExeName, ArgumentUse::Text).isNothing()) {
-    Inform(Zip2ExeFrame, CommandLineRefusalCaption, CommandLineRefusal(Zip2ExeName));
+    Inform(Zip2ExeFrame, kCommandLineRefusalCaption, CommandLineRefusal(Zip2ExeName));
     return;
   }
   // The join would read the file it writes: the program never replaces its own sources.
   if (SameFile(Zip2ExeName, Zip2ExeArchive) || (!pkzip && SameFile(Zip2ExeName, stub))) {
-    Inform(Zip2ExeFrame, SameNameCaption, Zip2ExeName + CrLf + WLS(SameNameText));
+    Inform(Zip2ExeFrame, kSameNameCaption, Zip2ExeName + CrLf + WLS(kSameNameText));
     return;
   }
   if (FileDoesExist(Zip2ExeName) != 0 &&
-      Box(MainFrame, 6, MB_YESNO | MB_QUERY, ExistsCaption, Zip2ExeName + CrLf + WLS(ExistsText)) !=
+      Box(MainFrame, 6, MB_YESNO | MB_QUERY, kExistsCaption, Zip2ExeName + CrLf + WLS(kExistsText)) !=
           MBID_YES) {
     ShowActivity("");
     return;
@@ -192,7 +192,7 @@ GuiFrameEvents& Events() {
 GuiString Quoted(const GuiString& name, ArgumentUse use = ArgumentUse::Text) {
   const GuiString quoted = CommandLineArgument(name, use);
   if (quoted.isNothing())
-    Inform(MainFrame, CommandLineRefusalCaption, CommandLineRefusal(name));
+    Inform(MainFrame, kCommandLineRefusalCaption, CommandLineRefusal(name));
   return quoted;
 }
 
@@ -303,11 +303,11 @@ MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM sec
 void MainZip2Exe() {
   CurrentProcedure = "MainZip2Exe";
   LogCall();
-  ShowActivity(WLS(MakingText));
+  ShowActivity(WLS(kMakingText));
   Zip2ExeArchive = CurrentArchive;
   SplitPath(Zip2ExeArchive);
   if (GuiUCase(SplitExtension) != GuiString("ZIP")) {
-    Inform(MainFrame, NotZipCaption, WLS(NotZipText));
+    Inform(MainFrame, kNotZipCaption, WLS(kNotZipText));
     ShowActivity("");
     return;
   }

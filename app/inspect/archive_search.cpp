@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr size_t NameWidth = 12, PathWidth = 50, SizeWidth = 8;
+constexpr size_t kNameWidth = 12, kPathWidth = 50, kSizeWidth = 8;
 // Entries asked for per find call, and the buffer they go into.
-constexpr ULONG EntriesPerCall = 512;
-constexpr size_t FindBufferSize = 64 * 1024;
+constexpr ULONG kEntriesPerCall = 512;
+constexpr size_t kFindBufferSize = 64 * 1024;
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool EndsWithZip(const char* name, size_t length) {
-  static constexpr char Suffix[] = ".ZIP";
+  static constexpr char kSuffix[] = ".ZIP";
   if (length < 4) return false;
   for (size_t i = 0; i < 4; ++i)
-    if (AsciiUpper(name[length - 4 + i]) != Suffix[i]) return false;
+    if (AsciiUpper(name[length - 4 + i]) != kSuffix[i]) return false;
   return true;
 }
 
@@ -35,12 +35,12 @@ void AppendTwoDigits(std::string& out, unsigned value) {
 // The size right-aligned in eight columns; scaled by 1024 while it has more digits.
 void AppendSize(std::string& out, std::uint64_t size) {
   std::string digits = std::to_string(size);
-  static constexpr char Units[] = "KMGTP";
-  for (const char* unit = Units; digits.size() > SizeWidth && *unit != '\0'; ++unit) {
+  static constexpr char kUnits[] = "KMGTP";
+  for (const char* unit = kUnits; digits.size() > kSizeWidth && *unit != '\0'; ++unit) {
     size /= 1024;
     digits = std::to_string(size) + *unit;
   }
-  out.append(SizeWidth - std::min(digits.size(), SizeWidth), ' ').append(digits);
+  out.append(kSizeWidth - std::min(digits.size(), kSizeWidth), ' ').append(digits);
 }
 
 // Padded with blanks or cut to the width.
@@ -63,10 +63,10 @@ std::string DateField(const std::string& line, const FoundDateFormat& format) {
   head.resize(16, ' ');
   std::string yy, mm, dd;
   switch (format.order) {
-    case DateOrderMonthDayYear:
+    case kDateOrderMonthDayYear:
       mm = head.substr(0, 2), dd = head.substr(3, 2), yy = head.substr(6, 2);
       break;
-    case DateOrderDayMonthYear:
+    case kDateOrderDayMonthYear:
       dd = head.substr(0, 2), mm = head.substr(3, 2), yy = head.substr(6, 2);
       break;
     default:
@@ -92,10 +92,10 @@ std::string FoundLine(const FDATE& date, const FTIME& time, std::uint64_t size,
                       const std::string& path, const FoundDateFormat& format) {
   const unsigned year = (1980u + date.year) % 100u, month = date.month, day = date.day;
   unsigned first = year, second = month, third = day;
-  if (format.order == DateOrderMonthDayYear) first = month, second = day, third = year;
-  if (format.order == DateOrderDayMonthYear) first = day, second = month, third = year;
+  if (format.order == kDateOrderMonthDayYear) first = month, second = day, third = year;
+  if (format.order == kDateOrderDayMonthYear) first = day, second = month, third = year;
   std::string line;
-  line.reserve(FoundLinePathColumn + path.size());
+  line.reserve(kFoundLinePathColumn + path.size());
   AppendTwoDigits(line, first);
   line += format.separator;
   AppendTwoDigits(line, second);
@@ -115,13 +115,13 @@ std::string FoundLine(const FDATE& date, const FTIME& time, std::uint64_t size,
 
 std::string FoundLineKey(const std::string& line, size_t index, size_t indexWidth,
                          SearchKeyOrder order, const FoundDateFormat& format) {
-  const std::string path = line.size() > FoundLinePathColumn ? line.substr(FoundLinePathColumn) : "";
+  const std::string path = line.size() > kFoundLinePathColumn ? line.substr(kFoundLinePathColumn) : "";
   auto [directory, name] = SplitFoundPath(path);
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
   if (directory.size() == 3 && directory[1] == ':') directory.pop_back();  // "D:" for a root
   std::string nameField, pathField;
-  AppendField(nameField, name, NameWidth);
-  AppendField(pathField, directory, PathWidth);
+  AppendField(nameField, name, kNameWidth);
+  AppendField(pathField, directory, kPathWidth);
   const std::string dateField = DateField(line, format);
   std::string key;
   switch (order) {
@@ -164,7 +164,7 @@ bool SearchDriveForArchives(const std::string& root, const FoundDateFormat& form
                             const std::function<bool()>& stop, std::vector<std::string>& lines) {
   std::deque<std::string> pending{root.empty() || root.back() == '\\' ? root : root + "\\"};
   std::set<std::pair<ULONGLONG, ULONGLONG>> seen;
-  std::vector<unsigned char> buffer(FindBufferSize);
+  std::vector<unsigned char> buffer(kFindBufferSize);
   while (!pending.empty()) {
     if (stop()) return false;
     const std::string directory = std::move(pending.front());
@@ -174,7 +174,7 @@ bool SearchDriveForArchives(const std::string& root, const FoundDateFormat& form
         !seen.emplace(volume, file).second)
       continue;
     HDIR handle = HDIR_CREATE;
-    ULONG count = EntriesPerCall;
+    ULONG count = kEntriesPerCall;
     const std::string pattern = directory + "*";
     APIRET rc = DosFindFirst(pattern.c_str(), &handle, FILE_DIRECTORY, buffer.data(),
                              ULONG(buffer.size()), &count, FIL_STANDARDL);
@@ -202,7 +202,7 @@ bool SearchDriveForArchives(const std::string& root, const FoundDateFormat& form
         if (entry.oNextEntryOffset == 0) break;
         at += entry.oNextEntryOffset;
       }
-      count = EntriesPerCall;
+      count = kEntriesPerCall;
       rc = DosFindNext(handle, buffer.data(), ULONG(buffer.size()), &count);
     }
     if (opened) DosFindClose(handle);

@@ -26,9 +26,9 @@ LONG ReZipOutcome = 0;
 
 namespace {
 
-constexpr LONG TestText = 3419, ExtractText = 3422, ReZipText = 3424;
-constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
-constexpr LONG ZipMissingCaption = 5020, ZipMissingText = 5021;
+constexpr LONG kTestText = 3419, kExtractText = 3422, kReZipText = 3424;
+constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
+constexpr LONG kZipMissingCaption = 5020, kZipMissingText = 5021;
 
 // Where a thread runs: the CheckOut window's context or the main window's.
 struct Context {
@@ -60,8 +60,8 @@ void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
 
 // The box of an evaluation directory that cannot be emptied or made.
 void ReportDirectory(const GuiWindowRef& owner) {
-  Inform(owner, DirectoryCaption,
-         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(DirectoryText));
+  Inform(owner, kDirectoryCaption,
+         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(kDirectoryText));
 }
 
 // The UnZip result is above the threshold (Info-ZIP) or not 0 (PKZIP); a run the user
@@ -85,7 +85,7 @@ bool FreshEvalDirectory(const GuiWindowRef& owner) {
 LONG ExtractAll(const GuiString& infoZip, const GuiString& pkzip, const GuiWindowRef& owner) {
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(owner, CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(owner, kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
     return -1;
   }
   return UnZipAndCheckForPassword((UnZipProgramIsPKZIP() ? pkzip : infoZip) + archive, owner,
@@ -126,7 +126,7 @@ void ThdCkOutTest() {
   LogCall();
   ExceptionReportRegistration registration;
   const GuiWindowRef active = ActiveFrame;
-  const Context context = BeginStep(TestText, "Tessaly");
+  const Context context = BeginStep(kTestText, "Tessaly");
   const GuiString program = CommittedSettings.UnZipProgram;
   ErrorAction = "Test";
   ErrorProgram = program;
@@ -135,7 +135,7 @@ void ThdCkOutTest() {
   const bool pkzip = UnZipProgramIsPKZIP();
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(context.frame(), CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(context.frame(), kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
   } else {
     // Info-ZIP's test report joins its error text, so that the error box shows it.
     const LONG result =
@@ -151,7 +151,7 @@ void ThdCkOutExtract() {
   CurrentProcedure = "ThdCkOutExtract";
   LogCall();
   ExceptionReportRegistration registration;
-  const Context context = BeginStep(ExtractText, "CheckOut");
+  const Context context = BeginStep(kExtractText, "CheckOut");
   ErrorAction = "Scan";
   ErrorProgram = CommittedSettings.UnZipProgram;
   ChangeDirectory(WorkDirectory);
@@ -177,12 +177,12 @@ void ThdReZip() {
   ReZipOutcome = 1;
   const GuiString zip = CommittedSettings.ZipProgram;
   if (QueryExists(zip) != 0 && SearchPath(zip) != 0) {
-    Inform(CheckOutFrame, ZipMissingCaption, WLS(ZipMissingText));
+    Inform(CheckOutFrame, kZipMissingCaption, WLS(kZipMissingText));
     ReZipOutcome = 2;
     return;
   }
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(ReZipText));
+  SetCheckOutStatus(WLS(kReZipText));
   ChangeDirectory(WorkDirectory);
   ErrorAction = "ReZip";
   ErrorOrigin = "CheckOut";
@@ -221,7 +221,7 @@ void ThdReZip2() {
   ErrorProgram = program;
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
-    Inform(CheckOutFrame, CommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(CheckOutFrame, kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
     return;
   }
   // Names relative to the evaluation directory, its hidden files too, links stored as links

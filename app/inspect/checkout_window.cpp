@@ -33,13 +33,13 @@ SHORT CheckOutArchiveChanged = 0;
 
 namespace {
 
-constexpr LONG HelpText = 19, SaveSettingsText = 22, AutoText = 3418;
-constexpr LONG CommentsText = 3428, DeletingText = 3423;
-constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046, AddFilesText = 2000;
-constexpr LONG NotRemovedText = 3429, NotRemovedCaption = 5048;
-constexpr USHORT HelpPanel = 5009;
-constexpr USHORT CheckState = 15;
-constexpr const char* PlacementKey = "CheckOut Window Settings";
+constexpr LONG kHelpText = 19, kSaveSettingsText = 22, kAutoText = 3418;
+constexpr LONG kCommentsText = 3428, kDeletingText = 3423;
+constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046, kAddFilesText = 2000;
+constexpr LONG kNotRemovedText = 3429, kNotRemovedCaption = 5048;
+constexpr USHORT kHelpPanel = 5009;
+constexpr USHORT kCheckState = 15;
+constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(CheckOutFrame, control, id, kind);
@@ -54,11 +54,11 @@ bool Enabled(LONG id) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetPropertyLong(Control(box, id, "Checkbox"), CheckState) != 0;
+  return GuiGetPropertyLong(Control(box, id, "Checkbox"), kCheckState) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -85,7 +85,7 @@ void PlaceWindow() {
   const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   bool offScreen = false;
-  if (!WinRestoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window)) {
+  if (!WinRestoreWindowPos("Quillarn", kPlacementKey, CheckOutFrame.window)) {
     TopLeftFrame(CheckOutFrame);
   } else {
     if (GuiGetPropertyLong(CheckOutFrame, GUIPROP_WIDTH) != width)
@@ -98,7 +98,7 @@ void PlaceWindow() {
     if (offScreen) TopLeftFrame(CheckOutFrame);
   }
   GuiRestore(CheckOutFrame);
-  if (offScreen) WinStoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window);
+  if (offScreen) WinStoreWindowPos("Quillarn", kPlacementKey, CheckOutFrame.window);
 }
 
 void Create() {
@@ -119,9 +119,9 @@ void Create() {
                   {IDC_CHECKOUT_REZIP, "Push Button", 3416},
                   {IDC_CHECKOUT_DELETE, "Push Button", 3414},
                   {IDC_CHECKOUT_EXIT, "Push Button", 3417},
-                  {IDC_CHECKOUT_HELP, "Push Button", HelpText},
-                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", AutoText},
-                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", SaveSettingsText}};
+                  {IDC_CHECKOUT_HELP, "Push Button", kHelpText},
+                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", kAutoText},
+                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", kSaveSettingsText}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -195,7 +195,7 @@ void WriteComment(bool pkzip, const GuiString& option) {
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
   if (archive.isNothing() || comments.isNothing()) {
-    Inform(CommandLineRefusalCaption,
+    Inform(kCommandLineRefusalCaption,
            CommandLineRefusal(archive.isNothing() ? CurrentArchive : CommentsFile));
     return;
   }
@@ -220,11 +220,11 @@ void CommentsClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   GuiKill(ErrorFile);
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Inform(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(AddFilesText));
+    Inform(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kAddFilesText));
     return;
   }
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(CommentsText));
+  SetCheckOutStatus(WLS(kCommentsText));
   const GuiString option = TempOption(pkzip);
   ChangeDirectory(StartDirectory);
   ArchiveCommentAtOpen = "";
@@ -269,14 +269,14 @@ void DeleteClick() {
   LogCall();
   if (StepRuns()) return;
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(DeletingText));
+  SetCheckOutStatus(WLS(kDeletingText));
   ChangeDirectory(WorkDirectory);
   CloseFolderWindow();
   const bool gone = RemoveEvalDirectory();
   SetCheckOutStatus("");
   CheckOutButtonsOn();
   if (!gone) {
-    Inform(NotRemovedCaption, EvalDirectory + CrLf + WLS(NotRemovedText));
+    Inform(kNotRemovedCaption, EvalDirectory + CrLf + WLS(kNotRemovedText));
     return;
   }
   if (Checked(IDC_CHECKOUT_AUTO_EXIT)) {
@@ -317,7 +317,7 @@ LONG CloseQuery() {
 
 void HelpClick() {
   GuiSetHelpLibrary(nullptr, 0);
-  GuiHelpPanel(HelpPanel);
+  GuiHelpPanel(kHelpPanel);
 }
 
 // The step that ended, done: buttons back, and the next step when its box says so.
@@ -376,7 +376,7 @@ void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
 void Destroy() {
   CurrentProcedure = "CheckOutFrame.Destroy";
   if (Checked(IDC_CHECKOUT_SAVE_SETTINGS))
-    WinStoreWindowPos("Quillarn", PlacementKey, CheckOutFrame.window);
+    WinStoreWindowPos("Quillarn", kPlacementKey, CheckOutFrame.window);
   ActiveFrame = GuiNoWindow();
   ReZipActive = 0;
   GuiKill(ErrorFile);

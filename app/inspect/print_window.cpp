@@ -39,21 +39,21 @@
 
 namespace {
 
-constexpr LONG TitleText = 608, HeadingText = 609, PrintToText = 610, PrintText = 611;
-constexpr LONG TwoUpText = 613, CancelText = 21, HelpText = 19, SaveSettingsText = 22;
-constexpr LONG NoPrinterText = 5077, NoPrinterCaption = 5078;
-constexpr LONG UnZipMissingText = 5030, UnZipMissingCaption = 5031;
-constexpr LONG NothingSelectedText = 5032, NothingSelectedCaption = 5033;
-constexpr LONG WorkDirectoryText = 5022, WorkDirectoryCaption = 5023;
-constexpr LONG DiskFullText = 5026, DiskFullCaption = 5027;
-constexpr LONG NoFileNameText = 5079, NoFileNameCaption = 5080;
-constexpr LONG PrintFileText = 5081, PrintFileCaption = 5082;
-constexpr LONG PrintFailedText = 5083, PrintFailedCaption = 5084;
-constexpr USHORT HelpPanel = 5007;
-constexpr USHORT CheckState = 15;
-constexpr LONG PortButtons = 6;
-constexpr size_t MaxPrinters = 6;
-constexpr const char* PlacementKey = "Print Window Settings";
+constexpr LONG kTitleText = 608, kHeadingText = 609, kPrintToText = 610, kPrintText = 611;
+constexpr LONG kTwoUpText = 613, kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
+constexpr LONG kNoPrinterText = 5077, kNoPrinterCaption = 5078;
+constexpr LONG kUnZipMissingText = 5030, kUnZipMissingCaption = 5031;
+constexpr LONG kNothingSelectedText = 5032, kNothingSelectedCaption = 5033;
+constexpr LONG kWorkDirectoryText = 5022, kWorkDirectoryCaption = 5023;
+constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
+constexpr LONG kNoFileNameText = 5079, kNoFileNameCaption = 5080;
+constexpr LONG kPrintFileText = 5081, kPrintFileCaption = 5082;
+constexpr LONG kPrintFailedText = 5083, kPrintFailedCaption = 5084;
+constexpr USHORT kHelpPanel = 5007;
+constexpr USHORT kCheckState = 15;
+constexpr LONG kPortButtons = 6;
+constexpr size_t kMaxPrinters = 6;
+constexpr const char* kPlacementKey = "Print Window Settings";
 
 // What the thread works on, taken from the window when Print is pressed.
 struct PrintJob {
@@ -74,11 +74,11 @@ void Enable(LONG id, bool on) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Control(box, id, "Checkbox"), kCheckState) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 GuiWindowRef PrintList() {
   GuiWindowRef list;
@@ -114,18 +114,18 @@ void Create() {
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
   ClosePending = false;
-  SetFrameTitle(PrintFrame, WLS(TitleText));
+  SetFrameTitle(PrintFrame, WLS(kTitleText));
   const struct {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_PRINT_HEADING, "Static Text", HeadingText},
-                  {IDC_PRINT_GROUP, "Group Box", PrintToText},
-                  {IDC_PRINT_TWO_UP, "Checkbox", TwoUpText},
-                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", SaveSettingsText},
-                  {IDC_PRINT_PRINT, "Push Button", PrintText},
-                  {IDC_PRINT_CANCEL, "Push Button", CancelText},
-                  {IDC_PRINT_HELP, "Push Button", HelpText}};
+  } captions[] = {{IDC_PRINT_HEADING, "Static Text", kHeadingText},
+                  {IDC_PRINT_GROUP, "Group Box", kPrintToText},
+                  {IDC_PRINT_TWO_UP, "Checkbox", kTwoUpText},
+                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", kSaveSettingsText},
+                  {IDC_PRINT_PRINT, "Push Button", kPrintText},
+                  {IDC_PRINT_CANCEL, "Push Button", kCancelText},
+                  {IDC_PRINT_HELP, "Push Button", kHelpText}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -145,7 +145,7 @@ void Create() {
   const std::vector<PrinterEntry> printers =
       PrinterTable(keys.isNothing() ? "" : keys.text(), SystemProfileValue);
   if (printers.empty()) {
-    Inform(NoPrinterCaption, WLS(NoPrinterText));
+    Inform(kNoPrinterCaption, WLS(kNoPrinterText));
     return;
   }
   const std::string setting = Upper(CommittedSettings.PrinterPort.isNothing()
@@ -163,7 +163,7 @@ void Create() {
   }
   SetChecked(checked, true);
   PrinterPortAtOpen = CommittedSettings.PrinterPort;
-  RestoreWindowSettings(PrintFrame, PrintFrame.window, PlacementKey);
+  RestoreWindowSettings(PrintFrame, PrintFrame.window, kPlacementKey);
 }
 
 void PortClick(LONG id) {
@@ -186,7 +186,7 @@ void PrintClick() {
   PendingPrint = std::move(job);
 
   StopRequested = 0;
-  ProgressTitle = WLS(TitleText);
+  ProgressTitle = WLS(kTitleText);
   ProgressMode = "";
   PercentDone = 0;
   Enable(IDC_PRINT_CANCEL, false);
@@ -246,7 +246,7 @@ void Size() {
     return;
   }
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
-  for (LONG i = 0; i < PortButtons; ++i) {
+  for (LONG i = 0; i < kPortButtons; ++i) {
     GuiWindowRef button;
     Control(button, IDC_PRINT_PORT1 + i, "Radio Button");
     const GuiString text = GuiGetPropertyText(button, GUIPROP_TEXT);
@@ -261,13 +261,13 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "PrintFrame.Destroy";
-  if (Checked(IDC_PRINT_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, PrintFrame.window);
+  if (Checked(IDC_PRINT_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, PrintFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
 void HelpClick() {
   GuiSetHelpLibrary(nullptr, 0);
-  GuiHelpPanel(HelpPanel);
+  GuiHelpPanel(kHelpPanel);
 }
 
 template <void (*Procedure)()>
@@ -282,9 +282,9 @@ GuiFrameEvents& Events() {
     e.control(IDC_PRINT_PRINT, "PrintButton")
         .control(IDC_PRINT_CANCEL, "CancelButton")
         .control(IDC_PRINT_HELP, "HelpButton");
-    const char* names[PortButtons] = {"Port1RB", "Prot2RB", "Port3RB",
+    const char* names[kPortButtons] = {"Port1RB", "Prot2RB", "Port3RB",
                                       "Port4RB", "Port5RB", "Port6RB"};
-    for (LONG i = 0; i < PortButtons; ++i) {
+    for (LONG i = 0; i < kPortButtons; ++i) {
       const LONG id = IDC_PRINT_PORT1 + i;
       e.control(USHORT(id), names[i]);
       e.on(std::string("PrintFrame.") + names[i] + ".Click", [id](GuiEvent&) {
@@ -312,9 +312,9 @@ GuiFrameEvents& Events() {
 // The TempFiles entry of the extracted file: the one that names it already, else a new
 // one; false when the table is full.
 bool KeepTempFile(const GuiString& path) {
-  for (SHORT i = 1; i <= TempFileCount && i < TempFileSlots; ++i)
+  for (SHORT i = 1; i <= TempFileCount && i < kTempFileSlots; ++i)
     if (TempFiles[i] == path) return true;
-  if (TempFileCount >= TempFileSlots - 1) return false;
+  if (TempFileCount >= kTempFileSlots - 1) return false;
   TempFileCount = SHORT(TempFileCount + 1);
   TempFiles[TempFileCount] = path;
   return true;
@@ -339,14 +339,14 @@ void EarlyEnd(LONG caption, const GuiString& text) {
 bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
   const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
   if (!KeepTempFile(path)) {
-    Inform(PrintFileCaption, WLS(PrintFileText));
+    Inform(kPrintFileCaption, WLS(kPrintFileText));
     return false;
   }
   ErrorActivity = "*extracting file to print*";
   const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
   const GuiString archive = QuotedArchive();
   if (quoted.isNothing() || archive.isNothing()) {
-    Inform(CommandLineRefusalCaption, CommandLineRefusal(quoted.isNothing() ? member : job.archive));
+    Inform(kCommandLineRefusalCaption, CommandLineRefusal(quoted.isNothing() ? member : job.archive));
     return true;
   }
   GuiKill(path);  // a failed run never leaves an older file to be printed
@@ -361,7 +361,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
     ErrorMessage(PrintFrame, result);
     if (pkzip ? (result == 11 || result == 99) : result == 50) {
       SplitPath(path);
-      Inform(DiskFullCaption, SplitDrive + CrLf + WLS(DiskFullText));
+      Inform(kDiskFullCaption, SplitDrive + CrLf + WLS(kDiskFullText));
     }
   }
   if (failed) return false;
@@ -373,7 +373,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
     const bool copied = DosCopy(work.text(), path.text(), DCPY_EXISTING) == NO_ERROR;
     GuiKill(work);
     if (!copied) {
-      Inform(PrintFileCaption, path + CrLf + WLS(PrintFileText));
+      Inform(kPrintFileCaption, path + CrLf + WLS(kPrintFileText));
       return true;
     }
   }
@@ -385,7 +385,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
       PlainPort(port) && !file.isNothing()
           ? RunProg("Print.com", "/D:" + port + " " + file, "", "nul", "nul", start)
           : -1;
-  if (printed != 0 && StopRequested != 1) Inform(PrintFailedCaption, path + CrLf + WLS(PrintFailedText));
+  if (printed != 0 && StopRequested != 1) Inform(kPrintFailedCaption, path + CrLf + WLS(kPrintFailedText));
   return true;
 }
 
@@ -411,11 +411,11 @@ std::vector<PrinterEntry> PrinterTable(
     const std::string& keys, const std::function<std::string(const std::string&)>& value) {
   std::vector<std::string> names;
   std::string rest = keys;
-  for (size_t tab; names.size() < MaxPrinters && (tab = rest.find('\t')) != std::string::npos;) {
+  for (size_t tab; names.size() < kMaxPrinters && (tab = rest.find('\t')) != std::string::npos;) {
     names.push_back(rest.substr(0, tab));
     rest.erase(0, tab + 1);
   }
-  if (!rest.empty() && names.size() < MaxPrinters) names.push_back(rest);
+  if (!rest.empty() && names.size() < kMaxPrinters) names.push_back(rest);
   std::vector<PrinterEntry> table;
   for (const std::string& name : names) {
     const std::string text = value(name);
@@ -474,25 +474,25 @@ void ThdPrint() {
   GuiKill(ErrorFile);
   const bool pkzip = UnZipProgramIsPKZIP();
   if (QueryExists(job.program) != 0 && SearchPath(job.program) != 0) {
-    EarlyEnd(UnZipMissingCaption, job.program + CrLf + WLS(UnZipMissingText));
+    EarlyEnd(kUnZipMissingCaption, job.program + CrLf + WLS(kUnZipMissingText));
     return;
   }
   if (job.lines.empty()) {
-    EarlyEnd(NothingSelectedCaption, WLS(NothingSelectedText));
+    EarlyEnd(kNothingSelectedCaption, WLS(kNothingSelectedText));
     return;
   }
   const GuiWindowRef list = PrintList();
   for (const auto& [index, line] : job.lines) {
     if (StopRequested == 1) break;
     if (QueryPathExists(WorkDirectory) != 0) {
-      EarlyEnd(WorkDirectoryCaption, WorkDirectory + CrLf + WLS(WorkDirectoryText));
+      EarlyEnd(kWorkDirectoryCaption, WorkDirectory + CrLf + WLS(kWorkDirectoryText));
       return;
     }
     // The name exactly as listed: a trimmed name could print another member.
     const GuiString member =
-        GuiLen(line) > MainListNameColumn ? GuiMid(line, MainListNameColumn, GuiLen(line)) : "";
+        GuiLen(line) > kMainListNameColumn ? GuiMid(line, kMainListNameColumn, GuiLen(line)) : "";
     if (GuiLen(member) == 0 || GuiRight(member, 1) == GuiString("/")) {
-      EarlyEnd(NoFileNameCaption, member + CrLf + WLS(NoFileNameText));
+      EarlyEnd(kNoFileNameCaption, member + CrLf + WLS(kNoFileNameText));
       return;
     }
     if (!PrintMember(job, member, pkzip)) break;

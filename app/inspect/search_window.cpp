@@ -33,17 +33,17 @@
 
 namespace {
 
-constexpr LONG TitleText = 1408, HeadingText = 1409, FoundText = 1410, DrivesText = 1411;
-constexpr LONG SearchText = 1412, ResortText = 1413, OpenText = 1414, DeleteText = 1415;
-constexpr LONG AscendingText = 1417, SortByText = 1418;
-constexpr LONG NdpText = 1419, PndText = 1420, DnpText = 1421;
-constexpr LONG SearchingText = 1422, SortingText = 1423;
-constexpr LONG CancelText = 21, HelpText = 19, SaveSettingsText = 22;
-constexpr LONG DeleteQuestionText = 5071, DeleteQuestionCaption = 5072;
-constexpr LONG DeleteFailedText = 5073, DeleteFailedCaption = 5074;
-constexpr USHORT HelpPanel = 5010;
-constexpr USHORT CheckState = 15;
-constexpr const char* PlacementKey = "Search Window Settings";
+constexpr LONG kTitleText = 1408, kHeadingText = 1409, kFoundText = 1410, kDrivesText = 1411;
+constexpr LONG kSearchText = 1412, kResortText = 1413, kOpenText = 1414, kDeleteText = 1415;
+constexpr LONG kAscendingText = 1417, kSortByText = 1418;
+constexpr LONG kNdpText = 1419, kPndText = 1420, kDnpText = 1421;
+constexpr LONG kSearchingText = 1422, kSortingText = 1423;
+constexpr LONG kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
+constexpr LONG kDeleteQuestionText = 5071, kDeleteQuestionCaption = 5072;
+constexpr LONG kDeleteFailedText = 5073, kDeleteFailedCaption = 5074;
+constexpr USHORT kHelpPanel = 5010;
+constexpr USHORT kCheckState = 15;
+constexpr const char* kPlacementKey = "Search Window Settings";
 
 // What the thread works on, taken from the window when Search is pressed, and what it
 // leaves for the window's ThreadEnded.
@@ -76,11 +76,11 @@ void Enable(LONG id, bool on) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Control(box, id, "Checkbox"), kCheckState) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 GuiWindowRef FoundList() {
   GuiWindowRef list;
@@ -94,8 +94,8 @@ bool Minimized(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUI
 
 // The path of a found line: everything from its path column on.
 GuiString PathOfItem(const GuiString& item) {
-  if (item.isNothing() || GuiLen(item) <= LONG(FoundLinePathColumn)) return "";
-  return GuiMid(item, LONG(FoundLinePathColumn), GuiLen(item));
+  if (item.isNothing() || GuiLen(item) <= LONG(kFoundLinePathColumn)) return "";
+  return GuiMid(item, LONG(kFoundLinePathColumn), GuiLen(item));
 }
 LONG SelectedItem() { return GuiGetPropertyLong(FoundList(), GUIPROP_LISTSELECTION); }
 
@@ -112,26 +112,26 @@ void Create() {
   ActiveFrame = SearchFrame;
   ThdZipListHandle = GuiNoThread();
   ClosePending = false;
-  SetFrameTitle(SearchFrame, WLS(TitleText));
+  SetFrameTitle(SearchFrame, WLS(kTitleText));
   const struct {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", NdpText},
-                  {IDC_SEARCH_PND, "Radio Button", PndText},
-                  {IDC_SEARCH_DNP, "Radio Button", DnpText},
-                  {IDC_SEARCH_ASCENDING, "Checkbox", AscendingText},
-                  {IDC_SEARCH_SEARCH, "Push Button", SearchText},
-                  {IDC_SEARCH_RESORT, "Push Button", ResortText},
-                  {IDC_SEARCH_OPEN, "Push Button", OpenText},
-                  {IDC_SEARCH_DELETE, "Push Button", DeleteText},
-                  {IDC_SEARCH_CANCEL, "Push Button", CancelText},
-                  {IDC_SEARCH_HELP, "Push Button", HelpText},
-                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", SaveSettingsText},
-                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", DrivesText},
-                  {IDC_SEARCH_HEADING, "Static Text", HeadingText},
-                  {IDC_SEARCH_FOUND_HEADING, "Static Text", FoundText},
-                  {IDC_SEARCH_SORT_GROUP, "Group Box", SortByText}};
+  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", kNdpText},
+                  {IDC_SEARCH_PND, "Radio Button", kPndText},
+                  {IDC_SEARCH_DNP, "Radio Button", kDnpText},
+                  {IDC_SEARCH_ASCENDING, "Checkbox", kAscendingText},
+                  {IDC_SEARCH_SEARCH, "Push Button", kSearchText},
+                  {IDC_SEARCH_RESORT, "Push Button", kResortText},
+                  {IDC_SEARCH_OPEN, "Push Button", kOpenText},
+                  {IDC_SEARCH_DELETE, "Push Button", kDeleteText},
+                  {IDC_SEARCH_CANCEL, "Push Button", kCancelText},
+                  {IDC_SEARCH_HELP, "Push Button", kHelpText},
+                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", kSaveSettingsText},
+                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", kDrivesText},
+                  {IDC_SEARCH_HEADING, "Static Text", kHeadingText},
+                  {IDC_SEARCH_FOUND_HEADING, "Static Text", kFoundText},
+                  {IDC_SEARCH_SORT_GROUP, "Group Box", kSortByText}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -152,7 +152,7 @@ void Create() {
   SetChecked(IDC_SEARCH_NDP, true);
   SetChecked(IDC_SEARCH_ASCENDING, true);
   for (LONG id : {IDC_SEARCH_RESORT, IDC_SEARCH_OPEN, IDC_SEARCH_DELETE}) Enable(id, false);
-  RestoreWindowSettings(SearchFrame, SearchFrame.window, PlacementKey);
+  RestoreWindowSettings(SearchFrame, SearchFrame.window, kPlacementKey);
   GuiSetProperty(MainFrame, GUIPROP_ENABLED, 1);
 }
 
@@ -187,14 +187,14 @@ void SearchClick() {
   ActiveFrame = SearchFrame;
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(TitleText);
+  ProgressTitle = WLS(kTitleText);
   for (LONG id : {IDC_SEARCH_SEARCH, IDC_SEARCH_CANCEL, IDC_SEARCH_RESORT, IDC_SEARCH_OPEN,
                   IDC_SEARCH_DELETE})
     Enable(id, false);
   GuiListClear(FoundList());
   GuiWindowRef heading;
   GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
-                     WLS(FoundText));
+                     WLS(kFoundText));
   ThdZipListHandle = GuiThreadStart(ThdZipList, ThreadStackSize, SearchFrame);
   const ProgramSettings& s = CommittedSettings;
   if ((s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) && !resortOnly) {
@@ -274,17 +274,17 @@ void DeleteClick() {
     return;
   }
   const GuiString name = GuiTrim(PathOfItem(GuiListItemText(FoundList(), item)));
-  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, DeleteQuestionCaption,
-          name + CrLf + WLS(DeleteQuestionText)) != MBID_YES)
+  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, kDeleteQuestionCaption,
+          name + CrLf + WLS(kDeleteQuestionText)) != MBID_YES)
     return;
   if (GuiKill(name) != GuiFileOk) {
-    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, DeleteFailedCaption,
-        name + CrLf + WLS(DeleteFailedText));
+    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, kDeleteFailedCaption,
+        name + CrLf + WLS(kDeleteFailedText));
   } else {
     GuiListDelete(FoundList(), item);
     const std::string path = name.text();
     const auto found = std::find_if(FoundLines.begin(), FoundLines.end(), [&](const std::string& l) {
-      return l.size() > FoundLinePathColumn && l.compare(FoundLinePathColumn, std::string::npos, path) == 0;
+      return l.size() > kFoundLinePathColumn && l.compare(kFoundLinePathColumn, std::string::npos, path) == 0;
     });
     if (found != FoundLines.end()) {
       *found = std::move(FoundLines.back());
@@ -321,7 +321,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   GuiWindowRef heading;
   const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0).c_str());
   GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
-                     outcome.stopped ? WLS(FoundText) : count + " " + WLS(FoundText));
+                     outcome.stopped ? WLS(kFoundText) : count + " " + WLS(kFoundText));
   if (ClosePending) {
     SearchFrameClosed = 1;
     GuiDismissDialog(SearchFrame, 0);
@@ -355,14 +355,14 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "SearchFrame.Destroy";
-  if (Checked(IDC_SEARCH_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, SearchFrame.window);
+  if (Checked(IDC_SEARCH_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, SearchFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
 void HelpClick() {
   CurrentProcedure = "SearchFrame.HelpButton.Click";
   GuiSetHelpLibrary(nullptr, 0);
-  GuiHelpPanel(HelpPanel);
+  GuiHelpPanel(kHelpPanel);
 }
 
 // Writes a progress line into the found list from the thread (the window stays until
@@ -426,7 +426,7 @@ void ThdZipList() {
   } else {
     for (const std::string& drive : job.drives) {
       if (Stopping()) break;
-      ShowProgressLine(WLS(SearchingText) + " " + drive.c_str());
+      ShowProgressLine(WLS(kSearchingText) + " " + drive.c_str());
       if (!SearchDriveForArchives(drive + "\\", job.format, Stopping, outcome.lines)) break;
     }
   }
@@ -435,7 +435,7 @@ void ThdZipList() {
     LastOutcome = std::move(outcome);
     return;
   }
-  ShowProgressLine(WLS(SortingText));
+  ShowProgressLine(WLS(kSortingText));
   outcome.shown = SortFoundLines(outcome.lines, job.order, job.ascending, job.format, Stopping);
   outcome.stopped = Stopping();
   LastOutcome = std::move(outcome);

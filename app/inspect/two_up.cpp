@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr LONG LinesPerPage = 55;
-constexpr LONG RuleWidth = 80;
+constexpr LONG kLinesPerPage = 55;
+constexpr LONG kRuleWidth = 80;
 
 GuiString Escape() { return GuiChr(27); }
 
@@ -23,7 +23,7 @@ GuiString FontSetUp() {
 // (80 - n) / 2 blanks in front of a text of length n; none from 80 characters on.
 GuiString Centred(const GuiString& text) {
   const LONG length = GuiLen(text);
-  return length >= RuleWidth ? text : GuiRepeatChar(" ", (RuleWidth - length) / 2) + text;
+  return length >= kRuleWidth ? text : GuiRepeatChar(" ", (kRuleWidth - length) / 2) + text;
 }
 
 // The file name with its extension taken from the name alone, so that a dot in a
@@ -65,11 +65,11 @@ LONG TwoUp(const GuiString& input, const GuiString& output, const GuiString& dat
       font + Esc + "&a 1.000L" + Esc + "&a 82.00M" + Esc + "&a 1.000C" + Esc + "&a 1.000R";
   const GuiString rightSetUp =
       font + Esc + "&a 93.00L" + Esc + "&a175.00M" + Esc + "&a 93.00C" + Esc + "&a 1.000R";
-  const GuiString rule = GuiRepeatChar("_", RuleWidth);
+  const GuiString rule = GuiRepeatChar("_", kRuleWidth);
   // The header's LF is stored as CR LF like every line end; its inner CR stays alone.
   const GuiString header =
       Centred(TitleName(input) + " - " + dateText) + "\r" + rule + "\r\n";
-  const GuiString footerRule = Esc + "&a" + GuiStr(LONG(LinesPerPage + 3)) + "R" + rule;
+  const GuiString footerRule = Esc + "&a" + GuiStr(LONG(kLinesPerPage + 3)) + "R" + rule;
 
   GuiFile* in = nullptr;
   GuiFile* out = nullptr;
@@ -108,7 +108,7 @@ LONG TwoUp(const GuiString& input, const GuiString& output, const GuiString& dat
       const LONG before = LONG(formFeed - line.text());
       text = GuiLeft(line, before);
       leftOver = GuiString(formFeed + 1);
-      lineCount = LinesPerPage;
+      lineCount = kLinesPerPage;
     } else {
       text = line;
       leftOver = "";
@@ -122,7 +122,7 @@ LONG TwoUp(const GuiString& input, const GuiString& output, const GuiString& dat
         PrintLine(out, (page % 2 == 1 ? leftSetUp : rightSetUp) + header);
     }
     PrintLine(out, text);
-    if (lineCount == LinesPerPage) closePage();
+    if (lineCount == kLinesPerPage) closePage();
   }
   if (lineCount > 0) closePage();
 

@@ -33,15 +33,15 @@ SHORT ScanFinished = 1;
 
 namespace {
 
-constexpr LONG ScanningText = 3420, NoScannerText = 3421, ReportTitleText = 3426;
-constexpr LONG WarningText = 3500, OKText = 20, SaveSettingsText = 22;
-constexpr LONG NoScannerCaption = 5105, NoScannerBoxText = 5104;
-constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
-constexpr USHORT CheckState = 15;
-constexpr ULONG BlinkMs = 500;
+constexpr LONG kScanningText = 3420, kNoScannerText = 3421, kReportTitleText = 3426;
+constexpr LONG kWarningText = 3500, kOKText = 20, kSaveSettingsText = 22;
+constexpr LONG kNoScannerCaption = 5105, kNoScannerBoxText = 5104;
+constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
+constexpr USHORT kCheckState = 15;
+constexpr ULONG kBlinkMs = 500;
 // The watchdog looks at the report this often.
-constexpr ULONG WatchMs = 1500;
-constexpr const char* PlacementKey = "Report Window Settings";
+constexpr ULONG kWatchMs = 1500;
+constexpr const char* kPlacementKey = "Report Window Settings";
 
 // Held while the scanner's end is judged: by ThdScan when its run returns, and by the
 // watchdog around its stop, so that the stop never reaches a child started after the scan.
@@ -115,12 +115,12 @@ GuiWindowRef& ReportControl(GuiWindowRef& control, LONG id, const char* kind) {
 void ReportCreate() {
   CurrentProcedure = "ReportFrame.Create";
   LogCall();
-  SetFrameTitle(ReportFrame, WLS(ReportTitleText));
+  SetFrameTitle(ReportFrame, WLS(kReportTitleText));
   GuiWindowRef ok, box, entry, warning, timer;
-  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(OKText));
+  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(kOKText));
   ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox");
-  GuiSetPropertyText(box, GUIPROP_TEXT, WLS(SaveSettingsText));
-  GuiSetProperty(box, CheckState, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  GuiSetPropertyText(box, GUIPROP_TEXT, WLS(kSaveSettingsText));
+  GuiSetProperty(box, kCheckState, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   ErrorAction = "Report";
   ErrorOrigin = "CheckOut";
   ErrorProgram = "Change Directory";
@@ -132,17 +132,17 @@ void ReportCreate() {
                        text);
   ReportControl(warning, IDC_REPORT_WARNING, "Static Text");
   GuiSetProperty(warning, GUIPROP_VISIBLE, 0);
-  GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(WarningText));
+  GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(kWarningText));
   GuiSetColor(warning, PP_BACKGROUNDCOLOR, 0xFF0000);
   GuiSetColor(warning, PP_FOREGROUNDCOLOR, 0xFFFFFF);
   if (ReportShowsInfection(ScannerKindOf(CommittedSettings.ScanProgram), text)) {
     ReportControl(timer, IDC_REPORT_TIMER, "Timer control");
-    GuiSetPropertyLong(timer, GUITIMERPROP_INTERVAL, BlinkMs);
+    GuiSetPropertyLong(timer, GUITIMERPROP_INTERVAL, kBlinkMs);
     GuiSetPropertyLong(timer, GUIPROP_ENABLED, 1);
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   }
   if (changed != 0 && GuiLen(text) == 0) ErrorMessage(ReportFrame, changed);
-  RestoreWindowSettings(ReportFrame, ReportFrame.window, PlacementKey);
+  RestoreWindowSettings(ReportFrame, ReportFrame.window, kPlacementKey);
 }
 
 void ReportTick() {
@@ -160,8 +160,8 @@ void ReportDestroy() {
   CurrentProcedure = "ReportFrame.Destroy";
   GuiWindowRef box, timer;
   GuiSetPropertyLong(ReportControl(timer, IDC_REPORT_TIMER, "Timer control"), GUIPROP_ENABLED, 0);
-  if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"), CheckState))
-    WinStoreWindowPos("Quillarn", PlacementKey, ReportFrame.window);
+  if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"), kCheckState))
+    WinStoreWindowPos("Quillarn", kPlacementKey, ReportFrame.window);
 }
 
 template <void (*Procedure)()>
@@ -259,11 +259,11 @@ void MainScan() {
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
   // The scanner is an existing file, given with its path or found along PATH.
   if (!FileDoesExist(program) && (GuiLen(program) == 0 || SearchPath(program) != 0)) {
-    Inform(frame, NoScannerCaption, WLS(NoScannerBoxText));
+    Inform(frame, kNoScannerCaption, WLS(kNoScannerBoxText));
     if (checkOut) {
-      SetCheckOutStatus(WLS(NoScannerText));
+      SetCheckOutStatus(WLS(kNoScannerText));
     } else {
-      ShowMainActivity(WLS(NoScannerText));
+      ShowMainActivity(WLS(kNoScannerText));
     }
     return;
   }
@@ -279,11 +279,11 @@ void ThdScan() {
   const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
   if (checkOut) {
     CheckOutButtonsOff();
-    SetCheckOutStatus(WLS(ScanningText));
+    SetCheckOutStatus(WLS(kScanningText));
     ErrorOrigin = "CheckOut";
   } else {
     MainDisableZipChangeButtons();
-    ShowMainActivity(WLS(ScanningText));
+    ShowMainActivity(WLS(kScanningText));
     ErrorOrigin = "Main";
   }
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
@@ -291,8 +291,8 @@ void ThdScan() {
   ErrorProgram = program;
   const GuiString eval = EvalDirectory;
   if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
-    Inform(frame, DirectoryCaption,
-           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(DirectoryText));
+    Inform(frame, kDirectoryCaption,
+           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(kDirectoryText));
   } else {
     GuiKill(ErrorFile);
     GuiKill(ScanReportFile);
@@ -300,7 +300,7 @@ void ThdScan() {
     const ScannerKind kind = ScannerKindOf(program);
     const GuiString line = ScanCommandLine(eval, ScanParametersInForce(), ScanReportFile);
     if (line.isNothing()) {
-      Inform(frame, CommandLineRefusalCaption,
+      Inform(frame, kCommandLineRefusalCaption,
              CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
     } else {
       if (kind != ScannerKind::None) {
@@ -348,8 +348,8 @@ void ThdScanStallCheck() {
   const char* marker = ScanEndMarker(ScannerKindOf(CommittedSettings.ScanProgram));
   bool seen = false;
   while (!Finished()) {
-    // A pass every WatchMs, sooner only when the scanner has returned.
-    DosWaitEventSem(ScanReturned, WatchMs);
+    // A pass every kWatchMs, sooner only when the scanner has returned.
+    DosWaitEventSem(ScanReturned, kWatchMs);
     if (Finished()) break;
     if (!ReportComplete(marker)) continue;
     if (!seen) {

@@ -57,8 +57,8 @@ const Switch* MatchingSwitch(const std::string& key) {
 }
 
 // Language texts of an archive name that cannot be used, and why.
-constexpr LONG HostPathText = 5168, BadCharacterText = 5169, TooLongText = 5170,
-               NoDriveText = 5171;
+constexpr LONG kHostPathText = 5168, kBadCharacterText = 5169, kTooLongText = 5170,
+               kNoDriveText = 5171;
 
 void RefuseArchive(const std::string& text, LONG reason) {
   std::string shown = text;
@@ -72,8 +72,8 @@ void RefuseArchive(const std::string& text, LONG reason) {
 LONG ReasonOfUnusableName(const std::string& text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\"|<>").find(c) != std::string_view::npos)
-      return BadCharacterText;
-  return text.size() >= CCHMAXPATH ? TooLongText : NoDriveText;
+      return kBadCharacterText;
+  return text.size() >= CCHMAXPATH ? kTooLongText : kNoDriveText;
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void ReadCommandLineArgument(const GuiString& argument) {
     if (const Switch* s = MatchingSwitch(SwitchKey(text))) {
       s->apply(text);
     } else if (text.find('/', 1) != std::string::npos) {
-      RefuseArchive(text, HostPathText);  // "/tmp/pack.zip": a path of the host
+      RefuseArchive(text, kHostPathText);  // "/tmp/pack.zip": a path of the host
     }
     return;
   }

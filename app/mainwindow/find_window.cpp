@@ -20,18 +20,18 @@ SHORT FindStopRequested = 0;
 namespace {
 
 // Language texts of the window and of the search state in status field 1.
-constexpr LONG CancelText = 21;
-constexpr LONG DoneText = 240;
-constexpr LONG FindingText = 241;
-constexpr LONG FindButtonText = 512;
-constexpr LONG LabelText = 513;
-constexpr LONG TitleText = 514;
-constexpr LONG NotFoundText = 515;
-constexpr LONG HighlightAllText = 516;
+constexpr LONG kCancelText = 21;
+constexpr LONG kDoneText = 240;
+constexpr LONG kFindingText = 241;
+constexpr LONG kFindButtonText = 512;
+constexpr LONG kLabelText = 513;
+constexpr LONG kTitleText = 514;
+constexpr LONG kNotFoundText = 515;
+constexpr LONG kHighlightAllText = 516;
 
 // The check box's check state; the entry field's text limit.
-constexpr USHORT CheckStateProperty = 15;
-constexpr USHORT FindEntryTextLimit = 15;
+constexpr USHORT kCheckStateProperty = 15;
+constexpr USHORT kFindEntryTextLimit = 15;
 
 GuiWindowRef& FindControl(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(FindFrame, control, id, kind);
@@ -132,17 +132,17 @@ MRESULT FindFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second
 void FindFrameCreate() {
   CurrentProcedure = "FindFrame.Create";
   LogCall();
-  SetFrameTitle(FindFrame, WLS(TitleText));
+  SetFrameTitle(FindFrame, WLS(kTitleText));
   GuiWindowRef control;
-  GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(FindButtonText));
+  GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(kFindButtonText));
   GuiSetPropertyText(FindControl(control, IDC_FIND_CANCEL, "Push Button"), GUIPROP_TEXT,
-                     WLS(CancelText));
+                     WLS(kCancelText));
   GuiSetPropertyText(FindControl(control, IDC_FIND_LABEL, "Static Text"), GUIPROP_TEXT,
-                     WLS(LabelText));
+                     WLS(kLabelText));
   GuiSetPropertyText(FindControl(control, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"), GUIPROP_TEXT,
-                     WLS(HighlightAllText));
+                     WLS(kHighlightAllText));
   // Any text a line can hold, not an entry field's default 32 characters.
-  GuiSetProperty(FindEntry(control), FindEntryTextLimit, CCHMAXPATH - 1);
+  GuiSetProperty(FindEntry(control), kFindEntryTextLimit, CCHMAXPATH - 1);
   TopRightFrame(FindFrame);
   // The frame is not shown yet, so the entry takes the focus when it shows.
   if (GuiSetFocus(FindEntry(control)) == 0)
@@ -162,11 +162,11 @@ void FindFrameFindButtonClick() {
   CurrentProcedure = "FindFrame.FindButton.Click";
   FindStopRequested = 0;
   SetFindButtonEnabled(false);
-  ShowSearchState(WLS(FindingText));
+  ShowSearchState(WLS(kFindingText));
 
   // After a search without a match the next one starts from the top.
   GuiWindowRef result;
-  if (GuiGetPropertyText(ResultLine(result), GUIPROP_TEXT) == WLS(NotFoundText)) {
+  if (GuiGetPropertyText(ResultLine(result), GUIPROP_TEXT) == WLS(kNotFoundText)) {
     MainSelectNone();
     GuiSetPropertyText(result, GUIPROP_TEXT, "");
   }
@@ -177,19 +177,19 @@ void FindFrameFindButtonClick() {
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
   if (!text.isNothing() && text != GuiString("") && count > 1) {
     const bool highlightAll = GuiGetProperty(FindControl(box, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"),
-                                             CheckStateProperty) != 0;
+                                             kCheckStateProperty) != 0;
     if (!SearchMainList(list, count, text, highlightAll))
-      GuiSetPropertyText(result, GUIPROP_TEXT, WLS(NotFoundText));
+      GuiSetPropertyText(result, GUIPROP_TEXT, WLS(kNotFoundText));
   }
 
-  ShowSearchState(WLS(FindingText) + " " + WLS(DoneText));
+  ShowSearchState(WLS(kFindingText) + " " + WLS(kDoneText));
   SetFindButtonEnabled(true);
 }
 
 void FindFrameCancelButtonClick() {
   CurrentProcedure = "FindFrame.CancelButton.Click";
   GuiWindowRef field;
-  if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(FindingText)) {
+  if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(kFindingText)) {
     FindStopRequested = 1;
     return;
   }

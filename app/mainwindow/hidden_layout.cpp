@@ -14,7 +14,7 @@ namespace {
 
 // Every control but the list, in the order they are shown or hidden; the two status
 // fields sit in the status bar.
-constexpr LONG LayoutControls[] = {IDC_MAIN_UNZIP,
+constexpr LONG kLayoutControls[] = {IDC_MAIN_UNZIP,
                                    IDC_MAIN_VIEW,
                                    IDC_MAIN_PRINT,
                                    IDC_MAIN_COMMENTS,
@@ -42,7 +42,7 @@ constexpr LONG LayoutControls[] = {IDC_MAIN_UNZIP,
                                    IDC_MAIN_CHECKOUT,
                                    IDC_MAIN_SELECTION_COUNT,
                                    IDC_MAIN_STATUS_BAR};
-constexpr LONG StatusFields[] = {IDC_MAIN_STATUS_ACTIVITY, IDC_MAIN_STATUS_SELECTION};
+constexpr LONG kStatusFields[] = {IDC_MAIN_STATUS_ACTIVITY, IDC_MAIN_STATUS_SELECTION};
 
 struct Geometry {
   LONG x, y, width, height;
@@ -62,13 +62,13 @@ void Place(const GuiWindowRef& window, const Geometry& g) {
 
 void ShowControls(SHORT show) {
   GuiWindowRef control;
-  for (LONG id : LayoutControls) {
+  for (LONG id : kLayoutControls) {
     GuiControlFromId(MainFrame, control, id, "Control");
     GuiSetProperty(control, GUIPROP_VISIBLE, show);
   }
   GuiWindowRef bar;
   GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");
-  for (LONG id : StatusFields) {
+  for (LONG id : kStatusFields) {
     GuiControlFromId(bar, control, id, "Status Field");
     GuiSetProperty(control, GUIPROP_VISIBLE, show);
   }

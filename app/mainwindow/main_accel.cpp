@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr USHORT Alt = AF_CHAR | AF_ALT;
-constexpr USHORT AltShift = AF_CHAR | AF_ALT | AF_SHIFT;
-constexpr USHORT Ctrl = AF_CHAR | AF_CONTROL;
+constexpr USHORT kAlt = AF_CHAR | AF_ALT;
+constexpr USHORT kAltShift = AF_CHAR | AF_ALT | AF_SHIFT;
+constexpr USHORT kCtrl = AF_CHAR | AF_CONTROL;
 
 // A letter key with its modifiers; it becomes two entries, upper case first.
 struct LetterKey {
@@ -22,47 +22,47 @@ struct LetterKey {
 };
 
 // In the order of the table's first column, then its second.
-constexpr LetterKey LetterKeys[] = {
-    {Alt, 'A', MenuAdd},
-    {AltShift, 'A', MenuSortAscending},
-    {Alt, 'C', MenuViewComments},
-    {Alt, 'D', MenuDelete},
-    {Ctrl, 'D', MenuFileDelete},
-    {AltShift, 'D', MenuSortDateNamePath},
-    {Alt, 'E', MenuSelectNone},
-    {AltShift, 'E', MenuSortExtNameDatePath},
-    {Ctrl, 'F', MenuFind},
-    {Alt, 'G', MenuSettings},
-    {Alt, 'H', MenuHelpContents},
-    {Ctrl, 'H', MenuHideButtons},
-    {Alt, 'I', MenuExtendedSelection},
-    {Alt, 'L', MenuSelectAll},
-    {Alt, 'M', MenuAutoComments},
-    {Ctrl, 'M', MenuRepository},
-    {Alt, 'N', MenuNew},
-    {AltShift, 'N', MenuSortNameDatePath},
-    {Alt, 'O', MenuOpen},
-    {AltShift, 'O', MenuSortNone},
-    {Alt, 'P', MenuPrint},
-    {AltShift, 'P', MenuSortPathNameDate},
-    {Alt, 'Q', MenuTessaly},
-    {Alt, 'R', MenuProductInformation},
-    {Ctrl, 'R', MenuOptions},
-    {Alt, 'S', MenuSearch},
-    {AltShift, 'S', MenuSort},
-    {Ctrl, 'S', MenuExtract},
-    {Alt, 'T', MenuSaveTo},
-    {Ctrl, 'T', MenuTest},
-    {Alt, 'U', MenuUnZip},
-    {Alt, 'V', MenuViewSelected},
-    {Ctrl, 'W', MenuLumora},
-    {Alt, 'X', MenuExit},
-    {Ctrl, 'Z', MenuZip2Exe},
+constexpr LetterKey kLetterKeys[] = {
+    {kAlt, 'A', MenuAdd},
+    {kAltShift, 'A', MenuSortAscending},
+    {kAlt, 'C', MenuViewComments},
+    {kAlt, 'D', MenuDelete},
+    {kCtrl, 'D', MenuFileDelete},
+    {kAltShift, 'D', MenuSortDateNamePath},
+    {kAlt, 'E', MenuSelectNone},
+    {kAltShift, 'E', MenuSortExtNameDatePath},
+    {kCtrl, 'F', MenuFind},
+    {kAlt, 'G', MenuSettings},
+    {kAlt, 'H', MenuHelpContents},
+    {kCtrl, 'H', MenuHideButtons},
+    {kAlt, 'I', MenuExtendedSelection},
+    {kAlt, 'L', MenuSelectAll},
+    {kAlt, 'M', MenuAutoComments},
+    {kCtrl, 'M', MenuRepository},
+    {kAlt, 'N', MenuNew},
+    {kAltShift, 'N', MenuSortNameDatePath},
+    {kAlt, 'O', MenuOpen},
+    {kAltShift, 'O', MenuSortNone},
+    {kAlt, 'P', MenuPrint},
+    {kAltShift, 'P', MenuSortPathNameDate},
+    {kAlt, 'Q', MenuTessaly},
+    {kAlt, 'R', MenuProductInformation},
+    {kCtrl, 'R', MenuOptions},
+    {kAlt, 'S', MenuSearch},
+    {kAltShift, 'S', MenuSort},
+    {kCtrl, 'S', MenuExtract},
+    {kAlt, 'T', MenuSaveTo},
+    {kCtrl, 'T', MenuTest},
+    {kAlt, 'U', MenuUnZip},
+    {kAlt, 'V', MenuViewSelected},
+    {kCtrl, 'W', MenuLumora},
+    {kAlt, 'X', MenuExit},
+    {kCtrl, 'Z', MenuZip2Exe},
 };
 
-constexpr ACCEL OtherKeys[] = {
-    {Ctrl, '/', MenuSelectAll},
-    {Ctrl, '\\', MenuSelectNone},
+constexpr ACCEL kOtherKeys[] = {
+    {kCtrl, '/', MenuSelectAll},
+    {kCtrl, '\\', MenuSelectNone},
     {AF_VIRTUALKEY, VK_F3, MenuExit},
 };
 
@@ -70,11 +70,11 @@ constexpr USHORT kCodePage = 850;
 
 std::vector<ACCEL> MainAccelEntries() {
   std::vector<ACCEL> entries;
-  for (const LetterKey& key : LetterKeys) {
+  for (const LetterKey& key : kLetterKeys) {
     entries.push_back({key.flags, USHORT(key.letter), key.command});
     entries.push_back({key.flags, USHORT(key.letter - 'A' + 'a'), key.command});
   }
-  entries.insert(entries.end(), std::begin(OtherKeys), std::end(OtherKeys));
+  entries.insert(entries.end(), std::begin(kOtherKeys), std::end(kOtherKeys));
   return entries;
 }
 

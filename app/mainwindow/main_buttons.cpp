@@ -17,7 +17,7 @@ namespace {
 // Set by MainDisableZipChangeButtons, cleared by SetMainButtons: an operation runs.
 std::atomic<bool> ButtonsHeld = false;
 
-inline constexpr LONG NoButton = 0;
+inline constexpr LONG kNoButton = 0;
 
 // A command as the main window offers it: a menu item, a button, or both.
 struct Command {
@@ -36,7 +36,7 @@ void EnableButton(LONG id, bool enable) {
 void Enable(Command command, bool enable) {
   if (command.item != 0)
     EnableMenuItem(MainPopupMenu, command.item, enable ? 1 : 0);
-  if (command.button != NoButton) EnableButton(command.button, enable);
+  if (command.button != kNoButton) EnableButton(command.button, enable);
 }
 
 void Enable(std::initializer_list<Command> commands, bool enable) {
@@ -44,45 +44,45 @@ void Enable(std::initializer_list<Command> commands, bool enable) {
 }
 
 // Everything that needs lines in the list.
-constexpr Command ListCommands[] = {{MenuUnZip, IDC_MAIN_UNZIP},   {MenuZip2Exe, NoButton},
-                                    {MenuTest, NoButton},          {MenuExtract, NoButton},
-                                    {MenuSaveTo, IDC_MAIN_SAVEAS}, {MenuSelect, NoButton},
-                                    {MenuTessaly, NoButton},       {MenuFind, NoButton},
-                                    {MenuSort, NoButton},          {0, IDC_MAIN_CHECKOUT}};
+constexpr Command kListCommands[] = {{MenuUnZip, IDC_MAIN_UNZIP},   {MenuZip2Exe, kNoButton},
+                                    {MenuTest, kNoButton},          {MenuExtract, kNoButton},
+                                    {MenuSaveTo, IDC_MAIN_SAVEAS}, {MenuSelect, kNoButton},
+                                    {MenuTessaly, kNoButton},       {MenuFind, kNoButton},
+                                    {MenuSort, kNoButton},          {0, IDC_MAIN_CHECKOUT}};
 
-constexpr Command SelectAll{MenuSelectAll, IDC_MAIN_ALL};
-constexpr Command SelectNone{MenuSelectNone, IDC_MAIN_NONE};
-constexpr Command DeleteSelected{MenuDelete, IDC_MAIN_DELETE};
+constexpr Command kSelectAll{MenuSelectAll, IDC_MAIN_ALL};
+constexpr Command kSelectNone{MenuSelectNone, IDC_MAIN_NONE};
+constexpr Command kDeleteSelected{MenuDelete, IDC_MAIN_DELETE};
 
 void ApplyMainButtons() {
   const bool archive = !CurrentArchive.isNothing() && CurrentArchive.text()[0] != '\0';
-  Enable({{MenuFileDelete, NoButton}, {MenuRepository, NoButton}}, archive);
+  Enable({{MenuFileDelete, kNoButton}, {MenuRepository, kNoButton}}, archive);
 
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
-  for (const Command& command : ListCommands) Enable(command, count > 0);
-  if (count <= 0) Enable({SelectAll, SelectNone}, false);
+  for (const Command& command : kListCommands) Enable(command, count > 0);
+  if (count <= 0) Enable({kSelectAll, kSelectNone}, false);
 
   const bool selected = GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1;
-  Enable({{MenuViewSelected, IDC_MAIN_VIEW}, {MenuPrint, IDC_MAIN_PRINT}, DeleteSelected},
+  Enable({{MenuViewSelected, IDC_MAIN_VIEW}, {MenuPrint, IDC_MAIN_PRINT}, kDeleteSelected},
          selected);
-  if (selected) Enable({MenuView, NoButton}, true);
+  if (selected) Enable({MenuView, kNoButton}, true);
 
   const LONG n = GuiListSelectedCount(list);
-  if (n > 0 && n == count) Enable(SelectAll, false);
-  Enable(SelectNone, n > 0);
-  if (count > 0 && n != count) Enable(SelectAll, true);
+  if (n > 0 && n == count) Enable(kSelectAll, false);
+  Enable(kSelectNone, n > 0);
+  if (count > 0 && n != count) Enable(kSelectAll, true);
 
-  if (count <= 0) Enable(DeleteSelected, false);
+  if (count <= 0) Enable(kDeleteSelected, false);
   Enable({{MenuAdd, IDC_MAIN_ADD}, {MenuOpen, IDC_MAIN_OPEN}, {MenuNew, IDC_MAIN_NEW}}, true);
 
   const bool comment = HasComment == 1;
   Enable({{MenuViewComments, IDC_MAIN_COMMENTS}}, comment);
   if (comment)
-    Enable({MenuView, NoButton}, true);
+    Enable({MenuView, kNoButton}, true);
   else if (!IsMenuItemEnabled(MainPopupMenu, MenuViewSelected))
-    Enable({MenuView, NoButton}, false);
+    Enable({MenuView, kNoButton}, false);
 }
 
 }  // namespace
@@ -109,27 +109,27 @@ void SetMainButtonsUnlessHeld() {
 void MainDisableZipChangeButtons() {
   TracedRoutine routine("MainDisableZipChangeButtons");
   ButtonsHeld = true;
-  Enable({{MenuFileDelete, NoButton},
-          {MenuUnZip, NoButton},
-          {MenuZip2Exe, NoButton},
-          {MenuTest, NoButton},
-          {MenuSaveTo, NoButton},
-          {MenuSelect, NoButton},
-          {MenuSelectAll, NoButton},
-          {MenuSelectNone, NoButton},
-          {MenuTessaly, NoButton},
-          {MenuFind, NoButton},
-          {MenuSort, NoButton},
+  Enable({{MenuFileDelete, kNoButton},
+          {MenuUnZip, kNoButton},
+          {MenuZip2Exe, kNoButton},
+          {MenuTest, kNoButton},
+          {MenuSaveTo, kNoButton},
+          {MenuSelect, kNoButton},
+          {MenuSelectAll, kNoButton},
+          {MenuSelectNone, kNoButton},
+          {MenuTessaly, kNoButton},
+          {MenuFind, kNoButton},
+          {MenuSort, kNoButton},
           {0, IDC_MAIN_UNZIP},
           {0, IDC_MAIN_SAVEAS},
           {0, IDC_MAIN_ALL},
           {0, IDC_MAIN_NONE},
           {0, IDC_MAIN_CHECKOUT},
           {MenuViewComments, IDC_MAIN_COMMENTS},
-          {MenuViewSelected, NoButton},
-          {MenuView, NoButton},
-          {MenuPrint, NoButton},
-          {MenuDelete, NoButton},
+          {MenuViewSelected, kNoButton},
+          {MenuView, kNoButton},
+          {MenuPrint, kNoButton},
+          {MenuDelete, kNoButton},
           {0, IDC_MAIN_VIEW},
           {0, IDC_MAIN_PRINT},
           {0, IDC_MAIN_DELETE},

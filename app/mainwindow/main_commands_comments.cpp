@@ -13,7 +13,7 @@ using namespace main_commands;
 
 namespace {
 
-constexpr LONG ArchiveMissingText = 5014, ArchiveMissingCaption = 5015;
+constexpr LONG kArchiveMissingText = 5014, kArchiveMissingCaption = 5015;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void MainViewComments() {
   GuiKill(ErrorFile);
   if (GuiLen(CurrentArchive) == 0) return;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, ArchiveMissingCaption, NamedText(CurrentArchive, ArchiveMissingText));
+    InformationBox(MainFrame, kArchiveMissingCaption, NamedText(CurrentArchive, kArchiveMissingText));
     return;
   }
   MainDisableZipChangeButtons();

@@ -23,14 +23,14 @@ using namespace main_commands;
 namespace {
 
 // Language texts of the two name dialogs and their questions.
-constexpr LONG NewArchiveTitle = 235, ReplaceNewText = 236, ReplaceNewCaption = 237;
-constexpr LONG SaveAsTitle = 1600, ReplaceCopyText = 5067, ReplaceCopyCaption = 5068;
-constexpr LONG DeleteArchiveText = 5071, DeleteArchiveCaption = 5072;
-constexpr LONG DeleteFailedText = 5073, DeleteFailedCaption = 5074;
+constexpr LONG kNewArchiveTitle = 235, kReplaceNewText = 236, kReplaceNewCaption = 237;
+constexpr LONG kSaveAsTitle = 1600, kReplaceCopyText = 5067, kReplaceCopyCaption = 5068;
+constexpr LONG kDeleteArchiveText = 5071, kDeleteArchiveCaption = 5072;
+constexpr LONG kDeleteFailedText = 5073, kDeleteFailedCaption = 5074;
 
 // The answer of a command that could not be built: a name the command processor's
 // quoting cannot carry.
-constexpr LONG InvalidNameResult = ERROR_INVALID_NAME;
+constexpr LONG kInvalidNameResult = ERROR_INVALID_NAME;
 
 // The file dialog until the user keeps a name: an existing file is kept only after a Yes
 // to the question. Nothing when the dialog was cancelled.
@@ -52,7 +52,7 @@ LONG CopyArchive(const GuiString& source, const GuiString& target) {
   const GuiString from = CommandLineArgument(source, ArgumentUse::Text);
   const GuiString to = CommandLineArgument(target, ArgumentUse::Text);
   const GuiString error = CommandLineArgument(ErrorFile, ArgumentUse::Text);
-  if (from.isNothing() || to.isNothing() || error.isNothing()) return InvalidNameResult;
+  if (from.isNothing() || to.isNothing() || error.isNothing()) return kInvalidNameResult;
   return System(GuiString("COPY ") + from + " " + to + " 1>nul 2>" + error);
 }
 
@@ -69,8 +69,8 @@ GuiString CeateZip() {
   LogCall();
   GuiString directory = CurrentZipDirectory;
   if (GuiRight(directory, 1) != "\\") directory += "\\";
-  const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, NewArchiveTitle,
-                                    directory + "*.zip", ReplaceNewCaption, ReplaceNewText);
+  const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, kNewArchiveTitle,
+                                    directory + "*.zip", kReplaceNewCaption, kReplaceNewText);
   if (name.isNothing()) return CurrentArchive;
   if (FileDoesExist(name)) GuiKill(name);
   CurrentArchive = name;
@@ -95,7 +95,7 @@ void MainNew() {
   if (renamed || missing) {
     SetFrameTitle(MainFrame, CurrentArchive);
     ClearMainWindow();
-    EnableMainButton(CommentsButtonId, false);
+    EnableMainButton(kCommentsButtonId, false);
     EnableMenuItem(MainPopupMenu, MenuViewComments, 0);
   }
   SetMainButtons();
@@ -132,8 +132,8 @@ void SaveTo() {
     directory += "\\";
   SplitPath(CurrentArchive);
   const GuiString initial = directory + SplitName + "." + SplitExtension;
-  const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, SaveAsTitle, initial,
-                                    ReplaceCopyCaption, ReplaceCopyText);
+  const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, kSaveAsTitle, initial,
+                                    kReplaceCopyCaption, kReplaceCopyText);
   if (copy.isNothing()) return;
 
   const LONG result = CopyArchive(CurrentArchive, copy);
@@ -155,9 +155,9 @@ void MainFileDelete() {
   const bool searchOwns = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame &&
                           WinQueryActiveWindow(HWND_DESKTOP) == SearchFrame.window;
   const GuiWindowRef& owner = searchOwns ? SearchFrame : MainFrame;
-  if (QuestionBox(owner, DeleteArchiveCaption, NamedText(CurrentArchive, DeleteArchiveText))) {
+  if (QuestionBox(owner, kDeleteArchiveCaption, NamedText(CurrentArchive, kDeleteArchiveText))) {
     if (FileDoesExist(CurrentArchive) && GuiKill(CurrentArchive) != GuiFileOk)
-      InformationBox(owner, DeleteFailedCaption, NamedText(CurrentArchive, DeleteFailedText));
+      InformationBox(owner, kDeleteFailedCaption, NamedText(CurrentArchive, kDeleteFailedText));
     CurrentArchive = "";
     ClearMainWindow();
     SetFrameTitle(MainFrame, "");
@@ -169,7 +169,7 @@ void MainFileDelete() {
 void MainArchiveGone() {
   CurrentArchive = "";
   ClearMainWindow();
-  EnableMainButton(CommentsButtonId, false);
+  EnableMainButton(kCommentsButtonId, false);
   SetFrameTitle(MainFrame, "");
   SetMainButtons();
 }

@@ -15,9 +15,9 @@ using namespace main_commands;
 
 namespace {
 
-constexpr LONG ExtendedListStyleMask = 0x40;
+constexpr LONG kExtendedListStyleMask = 0x40;
 // A check box's check state.
-constexpr USHORT CheckStateProperty = 15;
+constexpr USHORT kCheckStateProperty = 15;
 
 // Keeps the selection counter from counting while many lines change: the counter is
 // suspended and the list's selection events ignored; at the end one post of
@@ -78,9 +78,9 @@ void MainExtendedSelection() {
   CurrentProcedure = "MainExtendedSelection";
   LogCall();
   const bool extended = IsMenuItemChecked(MainPopupMenu, MenuExtendedSelection) == 0;
-  CommittedSettings.OptExtendedListStyle = extended ? ExtendedListStyleMask : 0;
+  CommittedSettings.OptExtendedListStyle = extended ? kExtendedListStyleMask : 0;
   CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended ? 1 : 0);
-  GuiSetProperty(MainControl(ExtendedSelectionBoxId, "Checkbox"), CheckStateProperty,
+  GuiSetProperty(MainControl(kExtendedSelectionBoxId, "Checkbox"), kCheckStateProperty,
                  extended ? 1 : 0);
-  SetLBStyle(MainFrame, ListZipMId, extended ? "Extended" : "Multiple");
+  SetLBStyle(MainFrame, kListZipMId, extended ? "Extended" : "Multiple");
 }

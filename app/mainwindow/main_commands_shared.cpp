@@ -16,10 +16,10 @@
 namespace main_commands {
 
 namespace {
-constexpr ULONG InformationBoxId = 5;
-constexpr ULONG QuestionBoxId = 6;
-constexpr ULONG InformationStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
-constexpr ULONG QuestionStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
+constexpr ULONG kInformationBoxId = 5;
+constexpr ULONG kQuestionBoxId = 6;
+constexpr ULONG kInformationStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
+constexpr ULONG kQuestionStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
 
 SHORT ShowBox(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption,
               const GuiString& text) {
@@ -38,11 +38,11 @@ void EnableMainButton(LONG id, bool enabled) {
 }
 
 void InformationBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  ShowBox(owner, InformationBoxId, InformationStyle, caption, text);
+  ShowBox(owner, kInformationBoxId, kInformationStyle, caption, text);
 }
 
 bool QuestionBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  return ShowBox(owner, QuestionBoxId, QuestionStyle, caption, text) == MBID_YES;
+  return ShowBox(owner, kQuestionBoxId, kQuestionStyle, caption, text) == MBID_YES;
 }
 
 GuiString NamedText(const GuiString& name, LONG text) { return name + CrLf + WLS(text); }
@@ -69,10 +69,10 @@ void ApplySavedLinesRule() {
 
 void ClearMainWindow() {
   GuiListClear(MainList());
-  for (LONG id : {TotalsStaticId, ArchiveInfoStaticId, SelectionCountStaticId})
+  for (LONG id : {kTotalsStaticId, kArchiveInfoStaticId, kSelectionCountStaticId})
     GuiSetPropertyText(MainControl(id, "Static Text"), GUIPROP_TEXT, "");
-  MainSetStatusFieldText(ActivityFieldId, "");
-  MainSetStatusFieldText(SelectionFieldId, "");
+  MainSetStatusFieldText(kActivityFieldId, "");
+  MainSetStatusFieldText(kSelectionFieldId, "");
   MainStatusBarField1Save();
 }
 

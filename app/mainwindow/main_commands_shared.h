@@ -8,17 +8,17 @@
 namespace main_commands {
 
 // Control ids of MainFrame used by the commands.
-inline constexpr LONG ListZipMId = 3014;
-inline constexpr LONG TotalsStaticId = 3020;
-inline constexpr LONG ArchiveInfoStaticId = 3021;
-inline constexpr LONG SelectionCountStaticId = 3028;
-inline constexpr LONG ActivityFieldId = 3030;
-inline constexpr LONG SelectionFieldId = 3031;
-inline constexpr LONG CommentsButtonId = 3004;
-inline constexpr LONG SearchButtonId = 3008;
-inline constexpr LONG DeleteButtonId = 3017;
-inline constexpr LONG CheckOutButtonId = 3027;
-inline constexpr LONG ExtendedSelectionBoxId = 3024;
+inline constexpr LONG kListZipMId = 3014;
+inline constexpr LONG kTotalsStaticId = 3020;
+inline constexpr LONG kArchiveInfoStaticId = 3021;
+inline constexpr LONG kSelectionCountStaticId = 3028;
+inline constexpr LONG kActivityFieldId = 3030;
+inline constexpr LONG kSelectionFieldId = 3031;
+inline constexpr LONG kCommentsButtonId = 3004;
+inline constexpr LONG kSearchButtonId = 3008;
+inline constexpr LONG kDeleteButtonId = 3017;
+inline constexpr LONG kCheckOutButtonId = 3027;
+inline constexpr LONG kExtendedSelectionBoxId = 3024;
 
 // A control of MainFrame bound for one use.
 class MainControl {
@@ -29,7 +29,7 @@ class MainControl {
  private:
   GuiWindowRef control_;
 };
-inline MainControl MainList() { return MainControl(ListZipMId, "Listbox"); }
+inline MainControl MainList() { return MainControl(kListZipMId, "Listbox"); }
 
 // Sets the enabled property (12) of a push button of MainFrame.
 void EnableMainButton(LONG id, bool enabled);

@@ -25,12 +25,12 @@ using namespace main_commands;
 
 namespace {
 
-constexpr LONG ZipMissingText = 5098, ZipMissingCaption = 5099;
-constexpr LONG DeleteArchiveMissingText = 5015, DeleteArchiveMissingCaption = 5016;
-constexpr LONG NothingSelectedText = 5063, NothingSelectedCaption = 5064;
-constexpr LONG ViewArchiveMissingText = 5014, ViewArchiveMissingCaption = 5015;
-constexpr LONG WorkDirectoryText = 5022, WorkDirectoryCaption = 5023;
-constexpr LONG ProgramMemberText = 5126, ProgramMemberCaption = 5127;
+constexpr LONG kZipMissingText = 5098, kZipMissingCaption = 5099;
+constexpr LONG kDeleteArchiveMissingText = 5015, kDeleteArchiveMissingCaption = 5016;
+constexpr LONG kNothingSelectedText = 5063, kNothingSelectedCaption = 5064;
+constexpr LONG kViewArchiveMissingText = 5014, kViewArchiveMissingCaption = 5015;
+constexpr LONG kWorkDirectoryText = 5022, kWorkDirectoryCaption = 5023;
+constexpr LONG kProgramMemberText = 5126, kProgramMemberCaption = 5127;
 
 // A program that is neither an existing file nor found along PATH.
 bool ProgramMissing(const GuiString& program) {
@@ -44,7 +44,7 @@ void MainAdd() {
   LogCall();
   const GuiString zipProgram = CommittedSettings.ZipProgram;
   if (ProgramMissing(zipProgram)) {
-    InformationBox(MainFrame, ZipMissingCaption, NamedText(zipProgram, ZipMissingText));
+    InformationBox(MainFrame, kZipMissingCaption, NamedText(zipProgram, kZipMissingText));
     return;
   }
   MainDisableZipChangeButtons();
@@ -57,11 +57,11 @@ void MainAdd() {
 void MainSearch() {
   CurrentProcedure = "MainSearch";
   LogCall();
-  EnableMainButton(SearchButtonId, false);
+  EnableMainButton(kSearchButtonId, false);
   EnableMenuItem(MainPopupMenu, MenuSearch, 0);
   EnableMenuItem(MainPopupMenu, MenuSort, 0);
   RunSearchFrame();
-  EnableMainButton(SearchButtonId, true);
+  EnableMainButton(kSearchButtonId, true);
   SetMainButtons();
   EnableMenuItem(MainPopupMenu, MenuSearch, 1);
   SavedLinesValid = 0;
@@ -74,20 +74,20 @@ void MainViewSelected() {
     const MainControl list = MainList();
     for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i)) {
       if (!NamesProgramFile(GuiListItemText(list, i))) continue;
-      if (!QuestionBox(MainFrame, ProgramMemberCaption, WLS(ProgramMemberText))) return;
+      if (!QuestionBox(MainFrame, kProgramMemberCaption, WLS(kProgramMemberText))) return;
       break;
     }
   }
   MainDisableZipChangeButtons();
   GuiKill(ErrorFile);
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, ViewArchiveMissingCaption,
-                   NamedText(CurrentArchive, ViewArchiveMissingText));
+    InformationBox(MainFrame, kViewArchiveMissingCaption,
+                   NamedText(CurrentArchive, kViewArchiveMissingText));
     SetMainButtons();
     return;
   }
   if (ChangeDirectory(WorkDirectory) != 0) {
-    InformationBox(MainFrame, WorkDirectoryCaption, NamedText(WorkDirectory, WorkDirectoryText));
+    InformationBox(MainFrame, kWorkDirectoryCaption, NamedText(WorkDirectory, kWorkDirectoryText));
     SetMainButtons();
     return;
   }
@@ -97,15 +97,15 @@ void MainViewSelected() {
 void MainPrintSelected() {
   CurrentProcedure = "MainPrintSelected";
   LogCall();
-  constexpr LONG PrintCaption = 608, ArchiveMissingText = 5015;
-  constexpr LONG UnZipMissingText = 5030, UnZipMissingCaption = 5031;
+  constexpr LONG kPrintCaption = 608, kArchiveMissingText = 5015;
+  constexpr LONG kUnZipMissingText = 5030, kUnZipMissingCaption = 5031;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, PrintCaption, NamedText(CurrentArchive, ArchiveMissingText));
+    InformationBox(MainFrame, kPrintCaption, NamedText(CurrentArchive, kArchiveMissingText));
   } else if (ProgramMissing(CommittedSettings.UnZipProgram)) {
-    InformationBox(MainFrame, UnZipMissingCaption,
-                   NamedText(CommittedSettings.UnZipProgram, UnZipMissingText));
+    InformationBox(MainFrame, kUnZipMissingCaption,
+                   NamedText(CommittedSettings.UnZipProgram, kUnZipMissingText));
   } else if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
-    InformationBox(MainFrame, NothingSelectedCaption, WLS(NothingSelectedText));
+    InformationBox(MainFrame, kNothingSelectedCaption, WLS(kNothingSelectedText));
   } else {
     RunPrintFrame();
   }
@@ -117,16 +117,16 @@ void MainDeleteSelected() {
   LogCall();
   MainDisableZipChangeButtons();
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, DeleteArchiveMissingCaption,
-                   NamedText(CurrentArchive, DeleteArchiveMissingText));
+    InformationBox(MainFrame, kDeleteArchiveMissingCaption,
+                   NamedText(CurrentArchive, kDeleteArchiveMissingText));
     SetMainButtons();
     return;
   }
   if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
-    InformationBox(MainFrame, NothingSelectedCaption, WLS(NothingSelectedText));
+    InformationBox(MainFrame, kNothingSelectedCaption, WLS(kNothingSelectedText));
     SetMainButtons();
     return;
   }
-  EnableMainButton(DeleteButtonId, false);
+  EnableMainButton(kDeleteButtonId, false);
   RunDeleteFrame();
 }

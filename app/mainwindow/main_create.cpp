@@ -34,10 +34,10 @@ SHORT SavePositionOnExit = 0;
 
 namespace {
 
-constexpr USHORT CheckStateProperty = 15;
-constexpr ULONG UnZipWindowTemplate = 3032;
-constexpr LONG ActivityColour = 0xFF0000;
-constexpr char ListFont[] = "8.System Monospaced";
+constexpr USHORT kCheckStateProperty = 15;
+constexpr ULONG kUnZipWindowTemplate = 3032;
+constexpr LONG kActivityColour = 0xFF0000;
+constexpr char kListFont[] = "8.System Monospaced";
 
 // The language text of each control's caption.
 struct Caption {
@@ -45,7 +45,7 @@ struct Caption {
   const char* kind;
   LONG text;
 };
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {3026, "Push Button", 19},  {3010, "Static Text", 208}, {3011, "Static Text", 209},
     {3022, "Push Button", 210}, {3023, "Push Button", 211}, {3009, "Push Button", 212},
     {3015, "Group Box", 213},   {3019, "Push Button", 214}, {3018, "Push Button", 215},
@@ -68,7 +68,7 @@ bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) =
 // window; without it "/UNZIP" opens the archive in the visible window.
 bool ExtractionWindowPresent() {
   ULONG size = 0;
-  return DosQueryResourceSize(0, RT_DIALOG, UnZipWindowTemplate, &size) == NO_ERROR;
+  return DosQueryResourceSize(0, RT_DIALOG, kUnZipWindowTemplate, &size) == NO_ERROR;
 }
 
 void HideMainWindow() {
@@ -130,10 +130,10 @@ namespace {
 
 // Without a work directory no archiver runs: the user is told why, once, at start-up.
 void ReportMissingWorkDirectory() {
-  constexpr LONG ExplanationText = 5174;
-  constexpr LONG CaptionText = 5175;
-  main_commands::InformationBox(MainFrame, CaptionText,
-                                WLS(ExplanationText) + CrLf + WorkLocation);
+  constexpr LONG kExplanationText = 5174;
+  constexpr LONG kCaptionText = 5175;
+  main_commands::InformationBox(MainFrame, kCaptionText,
+                                WLS(kExplanationText) + CrLf + WorkLocation);
 }
 
 USHORT QuerySystemLimit(ULONG index) {
@@ -181,7 +181,7 @@ bool SettingsReadAtStart = false;
 bool SettingsLossTold = false;
 
 void SetCaptions() {
-  for (const Caption& caption : Captions) {
+  for (const Caption& caption : kCaptions) {
     GuiWindowRef control;
     GuiControlFromId(MainFrame, control, caption.id, caption.kind);
     GuiSetPropertyText(control, GUIPROP_TEXT, WLS(caption.text));
@@ -191,7 +191,7 @@ void SetCaptions() {
 void SetBox(LONG id, bool checked) {
   GuiWindowRef box;
   GuiControlFromId(MainFrame, box, id, "Checkbox");
-  GuiSetProperty(box, CheckStateProperty, checked ? 1 : 0);
+  GuiSetProperty(box, kCheckStateProperty, checked ? 1 : 0);
 }
 
 void SetOptionControls() {
@@ -234,7 +234,7 @@ void StyleActivityField() {
   GuiWindowRef bar, field;
   GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");
   GuiControlFromId(bar, field, IDC_MAIN_STATUS_ACTIVITY, "Status Field");
-  GuiSetColor(field, PP_FOREGROUNDCOLOR, ActivityColour);
+  GuiSetColor(field, PP_FOREGROUNDCOLOR, kActivityColour);
   SetControlFont(field, GuiString("8.Helv"));
 }
 
@@ -284,7 +284,7 @@ void GiveListFixedPitchFont() {
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   if (WinQueryPresParam(list.window, PP_FONTNAMESIZE, 0, nullptr, sizeof saved, saved,
                         QPF_NOINHERIT) == 0)
-    SetControlFont(list, GuiString(ListFont));
+    SetControlFont(list, GuiString(kListFont));
 }
 
 void StartFirstOpen() {
@@ -365,9 +365,9 @@ void MainFrameCreate() {
 }
 
 void TellSettingsNotSaved() {
-  constexpr LONG ExplanationText = 5172;
-  constexpr LONG CaptionText = 5173;
+  constexpr LONG kExplanationText = 5172;
+  constexpr LONG kCaptionText = 5173;
   if (!SettingsReadAtStart || SettingsLossTold) return;
   SettingsLossTold = true;
-  main_commands::InformationBox(MainFrame, CaptionText, WLS(ExplanationText) + CrLf + IniFilePath);
+  main_commands::InformationBox(MainFrame, kCaptionText, WLS(kExplanationText) + CrLf + IniFilePath);
 }

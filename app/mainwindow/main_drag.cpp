@@ -33,9 +33,9 @@ GuiString StringOf(HSTR handle) {
 }
 
 GuiString NativeRmfOf(PDRAGITEM item) {
-  constexpr ULONG Limit = 49;
-  if (item == nullptr || DrgQueryNativeRMFLen(item) >= Limit) return "";
-  char buffer[Limit] = {};
+  constexpr ULONG kLimit = 49;
+  if (item == nullptr || DrgQueryNativeRMFLen(item) >= kLimit) return "";
+  char buffer[kLimit] = {};
   DrgQueryNativeRMF(item, sizeof buffer, buffer);
   return buffer;
 }
@@ -83,7 +83,7 @@ MRESULT EXPENTRY ListZipMDragProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
 }
 
 GuiString DragMemberOfLine(const GuiString& line) {
-  constexpr LONG MemberColumn = 28;
-  if (GuiLen(line) <= MemberColumn) return "";
-  return GuiMid(line, MemberColumn, GuiLen(line) - MemberColumn);
+  constexpr LONG kMemberColumn = 28;
+  if (GuiLen(line) <= kMemberColumn) return "";
+  return GuiMid(line, kMemberColumn, GuiLen(line) - kMemberColumn);
 }

@@ -23,10 +23,10 @@
 namespace maindrag {
 namespace {
 
-constexpr USHORT DropHelpPanel = 5032;
-constexpr LONG AddTitle = 2000;
-constexpr LONG RefusedNameCaption = 5128, RefusedNameText = 5129;
-constexpr LONG EmphasisInset = 4;
+constexpr USHORT kDropHelpPanel = 5032;
+constexpr LONG kAddTitle = 2000;
+constexpr LONG kRefusedNameCaption = 5128, kRefusedNameText = 5129;
+constexpr LONG kEmphasisInset = 4;
 
 struct Vocabulary {
   const char* copyFile;
@@ -34,10 +34,10 @@ struct Vocabulary {
   const char* recurse;  // a copied or moved folder
   const char* linkFolder;
 };
-constexpr Vocabulary PKZIPOptions{
+constexpr Vocabulary kPKZIPOptions{
     " </add=all /nofix /path=current /level=9  ", " </add=all /nofix /path=none /level=9  ",
     "</add=all /nofix /path=current /level=9 /recurse  ", "</add=all /nofix /path=none /level=9  "};
-constexpr Vocabulary InfoZipOptions{" <q9  ", " <qj9  ", "<q9r  ", "<qj9  "};
+constexpr Vocabulary kInfoZipOptions{" <q9  ", " <qj9  ", "<q9r  ", "<qj9  "};
 
 bool IsLink(USHORT operation) { return operation == DO_LINK; }
 bool IsCopy(USHORT operation) { return operation == DO_COPY; }
@@ -65,7 +65,7 @@ void DrawTargetEmphasis(HWND list) {
   WinQueryWindowRect(list, &box);
   box.xRight -= WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
   box.yBottom += WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
-  WinInflateRect(WinQueryAnchorBlock(list), &box, -EmphasisInset, -EmphasisInset);
+  WinInflateRect(WinQueryAnchorBlock(list), &box, -kEmphasisInset, -kEmphasisInset);
   const LONG round = (box.yTop - box.yBottom) / 10;
   GpiSetColor(ps, CLR_BLACK);
   GpiSetMix(ps, FM_OVERPAINT);
@@ -203,7 +203,7 @@ MRESULT Drop(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT DropRefused(MPARAM mp1) {
   auto* name = static_cast<GuiString*>(PVOIDFROMMP(mp1));
   if (name == nullptr) return 0;
-  InformationBox(RefusedNameCaption, *name + CrLf + WLS(RefusedNameText));
+  InformationBox(kRefusedNameCaption, *name + CrLf + WLS(kRefusedNameText));
   delete name;
   return 0;
 }
@@ -227,7 +227,7 @@ bool DragNamesFitRequestLine(const DroppedItem& item) {
 
 GuiString DragAddRequestLine(const DroppedItem& item, bool pkzipVocabulary) {
   if (item.kind == DragItemKind::Other || !DragNamesFitRequestLine(item)) return GuiString();
-  const Vocabulary& v = pkzipVocabulary ? PKZIPOptions : InfoZipOptions;
+  const Vocabulary& v = pkzipVocabulary ? kPKZIPOptions : kInfoZipOptions;
   const GuiString& p = item.container;
   const GuiString& n = item.source;
   // A name holding "*", "?" or "[" stands for itself only, never as a pattern.
@@ -245,7 +245,7 @@ void DragHelp() {
   TracedRoutine routine("DragHelp");
   LogCall();
   GuiSetHelpLibrary(nullptr, 0);
-  GuiHelpPanel(DropHelpPanel);
+  GuiHelpPanel(kDropHelpPanel);
   Repaint(ListWindow());
 }
 
@@ -281,7 +281,7 @@ void ThdDragListAdd() {
   }
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(AddTitle);
+  ProgressTitle = WLS(kAddTitle);
   DragListMode = 1;
   ActiveFrame = MainFrame;
   ThdAddOKHandle = GuiThreadStart(DragAddThread, ThreadStackSize, MainFrame);

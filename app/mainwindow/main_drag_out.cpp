@@ -24,13 +24,13 @@
 namespace maindrag {
 namespace {
 
-constexpr LONG ArchiveMissingCaption = 5015, ArchiveMissingText = 5014;
-constexpr LONG UnZipMissingCaption = 5056, UnZipMissingText = 5055;
-constexpr LONG ExtractionTitle = 416;
-constexpr LONG UnZipButtonId = 3001;
-constexpr LONG RenderFailed = -2;
-constexpr HPOINTER NoPointer = 0;
-constexpr ULONG DragPointerId = 1;
+constexpr LONG kArchiveMissingCaption = 5015, kArchiveMissingText = 5014;
+constexpr LONG kUnZipMissingCaption = 5056, kUnZipMissingText = 5055;
+constexpr LONG kExtractionTitle = 416;
+constexpr LONG kUnZipButtonId = 3001;
+constexpr LONG kRenderFailed = -2;
+constexpr HPOINTER kNoPointer = 0;
+constexpr ULONG kDragPointerId = 1;
 
 // The string handle given to the item's source name at render time; deleted when the
 // render has been reported.
@@ -56,7 +56,7 @@ void FreeSourceInfo(PDRAGINFO info) {
 
 // Tells the drop target, through the list on the GUI thread, that no render will come.
 void ReportRenderFailed() {
-  if (const HWND list = ListWindow()) WinPostMsg(list, WM_RENDERDONE, MPFROMLONG(RenderFailed), 0);
+  if (const HWND list = ListWindow()) WinPostMsg(list, WM_RENDERDONE, MPFROMLONG(kRenderFailed), 0);
 }
 
 // Undoes what a drag out set up before its extraction could start.
@@ -121,13 +121,13 @@ MRESULT BeginDrag(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
     DragSourceInfo = nullptr;
     return MRFROMLONG(TRUE);
   }
-  const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, 0, DragPointerId);
+  const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, 0, kDragPointerId);
   DRAGIMAGE image{};
   image.cb = sizeof image;
   image.hImage = pointer;
   image.fl = DRG_ICON;
   DrgDrag(list, info, &image, 1, VK_ENDDRAG, nullptr);
-  if (pointer != NoPointer) WinDestroyPointer(pointer);
+  if (pointer != kNoPointer) WinDestroyPointer(pointer);
   // DM_ENDCONVERSATION may have freed the block while the drag ran.
   if (DragSourceInfo == info) {
     FreeSourceInfo(info);
@@ -202,13 +202,13 @@ void ThdDragUnZip() {
   LogCall();
   ExceptionReportRegistration registration;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(ArchiveMissingCaption, CurrentArchive + CrLf + WLS(ArchiveMissingText));
+    InformationBox(kArchiveMissingCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
     AbandonDragExtraction();
     return;
   }
   const GuiString& unzip = CommittedSettings.UnZipProgram;
   if (QueryExists(unzip) != 0 && SearchPath(unzip) != 0) {
-    InformationBox(UnZipMissingCaption, unzip + CrLf + WLS(UnZipMissingText));
+    InformationBox(kUnZipMissingCaption, unzip + CrLf + WLS(kUnZipMissingText));
     AbandonDragExtraction();
     return;
   }
@@ -217,9 +217,9 @@ void ThdDragUnZip() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = "";
-  ProgressTitle = WLS(ExtractionTitle);
+  ProgressTitle = WLS(kExtractionTitle);
   GuiWindowRef button;
-  GuiSetProperty(GuiControlFromId(MainFrame, button, UnZipButtonId, "Push Button"), GUIPROP_ENABLED,
+  GuiSetProperty(GuiControlFromId(MainFrame, button, kUnZipButtonId, "Push Button"), GUIPROP_ENABLED,
                  0);
   ActiveFrame = MainFrame;
   DragListMode = 1;

@@ -18,7 +18,7 @@
 namespace {
 
 // A check box's check state.
-constexpr USHORT CheckStateProperty = 15;
+constexpr USHORT kCheckStateProperty = 15;
 
 // Stores the event's name and writes its trace entry.
 void Named(const char* name) {
@@ -29,7 +29,7 @@ void Named(const char* name) {
 // Whether the main window's check box is checked.
 bool BoxChecked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(GuiControlFromId(MainFrame, box, id, "Checkbox"), CheckStateProperty) != 0;
+  return GuiGetProperty(GuiControlFromId(MainFrame, box, id, "Checkbox"), kCheckStateProperty) != 0;
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ constexpr HelpLine kHelpLines[] = {
 };
 
 // Below this height a frame counts as minimized.
-constexpr LONG MinimizedHeight = 100;
+constexpr LONG kMinimizedHeight = 100;
 
 // The pop-up menu's flags: constrained to the desktop, any button or the keyboard chooses.
-constexpr ULONG PopupFlags =
+constexpr ULONG kPopupFlags =
     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD;
 
 LONG Height(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUIPROP_HEIGHT); }
@@ -52,7 +52,7 @@ bool SearchIsActive() { return ActiveFrame != GuiNoWindow() && ActiveFrame == Se
 
 // Restores the search window when minimized and shows it when hidden.
 void BringBackSearchFrame() {
-  if (Height(SearchFrame) < MinimizedHeight) GuiRestore(SearchFrame);
+  if (Height(SearchFrame) < kMinimizedHeight) GuiRestore(SearchFrame);
   if (!Visible(SearchFrame)) GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 1);
 }
 
@@ -102,8 +102,8 @@ void MainFrameHelpLine(LONG controlId) {
   }
   if (controlId == LastHelpControl) return;
   const GuiString text = WLS(textId);
-  std::memset(HelpLineText, 0, HelpLineSize);
-  if (!text.isNothing()) std::strncpy(HelpLineText, text.text(), HelpLineSize - 1);
+  std::memset(HelpLineText, 0, kHelpLineSize);
+  if (!text.isNothing()) std::strncpy(HelpLineText, text.text(), kHelpLineSize - 1);
   MainStatusBarFieldSet();
   LastHelpControl = controlId;
 }
@@ -126,7 +126,7 @@ void MainFramePopupMenu() {
   WinQueryPointerPos(HWND_DESKTOP, &pointer);
   WinMapWindowPoints(HWND_DESKTOP, MainFrame.window, &pointer, 1);
   WinPopupMenu(MainFrame.window, MainFrame.window, MainPopupMenu, pointer.x, pointer.y, 0,
-               PopupFlags);
+               kPopupFlags);
 }
 
 void MainFrameActivate() {
@@ -141,12 +141,12 @@ void MainFrameSize() {
   LogCall();
   const LONG height = Height(MainFrame);
   if (SearchIsActive() && SearchFrameClosed == 0) {
-    if (height < MinimizedHeight) {
+    if (height < kMinimizedHeight) {
       GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 0);
     } else {
       BringBackSearchFrame();
       GuiActivate(SearchFrame);
     }
   }
-  if (height > MinimizedHeight && MainButtonsShown == 0 && UnZipMode == 0) FitListToWindow();
+  if (height > kMinimizedHeight && MainButtonsShown == 0 && UnZipMode == 0) FitListToWindow();
 }

@@ -21,20 +21,20 @@ struct MenuItemEntry {
   std::span<const MenuItemEntry> submenu = {};
 };
 
-constexpr USHORT kSeparator = USHORT(MID_NONE);
+constexpr USHORT kSeparatorId = USHORT(MID_NONE);
 constexpr USHORT D = MIA_DISABLED, C = MIA_CHECKED, H = MIA_HILITED;
-constexpr MenuItemEntry Separator{kSeparator, 0, 0};
+constexpr MenuItemEntry kSeparator{kSeparatorId, 0, 0};
 
-constexpr MenuItemEntry FileItems[] = {
+constexpr MenuItemEntry kFileItems[] = {
     {MenuOpen, 4001, D | C | H}, {MenuNew, 4002, 0},  {MenuSaveTo, 4003, D},
     {MenuZip2Exe, 4039, D},      {MenuTest, 4040, D}, {MenuExtract, 4041, D},
-    {MenuRepository, 4042, 0},   Separator,           {MenuFileDelete, 4004, 0},
+    {MenuRepository, 4042, 0},   kSeparator,           {MenuFileDelete, 4004, 0},
 };
-constexpr MenuItemEntry ViewItems[] = {
+constexpr MenuItemEntry kViewItems[] = {
     {MenuViewSelected, 4009, D | C},
     {MenuViewComments, 4010, D},
 };
-constexpr MenuItemEntry SortItems[] = {
+constexpr MenuItemEntry kSortItems[] = {
     {MenuSortPathNameDate, 4033, C | H},
     {MenuSortNameDatePath, 4034, 0},
     {MenuSortDateNamePath, 4035, 0},
@@ -42,45 +42,45 @@ constexpr MenuItemEntry SortItems[] = {
     {MenuSortNone, 4036, 0},
     {MenuSortAscending, 4037, C | H},
 };
-constexpr MenuItemEntry OptionsItems[] = {
+constexpr MenuItemEntry kOptionsItems[] = {
     {MenuLumora, 4015, 0},
     {MenuAutoComments, 4016, 0},
     {MenuExtendedSelection, 4017, 0},
     {MenuHideButtons, 4031, 0},
-    Separator,
+    kSeparator,
     {MenuSavePosition, 4018, 0},
 };
-constexpr MenuItemEntry SelectItems[] = {
+constexpr MenuItemEntry kSelectItems[] = {
     {MenuSelectAll, 4020, D | C},
     {MenuSelectNone, 4021, D},
 };
-constexpr MenuItemEntry HelpItems[] = {
+constexpr MenuItemEntry kHelpItems[] = {
     {MenuHelpIndex, 4023, 0},          {MenuHelpContents, 4024, 0}, {MenuGeneralHelp, 4025, 0},
-    {MenuHelpForHelp, 4030, 0},        {MenuKeysHelp, 4026, 0},     Separator,
+    {MenuHelpForHelp, 4030, 0},        {MenuKeysHelp, 4026, 0},     kSeparator,
     {MenuProductInformation, 4027, D},
 };
-constexpr MenuItemEntry PopupItems[] = {
+constexpr MenuItemEntry kPopupItems[] = {
     {MenuSettings, 4000, D},
-    Separator,
-    {MenuFile, 4005, 0, FileItems},
+    kSeparator,
+    {MenuFile, 4005, 0, kFileItems},
     {MenuTessaly, 4006, D},
     {MenuSearch, 4007, 0},
     {MenuFind, 4032, D},
-    Separator,
+    kSeparator,
     {MenuUnZip, 4008, D},
-    {MenuView, 4011, D, ViewItems},
-    Separator,
-    {MenuSort, 4038, D, SortItems},
+    {MenuView, 4011, D, kViewItems},
+    kSeparator,
+    {MenuSort, 4038, D, kSortItems},
     {MenuPrint, 4012, D},
     {MenuDelete, 4013, D},
-    Separator,
+    kSeparator,
     {MenuAdd, 4014, D},
-    Separator,
-    {MenuOptions, 4019, 0, OptionsItems},
-    {MenuSelect, 4022, D, SelectItems},
-    Separator,
-    {MenuHelp, 4028, 0, HelpItems},
-    Separator,
+    kSeparator,
+    {MenuOptions, 4019, 0, kOptionsItems},
+    {MenuSelect, 4022, D, kSelectItems},
+    kSeparator,
+    {MenuHelp, 4028, 0, kHelpItems},
+    kSeparator,
     {MenuExit, 4029, 0},
 };
 
@@ -97,7 +97,7 @@ void InsertItems(HWND menu, std::span<const MenuItemEntry> items) {
     item.id = entry.id;
     item.afAttribute = entry.attribute;
     GuiString text;
-    if (entry.id == kSeparator) {
+    if (entry.id == kSeparatorId) {
       item.afStyle = MIS_SEPARATOR;
     } else {
       item.afStyle = MIS_TEXT;
@@ -110,7 +110,7 @@ void InsertItems(HWND menu, std::span<const MenuItemEntry> items) {
       InsertItems(item.hwndSubMenu, entry.submenu);
     }
     WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item),
-               MPFROMP(entry.id == kSeparator ? nullptr : text.text()));
+               MPFROMP(entry.id == kSeparatorId ? nullptr : text.text()));
   }
 }
 
@@ -129,9 +129,9 @@ LONG ItemAttribute(HWND menu, USHORT id, USHORT mask) {
 void CreateMainWindowMenu() {
   CurrentProcedure = "CreateMainWindowMenu";
   if (MainPopupMenu != NULLHANDLE) return;
-  const HWND menu = NewMenu(MainPopupMenuWindowId);
+  const HWND menu = NewMenu(kMainPopupMenuWindowId);
   if (menu == NULLHANDLE) return;
-  InsertItems(menu, PopupItems);
+  InsertItems(menu, kPopupItems);
   MainPopupMenu = menu;
 }
 

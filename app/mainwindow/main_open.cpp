@@ -26,12 +26,12 @@
 namespace {
 
 // Language texts of the open.
-constexpr LONG ReadingArchiveText = 249;
-constexpr LONG OpenDialogTitle = 1008;
-constexpr LONG VersionWord = 5043, UnZipMissingText = 5055;
-constexpr LONG ArchiveMissingText = 5059, ArchiveMissingTitle = 5060;
-constexpr LONG DriveText = 5121, NotReadyText = 5122, NotReadyTitle = 5123;
-constexpr LONG NotAFileText = 5190, NamelessMemberText = 5199;
+constexpr LONG kReadingArchiveText = 249;
+constexpr LONG kOpenDialogTitle = 1008;
+constexpr LONG kVersionWord = 5043, kUnZipMissingText = 5055;
+constexpr LONG kArchiveMissingText = 5059, kArchiveMissingTitle = 5060;
+constexpr LONG kDriveText = 5121, kNotReadyText = 5122, kNotReadyTitle = 5123;
+constexpr LONG kNotAFileText = 5190, kNamelessMemberText = 5199;
 
 // The boxes of the open, owned by MainFrame, with the application's own help selected.
 SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& text) {
@@ -41,18 +41,18 @@ SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& t
 
 void ShowUnZipMissing() {
   OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE,
-          ProductTitle + " " + WLS(VersionWord) + " " + ProgramVersion,
-          CommittedSettings.UnZipProgram + CrLf + WLS(UnZipMissingText));
+          ProductTitle + " " + WLS(kVersionWord) + " " + ProgramVersion,
+          CommittedSettings.UnZipProgram + CrLf + WLS(kUnZipMissingText));
 }
 
 void ShowArchiveMissing(const GuiString& name) {
-  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(ArchiveMissingTitle),
-          name + CrLf + WLS(ArchiveMissingText));
+  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kArchiveMissingTitle),
+          name + CrLf + WLS(kArchiveMissingText));
 }
 
 bool RetryNotReadyDrive(const GuiString& drive) {
-  return OpenBox(8, MB_RETRYCANCEL | MB_ERROR | MB_MOVEABLE, WLS(NotReadyTitle),
-                 WLS(DriveText) + drive + WLS(NotReadyText)) == MBID_RETRY;
+  return OpenBox(8, MB_RETRYCANCEL | MB_ERROR | MB_MOVEABLE, WLS(kNotReadyTitle),
+                 WLS(kDriveText) + drive + WLS(kNotReadyText)) == MBID_RETRY;
 }
 
 void SetMainText(LONG id, const char* kind, const GuiString& text) {
@@ -93,7 +93,7 @@ GuiString AskForArchive() {
   SetStatusField(IDC_MAIN_STATUS_ACTIVITY, "");
   MainStatusBarField1Save();
   MakeDialogDriveCurrent();
-  return GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(OpenDialogTitle),
+  return GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(kOpenDialogTitle),
                        MainOpenDialogName());
 }
 
@@ -108,7 +108,7 @@ void StartFetch() {
   GuiWindowRef list, comments;
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   GuiListClear(list);
-  GuiListInsert(list, LIT_END, WLS(ReadingArchiveText));
+  GuiListInsert(list, LIT_END, WLS(kReadingArchiveText));
   GuiSetProperty(GuiControlFromId(MainFrame, comments, IDC_MAIN_COMMENTS, "Push Button"),
                  GUIPROP_ENABLED, 0);
   OpenErrorReporter = ReportWithErrorMessage;
@@ -128,7 +128,7 @@ void ThdMainOpenSetup() {
 void MainOpenWithWindows() {
   MainDisableZipChangeButtons();
   if (GuiLen(CommandLineArchiveRefusal) > 0) {
-    OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
+    OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
             CommandLineArchiveRefusal);
     CommandLineArchiveRefusal = "";
     SetMainButtons();
@@ -146,12 +146,12 @@ void MainOpenWithWindows() {
       ShowArchiveMissing(checked);
       break;
     case MainOpenResult::NotAFile:
-      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
-              checked + CrLf + WLS(NotAFileText));
+      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
+              checked + CrLf + WLS(kNotAFileText));
       break;
     case MainOpenResult::NamelessMember:
-      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(CommandLineRefusalCaption),
-              checked + CrLf + WLS(NamelessMemberText));
+      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
+              checked + CrLf + WLS(kNamelessMemberText));
       break;
     case MainOpenResult::Cancelled:
       break;

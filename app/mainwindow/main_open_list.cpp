@@ -21,7 +21,7 @@
 namespace {
 
 // Language texts of the box shown when the list did not take every line.
-constexpr LONG ListIncompleteText = 5095, ListMayBeCutText = 5096, ListIncompleteTitle = 5097;
+constexpr LONG kListIncompleteText = 5095, kListMayBeCutText = 5096, kListIncompleteTitle = 5097;
 
 void SetStatic(LONG id, const GuiString& text) {
   GuiWindowRef control;
@@ -40,9 +40,9 @@ void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
 
 void ReportListIncomplete(LONG itemCount) {
   GuiSetHelpLibrary(nullptr, 0);
-  GuiString caption = WLS(ListIncompleteTitle);
+  GuiString caption = WLS(kListIncompleteTitle);
   GuiMsgBox(MainFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
-            GuiStr(itemCount) + CrLf + WLS(ListIncompleteText) + CrLf + WLS(ListMayBeCutText));
+            GuiStr(itemCount) + CrLf + WLS(kListIncompleteText) + CrLf + WLS(kListMayBeCutText));
 }
 
 // What the settings ask for after an open, the first that applies. An automatic scan

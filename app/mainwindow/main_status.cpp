@@ -10,7 +10,7 @@
 #include "mainwindow/main_buttons.h"
 
 GuiString StatusField1Text;
-char HelpLineText[HelpLineSize] = "";
+char HelpLineText[kHelpLineSize] = "";
 LONG LastHelpControl = 0;
 
 namespace {
@@ -53,8 +53,8 @@ void MainStatusBarFieldSet() {
   TracedRoutine routine("MainStatusBarFieldSet");
   // The help line is copied into a working text one character longer than its buffer, so
   // the field shows at most 299 characters even when the buffer lost its terminator.
-  char working[HelpLineSize + 1] = {};
-  std::memcpy(working, HelpLineText, HelpLineSize - 1);
+  char working[kHelpLineSize + 1] = {};
+  std::memcpy(working, HelpLineText, kHelpLineSize - 1);
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, GuiString(working));
 }
 

@@ -22,14 +22,14 @@
 namespace {
 
 // Language texts of the activity shown after a thread.
-constexpr LONG DoneText = 240;
-constexpr LONG DropAddText = 238;
-constexpr LONG DragExtractText = 239;
-constexpr LONG Zip2ExeMadeText = 243;
-constexpr LONG Zip2ExeFailureTexts[] = {244, 245, 246};  // results -1, -2, -3
-constexpr LONG TestText = 3419;
-constexpr LONG ScanText = 3420;
-constexpr LONG CheckOutExtractText = 3422;
+constexpr LONG kDoneText = 240;
+constexpr LONG kDropAddText = 238;
+constexpr LONG kDragExtractText = 239;
+constexpr LONG kZip2ExeMadeText = 243;
+constexpr LONG kZip2ExeFailureTexts[] = {244, 245, 246};  // results -1, -2, -3
+constexpr LONG kTestText = 3419;
+constexpr LONG kScanText = 3420;
+constexpr LONG kCheckOutExtractText = 3422;
 
 // Shows the activity text in status field 1 and keeps it there.
 void ShowActivity(const GuiString& text) {
@@ -67,7 +67,7 @@ void OpenEnded(LONG result) {
 void AddEnded(LONG) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  ShowArchiveActivity(DropAddText, DoneText);
+  ShowArchiveActivity(kDropAddText, kDoneText);
   // A minimize while processing hid the main window with the progress window.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiRestore(MainFrame);
@@ -83,7 +83,7 @@ void OpenSetupEnded(LONG) { ChangeDirectory(StartDirectory); }
 void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
-  ShowArchiveActivity(DragExtractText, DoneText);
+  ShowArchiveActivity(kDragExtractText, kDoneText);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
   WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
@@ -94,18 +94,18 @@ void UnZipEnded(LONG result) {
 
 void Zip2ExeEnded(LONG result) {
   if (result == 0) {
-    ShowActivity(Zip2ExeMadeText, DoneText);
+    ShowActivity(kZip2ExeMadeText, kDoneText);
     ArchiveToOpen = Zip2ExeName;
     StartOpenSetup();
     return;
   }
-  if (result >= -3 && result <= -1) ShowActivity(WLS(Zip2ExeFailureTexts[-result - 1]));
+  if (result >= -3 && result <= -1) ShowActivity(WLS(kZip2ExeFailureTexts[-result - 1]));
   SetMainButtons();
 }
 
 void CheckOutTestEnded(LONG) {
   SetMainButtons();
-  ShowActivity(TestText, DoneText);
+  ShowActivity(kTestText, kDoneText);
   ChangeDirectory(WorkDirectory);
   if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
     ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
@@ -118,13 +118,13 @@ void CheckOutTestEnded(LONG) {
 void ScanEnded(LONG) {
   AppendScanReport(MainFrame);
   StopRequested = 0;
-  ShowActivity(ScanText, DoneText);
+  ShowActivity(kScanText, kDoneText);
   SetMainButtons();
   if (UnZipMode == 1) MainUnZip();
 }
 
 void CheckOutExtractEnded(LONG) {
-  ShowActivity(CheckOutExtractText, DoneText);
+  ShowActivity(kCheckOutExtractText, kDoneText);
   SetMainButtons();
   StopRequested = 0;
   ChangeDirectory(WorkDirectory);
@@ -175,7 +175,7 @@ void AppendScanReport(const GuiWindowRef& owner) {
   if (command.isNothing()) {
     const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
     main_commands::InformationBox(
-        owner, CommandLineRefusalCaption,
+        owner, kCommandLineRefusalCaption,
         CommandLineRefusal(CommandLineArgument(userReport, ArgumentUse::Text).isNothing()
                                ? userReport
                                : GuiString(ScanReportFile)));

@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr USHORT CheckStateProperty = 15;
-constexpr USHORT KeysHelpPanel = 5030;
-constexpr USHORT GeneralHelpPanel = 5000;
+constexpr USHORT kCheckStateProperty = 15;
+constexpr USHORT kKeysHelpPanel = 5030;
+constexpr USHORT kGeneralHelpPanel = 5000;
 
 // The five sort orders, of which exactly one is checked.
-constexpr USHORT SortOrderItems[] = {MenuSortPathNameDate, MenuSortNameDatePath,
+constexpr USHORT kSortOrderItems[] = {MenuSortPathNameDate, MenuSortNameDatePath,
                                      MenuSortDateNamePath, MenuSortExtNameDatePath, MenuSortNone};
 
 void StartSortWhenEnabled() {
@@ -37,7 +37,7 @@ void StartSortWhenEnabled() {
 }
 
 void ChooseSortOrder(USHORT chosen) {
-  for (USHORT item : SortOrderItems) CheckMenuItem(MainPopupMenu, item, item == chosen ? 1 : 0);
+  for (USHORT item : kSortOrderItems) CheckMenuItem(MainPopupMenu, item, item == chosen ? 1 : 0);
   StartSortWhenEnabled();
 }
 
@@ -53,7 +53,7 @@ void ToggleOption(USHORT item, LONG boxId) {
   CheckMenuItem(MainPopupMenu, item, check);
   GuiWindowRef box;
   GuiControlFromId(MainFrame, box, boxId, "Checkbox");
-  GuiSetProperty(box, CheckStateProperty, check);
+  GuiSetProperty(box, kCheckStateProperty, check);
 }
 
 void SaveMainWindowPosition() {
@@ -142,10 +142,10 @@ void DoMenuCommand(USHORT id) {
       ToggleSortDirection();
       break;
     case MenuLumora:
-      ToggleOption(MenuLumora, MainLumoraBoxId);
+      ToggleOption(MenuLumora, kMainLumoraBoxId);
       break;
     case MenuAutoComments:
-      ToggleOption(MenuAutoComments, MainAutoCommentsBoxId);
+      ToggleOption(MenuAutoComments, kMainAutoCommentsBoxId);
       break;
     case MenuExtendedSelection:
       MainExtendedSelection();
@@ -169,13 +169,13 @@ void DoMenuCommand(USHORT id) {
       Help(GuiHelpContents);
       break;
     case MenuGeneralHelp:
-      Help([] { GuiHelpPanel(GeneralHelpPanel); });
+      Help([] { GuiHelpPanel(kGeneralHelpPanel); });
       break;
     case MenuHelpForHelp:
       Help(GuiHelpGeneral);
       break;
     case MenuKeysHelp:
-      Help([] { GuiHelpPanel(KeysHelpPanel); });
+      Help([] { GuiHelpPanel(kKeysHelpPanel); });
       break;
     case MenuSettings:
       MainFrameSettingsButtonClick();

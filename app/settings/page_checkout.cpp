@@ -11,9 +11,9 @@ namespace {
 using namespace settings_page;
 using S = ProgramSettings;
 
-constexpr USHORT HelpPanel = 5027;
+constexpr USHORT kHelpPanel = 5027;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2560},   {IDC_CKO_TEST, "Checkbox", 2568},
     {IDC_CKO_EXTRACT, "Checkbox", 2561},    {IDC_CKO_SCAN, "Checkbox", 2562},
     {IDC_CKO_REZIP, "Checkbox", 2563},      {IDC_CKO_DELETE, "Checkbox", 2569},
@@ -26,7 +26,7 @@ struct Step {
   OptionBox box;
   bool factory;
 };
-constexpr Step Steps[] = {
+constexpr Step kSteps[] = {
     {{IDC_CKO_TEST, &S::OptCkOutTest, "TestCheck"}, true},
     {{IDC_CKO_EXTRACT, &S::OptCkOutExtract, "ExtractCheck"}, true},
     {{IDC_CKO_SCAN, &S::OptCkOutScan, "ScanCheck"}, false},
@@ -34,42 +34,42 @@ constexpr Step Steps[] = {
     {{IDC_CKO_DELETE, &S::OptCkOutDelete, "DeleteCheck"}, true},
     {{IDC_CKO_EXIT, &S::OptCkOutExit, "ExitCheck"}, false},
 };
-constexpr LONG Radios[] = {IDC_SETNB_RB0, IDC_SETNB_RB1, IDC_SETNB_RB2};
+constexpr LONG kRadios[] = {IDC_SETNB_RB0, IDC_SETNB_RB1, IDC_SETNB_RB2};
 
 const GuiWindowRef& Page() { return SetNBCkOut; }
 
 // The threshold's radio button; a value outside 0 to 2 shows 1 and becomes 1.
 SHORT ShowThreshold(SHORT value) {
   if (value < 0 || value > 2) value = 1;
-  for (SHORT i = 0; i < 3; ++i) Check(Page(), Radios[i], i == value);
+  for (SHORT i = 0; i < 3; ++i) Check(Page(), kRadios[i], i == value);
   return value;
 }
 
 void Create() {
   CurrentProcedure = "SetNBCkOut.Create";
   LogCall();
-  SetCaptions(Page(), Captions);
-  for (const Step& step : Steps) ShowOption(Page(), step.box, CommittedSettings);
+  SetCaptions(Page(), kCaptions);
+  for (const Step& step : kSteps) ShowOption(Page(), step.box, CommittedSettings);
   const SHORT threshold = ShowThreshold(CommittedSettings.MinimumOkTestError);
   CommittedSettings.MinimumOkTestError = WorkingSettings.MinimumOkTestError = threshold;
 }
 
 void DefaultClick() {
   CurrentProcedure = "SetNBCkOut.DefaultButton.Click";
-  for (const Step& step : Steps) SetOption(Page(), step.box, step.factory);
+  for (const Step& step : kSteps) SetOption(Page(), step.box, step.factory);
   WorkingSettings.MinimumOkTestError = ShowThreshold(1);
 }
 
 void UndoClick() {
   CurrentProcedure = "SetNBCkOut.UndoButton.Click";
-  for (const Step& step : Steps)
+  for (const Step& step : kSteps)
     SetOption(Page(), step.box, IsOn(CommittedSettings, step.box.option));
   WorkingSettings.MinimumOkTestError = ShowThreshold(CommittedSettings.MinimumOkTestError);
 }
 
 void HelpClick() {
   CurrentProcedure = "SetNBCkOut.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 template <SHORT Value>
@@ -80,7 +80,7 @@ void RadioClick() {
 GuiFrameEvents& Events() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(SetNBCkOut, "SetNBCkOut");
-    for (const Step& step : Steps) {
+    for (const Step& step : kSteps) {
       const OptionBox box = step.box;
       e.control(USHORT(box.id), box.name);
       const std::string name = std::string("SetNBCkOut.") + box.name + ".Click";

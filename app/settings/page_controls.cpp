@@ -12,7 +12,7 @@ namespace settings_page {
 
 namespace {
 
-constexpr USHORT CheckState = 15;
+constexpr USHORT kCheckState = 15;
 
 GuiWindowRef Bind(const GuiWindowRef& frame, LONG id, const char* kind) {
   GuiWindowRef control;
@@ -27,11 +27,11 @@ void SetCaptions(const GuiWindowRef& frame, std::span<const Caption> captions) {
 }
 
 bool Checked(const GuiWindowRef& frame, LONG id) {
-  return GuiGetProperty(Bind(frame, id, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Bind(frame, id, "Checkbox"), kCheckState) != 0;
 }
 
 void Check(const GuiWindowRef& frame, LONG id, bool on) {
-  GuiSetProperty(Bind(frame, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Bind(frame, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 
 void Enable(const GuiWindowRef& frame, LONG id, bool on) {

@@ -19,10 +19,10 @@ namespace {
 using namespace settings_page;
 using S = ProgramSettings;
 
-constexpr USHORT HelpPanel = 5017;
-constexpr LONG MainSaveSettingsBox = 3025;
+constexpr USHORT kHelpPanel = 5017;
+constexpr LONG kMainSaveSettingsBox = 3025;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2306},     {IDC_GEN_MINIMIZE, "Checkbox", 2307},
     {IDC_GEN_EXTENDED, "Checkbox", 2308},     {IDC_GEN_LUMORA, "Checkbox", 2309},
     {IDC_GEN_LASERJET, "Checkbox", 2310},     {IDC_GEN_AUTOOPEN, "Checkbox", 2311},
@@ -33,23 +33,23 @@ constexpr Caption Captions[] = {
     {IDC_SETNB_DEFAULT, "Push Button", 24},   {IDC_SETNB_HELP, "Push Button", 19},
 };
 
-constexpr OptionBox Minimize{IDC_GEN_MINIMIZE, &S::OptMinimizeWhileProcessing, "MinimizeCheck"};
-constexpr OptionBox Extended{IDC_GEN_EXTENDED, &S::OptExtendedSelection, "ExtendedCheck"};
-constexpr OptionBox Lumora{IDC_GEN_LUMORA, &S::OptLumora, "LumoraCheck"};
-constexpr OptionBox LaserJet{IDC_GEN_LASERJET, &S::OptLaserJet2Up, "LaserJetCheck"};
-constexpr OptionBox AutoOpen{IDC_GEN_AUTOOPEN, &S::OptAutoOpen, "AutoOpenCheck"};
-constexpr OptionBox AutoComments{IDC_GEN_AUTOCOMMENTS, &S::OptAutoComments, "AutoCmntsChk"};
-constexpr OptionBox ColorsFonts{IDC_GEN_COLORSFONTS, &S::OptSaveColorsFonts, "ColorsFontsChk"};
-constexpr OptionBox HideButtons{IDC_GEN_HIDEBUTTONS, &S::OptHideButtons, "HideButtonsCheck"};
-constexpr OptionBox Progress{IDC_GEN_PROGRESS, &S::OptDisplayProgress, "DisplayProgressChk"};
-constexpr OptionBox AutoTest{IDC_GEN_AUTOTEST, &S::OptAutoTest, "AutoTestCheck"};
-constexpr OptionBox AutoScan{IDC_GEN_AUTOSCAN, &S::OptAutoScan, "AutoScanCheck"};
+constexpr OptionBox kMinimize{IDC_GEN_MINIMIZE, &S::OptMinimizeWhileProcessing, "MinimizeCheck"};
+constexpr OptionBox kExtended{IDC_GEN_EXTENDED, &S::OptExtendedSelection, "ExtendedCheck"};
+constexpr OptionBox kLumora{IDC_GEN_LUMORA, &S::OptLumora, "LumoraCheck"};
+constexpr OptionBox kLaserJet{IDC_GEN_LASERJET, &S::OptLaserJet2Up, "LaserJetCheck"};
+constexpr OptionBox kAutoOpen{IDC_GEN_AUTOOPEN, &S::OptAutoOpen, "AutoOpenCheck"};
+constexpr OptionBox kAutoComments{IDC_GEN_AUTOCOMMENTS, &S::OptAutoComments, "AutoCmntsChk"};
+constexpr OptionBox kColorsFonts{IDC_GEN_COLORSFONTS, &S::OptSaveColorsFonts, "ColorsFontsChk"};
+constexpr OptionBox kHideButtons{IDC_GEN_HIDEBUTTONS, &S::OptHideButtons, "HideButtonsCheck"};
+constexpr OptionBox kProgress{IDC_GEN_PROGRESS, &S::OptDisplayProgress, "DisplayProgressChk"};
+constexpr OptionBox kAutoTest{IDC_GEN_AUTOTEST, &S::OptAutoTest, "AutoTestCheck"};
+constexpr OptionBox kAutoScan{IDC_GEN_AUTOSCAN, &S::OptAutoScan, "AutoScanCheck"};
 
-constexpr OptionBox AllBoxes[] = {Minimize, Extended, Lumora,     LaserJet, AutoOpen, AutoComments,
-                                  ColorsFonts, HideButtons, Progress, AutoTest, AutoScan};
+constexpr OptionBox kAllBoxes[] = {kMinimize, kExtended, kLumora,     kLaserJet, kAutoOpen, kAutoComments,
+                                  kColorsFonts, kHideButtons, kProgress, kAutoTest, kAutoScan};
 // The boxes whose click only sets their working option.
-constexpr OptionBox PlainBoxes[] = {Minimize, LaserJet, AutoOpen, HideButtons,
-                                    Progress, AutoTest, AutoScan};
+constexpr OptionBox kPlainBoxes[] = {kMinimize, kLaserJet, kAutoOpen, kHideButtons,
+                                    kProgress, kAutoTest, kAutoScan};
 
 const GuiWindowRef& Page() { return SetNBGen; }
 
@@ -66,22 +66,22 @@ void MirrorExtended(bool on) {
 }
 void MirrorLumora(bool on) {
   CheckMenuItem(MainPopupMenu, MenuLumora, on ? 1 : 0);
-  SetMainBox(MainLumoraBoxId, on);
+  SetMainBox(kMainLumoraBoxId, on);
 }
 void MirrorAutoComments(bool on) {
   CheckMenuItem(MainPopupMenu, MenuAutoComments, on ? 1 : 0);
-  SetMainBox(MainAutoCommentsBoxId, on);
+  SetMainBox(kMainAutoCommentsBoxId, on);
 }
 void MirrorColorsFonts(bool on) {
-  SetMainBox(MainSaveSettingsBox, on);
+  SetMainBox(kMainSaveSettingsBox, on);
   SavePositionOnExit = on ? 1 : 0;
 }
 
 void Create() {
   CurrentProcedure = "SetNBCreate";
   LogCall();
-  SetCaptions(Page(), Captions);
-  for (const OptionBox& box : AllBoxes) ShowOption(Page(), box, CommittedSettings);
+  SetCaptions(Page(), kCaptions);
+  for (const OptionBox& box : kAllBoxes) ShowOption(Page(), box, CommittedSettings);
 }
 
 template <const OptionBox& Box, void (*Mirror)(bool)>
@@ -98,23 +98,23 @@ void SetTen(const ProgramSettings* from) {
   const auto value = [from](const OptionBox& box, bool factory) {
     return from != nullptr ? IsOn(*from, box.option) : factory;
   };
-  SetOption(Page(), HideButtons, value(HideButtons, false));
-  SetOption(Page(), Minimize, value(Minimize, true));
-  const bool extended = value(Extended, true);
-  SetOption(Page(), Extended, extended);
+  SetOption(Page(), kHideButtons, value(kHideButtons, false));
+  SetOption(Page(), kMinimize, value(kMinimize, true));
+  const bool extended = value(kExtended, true);
+  SetOption(Page(), kExtended, extended);
   MirrorExtended(extended);
-  const bool lumora = value(Lumora, true);
-  SetOption(Page(), Lumora, lumora);
+  const bool lumora = value(kLumora, true);
+  SetOption(Page(), kLumora, lumora);
   MirrorLumora(lumora);
-  SetOption(Page(), LaserJet, value(LaserJet, false));
-  SetOption(Page(), AutoOpen, value(AutoOpen, true));
-  SetOption(Page(), AutoTest, value(AutoTest, false));
-  SetOption(Page(), AutoScan, value(AutoScan, false));
-  const bool comments = value(AutoComments, true);
-  SetOption(Page(), AutoComments, comments);
+  SetOption(Page(), kLaserJet, value(kLaserJet, false));
+  SetOption(Page(), kAutoOpen, value(kAutoOpen, true));
+  SetOption(Page(), kAutoTest, value(kAutoTest, false));
+  SetOption(Page(), kAutoScan, value(kAutoScan, false));
+  const bool comments = value(kAutoComments, true);
+  SetOption(Page(), kAutoComments, comments);
   MirrorAutoComments(comments);
-  const bool colors = value(ColorsFonts, false);
-  SetOption(Page(), ColorsFonts, colors);
+  const bool colors = value(kColorsFonts, false);
+  SetOption(Page(), kColorsFonts, colors);
   MirrorColorsFonts(colors);
 }
 
@@ -128,7 +128,7 @@ void UndoClick() {
 }
 void HelpClick() {
   CurrentProcedure = "SetNBGen.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 // Forgets every saved window place; the main window stays where it is and repaints.
@@ -149,13 +149,13 @@ void ResetClick() {
 GuiFrameEvents& Events() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(SetNBGen, "SetNBGen");
-    for (const OptionBox& box : AllBoxes) e.control(USHORT(box.id), box.name);
+    for (const OptionBox& box : kAllBoxes) e.control(USHORT(box.id), box.name);
     e.control(IDC_GEN_RESET, "ResetClrsFnts")
         .control(IDC_SETNB_UNDO, "UndoButton")
         .control(IDC_SETNB_DEFAULT, "DefaultButton")
         .control(IDC_SETNB_HELP, "HelpButton");
     e.on("SetNBGen.Create", Run<Create>);
-    for (const OptionBox& box : PlainBoxes) {
+    for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBGen.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
         CurrentProcedure = name.c_str();
@@ -163,10 +163,10 @@ GuiFrameEvents& Events() {
         return 0;
       });
     }
-    e.on("SetNBGen.ExtendedCheck.Click", Run<MirroredClick<Extended, MirrorExtended>>);
-    e.on("SetNBGen.LumoraCheck.Click", Run<MirroredClick<Lumora, MirrorLumora>>);
-    e.on("SetNBGen.AutoCmntsChk.Click", Run<MirroredClick<AutoComments, MirrorAutoComments>>);
-    e.on("SetNBGen.ColorsFontsChk.Click", Run<MirroredClick<ColorsFonts, MirrorColorsFonts>>);
+    e.on("SetNBGen.ExtendedCheck.Click", Run<MirroredClick<kExtended, MirrorExtended>>);
+    e.on("SetNBGen.LumoraCheck.Click", Run<MirroredClick<kLumora, MirrorLumora>>);
+    e.on("SetNBGen.AutoCmntsChk.Click", Run<MirroredClick<kAutoComments, MirrorAutoComments>>);
+    e.on("SetNBGen.ColorsFontsChk.Click", Run<MirroredClick<kColorsFonts, MirrorColorsFonts>>);
     e.on("SetNBGen.ResetClrsFnts.Click", Run<ResetClick>);
     e.on("SetNBGen.UndoButton.Click", Run<UndoClick>);
     e.on("SetNBGen.DefaultButton.Click", Run<DefaultClick>);

@@ -13,9 +13,9 @@ namespace {
 using namespace settings_page;
 using S = ProgramSettings;
 
-constexpr USHORT HelpPanel = 5028;
+constexpr USHORT kHelpPanel = 5028;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2610},
     {IDC_PATHS_ZIPLOC_LABEL, "Static Text", 2611},
     {IDC_PATHS_OUTPUT_LABEL, "Static Text", 2612},
@@ -27,7 +27,7 @@ constexpr Caption Captions[] = {
     {IDC_SETNB_HELP, "Push Button", 19},
 };
 
-constexpr OptionBox UseZipLocation{IDC_PATHS_USEZIPLOC, &S::OptUseZipLocation, "ZipLocCheck"};
+constexpr OptionBox kUseZipLocation{IDC_PATHS_USEZIPLOC, &S::OptUseZipLocation, "ZipLocCheck"};
 
 const GuiWindowRef& Page() { return SetNBPaths; }
 
@@ -42,16 +42,16 @@ GuiString ProgramDrive() {
 void Create() {
   CurrentProcedure = "SetNBPaths.Create";
   LogCall();
-  SetCaptions(Page(), Captions);
-  constexpr LONG Entries[] = {IDC_PATHS_ZIPLOC, IDC_PATHS_OUTPUT, IDC_PATHS_WORK,
+  SetCaptions(Page(), kCaptions);
+  constexpr LONG kEntries[] = {IDC_PATHS_ZIPLOC, IDC_PATHS_OUTPUT, IDC_PATHS_WORK,
                               IDC_PATHS_REPOSITORY};
-  TakeFullPaths(Page(), Entries);
+  TakeFullPaths(Page(), kEntries);
   const ProgramSettings& w = WorkingSettings;
   SetText(Page(), IDC_PATHS_ZIPLOC, w.DefaultZipLocation);
   SetText(Page(), IDC_PATHS_OUTPUT, w.DefaultOutputPath);
   SetText(Page(), IDC_PATHS_WORK, WorkingWorkLocation);
   SetText(Page(), IDC_PATHS_REPOSITORY, w.ZipFileRepository);
-  ShowOption(Page(), UseZipLocation, w);
+  ShowOption(Page(), kUseZipLocation, w);
 }
 
 void ZipLocationLeave() { WorkingSettings.DefaultZipLocation = Normalized(IDC_PATHS_ZIPLOC); }
@@ -61,8 +61,8 @@ void RepositoryChange() { WorkingSettings.ZipFileRepository = Normalized(IDC_PAT
 
 void ZipLocClick() {
   CurrentProcedure = "SetNBPaths.ZipLocCheck.Click";
-  TakeOption(Page(), UseZipLocation);
-  if (Checked(Page(), UseZipLocation.id)) {
+  TakeOption(Page(), kUseZipLocation);
+  if (Checked(Page(), kUseZipLocation.id)) {
     WorkingSettings.OptZipLocSubdir = 0;
     SetNBUnZipUncheckSubdir();
   }
@@ -79,7 +79,7 @@ void DefaultClick() {
   WorkingWorkLocation = NormalizeSettingsPath(DefaultWorkLocation());
   SetText(Page(), IDC_PATHS_REPOSITORY, "");
   WorkingSettings.ZipFileRepository = "";
-  SetOption(Page(), UseZipLocation, false);
+  SetOption(Page(), kUseZipLocation, false);
 }
 
 void UndoClick() {
@@ -93,8 +93,8 @@ void UndoClick() {
   WorkingWorkLocation = WorkLocation;
   SetText(Page(), IDC_PATHS_REPOSITORY, c.ZipFileRepository);
   WorkingSettings.ZipFileRepository = c.ZipFileRepository;
-  const bool use = IsOn(c, UseZipLocation.option);
-  Check(Page(), UseZipLocation.id, use);
+  const bool use = IsOn(c, kUseZipLocation.option);
+  Check(Page(), kUseZipLocation.id, use);
   if (use) {
     WorkingSettings.OptZipLocSubdir = 0;
     SetNBUnZipUncheckSubdir();
@@ -104,7 +104,7 @@ void UndoClick() {
 
 void HelpClick() {
   CurrentProcedure = "SetNBPaths.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 GuiFrameEvents& Events() {

@@ -18,13 +18,13 @@ namespace {
 
 using namespace settings_page;
 
-constexpr USHORT HelpPanel = 5029, ScanHelpPanel = 5031;
-constexpr LONG ZipMissing = 5089, UnZipMissing = 5085, SfxMissing = 5115, ViewMissing = 5093,
-               ScanMissing = 5104, PkwareProgram = 5091, FirstScanner = 2915,
-               SecondScanner = 2916, UnusableScanner = 2917;
-constexpr LONG Red = 0xFF0000, DefaultColor = -1;
+constexpr USHORT kHelpPanel = 5029, kScanHelpPanel = 5031;
+constexpr LONG kZipMissing = 5089, kUnZipMissing = 5085, kSfxMissing = 5115, kViewMissing = 5093,
+               kScanMissing = 5104, kPkwareProgram = 5091, kFirstScanner = 2915,
+               kSecondScanner = 2916, kUnusableScanner = 2917;
+constexpr LONG kRed = 0xFF0000, kDefaultColor = -1;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2805},       {IDC_PGMS_ZIP_LABEL, "Static Text", 2802},
     {IDC_PGMS_UNZIP_LABEL, "Static Text", 2803}, {IDC_PGMS_SFX_LABEL, "Static Text", 2806},
     {IDC_PGMS_VIEW_LABEL, "Static Text", 2804},  {IDC_PGMS_CUSTOM, "Push Button", 2809},
@@ -49,7 +49,7 @@ GuiWindowRef Button(LONG id) {
   GuiControlFromId(Page(), button, id, "Push Button");
   return button;
 }
-void MarkRed(LONG id) { GuiSetColor(Button(id), PP_BACKGROUNDCOLOR, Red); }
+void MarkRed(LONG id) { GuiSetColor(Button(id), PP_BACKGROUNDCOLOR, kRed); }
 
 // The file name without directory and extension, upper-cased.
 GuiString BareName(const GuiString& text) {
@@ -81,25 +81,25 @@ void CheckFound(const GuiString& text, LONG missing) { SetStatus(Found(text) ? "
 bool CheckPkware(const GuiString& text, bool unzip) {
   const GuiString name = BareName(text);
   const bool pkware = GuiInStr(name, "PKZIP", 0) >= 0 || (unzip && GuiInStr(name, "PKUNZIP", 0) >= 0);
-  if (pkware) SetStatus(WLS(PkwareProgram));
+  if (pkware) SetStatus(WLS(kPkwareProgram));
   return pkware;
 }
 
 void ZipCheck() {
-  if (!CheckPkware(Entry(IDC_PGMS_ZIP), false)) CheckFound(Entry(IDC_PGMS_ZIP), ZipMissing);
+  if (!CheckPkware(Entry(IDC_PGMS_ZIP), false)) CheckFound(Entry(IDC_PGMS_ZIP), kZipMissing);
 }
 void ZipLeave() {
   ZipCheck();
   WorkingSettings.ZipProgram = Entry(IDC_PGMS_ZIP);
 }
 void UnZipCheck() {
-  if (!CheckPkware(Entry(IDC_PGMS_UNZIP), true)) CheckFound(Entry(IDC_PGMS_UNZIP), UnZipMissing);
+  if (!CheckPkware(Entry(IDC_PGMS_UNZIP), true)) CheckFound(Entry(IDC_PGMS_UNZIP), kUnZipMissing);
 }
 void UnZipLeave() {
   UnZipCheck();
   WorkingSettings.UnZipProgram = Entry(IDC_PGMS_UNZIP);
 }
-void SfxCheck() { CheckFound(Entry(IDC_PGMS_SFX), SfxMissing); }
+void SfxCheck() { CheckFound(Entry(IDC_PGMS_SFX), kSfxMissing); }
 void SfxLeave() {
   SfxCheck();
   WorkingSettings.UnZipSfxProgram = Entry(IDC_PGMS_SFX);
@@ -119,11 +119,11 @@ void ViewChange() {
   GuiString program = Entry(IDC_PGMS_VIEW);
   const LONG slash = GuiInStr(program, "/", 0);
   if (slash >= 0) program = GuiTrim(GuiLeft(program, slash));
-  CheckFound(program, ViewMissing);
+  CheckFound(program, kViewMissing);
 }
 void ViewLeave() {
   ViewMark(false);
-  CheckFound(Entry(IDC_PGMS_VIEW), ViewMissing);
+  CheckFound(Entry(IDC_PGMS_VIEW), kViewMissing);
   WorkingSettings.ViewProgram = Entry(IDC_PGMS_VIEW);
 }
 
@@ -135,11 +135,11 @@ void ScanMark() {
 
 // The scanner kind the name shows: its status text, "" for none.
 GuiString ScannerKind(const GuiString& upper, bool recognisedOnly) {
-  if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return WLS(FirstScanner);
-  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0) return WLS(SecondScanner) + " version 2.x";
-  if (GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0) return WLS(SecondScanner) + " version 3.x+";
+  if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return WLS(kFirstScanner);
+  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0) return WLS(kSecondScanner) + " version 2.x";
+  if (GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0) return WLS(kSecondScanner) + " version 3.x+";
   if (!recognisedOnly && GuiInStr(upper, "IBMAV", 0) >= 0 && GuiInStr(upper, ".EXE", 0) >= 0)
-    return WLS(UnusableScanner);
+    return WLS(kUnusableScanner);
   return "";
 }
 
@@ -149,14 +149,14 @@ void ScanChange() {
   ScanMark();
   const GuiString name = Entry(IDC_PGMS_SCAN);
   if (FileDoesExist(name) == 0) {
-    SetStatus(WLS(ScanMissing));
+    SetStatus(WLS(kScanMissing));
   } else {
     const GuiString kind = ScannerKind(GuiUCase(name), false);
     SetStatus(kind);
-    if (kind == WLS(UnusableScanner)) WinAlarm(HWND_DESKTOP, WA_NOTE);
+    if (kind == WLS(kUnusableScanner)) WinAlarm(HWND_DESKTOP, WA_NOTE);
   }
   const GuiString status = StatusText();
-  const bool recognised = status == WLS(FirstScanner) || GuiInStr(status, WLS(SecondScanner), 0) == 0;
+  const bool recognised = status == WLS(kFirstScanner) || GuiInStr(status, WLS(kSecondScanner), 0) == 0;
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, (StatusEmpty() || recognised) && GuiLen(name) > 0);
 }
 void ScanGetFocus() {
@@ -170,7 +170,7 @@ void ScanGetFocus() {
 void ScanLeave() {
   ScanMark();
   const GuiString name = Entry(IDC_PGMS_SCAN);
-  SetStatus(FileDoesExist(name) == 0 ? WLS(ScanMissing) : GuiString(""));
+  SetStatus(FileDoesExist(name) == 0 ? WLS(kScanMissing) : GuiString(""));
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, StatusEmpty() && GuiLen(name) > 0);
   WorkingSettings.ScanProgram = name;
 }
@@ -200,14 +200,14 @@ void Fill(const ProgramSettings& from) {
 void Create() {
   CurrentProcedure = "SetNBPgms.Create";
   LogCall();
-  SetCaptions(Page(), Captions);
-  constexpr LONG Entries[] = {IDC_PGMS_ZIP, IDC_PGMS_UNZIP, IDC_PGMS_SFX, IDC_PGMS_VIEW,
+  SetCaptions(Page(), kCaptions);
+  constexpr LONG kEntries[] = {IDC_PGMS_ZIP, IDC_PGMS_UNZIP, IDC_PGMS_SFX, IDC_PGMS_VIEW,
                               IDC_PGMS_SCAN};
-  TakeFullPaths(Page(), Entries);
+  TakeFullPaths(Page(), kEntries);
   Fill(WorkingSettings);
   GuiWindowRef status;
   GuiControlFromId(Page(), status, IDC_PGMS_STATUS, "Static Text");
-  GuiSetColor(status, PP_FOREGROUNDCOLOR, Red);
+  GuiSetColor(status, PP_FOREGROUNDCOLOR, kRed);
   Arrange();
 }
 
@@ -254,12 +254,12 @@ void CustomScanClick() {
   CurrentProcedure = "SetNBPgms.CustomScanButton.Click";
   GuiDefineFrame(CustomScanFrame, DLG_CUSTOMSCAN, "Dialog", CustomScanFrameDlgProc, 0);
   GuiShowModal(CustomScanFrame, SettingsFrame);
-  GuiSetColor(Button(IDC_PGMS_CUSTOMSCAN), PP_BACKGROUNDCOLOR, DefaultColor);
+  GuiSetColor(Button(IDC_PGMS_CUSTOMSCAN), PP_BACKGROUNDCOLOR, kDefaultColor);
 }
 
 void HelpClick() {
   CurrentProcedure = "SetNBPgms.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 GuiFrameEvents& Events() {
@@ -368,7 +368,7 @@ void CustomScanCancel() {
 }
 void CustomScanHelp() {
   CurrentProcedure = "CustomScanFrame.HelpButton.Click";
-  ShowHelp(ScanHelpPanel);
+  ShowHelp(kScanHelpPanel);
 }
 
 GuiFrameEvents& CustomScanEvents() {

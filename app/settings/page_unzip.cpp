@@ -13,10 +13,10 @@ namespace {
 using namespace settings_page;
 using S = ProgramSettings;
 
-constexpr USHORT HelpPanel = 5018;
-constexpr LONG FreshenNeverText = 5038, FreshenNeverCaption = 5039;
+constexpr USHORT kHelpPanel = 5018;
+constexpr LONG kFreshenNeverText = 5038, kFreshenNeverCaption = 5039;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2402},  {IDC_UNZ_RESPECT, "Checkbox", 2404},
     {IDC_SETNB_UPDATE, "Checkbox", 407},   {IDC_SETNB_FRESHEN, "Checkbox", 408},
     {IDC_UNZ_NEVER, "Checkbox", 2409},     {IDC_UNZ_UPPER, "Checkbox", 2413},
@@ -25,12 +25,12 @@ constexpr Caption Captions[] = {
     {IDC_SETNB_DEFAULT, "Push Button", 24}, {IDC_SETNB_HELP, "Push Button", 19},
 };
 
-constexpr OptionBox Respect{IDC_UNZ_RESPECT, &S::OptRespectPath, "RespectCheck"};
-constexpr OptionBox Upper{IDC_UNZ_UPPER, &S::OptUpperCase, "UpperCheck"};
-constexpr OptionBox Move{IDC_UNZ_MOVE, &S::OptMoveZipFile, "MoveZipFileChk"};
-constexpr OptionBox Subdir{IDC_UNZ_SUBDIR, &S::OptZipLocSubdir, "ZipLocFNSubCB"};
-constexpr OptionBox PlainBoxes[] = {Respect, Upper, Move};
-constexpr LONG Radios[] = {IDC_SETNB_RB0, IDC_SETNB_RB1, IDC_SETNB_RB2};
+constexpr OptionBox kRespect{IDC_UNZ_RESPECT, &S::OptRespectPath, "RespectCheck"};
+constexpr OptionBox kUpper{IDC_UNZ_UPPER, &S::OptUpperCase, "UpperCheck"};
+constexpr OptionBox kMove{IDC_UNZ_MOVE, &S::OptMoveZipFile, "MoveZipFileChk"};
+constexpr OptionBox kSubdir{IDC_UNZ_SUBDIR, &S::OptZipLocSubdir, "ZipLocFNSubCB"};
+constexpr OptionBox kPlainBoxes[] = {kRespect, kUpper, kMove};
+constexpr LONG kRadios[] = {IDC_SETNB_RB0, IDC_SETNB_RB1, IDC_SETNB_RB2};
 
 const GuiWindowRef& Page() { return SetNBUnZip; }
 
@@ -47,16 +47,16 @@ void ShowReplaceMode(const GuiString& mode) {
 // The threshold's radio button; a value outside 0 to 2 shows 2 and becomes 2.
 SHORT ShowThreshold(SHORT value) {
   if (value < 0 || value > 2) value = 2;
-  for (SHORT i = 0; i < 3; ++i) Check(Page(), Radios[i], i == value);
+  for (SHORT i = 0; i < 3; ++i) Check(Page(), kRadios[i], i == value);
   return value;
 }
 
 void Create() {
   CurrentProcedure = "SetNBUnZip.Create";
   LogCall();
-  SetCaptions(Page(), Captions);
+  SetCaptions(Page(), kCaptions);
   const ProgramSettings& c = CommittedSettings;
-  for (const OptionBox& box : {Move, Subdir, Respect, Upper}) ShowOption(Page(), box, c);
+  for (const OptionBox& box : {kMove, kSubdir, kRespect, kUpper}) ShowOption(Page(), box, c);
   Check(Page(), IDC_UNZ_NEVER, !IsOn(c, &S::OptOverwrite));
   ShowReplaceMode(c.DefaultReplaceFiles);
   Show(Page(), IDC_UNZ_UPPER, UnZipVersionFrom512(UnZipVersion));
@@ -89,7 +89,7 @@ void NeverClick() {
   }
   WorkingSettings.OptOverwrite = 0;
   if (Checked(Page(), IDC_SETNB_FRESHEN)) {
-    Inform(Page(), FreshenNeverCaption, WLS(FreshenNeverText));
+    Inform(Page(), kFreshenNeverCaption, WLS(kFreshenNeverText));
     Check(Page(), IDC_UNZ_NEVER, false);
     WorkingSettings.OptOverwrite = OverwriteMask();
   }
@@ -101,8 +101,8 @@ void NeverClick() {
 
 void SubdirClick() {
   CurrentProcedure = "SetNBUnZip.ZipLocFNSubCB.Click";
-  TakeOption(Page(), Subdir);
-  if (Checked(Page(), Subdir.id)) {
+  TakeOption(Page(), kSubdir);
+  if (Checked(Page(), kSubdir.id)) {
     WorkingSettings.OptUseZipLocation = 0;
     SetNBPathsUncheckZipLocation();
   }
@@ -115,28 +115,28 @@ void RadioClick() {
 
 void DefaultClick() {
   CurrentProcedure = "SetNBUnZip.DefaultButton.Click";
-  SetOption(Page(), Move, false);
-  SetOption(Page(), Subdir, false);
-  SetOption(Page(), Respect, true);
+  SetOption(Page(), kMove, false);
+  SetOption(Page(), kSubdir, false);
+  SetOption(Page(), kRespect, true);
   Check(Page(), IDC_SETNB_UPDATE, false);
   Check(Page(), IDC_SETNB_FRESHEN, false);
   WorkingSettings.DefaultReplaceFiles = "Replace";
   Check(Page(), IDC_UNZ_NEVER, false);
   WorkingSettings.OptOverwrite = OverwriteMask();
-  SetOption(Page(), Upper, true);
+  SetOption(Page(), kUpper, true);
   WorkingSettings.MinimumOkUnZipError = ShowThreshold(2);
 }
 
 void UndoClick() {
   CurrentProcedure = "SetNBUnZip.UndoButton.Click";
   const ProgramSettings& c = CommittedSettings;
-  SetOption(Page(), Move, IsOn(c, Move.option));
-  SetOption(Page(), Subdir, IsOn(c, Subdir.option));
-  if (IsOn(c, Subdir.option)) {
+  SetOption(Page(), kMove, IsOn(c, kMove.option));
+  SetOption(Page(), kSubdir, IsOn(c, kSubdir.option));
+  if (IsOn(c, kSubdir.option)) {
     WorkingSettings.OptUseZipLocation = 0;
     SetNBPathsUncheckZipLocation();
   }
-  SetOption(Page(), Respect, IsOn(c, Respect.option));
+  SetOption(Page(), kRespect, IsOn(c, kRespect.option));
   ShowReplaceMode(c.DefaultReplaceFiles);
   const GuiString& mode = c.DefaultReplaceFiles;
   WorkingSettings.DefaultReplaceFiles = mode == GuiString("Replace") || mode == GuiString("Update")
@@ -144,19 +144,19 @@ void UndoClick() {
                                             : GuiString("Freshen");
   Check(Page(), IDC_UNZ_NEVER, !IsOn(c, &S::OptOverwrite));
   WorkingSettings.OptOverwrite = c.OptOverwrite;
-  SetOption(Page(), Upper, IsOn(c, Upper.option));
+  SetOption(Page(), kUpper, IsOn(c, kUpper.option));
   WorkingSettings.MinimumOkUnZipError = ShowThreshold(c.MinimumOkUnZipError);
 }
 
 void HelpClick() {
   CurrentProcedure = "SetNBUnZip.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 GuiFrameEvents& Events() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(SetNBUnZip, "SetNBUnZip");
-    for (const OptionBox& box : PlainBoxes) e.control(USHORT(box.id), box.name);
+    for (const OptionBox& box : kPlainBoxes) e.control(USHORT(box.id), box.name);
     e.control(IDC_UNZ_SUBDIR, "ZipLocFNSubCB")
         .control(IDC_SETNB_UPDATE, "UpdateCheck")
         .control(IDC_SETNB_FRESHEN, "FreshenCheck")
@@ -168,7 +168,7 @@ GuiFrameEvents& Events() {
         .control(IDC_SETNB_DEFAULT, "DefaultButton")
         .control(IDC_SETNB_HELP, "HelpButton");
     e.on("SetNBUnZip.Create", Run<Create>);
-    for (const OptionBox& box : PlainBoxes) {
+    for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBUnZip.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
         CurrentProcedure = name.c_str();

@@ -14,10 +14,10 @@ namespace {
 using namespace settings_page;
 using S = ProgramSettings;
 
-constexpr USHORT HelpPanel = 5019;
-constexpr USHORT SpinLower = 16, SpinUpper = 17, SpinValue = 19;
+constexpr USHORT kHelpPanel = 5019;
+constexpr USHORT kSpinLower = 16, kSpinUpper = 17, kSpinValue = 19;
 
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2506},    {IDC_ZIP_STOREPATH, "Checkbox", 2008},
     {IDC_ZIP_PATHSELDIR, "Checkbox", 2024},  {IDC_ZIP_SUBDIRS, "Checkbox", 2009},
     {IDC_SETNB_UPDATE, "Checkbox", 2011},    {IDC_SETNB_FRESHEN, "Checkbox", 2010},
@@ -26,13 +26,13 @@ constexpr Caption Captions[] = {
     {IDC_SETNB_DEFAULT, "Push Button", 24},  {IDC_SETNB_HELP, "Push Button", 19},
 };
 
-constexpr OptionBox StorePath{IDC_ZIP_STOREPATH, &S::OptStorePaths, "StorePathCheck"};
-constexpr OptionBox PathSelDir{IDC_ZIP_PATHSELDIR, &S::OptStorePathOfSelectedDir, "PathSelDirChk"};
-constexpr OptionBox Subdirs{IDC_ZIP_SUBDIRS, &S::OptZipSubdirs, "ZipSubdirCheck"};
-constexpr OptionBox SystemFiles{IDC_ZIP_SYSTEM, &S::OptSystemHidden, "SystemCheck"};
-constexpr OptionBox Grow{IDC_ZIP_GROW, &S::OptGrow, "GrowCheck"};
+constexpr OptionBox kStorePath{IDC_ZIP_STOREPATH, &S::OptStorePaths, "StorePathCheck"};
+constexpr OptionBox kPathSelDir{IDC_ZIP_PATHSELDIR, &S::OptStorePathOfSelectedDir, "PathSelDirChk"};
+constexpr OptionBox kSubdirs{IDC_ZIP_SUBDIRS, &S::OptZipSubdirs, "ZipSubdirCheck"};
+constexpr OptionBox kSystemFiles{IDC_ZIP_SYSTEM, &S::OptSystemHidden, "SystemCheck"};
+constexpr OptionBox kGrow{IDC_ZIP_GROW, &S::OptGrow, "GrowCheck"};
 constexpr OptionBox ZipDate{IDC_ZIP_ZIPDATE, &S::OptZipDateLatest, "ZipDateCheck"};
-constexpr OptionBox PlainBoxes[] = {PathSelDir, Subdirs, SystemFiles, Grow, ZipDate};
+constexpr OptionBox kPlainBoxes[] = {kPathSelDir, kSubdirs, kSystemFiles, kGrow, ZipDate};
 
 const GuiWindowRef& Page() { return SetNBZip; }
 
@@ -55,23 +55,23 @@ void ShowAddMode(const GuiString& mode) {
 void Create() {
   CurrentProcedure = "SetNBZip.Create";
   LogCall();
-  SetCaptions(Page(), Captions);
+  SetCaptions(Page(), kCaptions);
   const ProgramSettings& c = CommittedSettings;
-  const bool storePaths = IsOn(c, StorePath.option);
-  Check(Page(), StorePath.id, storePaths);
-  Enable(Page(), PathSelDir.id, storePaths);
-  if (storePaths) ShowOption(Page(), PathSelDir, c);
-  for (const OptionBox& box : {Subdirs, SystemFiles, Grow, ZipDate}) ShowOption(Page(), box, c);
+  const bool storePaths = IsOn(c, kStorePath.option);
+  Check(Page(), kStorePath.id, storePaths);
+  Enable(Page(), kPathSelDir.id, storePaths);
+  if (storePaths) ShowOption(Page(), kPathSelDir, c);
+  for (const OptionBox& box : {kSubdirs, kSystemFiles, kGrow, ZipDate}) ShowOption(Page(), box, c);
   ShowAddMode(c.ZipReplace);
-  GuiSetPropertyLong(Spin(), SpinLower, 1);
-  GuiSetPropertyLong(Spin(), SpinUpper, 9);
-  GuiSetPropertyLong(Spin(), SpinValue, CompressionNumber(c.Compression));
+  GuiSetPropertyLong(Spin(), kSpinLower, 1);
+  GuiSetPropertyLong(Spin(), kSpinUpper, 9);
+  GuiSetPropertyLong(Spin(), kSpinValue, CompressionNumber(c.Compression));
 }
 
 void StorePathClick() {
   CurrentProcedure = "SetNBZip.StorePathCheck.Click";
-  TakeOption(Page(), StorePath);
-  Enable(Page(), PathSelDir.id, Checked(Page(), StorePath.id));
+  TakeOption(Page(), kStorePath);
+  Enable(Page(), kPathSelDir.id, Checked(Page(), kStorePath.id));
 }
 
 void ModeClick(LONG clicked, const char* mode, LONG other) {
@@ -88,55 +88,55 @@ void FreshenClick() {
 }
 
 void CompressionChange() {
-  if (GuiGetPropertyLong(Spin(), SpinValue) == 0) GuiSetPropertyLong(Spin(), SpinValue, 1);
-  WorkingSettings.Compression = GuiStr(GuiGetPropertyLong(Spin(), SpinValue));
+  if (GuiGetPropertyLong(Spin(), kSpinValue) == 0) GuiSetPropertyLong(Spin(), kSpinValue, 1);
+  WorkingSettings.Compression = GuiStr(GuiGetPropertyLong(Spin(), kSpinValue));
 }
 
 // Default and Undo keep the selected-dir box enabled exactly while Store path is checked,
 // as Create and its click do.
 void DefaultClick() {
   CurrentProcedure = "SetNBZip.DefaultButton.Click";
-  SetOption(Page(), PathSelDir, false);
-  SetOption(Page(), StorePath, true);
-  Enable(Page(), PathSelDir.id, true);
-  SetOption(Page(), Subdirs, true);
+  SetOption(Page(), kPathSelDir, false);
+  SetOption(Page(), kStorePath, true);
+  Enable(Page(), kPathSelDir.id, true);
+  SetOption(Page(), kSubdirs, true);
   ShowAddMode("Replace");
   WorkingSettings.ZipReplace = "Replace";
-  SetOption(Page(), SystemFiles, false);
-  SetOption(Page(), Grow, false);
+  SetOption(Page(), kSystemFiles, false);
+  SetOption(Page(), kGrow, false);
   SetOption(Page(), ZipDate, false);
-  GuiSetPropertyLong(Spin(), SpinValue, 9);
+  GuiSetPropertyLong(Spin(), kSpinValue, 9);
   WorkingSettings.Compression = "9";
 }
 
 void UndoClick() {
   CurrentProcedure = "SetNBZip.UndoButton.Click";
   const ProgramSettings& c = CommittedSettings;
-  SetOption(Page(), PathSelDir, IsOn(c, PathSelDir.option));
-  SetOption(Page(), StorePath, IsOn(c, StorePath.option));
-  Enable(Page(), PathSelDir.id, IsOn(c, StorePath.option));
-  SetOption(Page(), Subdirs, IsOn(c, Subdirs.option));
+  SetOption(Page(), kPathSelDir, IsOn(c, kPathSelDir.option));
+  SetOption(Page(), kStorePath, IsOn(c, kStorePath.option));
+  Enable(Page(), kPathSelDir.id, IsOn(c, kStorePath.option));
+  SetOption(Page(), kSubdirs, IsOn(c, kSubdirs.option));
   ShowAddMode(c.ZipReplace);
   const GuiString& mode = c.ZipReplace;
   WorkingSettings.ZipReplace = mode == GuiString("Replace") || mode == GuiString("Update")
                                    ? mode
                                    : GuiString("Freshen");
-  SetOption(Page(), SystemFiles, IsOn(c, SystemFiles.option));
-  SetOption(Page(), Grow, IsOn(c, Grow.option));
+  SetOption(Page(), kSystemFiles, IsOn(c, kSystemFiles.option));
+  SetOption(Page(), kGrow, IsOn(c, kGrow.option));
   SetOption(Page(), ZipDate, IsOn(c, ZipDate.option));
-  GuiSetPropertyLong(Spin(), SpinValue, CompressionNumber(c.Compression));
+  GuiSetPropertyLong(Spin(), kSpinValue, CompressionNumber(c.Compression));
   WorkingSettings.Compression = c.Compression;
 }
 
 void HelpClick() {
   CurrentProcedure = "SetNBZip.HelpButton.Click";
-  ShowHelp(HelpPanel);
+  ShowHelp(kHelpPanel);
 }
 
 GuiFrameEvents& Events() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(SetNBZip, "SetNBZip");
-    for (const OptionBox& box : PlainBoxes) e.control(USHORT(box.id), box.name);
+    for (const OptionBox& box : kPlainBoxes) e.control(USHORT(box.id), box.name);
     e.control(IDC_ZIP_STOREPATH, "StorePathCheck")
         .control(IDC_SETNB_UPDATE, "UpdateCheck")
         .control(IDC_SETNB_FRESHEN, "FreshenCheck")
@@ -146,7 +146,7 @@ GuiFrameEvents& Events() {
         .control(IDC_SETNB_DEFAULT, "DefaultButton")
         .control(IDC_SETNB_HELP, "HelpButton");
     e.on("SetNBZip.Create", Run<Create>);
-    for (const OptionBox& box : PlainBoxes) {
+    for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBZip.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
         CurrentProcedure = name.c_str();

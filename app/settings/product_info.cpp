@@ -21,11 +21,11 @@ namespace {
 
 using namespace settings_page;
 
-constexpr LONG Red = 0xFF0000;
-constexpr LONG UnreachableTitle = 912, BrowserTitle = 913, BrowserText = 914,
-               UnreachableText = 915, ReachableText = 916, BrowserLabel = 917;
+constexpr LONG kRed = 0xFF0000;
+constexpr LONG kUnreachableTitle = 912, kBrowserTitle = 913, kBrowserText = 914,
+               kUnreachableText = 915, kReachableText = 916, kBrowserLabel = 917;
 
-constexpr Caption InfoCaptions[] = {
+constexpr Caption kInfoCaptions[] = {
     {IDC_PRODINFO_COMPATIBLE, "Static Text", 1201}, {IDC_PRODINFO_SOFTWARE, "Static Text", 1202},
     {IDC_PRODINFO_EXE_LABEL, "Static Text", 1203},  {IDC_PRODINFO_DLL_LABEL, "Static Text", 1211},
     {IDC_PRODINFO_SAVE_SETTINGS, "Checkbox", 22},   {IDC_PRODINFO_OK, "Push Button", 20},
@@ -47,12 +47,12 @@ void Create() {
   CurrentProcedure = "ProdInfoFrame.Create";
   LogCall();
   SetFrameTitle(ProdInfoFrame, WLS(1200));
-  SetCaptions(ProdInfoFrame, InfoCaptions);
+  SetCaptions(ProdInfoFrame, kInfoCaptions);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_TITLE, ProductTitle);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_EXE, GuiTrim(ProgramVersion));
   GuiWindowRef version;
   GuiControlFromId(ProdInfoFrame, version, IDC_PRODINFO_EXE, "Static Text");
-  GuiSetColor(version, PP_FOREGROUNDCOLOR, Red);
+  GuiSetColor(version, PP_FOREGROUNDCOLOR, kRed);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_DLL, WLS(16) + ", " + WLS(17));
   SetStatic(ProdInfoFrame, IDC_PRODINFO_UNZIP, UnZipVersion + ", " + UnZipDate);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_ZIP, GuiString(ZipVersion) + ", " + GuiString(ZipDate));
@@ -126,19 +126,19 @@ void BrowserCreate() {
   LogCall();
   constexpr Caption captions[] = {{IDC_WEBBROWSER_OK, "Push Button", 20},
                                   {IDC_WEBBROWSER_CANCEL, "Push Button", 21},
-                                  {IDC_WEBBROWSER_TEXT, "Static Text", BrowserText},
-                                  {IDC_WEBBROWSER_LABEL, "Static Text", BrowserLabel}};
+                                  {IDC_WEBBROWSER_TEXT, "Static Text", kBrowserText},
+                                  {IDC_WEBBROWSER_LABEL, "Static Text", kBrowserLabel}};
   SetCaptions(WebBrowserFrame, captions);
   constexpr LONG entry[] = {IDC_WEBBROWSER_ENTRY};
   TakeFullPaths(WebBrowserFrame, entry);
   SetText(WebBrowserFrame, IDC_WEBBROWSER_ENTRY, CommittedSettings.WebBrowser);
   if (WebHostReachable == 0) {
-    SetFrameTitle(WebBrowserFrame, WLS(UnreachableTitle));
-    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(UnreachableText));
+    SetFrameTitle(WebBrowserFrame, WLS(kUnreachableTitle));
+    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(kUnreachableText));
   } else {
     SetText(WebBrowserFrame, IDC_WEBBROWSER_ENTRY, ProposedBrowser());
-    SetFrameTitle(WebBrowserFrame, WLS(BrowserTitle));
-    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(ReachableText));
+    SetFrameTitle(WebBrowserFrame, WLS(kBrowserTitle));
+    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(kReachableText));
   }
   CenterFrame(WebBrowserFrame);
 }

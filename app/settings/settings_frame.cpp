@@ -22,9 +22,9 @@ GuiString WorkingWorkLocation;
 
 namespace {
 
-constexpr LONG TitleText = 2400;
-constexpr LONG NotSavedText = 5195, NotSavedCaption = 5196;
-constexpr USHORT TabWidth = 100, TabHeight = 30, PageButtonWidth = 20, PageButtonHeight = 15;
+constexpr LONG kTitleText = 2400;
+constexpr LONG kNotSavedText = 5195, kNotSavedCaption = 5196;
+constexpr USHORT kTabWidth = 100, kTabHeight = 30, kPageButtonWidth = 20, kPageButtonHeight = 15;
 
 struct Page {
   GuiWindowRef* frame;
@@ -61,14 +61,14 @@ GuiWindowRef Notebook() {
 void Create() {
   CurrentProcedure = "SettingsFrame.Create";
   LogCall();
-  SetFrameTitle(SettingsFrame, WLS(TitleText));
+  SetFrameTitle(SettingsFrame, WLS(kTitleText));
   ActiveFrame = SettingsFrame;
   WorkingSettings = CommittedSettings;
   WorkingWorkLocation = WorkLocation;
   const GuiWindowRef book = Notebook();
-  GuiNotebookSetMajorTabSize(book, TabWidth, TabHeight);
-  GuiNotebookSetMinorTabSize(book, TabWidth, TabHeight);
-  GuiNotebookSetPageButtonSize(book, PageButtonWidth, PageButtonHeight);
+  GuiNotebookSetMajorTabSize(book, kTabWidth, kTabHeight);
+  GuiNotebookSetMinorTabSize(book, kTabWidth, kTabHeight);
+  GuiNotebookSetPageButtonSize(book, kPageButtonWidth, kPageButtonHeight);
   for (const Page& page : Pages) {
     GuiDefineFrame(*page.frame, page.templateId, "Dialog", page.procedure, 0);
     GuiLoadWindow(*page.frame, GuiNoWindow());
@@ -149,7 +149,7 @@ class SettingsWriter {
       ok_ = false;
       return;
     }
-    if (szPrfWriteProfileString(handle_, application, key, value) == GuiString(ProfileErrorText))
+    if (szPrfWriteProfileString(handle_, application, key, value) == GuiString(kProfileErrorText))
       ok_ = false;
   }
   // False once a key could not be written (an unchanged setting needs no file).
@@ -316,6 +316,6 @@ void MainFrameSettingsButtonClick() {
   GuiDefineFrame(SettingsFrame, DLG_SETTINGS, "Dialog", SettingsFrameDlgProc, 0);
   GuiShowModal(SettingsFrame, MainFrame);
   if (CommitFailed)
-    settings_page::Inform(MainFrame, NotSavedCaption, WLS(NotSavedText) + CrLf + IniFilePath);
+    settings_page::Inform(MainFrame, kNotSavedCaption, WLS(kNotSavedText) + CrLf + IniFilePath);
   GuiActivate(MainFrame);
 }

@@ -20,15 +20,15 @@ GuiString LastCommentDirectory = "";
 
 namespace {
 
-constexpr LONG HelpText = 19, OkText = 20, CancelText = 21, SaveSettingsText = 22;
-constexpr LONG TitleText = 2208, EnterText = 2209, LoadText = 2211, ClearText = 2212,
-               LoadTitleText = 2214;
-constexpr LONG NotTextText = 2215, NotTextCaption = 2216, TooLongText = 2217,
-               TooLongCaption = 2218, EditedTooLongText = 2219;
-constexpr const char* PlacementKey = "Add Comments Window Settings";
-constexpr USHORT CheckStateProperty = 15;
+constexpr LONG kHelpText = 19, kOkText = 20, kCancelText = 21, kSaveSettingsText = 22;
+constexpr LONG kTitleText = 2208, kEnterText = 2209, kLoadText = 2211, kClearText = 2212,
+               kLoadTitleText = 2214;
+constexpr LONG kNotTextText = 2215, kNotTextCaption = 2216, kTooLongText = 2217,
+               kTooLongCaption = 2218, kEditedTooLongText = 2219;
+constexpr const char* kPlacementKey = "Add Comments Window Settings";
+constexpr USHORT kCheckStateProperty = 15;
 // The most an archive comment holds: its length is a 16-bit number.
-constexpr LONG MaxCommentLength = 65535;
+constexpr LONG kMaxCommentLength = 65535;
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(AddCmntsFrame, control, id, kind);
@@ -114,7 +114,7 @@ GuiFileErrorCode CheckTextBytes(const GuiString& file) {
     for (ULONG i = 0; i < got && rc == GuiFileOk; ++i)
       if (!IsTextByte(static_cast<unsigned char>(block[i]))) rc = GuiFileWrongType;
     if (rc != GuiFileOk) break;
-    if (total + got > ULONG(MaxCommentLength)) {
+    if (total + got > ULONG(kMaxCommentLength)) {
       rc = GuiFileBufferOverflow;
       break;
     }
@@ -160,29 +160,29 @@ void AddCmntsFrameCreate() {
   ErrorOrigin = "Add Zip Comments";
   ErrorAction = "When Opened";
   ErrorProgram = CommittedSettings.UnZipProgram;
-  SetCaption(IDC_ADDCMNTS_TITLE, "Static Text", EnterText);
-  SetCaption(IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox", SaveSettingsText);
-  SetCaption(IDC_ADDCMNTS_OK, "Push Button", OkText);
-  SetCaption(IDC_ADDCMNTS_LOAD, "Push Button", LoadText);
-  SetCaption(IDC_ADDCMNTS_CLEAR, "Push Button", ClearText);
-  SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", CancelText);
-  SetCaption(IDC_ADDCMNTS_HELP, "Push Button", HelpText);
+  SetCaption(IDC_ADDCMNTS_TITLE, "Static Text", kEnterText);
+  SetCaption(IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox", kSaveSettingsText);
+  SetCaption(IDC_ADDCMNTS_OK, "Push Button", kOkText);
+  SetCaption(IDC_ADDCMNTS_LOAD, "Push Button", kLoadText);
+  SetCaption(IDC_ADDCMNTS_CLEAR, "Push Button", kClearText);
+  SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", kCancelText);
+  SetCaption(IDC_ADDCMNTS_HELP, "Push Button", kHelpText);
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty,
+  GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
-  SetFrameTitle(AddCmntsFrame, WLS(TitleText) + " - " + CurrentArchive);
+  SetFrameTitle(AddCmntsFrame, WLS(kTitleText) + " - " + CurrentArchive);
   SetEntryText(ArchiveComment);
   // Set behind the text, so that a longer comment is kept whole (the limit is then refused).
   GuiWindowRef entry;
-  WinSendMsg(Entry(entry).window, MLM_SETTEXTLIMIT, MPFROMLONG(MaxCommentLength), MPVOID);
-  RestoreWindowSettings(AddCmntsFrame, AddCmntsFrame.window, PlacementKey);
+  WinSendMsg(Entry(entry).window, MLM_SETTEXTLIMIT, MPFROMLONG(kMaxCommentLength), MPVOID);
+  RestoreWindowSettings(AddCmntsFrame, AddCmntsFrame.window, kPlacementKey);
 }
 
 void AddCmntsFrameOKButtonClick() {
   // The entry's limit counts a line end once; the comment counts CR and LF.
   const GuiString text = EntryText();
-  if (GuiLen(text) > MaxCommentLength) {
-    InformationBox(TooLongCaption, WLS(EditedTooLongText));
+  if (GuiLen(text) > kMaxCommentLength) {
+    InformationBox(kTooLongCaption, WLS(kEditedTooLongText));
     return;
   }
   ArchiveComment = text;
@@ -199,24 +199,24 @@ void AddCmntsFrameLoadCommentClick() {
   if (GuiLen(LastCommentDirectory) != 0 && GuiRight(LastCommentDirectory, 1) != GuiString("\\"))
     LastCommentDirectory = LastCommentDirectory + "\\";
   const GuiString chosen = GuiFileDialog(AddCmntsFrame, FDS_OPEN_DIALOG, FDS_CENTER,
-                                         WLS(LoadTitleText), LastCommentDirectory + "*.*");
+                                         WLS(kLoadTitleText), LastCommentDirectory + "*.*");
   if (GuiLen(chosen) == 0) return;
   LastCommentDirectory = GuiPathDrive(chosen) + GuiPathDirectory(chosen);
 
   GuiString text;
   const GuiFileErrorCode rc = ReadCommentFile(chosen, text);
   if (rc == GuiFileWrongType) {
-    InformationBox(NotTextCaption, chosen + CrLf + WLS(NotTextText));
+    InformationBox(kNotTextCaption, chosen + CrLf + WLS(kNotTextText));
     return;
   }
   if (rc == GuiFileBufferOverflow) {
-    InformationBox(TooLongCaption, chosen + CrLf + WLS(TooLongText));
+    InformationBox(kTooLongCaption, chosen + CrLf + WLS(kTooLongText));
     return;
   }
   if (rc != GuiFileOk) return;  // a file that cannot be read adds nothing
   const GuiString joined = EntryText() + text;
-  if (GuiLen(joined) > MaxCommentLength) {
-    InformationBox(TooLongCaption, chosen + CrLf + WLS(TooLongText));
+  if (GuiLen(joined) > kMaxCommentLength) {
+    InformationBox(kTooLongCaption, chosen + CrLf + WLS(kTooLongText));
     return;
   }
   SetEntryText(joined);
@@ -229,6 +229,6 @@ void AddCmntsFrameHelpButtonClick() {
 
 void AddCmntsFrameDestroy() {
   GuiWindowRef box;
-  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty) != 0)
-    WinStoreWindowPos("Quillarn", PlacementKey, AddCmntsFrame.window);
+  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty) != 0)
+    WinStoreWindowPos("Quillarn", kPlacementKey, AddCmntsFrame.window);
 }

@@ -29,11 +29,11 @@
 
 namespace {
 
-constexpr LONG AddTitle = 2000, AddedText = 238;
-constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046;
-constexpr LONG DirectoryText = 5047, DirectoryCaption = 5048;
-constexpr LONG RepeatText1 = 5049, RepeatText2 = 5050, RepeatText3 = 5051, RepeatCaption = 5052;
-constexpr LONG NoEncryptionText = 5113, NoEncryptionCaption = 5114;
+constexpr LONG kAddTitle = 2000, kAddedText = 238;
+constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046;
+constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
+constexpr LONG kRepeatText1 = 5049, kRepeatText2 = 5050, kRepeatText3 = 5051, kRepeatCaption = 5052;
+constexpr LONG kNoEncryptionText = 5113, kNoEncryptionCaption = 5114;
 
 GuiString Quoted(const GuiString& text) { return CommandLineArgument(text, ArgumentUse::Text); }
 
@@ -69,7 +69,7 @@ class AddRun {
   // The directory is there to run in; else its box, shown once.
   bool DirectoryUsable(const GuiString& directory) {
     if (QueryPathExists(directory) == 0 && FileDoesExist(directory) == 0) return true;
-    Inform(DirectoryCaption, directory + CrLf + WLS(DirectoryText));
+    Inform(kDirectoryCaption, directory + CrLf + WLS(kDirectoryText));
     return false;
   }
   GuiString RunOptions(const AddRequest& request, bool& hidden) const;
@@ -198,7 +198,7 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     const GuiString spec = Quoted(AddSpecIsWildcard(request.spec) ? request.spec
                                                                   : AddSpecLiteral(request.spec));
     if (spec.isNothing()) {
-      Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+      Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
       return true;
     }
     parameters = head + spec;
@@ -209,17 +209,17 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     if (AddSpecIsWildcard(below)) {
       std::vector<GuiString> entries;
       for (const GuiString& name : ExpandedNames(directory, below, hidden))
-        if (!AddListEntry(entries, name)) Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+        if (!AddListEntry(entries, name)) Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
       input = NextTempFile();
       if (!WriteLines(input, entries)) {
-        Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
         return true;
       }
       names = "-@";
     } else {
       names = CommandLineArgument(AddSpecLiteral(below), ArgumentUse::File);
       if (names.isNothing()) {
-        Inform(CommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
         return true;
       }
     }
@@ -246,7 +246,7 @@ bool AddRun::RunGroup() {
   if (Stopped()) return false;
   const GuiString listFile = NextTempFile();
   if (!WriteLines(listFile, group.entries)) {
-    Inform(CommandLineRefusalCaption, CommandLineRefusal(group.lastSpec));
+    Inform(kCommandLineRefusalCaption, CommandLineRefusal(group.lastSpec));
     GuiKill(listFile);
     return true;
   }
@@ -285,13 +285,13 @@ void AddRun::Judge(LONG result, const GuiString& spec) {
       GuiFileClose(in);
     }
     if (GuiInStr(text, "cannot repeat names", 0) >= 0) {
-      Inform(RepeatCaption, spec + CrLf + WLS(RepeatText1) + "  " + WLS(RepeatText2) + CrLf +
-                                WLS(RepeatText3));
+      Inform(kRepeatCaption, spec + CrLf + WLS(kRepeatText1) + "  " + WLS(kRepeatText2) + CrLf +
+                                WLS(kRepeatText3));
       ++errorCount_;
       return;
     }
     if (GuiInStr(text, "encryption not supported", 0) >= 0) {
-      Inform(NoEncryptionCaption, WLS(NoEncryptionText));
+      Inform(kNoEncryptionCaption, WLS(kNoEncryptionText));
       ++errorCount_;
       return;
     }
@@ -317,12 +317,12 @@ void AddRun::Run() {
   archive_ = CommandLineArgument(job_.archive, ArgumentUse::ZipArchive);
   archiveName_ = GuiPathFileName(job_.archive);
   if (archive_.isNothing()) {
-    Inform(CommandLineRefusalCaption, CommandLineRefusal(job_.archive));
+    Inform(kCommandLineRefusalCaption, CommandLineRefusal(job_.archive));
     return;
   }
   const GuiString work = FullPath(WorkDirectory);
   if (GuiLen(work) == 0 || QueryPathExists(work) != 0) {
-    Inform(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(AddTitle));
+    Inform(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kAddTitle));
     return;
   }
   const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
@@ -350,7 +350,7 @@ void AddRun::Run() {
       const GuiString name = pkzip_ ? AddSpecLiteral(request.spec)
                                     : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
       if (!AddListEntry(group_.entries, name))
-        Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+        Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
       group_.lastSpec = request.spec;
       if (errorCount_ != 0 || Stopped()) break;
     }
@@ -422,7 +422,7 @@ void ThdAddOK() {
     job = PendingAdd;
   }
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(AddedText) + " " + GuiPathFileName(job.archive) + " . . .");
+                         WLS(kAddedText) + " " + GuiPathFileName(job.archive) + " . . .");
   MainStatusBarField1Save();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   if (GuiLen(folder) > 0 && QueryPathExists(folder) != 0) CreatePath(folder);

@@ -44,21 +44,21 @@ LONG CommentChanged = 0;
 
 namespace {
 
-constexpr USHORT CheckState = 15;
-constexpr USHORT SliderPosition = 28;  // the arm's position in increments
-constexpr LONG AddTitle = 2000, AddedText = 238, DoneText = 240;
-constexpr LONG DriveText = 5040, DriveCaption = 5041;
-constexpr LONG BelowCurrentText = 5053, BelowCurrentCaption = 5054;
-constexpr LONG NameRefusedText = 5250, NameRefusedCaption = 5163;
-constexpr LONG Red = 0xFF0000;
-constexpr const char* PlacementKey = "Add Window Settings";
+constexpr USHORT kCheckState = 15;
+constexpr USHORT kSliderPosition = 28;  // the arm's position in increments
+constexpr LONG kAddTitle = 2000, kAddedText = 238, kDoneText = 240;
+constexpr LONG kDriveText = 5040, kDriveCaption = 5041;
+constexpr LONG kBelowCurrentText = 5053, kBelowCurrentCaption = 5054;
+constexpr LONG kNameRefusedText = 5250, kNameRefusedCaption = 5163;
+constexpr LONG kRed = 0xFF0000;
+constexpr const char* kPlacementKey = "Add Window Settings";
 
 struct Caption {
   LONG id;
   const char* kind;
   LONG text;
 };
-constexpr Caption Captions[] = {
+constexpr Caption kCaptions[] = {
     {IDC_ADD_DIRECTORY_LABEL, "Static Text", 2003}, {IDC_ADD_SELECTED_LABEL, "Static Text", 2001},
     {IDC_ADD_FILE_LABEL, "Static Text", 2002},      {IDC_ADD_DRIVE_LABEL, "Static Text", 2004},
     {IDC_ADD_COMPRESSION_LABEL, "Static Text", 2005}, {IDC_ADD_FASTER, "Static Text", 2006},
@@ -80,11 +80,11 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Control(control, id, "Checkbox"), kCheckState) != 0;
 }
 void Check(LONG id, bool on) {
   GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), CheckState, on ? 1 : 0);
+  GuiSetProperty(Control(control, id, "Checkbox"), kCheckState, on ? 1 : 0);
 }
 void Enable(LONG id, bool on) {
   GuiWindowRef control;
@@ -206,7 +206,7 @@ void DriveEnter() {
   const GuiString previous = AddDirectory;
   AddDirectory = drive + "\\";
   if (ChangeDirectory(AddDirectory) != 0) {
-    Inform(DriveCaption, drive + CrLf + WLS(DriveText));
+    Inform(kDriveCaption, drive + CrLf + WLS(kDriveText));
     AddDirectory = previous;
     SettingDrive = true;
     SetDriveText(GuiLeft(GuiListItemText(List(IDC_ADD_DIRECTORIES), 0), 2));
@@ -241,7 +241,7 @@ void DirectoryEnter() {
   const GuiString current = GuiLen(path) > 3 ? GuiLeft(path, GuiLen(path) - 1) : path;
   // A directory gone or closed since it was listed stays unentered, the lists as they were.
   if (ChangeDirectory(current) != 0) {
-    Inform(DriveCaption, current + CrLf + WLS(DriveText));
+    Inform(kDriveCaption, current + CrLf + WLS(kDriveText));
     return;
   }
   AddDirectory = path;
@@ -280,7 +280,7 @@ void AfterDateChange() {
   }
   const LONG now = GuiGetColor(entry, 1);
   if (!AfterDateTextIsRight(text)) {
-    if (now != Red) GuiSetColor(entry, 1, Red);
+    if (now != kRed) GuiSetColor(entry, 1, kRed);
     return;
   }
   GuiWindowRef cancel;
@@ -296,7 +296,7 @@ AddOptionState OptionState() {
   s.storePaths = Checked(IDC_ADD_STORE_PATHS);
   GuiWindowRef slider;
   s.level = GuiGetPropertyLong(Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider"),
-                               SliderPosition) + 1;
+                               kSliderPosition) + 1;
   if (s.level < 1 || s.level > 9) s.level = 9;
   s.systemHidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
   s.grow = Checked(IDC_ADD_GROW);
@@ -325,14 +325,14 @@ void SelectFilesClick() {
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
     const GuiString name = GuiListItemText(files, i);
     if (!AddNameFitsRequest(AddDirectory + name)) {
-      Inform(NameRefusedCaption, AddDirectory + name + CrLf + WLS(NameRefusedText));
+      Inform(kNameRefusedCaption, AddDirectory + name + CrLf + WLS(kNameRefusedText));
       continue;
     }
     AddRequestPlace place;
     if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount,
                           state.storePaths, Checked(IDC_ADD_STORE_SELECTED_DIR), treeLine,
                           place)) {
-      Inform(BelowCurrentCaption, WLS(BelowCurrentText));
+      Inform(kBelowCurrentCaption, WLS(kBelowCurrentText));
       return;
     }
     lines.push_back(AddRequestLine(place.spec, options, place.base));
@@ -356,7 +356,7 @@ void SelectDirClick() {
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const GuiString path = TreeLinePath(GuiListItemText(tree, line));
   if (!AddNameFitsRequest(path)) {
-    Inform(NameRefusedCaption, path + CrLf + WLS(NameRefusedText));
+    Inform(kNameRefusedCaption, path + CrLf + WLS(kNameRefusedText));
     return;
   }
   for (const DirectoryRequest& r :
@@ -399,8 +399,8 @@ void Create() {
   ThdAddOKHandle = GuiNoThread();
   DragListMode = 0;
   ChangeDirectory(StartDirectory);
-  SetFrameTitle(AddFrame, WLS(AddTitle) + " - " + CurrentArchive);
-  for (const Caption& c : Captions) {
+  SetFrameTitle(AddFrame, WLS(kAddTitle) + " - " + CurrentArchive);
+  for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
@@ -426,7 +426,7 @@ void Create() {
     LONG level = GuiDecimalToLong(
         GuiDecimalParse(s.Compression.isNothing() ? "" : s.Compression.text()));
     if (level < 1 || level > 9) level = 9;
-    GuiSetPropertyLong(slider, SliderPosition, level - 1);
+    GuiSetPropertyLong(slider, kSliderPosition, level - 1);
   }
   {
     GuiWindowRef combo;
@@ -456,7 +456,7 @@ void Create() {
   SetDriveText(GuiUCase(SplitDrive));
   SettingDrive = false;
   DriveEnter();
-  RestoreWindowSettings(AddFrame, AddFrame.window, PlacementKey);
+  RestoreWindowSettings(AddFrame, AddFrame.window, kPlacementKey);
 }
 
 bool Minimized() { return FrameMinimized(AddFrame); }
@@ -480,7 +480,7 @@ void OKClick() {
   if (ThreadRuns()) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(AddTitle);
+  ProgressTitle = WLS(kAddTitle);
   Enable(IDC_ADD_OK, false);
   const bool pkzip = ZipProgramIsPKZIP();
   if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
@@ -565,7 +565,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(AddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(DoneText));
+                         WLS(kAddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
   MainStatusBarField1Save();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(AddFrame, 0);
@@ -574,7 +574,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Destroy() {
-  if (Checked(IDC_ADD_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", PlacementKey, AddFrame.window);
+  if (Checked(IDC_ADD_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 

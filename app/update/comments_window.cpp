@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr LONG HelpText = 19, OkText = 20, SaveSettingsText = 22;
-constexpr LONG TitleText = 800, ShowGroupText = 801, CommentsText = 802, EAsText = 803;
-constexpr const char* PlacementKey = "Comments Window Settings";
+constexpr LONG kHelpText = 19, kOkText = 20, kSaveSettingsText = 22;
+constexpr LONG kTitleText = 800, kShowGroupText = 801, kCommentsText = 802, kEAsText = 803;
+constexpr const char* kPlacementKey = "Comments Window Settings";
 // The check state of a check box or radio button.
-constexpr USHORT CheckStateProperty = 15;
+constexpr USHORT kCheckStateProperty = 15;
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(CommentsFrame, control, id, kind);
@@ -40,13 +40,13 @@ void SetRadio(LONG id, bool enabled, bool checked) {
   GuiWindowRef radio;
   Control(radio, id, "Radio Button");
   GuiSetProperty(radio, GUIPROP_ENABLED, enabled ? 1 : 0);
-  GuiSetProperty(radio, CheckStateProperty, checked ? 1 : 0);
+  GuiSetProperty(radio, kCheckStateProperty, checked ? 1 : 0);
 }
 
 bool SaveSettingsChecked() {
   GuiWindowRef box;
   return GuiGetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"),
-                        CheckStateProperty) != 0;
+                        kCheckStateProperty) != 0;
 }
 
 // An archive comment of nothing but blanks, or one line end, is no comment to show.
@@ -95,15 +95,15 @@ bool RunCommentsFrame() {
 void CommentsFrameCreate() {
   CurrentProcedure = "CommentsFrame.Create";
   LogCall();
-  SetCaption(IDC_COMMENTS_HELP, "Push Button", HelpText);
-  SetFrameTitle(CommentsFrame, WLS(TitleText) + " - " + CurrentArchive);
-  SetCaption(IDC_COMMENTS_SHOW, "Group Box", ShowGroupText);
-  SetCaption(IDC_COMMENTS_ARCHIVE, "Radio Button", CommentsText);
-  SetCaption(IDC_COMMENTS_EAS, "Radio Button", EAsText);
-  SetCaption(IDC_COMMENTS_OK, "Push Button", OkText);
-  SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", SaveSettingsText);
+  SetCaption(IDC_COMMENTS_HELP, "Push Button", kHelpText);
+  SetFrameTitle(CommentsFrame, WLS(kTitleText) + " - " + CurrentArchive);
+  SetCaption(IDC_COMMENTS_SHOW, "Group Box", kShowGroupText);
+  SetCaption(IDC_COMMENTS_ARCHIVE, "Radio Button", kCommentsText);
+  SetCaption(IDC_COMMENTS_EAS, "Radio Button", kEAsText);
+  SetCaption(IDC_COMMENTS_OK, "Push Button", kOkText);
+  SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", kSaveSettingsText);
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), CheckStateProperty,
+  GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
 
   const bool archiveComment = ArchiveCommentShown();
@@ -111,7 +111,7 @@ void CommentsFrameCreate() {
   SetRadio(IDC_COMMENTS_ARCHIVE, archiveComment, archiveComment);
   SetRadio(IDC_COMMENTS_EAS, eaComment, !archiveComment);
   ShowText(archiveComment ? ArchiveComment : ArchiveEAText);
-  RestoreWindowSettings(CommentsFrame, CommentsFrame.window, PlacementKey);
+  RestoreWindowSettings(CommentsFrame, CommentsFrame.window, kPlacementKey);
 }
 
 void CommentsFrameRBCommentsClick() { ShowText(ArchiveComment); }
@@ -126,5 +126,5 @@ void CommentsFrameHelpButtonClick() {
 }
 
 void CommentsFrameDestroy() {
-  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", PlacementKey, CommentsFrame.window);
+  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, CommentsFrame.window);
 }

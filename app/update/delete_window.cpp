@@ -37,15 +37,15 @@
 
 namespace {
 
-constexpr LONG TitleText = 1808, HeadingText = 1809, DeleteText = 1810;
-constexpr LONG CancelText = 21, HelpText = 19, SaveSettingsText = 22;
-constexpr LONG ZipMissingText = 5065, ZipMissingCaption = 5066;
-constexpr LONG NothingSelectedText = 5063, NothingSelectedCaption = 5064;
-constexpr LONG WorkDirectoryText = 5045, WorkDirectoryCaption = 5046;
-constexpr USHORT HelpPanel = 5015;
-constexpr USHORT CheckState = 15;
-constexpr const char* PlacementKey = "Delete Window Settings";
-constexpr LONG LongestName = 9999;
+constexpr LONG kTitleText = 1808, kHeadingText = 1809, kDeleteText = 1810;
+constexpr LONG kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
+constexpr LONG kZipMissingText = 5065, kZipMissingCaption = 5066;
+constexpr LONG kNothingSelectedText = 5063, kNothingSelectedCaption = 5064;
+constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046;
+constexpr USHORT kHelpPanel = 5015;
+constexpr USHORT kCheckState = 15;
+constexpr const char* kPlacementKey = "Delete Window Settings";
+constexpr LONG kLongestName = 9999;
 
 // What the thread works on, taken from the window when Delete is pressed, so that it never
 // reads the window's controls.
@@ -73,14 +73,14 @@ bool ThreadRuns() {
 }
 bool SaveSettingsChecked() {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), CheckState) != 0;
+  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), kCheckState) != 0;
 }
 
 void Create() {
   CurrentProcedure = "DeleteFrame.Create";
   LogCall();
   ThdDeleteHandle = GuiNoThread();
-  SetFrameTitle(DeleteFrame, WLS(TitleText));
+  SetFrameTitle(DeleteFrame, WLS(kTitleText));
   GuiWindowRef main, list;
   GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
   Control(list, IDC_DELETE_LIST, "Listbox");
@@ -92,19 +92,19 @@ void Create() {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_DELETE_HELP, "Push Button", HelpText},
-                  {IDC_DELETE_DELETE, "Push Button", DeleteText},
-                  {IDC_DELETE_CANCEL, "Push Button", CancelText},
-                  {IDC_DELETE_HEADING, "Static Text", HeadingText},
-                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", SaveSettingsText}};
+  } captions[] = {{IDC_DELETE_HELP, "Push Button", kHelpText},
+                  {IDC_DELETE_DELETE, "Push Button", kDeleteText},
+                  {IDC_DELETE_CANCEL, "Push Button", kCancelText},
+                  {IDC_DELETE_HEADING, "Static Text", kHeadingText},
+                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", kSaveSettingsText}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), CheckState,
+  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), kCheckState,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
-  RestoreWindowSettings(DeleteFrame, DeleteFrame.window, PlacementKey);
+  RestoreWindowSettings(DeleteFrame, DeleteFrame.window, kPlacementKey);
 }
 
 bool Minimized() { return GuiGetPropertyLong(DeleteFrame, GUIPROP_HEIGHT) < 100; }
@@ -131,17 +131,17 @@ void DeleteClick() {
   GuiKill(ErrorFile);
   const GuiString program = CommittedSettings.ZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Refuse(ZipMissingCaption, program + CrLf + WLS(ZipMissingText));
+    Refuse(kZipMissingCaption, program + CrLf + WLS(kZipMissingText));
     return;
   }
   GuiWindowRef list;
   Control(list, IDC_DELETE_LIST, "Listbox");
   if (GuiListNextSelected(list, LIT_FIRST) < 0) {
-    Refuse(NothingSelectedCaption, WLS(NothingSelectedText));
+    Refuse(kNothingSelectedCaption, WLS(kNothingSelectedText));
     return;
   }
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Refuse(WorkDirectoryCaption, WLS(WorkDirectoryText) + " " + WLS(TitleText));
+    Refuse(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kTitleText));
     return;
   }
   ChangeDirectory(StartDirectory);
@@ -157,7 +157,7 @@ void DeleteClick() {
 
   StopRequested = 0;
   ProgressMode = "";
-  ProgressTitle = WLS(TitleText);
+  ProgressTitle = WLS(kTitleText);
   PercentDone = 0;
   ActiveFrame = DeleteFrame;
   ThdDeleteHandle = GuiThreadStart(ThdDelete, ThreadStackSize, DeleteFrame);
@@ -203,11 +203,11 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 
 void HelpClick() {
   GuiSetHelpLibrary(nullptr, 0);
-  GuiHelpPanel(HelpPanel);
+  GuiHelpPanel(kHelpPanel);
 }
 
 void Destroy() {
-  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", PlacementKey, DeleteFrame.window);
+  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
@@ -241,7 +241,7 @@ GuiFrameEvents& Events() {
 }
 
 void InformRefused(const GuiString& name) {
-  Inform(CommandLineRefusalCaption, CommandLineRefusal(name));
+  Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
 }
 
 // The runs of one delete; true when one of them changed the archive.
@@ -304,8 +304,8 @@ bool DeleteMembers(const DeleteJob& job, bool pkzip) {
 }  // namespace
 
 GuiString DeleteMemberOfLine(const GuiString& line) {
-  if (line.isNothing() || GuiLen(line) <= MainListNameColumn) return "";
-  return GuiMid(line, MainListNameColumn, LongestName);
+  if (line.isNothing() || GuiLen(line) <= kMainListNameColumn) return "";
+  return GuiMid(line, kMainListNameColumn, kLongestName);
 }
 
 GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory) {

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr std::string_view QuillarnChange = "Quillarn Change";
-constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view kQuillarnChange = "Quillarn Change";
+constexpr std::string_view kLineEnd = "\r\n";
 // The report of comments that could not be written back: text and title.
-constexpr LONG NotKeptText = 804, NotKeptTitle = 805;
+constexpr LONG kNotKeptText = 804, kNotKeptTitle = 805;
 
 void SetError(APIRET* error, APIRET rc) {
   if (error) *error = rc;
@@ -74,7 +74,7 @@ std::string TakeSection(std::string& text, std::string_view marker,
   }
   std::string section(TrimBlanks(std::string_view(text).substr(start, end - start)));
   text = std::string(TrimBlanks(std::string_view(text).substr(end)));
-  while (section.size() >= 2 && section.compare(section.size() - 2, 2, LineEnd) == 0)
+  while (section.size() >= 2 && section.compare(section.size() - 2, 2, kLineEnd) == 0)
     section.resize(section.size() - 2);
   return section;
 }
@@ -106,7 +106,7 @@ std::vector<EaItem> AsciiItems(const std::vector<std::string>& texts) {
 LONG PutAsciiEA(const GuiString& file, std::string_view name, std::string_view text,
                 APIRET* error) {
   APIRET rc = ERROR_EAS_DIDNT_FIT;
-  if (text.size() + 5 <= MaxEaValueLength) {
+  if (text.size() + 5 <= kMaxEaValueLength) {
     EaBytes value(text.size() + 5, 0);
     PutEaWord(value, 0, EAT_ASCII);
     PutEaWord(value, 2, USHORT(text.size()));
@@ -127,9 +127,9 @@ LONG PutMultiValueEA(const GuiString& file, std::string_view name, USHORT type,
     bool itemTooLong = false;
     for (const EaItem& item : items) {
       length += item.data.size();
-      itemTooLong = itemTooLong || item.data.size() > MaxEaValueLength;
+      itemTooLong = itemTooLong || item.data.size() > kMaxEaValueLength;
     }
-    rc = itemTooLong || items.size() > MaxEaValueLength || length > MaxEaValueLength
+    rc = itemTooLong || items.size() > kMaxEaValueLength || length > kMaxEaValueLength
              ? ERROR_EAS_DIDNT_FIT
              : SetEaValue(file, name, BuildMultiValue(type, items));
   }
@@ -154,11 +154,11 @@ APIRET CommentsPutEAs(GuiString text) {
 
   std::string rest = ToStd(text);
   const std::string subject =
-      TakeSection(rest, SubjectMarker, {KeyPhrasesMarker, CommentsMarker, HistoryMarker});
+      TakeSection(rest, kSubjectMarker, {kKeyPhrasesMarker, kCommentsMarker, kHistoryMarker});
   const std::string keyPhrases =
-      TakeSection(rest, KeyPhrasesMarker, {CommentsMarker, HistoryMarker});
-  const std::string comments = TakeSection(rest, CommentsMarker, {HistoryMarker});
-  const std::string history = TakeSection(rest, HistoryMarker, {});
+      TakeSection(rest, kKeyPhrasesMarker, {kCommentsMarker, kHistoryMarker});
+  const std::string comments = TakeSection(rest, kCommentsMarker, {kHistoryMarker});
+  const std::string history = TakeSection(rest, kHistoryMarker, {});
   APIRET rc = NO_ERROR;
 
   if (!subject.empty() && !PutAsciiEA(file, ".SUBJECT", subject, &rc)) KeepFirstError(first, rc);
@@ -185,7 +185,7 @@ APIRET CommentsPutEAs(GuiString text) {
   std::vector<std::string> entries;
   for (const std::string& piece : SplitJoined(TrimBlanks(history))) {
     std::string entry(TrimBlanks(piece));
-    if (!entry.empty() && !entry.starts_with(QuillarnChange)) entries.push_back(std::move(entry));
+    if (!entry.empty() && !entry.starts_with(kQuillarnChange)) entries.push_back(std::move(entry));
   }
   entries.push_back(ToStd(QuillarnHistoryEntry()));
   if (!PutMultiValueEA(file, ".HISTORY", EAT_MVMT, AsciiItems(entries), &rc))
@@ -228,7 +228,7 @@ APIRET CommentsPutEAsAfterChange(const GuiString& text, const StoredEAs& before)
 
 void ReportCommentEAsNotKept(const GuiWindowRef& owner, APIRET rc) {
   if (rc == NO_ERROR) return;
-  GuiString caption = WLS(NotKeptTitle);
+  GuiString caption = WLS(kNotKeptTitle);
   GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
-            CurrentArchive + CrLf + WLS(NotKeptText));
+            CurrentArchive + CrLf + WLS(kNotKeptText));
 }

@@ -7,7 +7,7 @@
 #include "gui/file.h"
 
 GuiString NextTempFile() {
-  if (TempFileCount < TempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
+  if (TempFileCount < kTempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
   TempFiles[TempFileCount] =
       WorkDirectory + "\\~QL" + GuiString(std::to_string(TempFileCount).c_str()) + ".tmp";
   return TempFiles[TempFileCount];

@@ -108,7 +108,7 @@ TEST_F(ListingTest, RealListingBecomesTheMainListLines) {
   ASSERT_EQ(RunHost({"unzip", "-lqq", "t.zip"}, Host("listing.txt")), 0);
 
   MainListing listing;
-  ASSERT_EQ(ReadMainListing("C:\\listing.txt", Format(DateOrderDayMonthYear, "."), listing),
+  ASSERT_EQ(ReadMainListing("C:\\listing.txt", Format(kDateOrderDayMonthYear, "."), listing),
             GuiFileOk);
   std::vector<std::string> lines;
   for (const auto& line : listing.lines) lines.push_back(Text(line));
@@ -168,11 +168,11 @@ TEST_F(ListingTest, ColumnRulesOfEachLayout) {
   };
   for (const auto& c : cases) {
     const auto format =
-        Format(DateOrderDayMonthYear, ".", c.pkzip, c.version, DateOrderMonthDayYear);
+        Format(kDateOrderDayMonthYear, ".", c.pkzip, c.version, kDateOrderMonthDayYear);
     EXPECT_EQ(Convert(c.line, format), c.expected) << c.line << " / " << c.version;
   }
   // The version picks the rule: the older rule cuts the newer layout elsewhere.
-  const auto older = Format(DateOrderDayMonthYear, ".", false, "5.12", DateOrderMonthDayYear);
+  const auto older = Format(kDateOrderDayMonthYear, ".", false, "5.12", kDateOrderMonthDayYear);
   EXPECT_NE(Convert(from52, older), "     1234  31.12.98  14:07  name one.txt");
 }
 
@@ -183,9 +183,9 @@ TEST_F(ListingTest, NameColumnAndSizesWhateverTheDateSettings) {
     GuiString separator;
     std::string expected;
   } cases[] = {
-      {DateOrderMonthDayYear, "/", "  1234567  02/29/24  23:59  folder/  name with blanks "},
-      {DateOrderDayMonthYear, ".", "  1234567  29.02.24  23:59  folder/  name with blanks "},
-      {DateOrderYearMonthDay, "-", "  1234567  24-02-29  23:59  folder/  name with blanks "},
+      {kDateOrderMonthDayYear, "/", "  1234567  02/29/24  23:59  folder/  name with blanks "},
+      {kDateOrderDayMonthYear, ".", "  1234567  29.02.24  23:59  folder/  name with blanks "},
+      {kDateOrderYearMonthDay, "-", "  1234567  24-02-29  23:59  folder/  name with blanks "},
       // No "sDate" and no "iDate": year first, and still one separator character.
       {UserDateOrder(GuiString()), UserDateSeparator(GuiString()),
        "  1234567  24-02-29  23:59  folder/  name with blanks "},
@@ -198,7 +198,7 @@ TEST_F(ListingTest, NameColumnAndSizesWhateverTheDateSettings) {
   }
 
   // Sizes of ten and more digits keep the date and name columns; the total is exact.
-  const auto format = Format(DateOrderYearMonthDay, "-");
+  const auto format = Format(kDateOrderYearMonthDay, "-");
   const struct {
     std::string line, expected;
     std::uint64_t size;
@@ -238,9 +238,9 @@ TEST_F(ListingTest, DateSettingsComeFromTheProfileAndTheCountry) {
 
   ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iDate", "1"));
   ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "sDate", ".."));
-  EXPECT_EQ(UserDateOrder(), DateOrderDayMonthYear);
+  EXPECT_EQ(UserDateOrder(), kDateOrderDayMonthYear);
   const ListingFormat format = CurrentListingFormat();
-  EXPECT_EQ(format.userDateOrder, DateOrderDayMonthYear);
+  EXPECT_EQ(format.userDateOrder, kDateOrderDayMonthYear);
   EXPECT_EQ(Text(format.dateSeparator), ".");
   EXPECT_EQ(format.countryDateFormat, static_cast<LONG>(host.fsDateFmt));
   const struct {

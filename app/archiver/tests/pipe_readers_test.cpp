@@ -264,7 +264,7 @@ TEST_F(RecognitionTest, TheDefaultAnswersAreThoseOfCancel) {
 TEST_F(RecognitionTest, PasswordWindowTexts) {
   PasswordFileName = "b.txt";
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[b.txt]");
-  EXPECT_EQ(PasswordPromptTextId(), PasswordFirstRequestText);
+  EXPECT_EQ(PasswordPromptTextId(), kPasswordFirstRequestText);
   const std::string sixty(60, 'n');
   PasswordFileName = (sixty.substr(0, 22) + "abcdefghijklmnopqrstuvwxyz0123456789AB").c_str();
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[...abcdefghijklmnopqrstuvwxyz0123456789AB]");
@@ -275,7 +275,7 @@ TEST_F(RecognitionTest, PasswordWindowTexts) {
   BadPasswordFiles = "\"c d.txt\" \"e.txt\"";
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[c d.txt]");
   EXPECT_EQ(TextOf(PasswordFileName), "c d.txt");
-  EXPECT_EQ(PasswordPromptTextId(), PasswordRetryText);
+  EXPECT_EQ(PasswordPromptTextId(), kPasswordRetryText);
 
   PasswordAnswered("  secret word  ", true);
   EXPECT_EQ(TextOf(Password), "secret word");

@@ -118,7 +118,7 @@ TEST_F(RunProgTest, AProgramThatCannotBeFoundAnswersMinusTwoAndTouchesNothing) {
   for (const auto& c : cases) {
     Put("work/out.txt", "keep");
     Put("work/~error.tmp", "keep");
-    EXPECT_EQ(RunProg(c.program, "-out=x", "", "C:\\work\\out.txt", ErrorFile), RunProgNotFound)
+    EXPECT_EQ(RunProg(c.program, "-out=x", "", "C:\\work\\out.txt", ErrorFile), kRunProgNotFound)
         << c.why;
     EXPECT_EQ(Get("work/out.txt"), "keep") << c.why;
     EXPECT_EQ(Get("work/~error.tmp"), "keep") << c.why;
@@ -186,18 +186,18 @@ TEST_F(RunProgTest, TheResultIsTheChildsCodeAndTheTitleCarriesTheInstance) {
 TEST_F(RunProgTest, ARunThatCannotStartFailsWithACodeAndRestoresEverything) {
   // A file that is no program: the start fails, no end would ever be reported.
   const LONG notStarted = RunProg("C:\\bin\\notprog", "", "", "C:\\work\\out.txt", ErrorFile);
-  EXPECT_GT(notStarted, RunProgSetupFailed);
+  EXPECT_GT(notStarted, kRunProgSetupFailed);
   // An input file that does not exist.
   const LONG noInput = RunProg("C:\\bin\\helper", "-cat", "C:\\work\\missing.txt", "", "");
-  EXPECT_GT(noInput, RunProgSetupFailed);
+  EXPECT_GT(noInput, kRunProgSetupFailed);
   // An output file that cannot be created.
   const LONG noOutput = RunProg("C:\\bin\\helper", "-out=x", "", "C:\\work\\no\\such\\dir\\o", "");
-  EXPECT_GT(noOutput, RunProgSetupFailed);
+  EXPECT_GT(noOutput, kRunProgSetupFailed);
   // An error pipe that was never created: the run fails at once instead of waiting.
   const GuiString errorPipe = ErrorPipeName;
   ErrorPipeName = "";
   EXPECT_GT(RunProg("C:\\bin\\helper", "-out=x", "", "C:\\work\\out.txt", ErrorFile),
-            RunProgSetupFailed);
+            kRunProgSetupFailed);
   ErrorPipeName = errorPipe;
   // Handles and lock were given back: the next run is captured as usual.
   EXPECT_EQ(RunProg("C:\\bin\\helper", "-out=fine -err=clean", "", "C:\\work\\out.txt", ErrorFile),

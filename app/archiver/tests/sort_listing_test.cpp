@@ -36,7 +36,7 @@ class SortListingTest : public ::testing::Test {
   std::vector<std::string> Sort(const std::vector<GuiString>& shown, ListingSortOrder order,
                                 bool ascending = true) {
     std::vector<GuiString> out;
-    EXPECT_TRUE(SortMainListLines(shown, order, ascending, DateOrderYearMonthDay, out));
+    EXPECT_TRUE(SortMainListLines(shown, order, ascending, kDateOrderYearMonthDay, out));
     return Names(out);
   }
 
@@ -82,13 +82,13 @@ TEST_F(SortListingTest, KeysHaveFixedPartsInTheOrdersSequence) {
       {ListingSortOrder::ExtNameDatePath, ext + name + date + path + index},
   };
   for (const auto& c : cases) {
-    const std::string key = Text(ListingSortKey(line, 7, c.order, DateOrderYearMonthDay));
+    const std::string key = Text(ListingSortKey(line, 7, c.order, kDateOrderYearMonthDay));
     EXPECT_EQ(key, c.key) << SortOrderText(c.order);
     EXPECT_EQ(key.size(), 84u);
   }
   // The date is read by the user's date order.
   const GuiString dayFirst = Line("29.02.24", "23:59", "x");
-  EXPECT_EQ(Text(ListingSortKey(dayFirst, 0, ListingSortOrder::DateNamePath, DateOrderDayMonthYear))
+  EXPECT_EQ(Text(ListingSortKey(dayFirst, 0, ListingSortOrder::DateNamePath, kDateOrderDayMonthYear))
                 .substr(0, 12),
             "44022923:59 ");
   EXPECT_EQ(SortOrderFromChecks(false, true, true, false), ListingSortOrder::PathNameDate);
@@ -104,7 +104,7 @@ TEST_F(SortListingTest, EachOrderAndBackToTheArchiversOrder) {
   const std::vector<GuiString> shownNow = {Line("00-00-00", "00:00", "other"), archiverOrder[0]};
   std::vector<GuiString> out;
   ASSERT_TRUE(SortMainListLines(shownNow, ListingSortOrder::DateNamePath, true,
-                                DateOrderYearMonthDay, out));
+                                kDateOrderYearMonthDay, out));
   // Dates across 2000 in time order; equal fields keep the archiver's order.
   EXPECT_EQ(Names(out),
             (std::vector<std::string>{"Alpha.H", "docs/a/.profile", "README", "src/main.cpp",
@@ -127,13 +127,13 @@ TEST_F(SortListingTest, DescendingReversesTiesToo) {
   auto up = Sort(archiverOrder, ListingSortOrder::NameDatePath);
   std::vector<GuiString> out;
   ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, false,
-                                DateOrderYearMonthDay, out));
+                                kDateOrderYearMonthDay, out));
   std::vector<std::string> lines, upLines;
   for (const auto& l : out) lines.push_back(Text(l));
   SavedLinesValid = 0;
   std::vector<GuiString> ascending;
   ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true,
-                                DateOrderYearMonthDay, ascending));
+                                kDateOrderYearMonthDay, ascending));
   for (const auto& l : ascending) upLines.push_back(Text(l));
   std::reverse(upLines.begin(), upLines.end());
   EXPECT_EQ(lines, upLines);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr LONG MainWindowTemplate = 3000;
+constexpr LONG kMainWindowTemplate = 3000;
 
 // Application.Init: the program directory becomes current.
 void ApplicationInit() {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   ApplicationInit();
   app.helpInstance = CreateHelpInstance(app);
 
-  GuiDefineFrame(MainFrame, MainWindowTemplate, "Dialog", MainFrameDlgProc, 0);
+  GuiDefineFrame(MainFrame, kMainWindowTemplate, "Dialog", MainFrameDlgProc, 0);
   if (GuiLoadWindow(MainFrame, GuiDesktop())) {
     AddSwitchEntry(app, MainFrame.window);
     app.mainFrame = MainFrame.window;

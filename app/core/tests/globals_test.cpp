@@ -5,9 +5,9 @@
 TEST(Globals, StaticConstructionLeavesTextsAbsent) {
   // Before the defaults, every text global is absent and the arrays stand at capacity.
   EXPECT_TRUE(GuiStringEqual(CurrentArchive, GuiNothing()));
-  EXPECT_EQ(SortList.size(), size_t(SortListCapacity));
-  EXPECT_EQ(SavedLines.size(), size_t(SavedLinesCapacity));
-  EXPECT_EQ(AddDirList.size(), size_t(AddDirListCapacity));
+  EXPECT_EQ(SortList.size(), size_t(kSortListCapacity));
+  EXPECT_EQ(SavedLines.size(), size_t(kSavedLinesCapacity));
+  EXPECT_EQ(AddDirList.size(), size_t(kAddDirListCapacity));
   EXPECT_TRUE(GuiStringEqual(SortList[49999], GuiNothing()));
   EXPECT_EQ(MainFrame, GuiNoWindow());
   EXPECT_EQ(ActiveFrame, GuiNoWindow());
@@ -27,14 +27,14 @@ TEST(Globals, DefaultsAsTheProgramRelyOnThem) {
   EXPECT_STREQ(GuiStringText(CommittedSettings.ViewProgramParams), " ");
   EXPECT_STREQ(GuiStringText(CommittedSettings.Compression), "9");
   EXPECT_EQ(OutputPathHistoryCount, 0);
-  EXPECT_EQ(OutputPathHistoryMax, 10);  // eleven slots, slot 0 never used
+  EXPECT_EQ(kOutputPathHistoryMax, 10);  // eleven slots, slot 0 never used
   EXPECT_EQ(MainButtonsShown, 1);
   EXPECT_EQ(SelectEventsEnabled, 1);
   EXPECT_EQ(CommentsNeeded, 1);
   EXPECT_EQ(Zip2ExeTypeOS2, 1);
   EXPECT_EQ(MainPopupMenuId, 2025);
   EXPECT_EQ(MainMenuItemIds[0], 2050);
-  EXPECT_EQ(MainMenuItemIds[MainMenuItemCount - 1], 2093);
+  EXPECT_EQ(MainMenuItemIds[kMainMenuItemCount - 1], 2093);
 }
 
 TEST(Globals, OptionsHoldZeroOrTheirMask) {

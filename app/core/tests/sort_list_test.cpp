@@ -72,7 +72,7 @@ TEST(QuickSortSplit, PartitionsAroundTheFirstEntry) {
 TEST(QuickSortList, FullListInEveryStartingOrder) {
   std::vector<std::string> keys;
   std::mt19937 random(7);
-  for (int i = 0; i < SortListCapacity; ++i) {
+  for (int i = 0; i < kSortListCapacity; ++i) {
     std::string key = "name" + std::to_string(random() % 1000000);
     if (i % 2) key = Upper(key);
     keys.push_back(key);
@@ -84,8 +84,8 @@ TEST(QuickSortList, FullListInEveryStartingOrder) {
 
   for (const auto* input : {&keys, &ascending, &descending}) {
     Fill(*input);
-    QuickSortList(0, SortListCapacity - 1);
-    const auto sorted = Entries(SortListCapacity);
+    QuickSortList(0, kSortListCapacity - 1);
+    const auto sorted = Entries(kSortListCapacity);
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), byUpper));
     auto a = sorted, b = *input;
     std::sort(a.begin(), a.end());

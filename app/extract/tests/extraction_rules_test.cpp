@@ -132,7 +132,7 @@ TEST(NameBatches, BatchesStayWithinTheLimitAndNeverRunWithoutNames) {
   for (const std::string& run : b.runs) {
     EXPECT_GT(run.size(), base.size()) << "a batch without names";
     if (run.find(std::string(1200, 'x')) == std::string::npos) {
-      EXPECT_LE(run.size() + std::string("UnZip.exe").size(), size_t(UnZipCommandLimit));
+      EXPECT_LE(run.size() + std::string("UnZip.exe").size(), size_t(kUnZipCommandLimit));
     }
     for (size_t at = run.find(" \"", base.size()); at != std::string::npos;
          at = run.find(" \"", at + 1))

@@ -96,7 +96,7 @@ void MakeArchiveLines() {
   ASSERT_TRUE(Os2PathFromHost((root / "listing.txt").string(), listing));
   ListingFormat format;
   format.unzipVersion = "6.00";
-  format.userDateOrder = DateOrderYearMonthDay;
+  format.userDateOrder = kDateOrderYearMonthDay;
   format.dateSeparator = "-";
   MainListing read;
   ASSERT_EQ(ReadMainListing(listing.c_str(), format, read), GuiFileOk);

@@ -203,7 +203,7 @@ TEST_F(StatusAndControls, Field1KeepsTheActivityTextUnderTheHelpLine) {
   EXPECT_EQ(WindowText(field), "Opening C:\\sample.zip");
 
   // A full buffer, even one without its terminator, shows 299 characters.
-  std::memset(HelpLineText, 'h', HelpLineSize);
+  std::memset(HelpLineText, 'h', kHelpLineSize);
   MainStatusBarFieldSet();
   EXPECT_EQ(WindowText(field), std::string(299, 'h'));
   HelpLineText[0] = '\0';

@@ -184,7 +184,7 @@ TEST_F(MainEventsTest, MinimizeHidesTheControlsAndRestoreShowsThem) {
 
 TEST_F(MainEventsTest, RightButtonOpensThePopupMenuOnce) {
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
-  auto menuShown = [] { return Os2TestFind(0, MainPopupMenuWindowId, nullptr, nullptr) != 0; };
+  auto menuShown = [] { return Os2TestFind(0, kMainPopupMenuWindowId, nullptr, nullptr) != 0; };
   auto closeMenu = [&] {
     if (MainPopupMenu != NULLHANDLE) WinSendMsg(MainPopupMenu, MM_ENDMENUMODE, MPFROMSHORT(1), 0);
     Pump();

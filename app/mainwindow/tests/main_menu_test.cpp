@@ -65,7 +65,7 @@ HWND MainItem(ULONG id) { return WinWindowFromID(MainFrame.window, id); }
 // Every item id of the menu.
 std::vector<USHORT> AllItemIds() {
   std::vector<USHORT> ids;
-  for (USHORT id = MenuFirstItemId; id <= MenuLastItemId; ++id) ids.push_back(id);
+  for (USHORT id = kMenuFirstItemId; id <= kMenuLastItemId; ++id) ids.push_back(id);
   return ids;
 }
 
@@ -521,8 +521,8 @@ TEST_F(MainMenu, OptionKeysToggleTheirCheckMarkAndTheBoxThatMirrorsIt) {
     const char* lower;
     USHORT item;
     LONG box;
-  } cases[] = {{"Alt+M", "Alt+m", MenuAutoComments, MainAutoCommentsBoxId},
-               {"Ctrl+W", "Ctrl+w", MenuLumora, MainLumoraBoxId}};
+  } cases[] = {{"Alt+M", "Alt+m", MenuAutoComments, kMainAutoCommentsBoxId},
+               {"Ctrl+W", "Ctrl+w", MenuLumora, kMainLumoraBoxId}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.upper);
     ASSERT_EQ(IsMenuItemChecked(MainPopupMenu, c.item), 0);

@@ -215,8 +215,8 @@ TEST_F(OpenWindowTest, AnArchiveOpensIntoTheListWithItsTotals) {
 
   std::vector<std::string> names;
   for (const std::string& line : ListLines()) {
-    ASSERT_GT(line.size(), size_t(MainListNameColumn)) << line;
-    names.push_back(line.substr(MainListNameColumn));
+    ASSERT_GT(line.size(), size_t(kMainListNameColumn)) << line;
+    names.push_back(line.substr(kMainListNameColumn));
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"alpha.txt", "docs/", "docs/beta [1] -x.txt"}));
@@ -273,7 +273,7 @@ TEST_F(OpenWindowTest, TheOpenDialogChoosesTheArchiveAndCancelOpensNothing) {
   EXPECT_TRUE(filesShown.empty());
   EXPECT_EQ(TextOf(CurrentArchive), "C:\\arch\\picked.zip");
   ASSERT_EQ(ListLines().size(), 1u);
-  EXPECT_EQ(ListLines()[0].substr(MainListNameColumn), "one.txt");
+  EXPECT_EQ(ListLines()[0].substr(kMainListNameColumn), "one.txt");
   EXPECT_EQ(TextOf(DefaultExtension), "zip") << "the next dialog offers the chosen extension";
 }
 

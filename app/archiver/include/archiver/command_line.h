@@ -38,6 +38,6 @@ GuiString CommandLineArgument(const GuiString& text, ArgumentUse use);
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use);
 
 // The message naming a refused text and why it was refused, for the box the caller shows
-// (with the language text CommandLineRefusalCaption as its caption).
+// (with the language text kCommandLineRefusalCaption as its caption).
 GuiString CommandLineRefusal(const GuiString& text);
-inline constexpr long CommandLineRefusalCaption = 5163;
+inline constexpr long kCommandLineRefusalCaption = 5163;

@@ -13,12 +13,12 @@
 using EaBytes = std::vector<unsigned char>;
 
 // The markers that open the four sections of the comment text.
-inline constexpr std::string_view SubjectMarker = "Subject:  ";
-inline constexpr std::string_view KeyPhrasesMarker = "Key Phrases:  ";
-inline constexpr std::string_view CommentsMarker = "Comments:  ";
-inline constexpr std::string_view HistoryMarker = "History:  ";
+inline constexpr std::string_view kSubjectMarker = "Subject:  ";
+inline constexpr std::string_view kKeyPhrasesMarker = "Key Phrases:  ";
+inline constexpr std::string_view kCommentsMarker = "Comments:  ";
+inline constexpr std::string_view kHistoryMarker = "History:  ";
 // The most one attribute value holds: its length is a 16-bit number.
-inline constexpr size_t MaxEaValueLength = 0xFFFF;
+inline constexpr size_t kMaxEaValueLength = 0xFFFF;
 
 void PutEaWord(EaBytes& out, size_t at, USHORT word);
 // The word at that offset, or nothing when the value ends before it.

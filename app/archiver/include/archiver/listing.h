@@ -16,15 +16,15 @@
 #include "os2.h"
 
 // Column where the member name starts in every main-list line.
-inline constexpr LONG MainListNameColumn = 28;
+inline constexpr LONG kMainListNameColumn = 28;
 // Column where the date starts in every main-list line, and its width.
-inline constexpr LONG MainListDateColumn = 11;
-inline constexpr LONG MainListDateWidth = 8;
+inline constexpr LONG kMainListDateColumn = 11;
+inline constexpr LONG kMainListDateWidth = 8;
 
 // Date orders, as the country information and "iDate" give them.
-inline constexpr LONG DateOrderMonthDayYear = 0;
-inline constexpr LONG DateOrderDayMonthYear = 1;
-inline constexpr LONG DateOrderYearMonthDay = 2;
+inline constexpr LONG kDateOrderMonthDayYear = 0;
+inline constexpr LONG kDateOrderDayMonthYear = 1;
+inline constexpr LONG kDateOrderYearMonthDay = 2;
 
 // The date order of the system country (DosQueryCtryInfo for the default country and
 // code page): 0 month-day-year, 1 day-month-year, 2 year-month-day; -1 when the call fails.
@@ -45,7 +45,7 @@ struct ListingFormat {
   bool pkzip = false;           // the listing came from a PKZIP program
   GuiString unzipVersion;       // UnZipVersion: picks the Info-ZIP column rule
   LONG countryDateFormat = -1;  // where the listing's own date fields stand
-  LONG userDateOrder = DateOrderYearMonthDay;
+  LONG userDateOrder = kDateOrderYearMonthDay;
   GuiString dateSeparator = "-";
 };
 

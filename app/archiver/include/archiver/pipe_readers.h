@@ -61,7 +61,7 @@ void AnswerDisk(bool ok);
 GuiString PasswordPromptMemberName();
 // The language text of the request: 4208 for the first request (Password and
 // BadPasswordFiles both ""), 4209 for a retry.
-inline constexpr LONG PasswordFirstRequestText = 4208, PasswordRetryText = 4209;
+inline constexpr LONG kPasswordFirstRequestText = 4208, kPasswordRetryText = 4209;
 LONG PasswordPromptTextId();
 // OK stores the typed text trimmed; Cancel stores "".
 void PasswordAnswered(const GuiString& typed, bool ok);

@@ -23,18 +23,18 @@ extern HEV SelectionChanged;
 extern ULONG ChildSession;
 
 // The buffers of the two pipes (outgoing, incoming).
-inline constexpr ULONG PipeOutgoingBuffer = 80;
-inline constexpr ULONG ErrorPipeIncomingBuffer = 4096;
-inline constexpr ULONG OutputPipeIncomingBuffer = 31999;
+inline constexpr ULONG kPipeOutgoingBuffer = 80;
+inline constexpr ULONG kErrorPipeIncomingBuffer = 4096;
+inline constexpr ULONG kOutputPipeIncomingBuffer = 31999;
 
 // RunProg's results besides the child's own result code (0 to 65535).
 // The program cannot be found; nothing was deleted or redirected.
-inline constexpr LONG RunProgNotFound = -2;
-// The run could not be set up or started: RunProgSetupFailed + the system's error code of
+inline constexpr LONG kRunProgNotFound = -2;
+// The run could not be set up or started: kRunProgSetupFailed + the system's error code of
 // the open, duplication, pipe wait or DosStartSession that failed. These codes lie above
 // every child result, so a caller's "result above the threshold" check reports them.
 // Everything that was redirected has been restored and the lock released.
-inline constexpr LONG RunProgSetupFailed = 0x10000;
+inline constexpr LONG kRunProgSetupFailed = 0x10000;
 
 // Runs the program and returns its result code (see above). program: the program file
 // (blanks around it ignored); parameters: handed over unchanged; input: "" or Nothing leaves
@@ -44,7 +44,7 @@ inline constexpr LONG RunProgSetupFailed = 0x10000;
 // ("nul" included) sends it through ErrorPipe into ErrorFile, and every name but "nul" is
 // deleted first. A PKZIP program's output always passes through OutputPipe into OutputFile,
 // which is then copied over the output file the caller named. Without a WorkDirectory
-// nothing is run: RunProgSetupFailed + ERROR_PATH_NOT_FOUND.
+// nothing is run: kRunProgSetupFailed + ERROR_PATH_NOT_FOUND.
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error);
 

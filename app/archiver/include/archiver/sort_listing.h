@@ -29,10 +29,10 @@ const char* SortOrderText(ListingSortOrder order);
 void SplitZip(const GuiString& path);
 
 // Widths of the key parts and where the index starts in every key.
-inline constexpr LONG SortKeyNameWidth = 12, SortKeyExtensionWidth = 5, SortKeyDateWidth = 12,
-                      SortKeyPathWidth = 50, SortKeyIndexWidth = 5;
-inline constexpr LONG SortKeyIndexColumn =
-    SortKeyNameWidth + SortKeyExtensionWidth + SortKeyDateWidth + SortKeyPathWidth;
+inline constexpr LONG kSortKeyNameWidth = 12, kSortKeyExtensionWidth = 5, kSortKeyDateWidth = 12,
+                      kSortKeyPathWidth = 50, kSortKeyIndexWidth = 5;
+inline constexpr LONG kSortKeyIndexColumn =
+    kSortKeyNameWidth + kSortKeyExtensionWidth + kSortKeyDateWidth + kSortKeyPathWidth;
 
 // The sort key of one main-list line: the name, extension, date and path parts in the
 // order's sequence, then the index right-aligned in indexWidth characters (at least 5;
@@ -41,7 +41,7 @@ inline constexpr LONG SortKeyIndexColumn =
 // The two-digit year is read in the window of archive dates, 1980 to 2079, so that
 // members of 2001 sort after members of 1999.
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
-                         LONG indexWidth = SortKeyIndexWidth);
+                         LONG indexWidth = kSortKeyIndexWidth);
 
 // The main list's lines after a sort: the lines currently shown go into SavedLines unless
 // SavedLinesValid is set (the shown lines are then not read); then the kept lines come back

@@ -52,8 +52,8 @@ struct OptionInfo {
   ULONG mask;
   bool defaultOn;
 };
-inline constexpr int OptionCount = 30;
-extern const OptionInfo OptionTable[OptionCount];
+inline constexpr int kOptionCount = 30;
+extern const OptionInfo OptionTable[kOptionCount];
 // The option word that the defaults make (0x260869EF).
 ULONG DefaultSettingsBits();
 
@@ -90,11 +90,11 @@ extern GuiString ErrorDialogLines[3];
 // Limits and sizes. The string arrays grow past their starting capacity when needed.
 extern ULONG ThreadStackSize;
 extern USHORT MaxPathLength, MaxComponentLength;
-inline constexpr SHORT OutputPathHistoryMax = 10;
-extern GuiString OutputPathHistory[OutputPathHistoryMax + 1];  // used from index 1
+inline constexpr SHORT kOutputPathHistoryMax = 10;
+extern GuiString OutputPathHistory[kOutputPathHistoryMax + 1];  // used from index 1
 extern SHORT OutputPathHistoryCount;
-inline constexpr int TempFileSlots = 99;
-extern GuiString TempFiles[TempFileSlots];  // used from index 1
+inline constexpr int kTempFileSlots = 99;
+extern GuiString TempFiles[kTempFileSlots];  // used from index 1
 extern SHORT TempFileCount;
 extern std::vector<GuiString> SortList;  // used from index 0
 extern LONG SortListCount;
@@ -102,8 +102,8 @@ extern std::vector<GuiString> SavedLines;  // used from index 0
 extern LONG SavedLineCount;
 extern std::vector<GuiString> AddDirList;
 extern SHORT AddDirListCount;
-inline constexpr LONG SortListCapacity = 50000, SavedLinesCapacity = 50000;
-inline constexpr SHORT AddDirListCapacity = 5000;
+inline constexpr LONG kSortListCapacity = 50000, kSavedLinesCapacity = 50000;
+inline constexpr SHORT kAddDirListCapacity = 5000;
 
 // Paths and names.
 extern GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
@@ -129,9 +129,9 @@ extern LONG NormalLayoutGeometry[8], HiddenLayoutGeometry[4];
 extern GuiString McAfeeScanParams, IBMAVScanParams;
 
 // The main window's pop-up menu and its 44 items, ids 2050 to 2093.
-inline constexpr int MainMenuItemCount = 44;
+inline constexpr int kMainMenuItemCount = 44;
 extern USHORT MainPopupMenuId;
-extern USHORT MainMenuItemIds[MainMenuItemCount];
+extern USHORT MainMenuItemIds[kMainMenuItemCount];
 
 // Self-extractor window choices, which start at 1.
 extern SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;

@@ -2,7 +2,7 @@
 #pragma once
 
 // The library's module name, without directory and extension.
-inline constexpr const char* LanguageLibraryName = "QLNLS";
+inline constexpr const char* kLanguageLibraryName = "QLNLS";
 
 // Loads the library into LanguageModule: the copy in ProgramDirectory when there is one,
 // else the one the system finds along LIBPATH. When none loads, the user is told so in a

@@ -7,7 +7,7 @@
 #include "os2.h"
 
 // The text the two string routines answer when a key cannot be read or written.
-inline constexpr const char* ProfileErrorText = "ERROR:";
+inline constexpr const char* kProfileErrorText = "ERROR:";
 
 // The settings file's handle: 0 except while settings are being read or written. A handle
 // of 0 never reaches a write (to the layer it would mean the user profile).

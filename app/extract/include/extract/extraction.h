@@ -69,7 +69,7 @@ struct NameBatches {
   std::function<void(const GuiString& name)> refuse;
 };
 LONG RunNameBatches(const NameBatches& batches);
-inline constexpr LONG UnZipCommandLimit = 1000;
+inline constexpr LONG kUnZipCommandLimit = 1000;
 
 // Runs the UnZip program on the command (options, the quoted archive, quoted member
 // names), in the directory given (Nothing: the current one); while the run reports members

@@ -17,7 +17,7 @@
 #include "os2.h"
 
 // Column where the path starts in every found line.
-inline constexpr size_t FoundLinePathColumn = 28;
+inline constexpr size_t kFoundLinePathColumn = 28;
 
 // The date order (0 month-day-year, 1 day-month-year, 2 year-month-day, as the main list
 // reads "iDate") and the one separator character of the found lines.

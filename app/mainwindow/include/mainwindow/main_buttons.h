@@ -14,8 +14,8 @@
 extern GuiString StatusField1Text;
 // The help line shown in status field 1 while the pointer is over a control that has one
 // (at most 299 characters and a NUL), and the id of that control (0: none).
-inline constexpr int HelpLineSize = 300;
-extern char HelpLineText[HelpLineSize];
+inline constexpr int kHelpLineSize = 300;
+extern char HelpLineText[kHelpLineSize];
 extern LONG LastHelpControl;
 
 // Enables the buttons and menu items that fit CurrentArchive, the list and its selection,

@@ -6,7 +6,7 @@
 #include "os2.h"
 
 // Window id of the pop-up menu (MainPopupMenuId).
-inline constexpr USHORT MainPopupMenuWindowId = 2025;
+inline constexpr USHORT kMainPopupMenuWindowId = 2025;
 
 // The menu item ids. The submenus carry their own item id as window id.
 inline constexpr USHORT MenuSettings = 2050;
@@ -54,13 +54,13 @@ inline constexpr USHORT MenuExtract = 2091;
 inline constexpr USHORT MenuRepository = 2092;
 inline constexpr USHORT MenuSortExtNameDatePath = 2093;
 
-inline constexpr USHORT MenuFirstItemId = MenuSettings;
-inline constexpr USHORT MenuLastItemId = MenuSortExtNameDatePath;
+inline constexpr USHORT kMenuFirstItemId = MenuSettings;
+inline constexpr USHORT kMenuLastItemId = MenuSortExtNameDatePath;
 
 // Control ids of the main window's check boxes that mirror the Lumora and AutoComments
 // check marks.
-inline constexpr LONG MainLumoraBoxId = 3012;
-inline constexpr LONG MainAutoCommentsBoxId = 3013;
+inline constexpr LONG kMainLumoraBoxId = 3012;
+inline constexpr LONG kMainAutoCommentsBoxId = 3013;
 
 // Builds MainPopupMenu (window id 2025) with its items, texts from the language library,
 // and their initial attributes. Does nothing while the menu exists.
