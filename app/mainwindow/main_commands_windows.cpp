@@ -1,7 +1,6 @@
 // The commands that open the windows of the other operations: add, delete, print, view
-// and search (CheckOut's MainTessaly stands with its window). The add and delete windows
-// and the view stand; the others do nothing beyond their trace (their buttons and menu
-// items stay disabled).
+// and search (CheckOut's MainTessaly stands with its window). Each checks what it needs
+// first and says in a message box what is missing.
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"

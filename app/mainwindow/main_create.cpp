@@ -211,25 +211,6 @@ void SetOptionControls() {
   if (s.OptSaveColorsFonts != 0) MainFrameSaveSettingsCheckClick();
 }
 
-// The commands that need no archive: opening one, searching for them, the settings and
-// the product information.
-void EnableArchiveFreeCommands() {
-  GuiWindowRef open, search;
-  GuiControlFromId(MainFrame, open, IDC_MAIN_OPEN, "Push Button");
-  GuiSetProperty(open, GUIPROP_ENABLED, 1);
-  EnableMenuItem(MainPopupMenu, MenuOpen, 1);
-  GuiControlFromId(MainFrame, search, IDC_MAIN_SEARCH, "Push Button");
-  GuiSetProperty(search, GUIPROP_ENABLED, 1);
-  GuiWindowRef settings;
-  GuiControlFromId(MainFrame, settings, IDC_MAIN_SETTINGS, "Push Button");
-  GuiSetProperty(settings, GUIPROP_ENABLED, 1);
-  EnableMenuItem(MainPopupMenu, MenuSettings, 1);
-  GuiWindowRef productInformation;
-  GuiControlFromId(MainFrame, productInformation, IDC_MAIN_PRODINFO, "Push Button");
-  GuiSetProperty(productInformation, GUIPROP_ENABLED, 1);
-  EnableMenuItem(MainPopupMenu, MenuProductInformation, 1);
-}
-
 void StyleActivityField() {
   GuiWindowRef bar, field;
   GuiControlFromId(MainFrame, bar, IDC_MAIN_STATUS_BAR, "Status Bar");

@@ -4,13 +4,11 @@
 
 #include "../resources/dialogs/main_window_ids.h"
 #include "app/globals.h"
+#include "command_table.h"
 #include "gui/events.h"
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/thread.h"
-#include "extract/unzip_window.h"
-#include "settings/product_info.h"
-#include "settings/settings_window.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
@@ -18,32 +16,6 @@
 #include "os2.h"
 
 namespace {
-
-struct CommandEvent {
-  USHORT id;
-  void (*procedure)();
-};
-
-// The buttons' Click events.
-constexpr CommandEvent kCommandEvents[] = {
-    {IDC_MAIN_UNZIP, MainFrameUnZipButtonClick},
-    {IDC_MAIN_OPEN, MainFrameOpenButtonClick},
-    {IDC_MAIN_VIEW, MainFrameViewFileButtonClick},
-    {IDC_MAIN_PRINT, MainFramePrintButtonClick},
-    {IDC_MAIN_COMMENTS, MainFrameCommentsButtonClick},
-    {IDC_MAIN_EXIT, MainFrameExitButtonClick},
-    {IDC_MAIN_SEARCH, MainFrameSearchButtonClick},
-    {IDC_MAIN_SAVEAS, MainFrameSaveAsButtonClick},
-    {IDC_MAIN_DELETE, MainFrameDeleteFileButtonClick},
-    {IDC_MAIN_ADD, MainFrameAddButtonClick},
-    {IDC_MAIN_NEW, MainFrameNewButtonClick},
-    {IDC_MAIN_ALL, MainFrameAllButtonClick},
-    {IDC_MAIN_NONE, MainFrameNoneButtonClick},
-    {IDC_MAIN_HELP, MainFrameHelpButtonClick},
-    {IDC_MAIN_CHECKOUT, MainFrameCheckOutButton},
-    {IDC_MAIN_SETTINGS, MainFrameSettingsButtonClick},
-    {IDC_MAIN_PRODINFO, MainFrameProdInfoButtonClick},
-};
 
 struct ControlEvent {
   USHORT id;
@@ -66,9 +38,10 @@ MRESULT Default(HWND window, ULONG message, MPARAM first, MPARAM second) {
   return GuiDefFrameProc(WinDefDlgProc, window, message, first, second);
 }
 
+// A button's Click event, found in the command table.
 void RunCommandEvent(USHORT id) {
-  for (const CommandEvent& event : kCommandEvents)
-    if (event.id == id) return event.procedure();
+  if (const MainCommand* row = MainCommandOfButton(id); row != nullptr && row->click != nullptr)
+    row->click();
 }
 
 // Runs the notification's event inside the nesting guard; a refused nesting goes to the

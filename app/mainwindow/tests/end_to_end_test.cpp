@@ -1,5 +1,6 @@
 // Quillarn as a user meets it: the built program started on an archive made by the real
 // Zip, driven through pmctl with clicks, keys, the pop-up menu and its dialogs.
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -475,13 +476,52 @@ TEST_F(EndToEnd, KeysOfDisabledCommandsChangeNothingAndF3Exits) {
     return out;
   };
   const std::vector<std::string> before = frames();
-  for (const char* key :
-       {"Alt+c", "Ctrl+M", "Alt+P", "Alt+S", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
+  for (const char* key : {"Alt+c", "Ctrl+M", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
     Do({"key", key});
     EXPECT_EQ(frames(), before) << key;
   }
   EXPECT_EQ(Selected(), "[1]");
   EXPECT_EQ(Names(), kArchiveOrder);
+  Do({"key", "F3"});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+TEST_F(EndToEnd, PrintAndSearchKeysOpenWhatTheirButtonsOpen) {
+  StartOn(MakeArchive());
+  Do({"select", "3014", "1", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(StatusField2Becomes("1 selected, 100 bytes"));
+  const auto frames = [&] {
+    std::vector<std::string> out;
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("visible") == "true") out.push_back(w.at("id"));
+    return out;
+  };
+  const std::vector<std::string> before = frames();
+  // The frames shown once the key or the click has opened something, closed again: a
+  // message box (window 5) by Enter, a window by Esc.
+  const auto opened = [&](const std::vector<std::string>& request) {
+    Do(request);
+    std::vector<std::string> now = frames();
+    for (int tries = 0; tries < 200 && now == before; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      now = frames();
+    }
+    for (int tries = 0; tries < 10; ++tries) {
+      const std::vector<std::string> f = frames();
+      if (f == before) break;
+      const bool box = std::find(f.begin(), f.end(), "5") != f.end();
+      Do({"key", box ? "Enter" : "Esc"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(frames(), before) << request.back();
+    return now;
+  };
+  const std::string main = std::to_string(kMain);
+  for (const auto& [key, button] : {std::pair{"Alt+P", "3003"}, std::pair{"Alt+S", "3008"}}) {
+    const std::vector<std::string> byKey = opened({"key", key});
+    EXPECT_NE(byKey, before) << key;
+    EXPECT_EQ(byKey, opened({"click", button, "--frame", main})) << key;
+  }
   Do({"key", "F3"});
   EXPECT_EQ(Exit(), 0) << Output();
 }

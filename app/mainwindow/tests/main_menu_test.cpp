@@ -297,7 +297,7 @@ void Walk(HWND menu, std::vector<SeenItem>& seen) {
 }
 
 TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
-  // Search starts disabled: its window is not part of the program yet.
+  // Search starts enabled: it needs no archive.
   const std::vector<SeenItem> expected = {
       {2025, MenuSettings, 4000, D},
       {2025, kSeparator, 0, 0},

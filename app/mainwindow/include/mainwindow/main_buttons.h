@@ -27,6 +27,9 @@ void MainDisableZipChangeButtons();
 // SetMainButtons for the selection counter: nothing while an operation holds the buttons,
 // and the operation's disabling done again when one started meanwhile.
 void SetMainButtonsUnlessHeld();
+// Enables the commands that need no archive (opening one, searching for them, the settings
+// and the product information), as the main window's creation does.
+void EnableArchiveFreeCommands();
 // Whether an operation holds the buttons (MainDisableZipChangeButtons ran, SetMainButtons
 // not yet).
 bool MainOperationHoldsButtons();

@@ -39,8 +39,8 @@ void MainExtendedSelection();
 void MainSelectAll();
 void MainSelectNone();
 
-// Commands that open the windows of the other operations. Until a window exists its
-// command checks what it can and opens nothing (its button and menu item stay disabled).
+// Commands that open the windows of the other operations, each after checking what it
+// needs.
 void MainTessaly();         // CheckOutFrame, the main window hidden meanwhile
 void MainSearch();          // SearchFrame
 void MainViewSelected();    // ThdView
