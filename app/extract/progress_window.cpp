@@ -28,6 +28,8 @@ constexpr ULONG kTickMs = 500;
 // The gauge is as tall as the program's 32 by 32 bitmap.
 constexpr LONG kGaugeHeight = 32;
 constexpr const char* kPositionKey = "Progress Window Settings";
+// Posted by ProgressFrameCheckEnd: the tick's check, run at once.
+constexpr ULONG kCheckEndMessage = WM_USER + 40;
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(ProgressFrame, control, id, kind);
@@ -145,12 +147,21 @@ GuiFrameEvents& Events() {
 }  // namespace
 
 MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  if (message == kCheckEndMessage) {
+    if (window == ProgressFrame.window) Tick();
+    return MRFROMLONG(0);
+  }
   return Events().dispatch(window, message, first, second);
 }
 
 void RunProgressFrame(const GuiWindowRef& owner) {
   GuiDefineFrame(ProgressFrame, DLG_PROGRESS, "Dialog", ProgressFrameDlgProc, 0);
   GuiShowModal(ProgressFrame, owner);
+}
+
+void ProgressFrameCheckEnd() {
+  const HWND window = ProgressFrame.window;
+  if (window != 0) WinPostMsg(window, kCheckEndMessage, MPVOID, MPVOID);
 }
 
 void ThdProgressStart() {

@@ -375,6 +375,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Set(IDC_UNZIP_TIMER, GUIPROP_ENABLED, 0);
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
+  ProgressFrameCheckEnd();
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractedText) + " " +
                                                        GuiPathFileName(CurrentArchive) + " " +
                                                        WLS(kDoneText));

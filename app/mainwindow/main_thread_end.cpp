@@ -11,6 +11,7 @@
 #include "gui/dir.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
+#include "extract/progress_window.h"
 #include "inspect/checkout.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
@@ -83,6 +84,7 @@ void OpenSetupEnded(LONG) { ChangeDirectory(StartDirectory); }
 void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
+  ProgressFrameCheckEnd();
   ShowArchiveActivity(kDragExtractText, kDoneText);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");

@@ -9,6 +9,9 @@
 MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 // Runs the window modally over the owner on the calling thread.
 void RunProgressFrame(const GuiWindowRef& owner);
+// Has the window check at once whether its operation has ended, instead of at its next
+// tick; from any thread, and nothing when no progress window is up.
+void ProgressFrameCheckEnd();
 // The thread of the drag operations: runs the window owned by MainFrame and returns when
 // it has closed.
 void ThdProgressStart();
