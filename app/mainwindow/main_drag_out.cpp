@@ -265,9 +265,12 @@ void BuildUnZipDragList() {
   LogCall();
   GuiWindowRef list;
   BoundList(list);
+  // One visit of the selected lines: a worker thread asks the list once, not three
+  // times for every line.
   WriteMemberList([&](auto write) {
-    for (LONG i = GuiListNextSelected(list, LIT_FIRST); i != LIT_NONE && i >= 0;
-         i = GuiListNextSelected(list, i))
-      write(GuiListItemText(list, i));
+    GuiListVisit(list, true, [&](LONG, std::string_view text, bool) {
+      write(text.empty() ? GuiString("") : GuiStringFromBuffer(text.data(), LONG(text.size())));
+      return true;
+    });
   });
 }
