@@ -1,7 +1,12 @@
 // UnZipAndCheckForPassword: the one road of every extraction-type run of the UnZip
 // program, with the retry of the members that a run skipped for want of the right password.
+#include <mutex>
+#include <string>
+#include <string_view>
+
 #include "../resources/dialogs/password_window_ids.h"
 #include "app/globals.h"
+#include "app/utilities.h"
 #include "app/trace_log.h"
 #include "archiver/flavour.h"
 #include "archiver/prompt_windows.h"
@@ -45,7 +50,46 @@ void AskPassword(const GuiWindowRef& owner) {
   if (Password.isNothing()) Password = "";
 }
 
+std::string TextOf(PCSZ text) { return text != nullptr ? text : ""; }
+
+// The first file of that name along the ";"-separated list (SEARCH_ENVIRONMENT: the list is
+// the variable's value); "" when there is none.
+GuiString Searched(ULONG flags, const GuiString& list, const GuiString& name) {
+  char found[CCHMAXPATH + 1] = {};
+  if (DosSearchPath(flags, list.text(), name.text(), reinterpret_cast<PBYTE>(found),
+                    sizeof found - 1) != NO_ERROR)
+    return "";
+  return found;
+}
+
 }  // namespace
+
+GuiString UnZipProgramToRun() {
+  const GuiString name = GuiTrim(CommittedSettings.UnZipProgram);
+  if (name.isNothing() || GuiLen(name) == 0) return "";
+  if (std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos)
+    return name;
+  PCSZ path = nullptr;
+  const std::string pathValue = DosScanEnv("PATH", &path) == NO_ERROR ? TextOf(path) : "";
+  const std::string key = std::string(name.text()) + '\n' + pathValue + '\n' +
+                          TextOf(ProgramDirectory.isNothing() ? nullptr : ProgramDirectory.text());
+  static std::mutex lock;
+  static std::string lastKey;
+  static GuiString lastFound;
+  {
+    std::lock_guard held(lock);
+    if (key == lastKey && FileDoesExist(lastFound)) return lastFound;
+  }
+  GuiString found = pathValue.empty() ? GuiString("") : Searched(SEARCH_ENVIRONMENT, "PATH", name);
+  if (GuiLen(found) == 0 && !ProgramDirectory.isNothing() && GuiLen(ProgramDirectory) > 0)
+    found = Searched(SEARCH_PATH, ProgramDirectory, name);
+  // Not found: a name in the program directory, which RunProg then reports as missing.
+  if (GuiLen(found) == 0) return ProgramDirectory + name;
+  std::lock_guard held(lock);
+  lastKey = key;
+  lastFound = found;
+  return found;
+}
 
 GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
                                const GuiString& badPasswordFiles,
@@ -59,8 +103,8 @@ GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
 LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
                               const GuiString& directory, const GuiString& output) {
   TracedRoutine routine("UnZipAndCheckForPassword");
-  const GuiString program = CommittedSettings.UnZipProgram;
-  ErrorProgram = program;
+  ErrorProgram = CommittedSettings.UnZipProgram;
+  const GuiString program = UnZipProgramToRun();
   GuiString run = GuiTrim(command);
   const GuiString archive = QuotedArchive();
   const LONG at = archive.isNothing() ? -1 : GuiInStr(run, archive, 0);

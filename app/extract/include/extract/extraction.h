@@ -81,6 +81,12 @@ inline constexpr LONG kUnZipCommandLimit = 1000;
 LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
                               const GuiString& directory = GuiString(),
                               const GuiString& output = "nul");
+// The UnZip program setting as the name to run: a name with a directory as it stands, else
+// the full name of the first file of that name along PATH, else in the program directory
+// (named there when found nowhere). Never the current directory, which during an extraction
+// is the output folder that an archive fills. The search is kept until the setting, PATH or
+// the program directory changes, or the file found is gone.
+GuiString UnZipProgramToRun();
 // The retry's command: "/pass=" password, the retry base, then the bad-password names and
 // the skipped names.
 GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
