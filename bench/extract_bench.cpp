@@ -46,6 +46,12 @@ double Extract(Program& program, const fs::path& out, const std::string& archive
   return seconds;
 }
 
+long CountFiles(const fs::path& root) {
+  long n = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) n += entry.is_regular_file();
+  return n;
+}
+
 }  // namespace
 
 int main() {
@@ -74,10 +80,10 @@ int main() {
   // The program ends before its folder goes, which holds its automation socket.
   auto program = std::make_unique<Program>(root / "program");
   program->Start(archive);
-  // The list shows the archive's order: select its last 5,000 lines.
-  std::vector<std::string> select = {"select", "3014"};
-  for (long i = kMembers - kSelected; i < kMembers; ++i) select.push_back(std::to_string(i));
-  select.insert(select.end(), {"--frame", "3000"});
+  // The list shows the archive's order: its last 5,000 lines are selected as a range, a
+  // click on the first and Shift+End (a click on each row would scroll the list for each).
+  const std::vector<std::string> selectFirst = {"select", "3014", std::to_string(kMembers - kSelected),
+                                                "--frame", "3000"};
 
   std::vector<std::string> batchNames;
   std::vector<std::vector<std::string>> batches;
@@ -108,6 +114,7 @@ int main() {
   }
 
   std::vector<double> allOurs, allBare, selOurs, selBare;
+  long allFiles = 0, selFiles = 0;
   for (int round = 0; round < kRounds; ++round) {
     const fs::path bare = root / "bare", ours = root / "ours";
     fs::create_directories(bare);
@@ -117,6 +124,7 @@ int main() {
     fs::remove_all(bare);
     program->Must({"click", "3023", "--frame", "3000"});
     allOurs.push_back(Extract(*program, ours, "m10000.zip"));
+    allFiles = CountFiles(ours);
     fs::remove_all(ours);
 
     fs::create_directories(bare);
@@ -128,11 +136,17 @@ int main() {
     }
     selBare.push_back(Seconds(Clock::now() - start));
     fs::remove_all(bare);
-    program->Must(select);
+    program->Must(selectFirst);
+    program->Must({"key", "Shift+End"});
     selOurs.push_back(Extract(*program, ours, "m10000.zip"));
+    selFiles = CountFiles(ours);
     fs::remove_all(ours);
   }
   const double a = Median(allOurs) / Median(allBare), s = Median(selOurs) / Median(selBare);
+  // A run that extracted other than the members timed for the reference is no figure.
+  if (allFiles != kMembers || selFiles != kSelected)
+    std::printf("The program extracted %ld and %ld files, not %ld and %ld\n", allFiles, selFiles,
+                kMembers, kSelected);
   std::printf("All 10,000 members: ours %.3f s, bare unzip %.3f s, ratio %.2f (aim %.1f) %s\n",
               Median(allOurs), Median(allBare), a, kAllAim, a <= kAllAim ? "met" : "MISSED");
   std::printf("5,000 selected in %zu batches: ours %.3f s, bare unzip %.3f s, ratio %.2f (aim %.1f) %s\n",
