@@ -9,8 +9,9 @@ namespace {
 
 // Copies a library name into one of GuiApp's fixed fields, cut to fit.
 void CopyName(char (&target)[GuiApp::TextLength], const char* name) {
-  std::strncpy(target, name, sizeof target - 1);
-  target[sizeof target - 1] = '\0';
+  const size_t length = strnlen(name, sizeof target - 1);
+  std::memmove(target, name, length);
+  target[length] = '\0';
 }
 
 // Runs the setup and sends one request; nothing without a help instance.

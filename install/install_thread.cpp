@@ -85,8 +85,11 @@ void CopyGroup(const char (&names)[N][13]) {
   for (size_t i = 0; i < N && !StopFlag; ++i) {
     std::snprintf(StatusText, sizeof StatusText, "Copying %s", names[i]);
     SetStatus(StatusText);
-    std::snprintf(CopyFrom, sizeof CopyFrom, "%s%s", SourceDir, names[i]);
-    std::snprintf(CopyTo, sizeof CopyTo, "%s%s", TargetDir, names[i]);
+    if (!JoinName(CopyFrom, SourceDir, names[i]) || !JoinName(CopyTo, TargetDir, names[i])) {
+      CopyErrorBox(ERROR_FILENAME_EXCED_RANGE, names[i]);
+      Stop();
+      break;
+    }
     // The copy goes through a new file that replaces the old one only when complete,
     // so copying a file onto itself keeps it.
     if (const APIRET rc = DosCopy(CopyFrom, CopyTo, DCPY_EXISTING); rc != NO_ERROR) {

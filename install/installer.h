@@ -59,4 +59,6 @@ void InformationBox(const char* title, const char* text);
 void QueueFailureBeeps();
 // The text of an entry field (at most kPathChars characters) with a trailing "\".
 void ReadDirectoryField(ULONG id, char* buffer);
+// Writes directory + name into target; false (target then unusable) when it does not fit.
+bool JoinName(char (&target)[kNameChars], const char* directory, const char* name);
 bool IsChecked(ULONG id);

@@ -51,6 +51,11 @@ void ReadDirectoryField(ULONG id, char* buffer) {
   if (length == 0 || buffer[length - 1] != '\\') std::strcat(buffer, "\\");
 }
 
+bool JoinName(char (&target)[kNameChars], const char* directory, const char* name) {
+  const int length = std::snprintf(target, sizeof target, "%s%s", directory, name);
+  return length >= 0 && size_t(length) < sizeof target;
+}
+
 bool IsChecked(ULONG id) {
   return SHORT1FROMMR(WinSendDlgItemMsg(InstallerWindow, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 void RemoveFile(const char* name) {
-  std::snprintf(CopyTo, sizeof CopyTo, "%s%s", TargetDir, name);
+  if (!JoinName(CopyTo, TargetDir, name)) return;  // no name of the target's can be that long
   std::snprintf(StatusText, sizeof StatusText, "Removing %s", CopyTo);
   SetStatus(StatusText);
   DosDelete(CopyTo);  // a file that is not there is no failure

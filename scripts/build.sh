@@ -9,7 +9,7 @@ kind=${1:-release}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DQUILLARN_TESTS=OFF) ;;
-  test)    flags=(-DCMAKE_BUILD_TYPE=Debug -DQUILLARN_SANITIZE=ON) ;;
+  test)    flags=(-DCMAKE_BUILD_TYPE=Debug -DQUILLARN_SANITIZE=ON -DQUILLARN_WERROR=ON) ;;
   fuzz)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLARN_TESTS=OFF -DQUILLARN_FUZZ=ON
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "build.sh: unknown build '$kind'" >&2; exit 2 ;;

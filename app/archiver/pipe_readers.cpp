@@ -219,7 +219,7 @@ void SendPW(const GuiString& answer, AnswerKind kind) {
   if (title.empty()) return;
   std::string text = TextOf(answer) + "\r";
   if (ULONG session = Os2FindSessionByTitle(title.c_str()); session != 0) {
-    if (kind == AnswerKind::Password)
+    if (kind == AnswerKind::Secret)
       Os2SessionPasteSecret(session, text.c_str());
     else
       Os2SessionPaste(session, text.c_str());

@@ -70,7 +70,7 @@ bool AskedAtTheEnd(const std::string& text, std::string_view question) {
 // Asks for a password and sends what the user gave ("" after Cancel: a CR alone).
 void AskAndSendPassword() {
   Answerer().AskPassword();
-  SendPW(Password, AnswerKind::Password);
+  SendPW(Password, AnswerKind::Secret);
 }
 
 // The skipped-member messages whose names the password retry needs. PKZIP's end at the
@@ -215,7 +215,7 @@ bool AnswerErrorQuestion(std::string& text) {
   // Zip asks twice for the password of what it encrypts: the second answer repeats the first.
   if (AskedAtTheEnd(text, "Verify password: ")) {
     text.clear();
-    SendPW(Password, AnswerKind::Password);
+    SendPW(Password, AnswerKind::Secret);
     return true;
   }
   if (text.size() > 17 && AskedAtTheEnd(text, "password: ") &&
@@ -239,7 +239,7 @@ bool AnswerErrorQuestion(std::string& text) {
   if (AskedAtTheEnd(text, "Enter password: ")) {
     text.clear();
     if (ZipPasswordGiven.load()) {
-      SendPW(Password, AnswerKind::Password);
+      SendPW(Password, AnswerKind::Secret);
       return true;
     }
     Password = "";

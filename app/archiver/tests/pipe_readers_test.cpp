@@ -460,7 +460,7 @@ class RealUnZipTest : public ReadersTest {
       }
       ASSERT_NE(at, std::string::npos) << prompt;
       from = at + prompt.size();
-      SendPW("secret", AnswerKind::Password);
+      SendPW("secret", AnswerKind::Secret);
     }
     REQUESTDATA request{};
     ULONG size = 0;

@@ -42,7 +42,8 @@ void AddSwitchEntry(const GuiApp& app, HWND frame) {
   entry.idProcess = app.processId;
   entry.uchVisibility = SWL_VISIBLE;
   entry.fbJump = SWL_JUMPABLE;
-  std::strncpy(entry.szSwtitle, app.title, sizeof entry.szSwtitle - 1);
+  const size_t length = strnlen(app.title, sizeof entry.szSwtitle - 1);  // cut to fit
+  std::memcpy(entry.szSwtitle, app.title, length);
   WinAddSwitchEntry(&entry);
 }
 

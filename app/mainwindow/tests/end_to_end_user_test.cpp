@@ -249,7 +249,9 @@ TEST_F(UserMachine, ASettingsFileThatCannotBeWrittenIsToldOnce) {
     }
     ASSERT_TRUE(TextBecomes(3000, 3020, kSmallTotals, 30)) << Output();
     const std::string stored = FileText(settingsFile());
-    if (!readOnlyAtStart) ASSERT_EQ(chmod(settingsFile().c_str(), 0444), 0);
+    if (!readOnlyAtStart) {
+      ASSERT_EQ(chmod(settingsFile().c_str(), 0444), 0);
+    }
     // A changed option that the exit would write.
     ASSERT_EQ(Pmctl({"click", "3024", "--frame", "3000"}).code, 0);
     ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);

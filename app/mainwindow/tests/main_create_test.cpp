@@ -284,8 +284,8 @@ TEST_P(MainStartVersions, ReadsBothArchiversVersionsUnlessZ2LeavesZipUnknown) {
 INSTANTIATE_TEST_SUITE_P(Options, MainStartVersions,
                          ::testing::Values(VersionRun{"", "3.0 (Zip)"}, VersionRun{"/Z1", "3.0 (Zip)"},
                                            VersionRun{"/Z2", "Unk"}),
-                         [](const ::testing::TestParamInfo<VersionRun>& info) {
-                           return *info.param.option ? std::string(info.param.option + 1)
+                         [](const ::testing::TestParamInfo<VersionRun>& run) {
+                           return *run.param.option ? std::string(run.param.option + 1)
                                                      : std::string("Plain");
                          });
 

@@ -228,9 +228,10 @@ TEST_F(DragTest, MouseDragOntoAWindowHandsOverTheMembersAndTheFolder) {
     EXPECT_TRUE(Pump([&] { return HasEvent(c.completion); }));
     person.join();
     EXPECT_TRUE(HasEvent("render:taken"));
-    if (c.extraction)
+    if (c.extraction) {
       EXPECT_TRUE(HasEvent("extract:-dash.txt\n|D:\\out|" + root_ + "/out/x"))
           << testing::PrintToString(Events());
+    }
     EXPECT_EQ(DragListMode, 0 + (c.extraction ? 1 : 0));
     EXPECT_EQ(RenderTransfer, nullptr);
     DragListMode = 0;

@@ -375,7 +375,9 @@ TEST_F(DragX11Test, SelectedMembersDraggedOntoAHostFolderAreExtractedThere) {
         EXPECT_EQ(ReadFile(folder + "/" + kMembers[i].name), kMembers[i].text);
       EXPECT_FALSE(fs::exists(folder + "/e.txt"));
     }
-    if (c.fault == Fault::FolderInTheWay) EXPECT_TRUE(fs::is_directory(folder + "/a.txt"));
+    if (c.fault == Fault::FolderInTheWay) {
+      EXPECT_TRUE(fs::is_directory(folder + "/a.txt"));
+    }
     // Nothing is deleted: the archive, its members' sources and the list are as they were.
     EXPECT_EQ(ReadFile(root_ + "/arch/sample.zip"), archiveBytes_);
     EXPECT_EQ(ReadFile(root_ + "/content/a.txt"), kMembers[0].text);

@@ -113,8 +113,9 @@ TEST_F(Commit, WritesExactlyTheChangedKeysInTheirStoredForms) {
     // In memory every change stands; the scanner's parameters only with a scanner.
     EXPECT_EQ(CommittedSettings.OptLumora, working.OptLumora);
     EXPECT_EQ(CommittedSettings.MinimumOkUnZipError, working.MinimumOkUnZipError);
-    if (std::string(working.ScanProgram.text()).empty())
+    if (std::string(working.ScanProgram.text()).empty()) {
       EXPECT_EQ(std::string(CommittedSettings.ScanProgramParams.text()), "-old");
+    }
     TearDown();
   }
 }

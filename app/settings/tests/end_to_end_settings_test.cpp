@@ -572,7 +572,9 @@ TEST_F(SettingsEndToEnd, ASettingsFileThatCannotBeWrittenIsReportedAndNothingIsW
     CloseSettings();
     EXPECT_FALSE(FrameShows(5)) << "nothing changed, nothing to report";
     EXPECT_EQ(std::filesystem::exists(ini), c.fileStays);
-    if (c.fileStays) EXPECT_EQ(ReadProfile(DrivePath(ini)), before);
+    if (c.fileStays) {
+      EXPECT_EQ(ReadProfile(DrivePath(ini)), before);
+    }
     EXPECT_FALSE(std::filesystem::exists(folder) && !c.fileStays);
     EXPECT_FALSE(std::filesystem::exists(settingsFile()));
     EXPECT_FALSE(std::filesystem::exists(home() / ".config" / "Quillarn"));

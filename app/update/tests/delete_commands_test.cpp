@@ -40,8 +40,9 @@ TEST(DeleteCommands, EachNameRunsAloneGoesToTheListOrIsRefused) {
     const DeleteItem item = DeleteItemFor(c.name, c.pkzip, prefix, archive);
     EXPECT_EQ(item.kind, c.kind) << c.name;
     EXPECT_EQ(Text(item.text), c.text) << c.name;
-    if (item.kind == DeleteItem::Single)
+    if (item.kind == DeleteItem::Single) {
       EXPECT_EQ(Text(GuiMid(item.text, item.literalFrom, 9999)).front(), '"') << c.name;
+    }
   }
   EXPECT_EQ(Text(DeleteListParameters(prefix, archive)), " -d  -@ \"C:\\a.zip\"");
 }

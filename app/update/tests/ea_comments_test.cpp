@@ -286,8 +286,9 @@ TEST_F(EaCommentsTest, EachAttributeReadsAsItsSectionAndWritesBackInItsLayout) {
     EXPECT_EQ(std::string(text.text()), std::string(TrimBlanks(c.text))) << c.name;
     ASSERT_EQ(CommentsPutEAs(text), NO_ERROR) << c.name;
     EXPECT_EQ(Stored(c.name), c.writtenBack) << c.name;
-    if (std::string(c.name) != ".HISTORY")
+    if (std::string(c.name) != ".HISTORY") {
       EXPECT_EQ(Stored(".HISTORY"), WrittenMultiValue({today})) << c.name;
+    }
   }
 }
 

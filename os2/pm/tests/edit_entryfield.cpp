@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlRightNextWord", {"Ctrl+Right"}, 11, 11},
                       KeyCase{"ShiftCtrlRight", {"Ctrl+Shift+Right"}, 8, 11},
                       KeyCase{"LeftCollapsesSelection", {"Shift+Home", "Right"}, 8, 8}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(EntryField, EditingKeysDeleteAndReplace) {
   const HWND field = Make(ES_MARGIN, "abcdef");
@@ -292,7 +292,9 @@ TEST(EntryFieldLook, DrawsTheSunkenFrameTheTextAndTheSelection) {
   EXPECT_EQ(count(word + 1, 196, hilite), 0);
   EXPECT_GT(count(150, 196, WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0)), 46 * 15);
   cairo_surface_destroy(screen);
-  if (const char* shot = std::getenv("EDIT_SCREENSHOT")) EXPECT_TRUE(Os2TestScreenshot(shot));
+  if (const char* shot = std::getenv("EDIT_SCREENSHOT")) {
+    EXPECT_TRUE(Os2TestScreenshot(shot));
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class Host {
   Host() {
     ::setenv("PM_SCREEN", "headless", 1);
     std::promise<HWND> made;
-    auto owner = made.get_future();
+    auto ownerMade = made.get_future();
     thread_ = std::thread([this, &made] {
       const HAB hab = WinInitialize(0);
       const HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -90,7 +90,7 @@ class Host {
       WinDestroyMsgQueue(hmq);
       WinTerminate(hab);
     });
-    owner_ = owner.get();
+    owner_ = ownerMade.get();
     Log().Take();
     Log().raiseLimitTo = 0;
   }

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{"CfText", MLFIE_CFTEXT, "one\r\ntwo\r\n\r\nthree\r\n", 15},
                       FormatCase{"NoTrans", MLFIE_NOTRANS, "one\ntwo\n\nthree\n", 15},
                       FormatCase{"NoTransKeepsCrLf", MLFIE_NOTRANS, "a\r\nb\r\n", 6}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(Mle, ReplacingTheWholeTextLeavesNothingToUndo) {
   const HWND mle = Make(MLS_BORDER | MLS_VSCROLL, "old text");
@@ -279,7 +279,9 @@ TEST(MleLook, ShowsItsTextInTheFrameWithScrollBars) {
   ASSERT_NE(mle, NULLHANDLE);
   Send(mle, MLM_SETSEL, MPFROMLONG(2), MPFROMLONG(9));
   ASSERT_TRUE(Os2TestIdle(20000));
-  if (const char* shot = std::getenv("EDIT_SCREENSHOT")) EXPECT_TRUE(Os2TestScreenshot(shot));
+  if (const char* shot = std::getenv("EDIT_SCREENSHOT")) {
+    EXPECT_TRUE(Os2TestScreenshot(shot));
+  }
   EXPECT_EQ(Send(mle, WM_QUERYDLGCODE), ULONG(DLGC_MLE));
 }
 

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // bytes through the field.
                       LineEndCase{"NoTransCrLf", MLFIE_NOTRANS, "a\r\nb", "a\r\nb"},
                       LineEndCase{"Empty", MLFIE_CFTEXT, "", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(LineEnds, LoneLfImportsAsALineEndAndLeavesAsCrLf) {
   EXPECT_EQ(os2pm::mle::ImportText("a\nb", MLFIE_CFTEXT), "a\nb");

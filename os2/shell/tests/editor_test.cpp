@@ -73,7 +73,9 @@ TEST_F(EditorTest, ProgramKindsComeFromTheFilesThemselves) {
   for (const Case& c : cases) {
     ULONG type = 0xFFFF;
     EXPECT_EQ(DosQueryAppType(c.name.c_str(), &type), c.rc) << c.name;
-    if (c.rc == NO_ERROR) EXPECT_EQ(type, c.type) << c.name;
+    if (c.rc == NO_ERROR) {
+      EXPECT_EQ(type, c.type) << c.name;
+    }
   }
   ULONG type = 0;
   EXPECT_EQ(DosQueryAppType("", &type), ERROR_INVALID_PARAMETER);

@@ -19,7 +19,7 @@ void ThdConnectPipeOutput();
 // Types answer + CR into the terminal of the child whose title is ChildSessionTitle. Sends
 // nothing when no such child runs. The answer never reaches the trace log. A password
 // is typed only once the child's terminal has stopped echoing.
-enum class AnswerKind { Plain, Password };
+enum class AnswerKind { Plain, Secret };
 void SendPW(const GuiString& answer, AnswerKind kind = AnswerKind::Plain);
 
 // Stops the child session ChildSession and deletes the archivers' leftover temporary files
