@@ -11,6 +11,7 @@
 #include "app/trace_log.h"
 #include "archiver/run_prog.h"
 #include "gui/file.h"
+#include "os2/host.h"
 
 namespace {
 
@@ -212,6 +213,9 @@ void ThdConnectPipeError() { ServePipe(kErrorReader); }
 
 void ThdConnectPipeOutput() { ServePipe(kOutputReader); }
 
+// The answer is typed into the session's terminal, not pasted through the clipboard as a
+// session's paste would: the layer mirrors the clipboard to the host's, where every other
+// program could read the password.
 void SendPW(const GuiString& answer, AnswerKind kind) {
   TracedRoutine routine("SendPW");
   LogCall("*****");

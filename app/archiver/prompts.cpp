@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "archiver/pipe_readers.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "gui/dir.h"
+#include "os2/host.h"
 
 ULONG InstanceNumber = 0;
 HFILE WorkDirectoryOwner = 0;

@@ -9,6 +9,7 @@
 
 #include "archiver/listing.h"
 #include "gui/profile.h"
+#include "os2/host.h"
 
 namespace {
 

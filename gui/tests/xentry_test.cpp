@@ -17,6 +17,7 @@
 #include "gui/properties.h"
 #include "gui/xentry.h"
 #include "os2.h"
+#include "os2/host.h"
 #include "os2/pmtest.h"
 
 namespace {

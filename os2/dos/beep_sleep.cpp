@@ -8,6 +8,7 @@
 
 #include "dos/threads.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "dos/runtime_dir.h"
 #include "dos/threads.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {

@@ -15,6 +15,7 @@
 #include "dos/path_names.h"
 #include "os2/dosfile.h"
 #include "os2/errors.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "os2/resources.h"
+#include "os2/host.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "dos/modules.h"
 #include "os2.h"
+#include "os2/host.h"
 #include "os2/resources.h"
 
 namespace os2 {

@@ -17,6 +17,7 @@
 #include "dos/path_names.h"
 #include "dos/threads.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {

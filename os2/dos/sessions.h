@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os2/base.h"
+#include "os2/host.h"
 
 namespace os2 {
 

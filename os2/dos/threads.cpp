@@ -16,6 +16,7 @@
 
 #include "dos/thread_record.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {

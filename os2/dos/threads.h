@@ -20,6 +20,7 @@
 #include <mutex>
 #include "os2/base.h"
 #include "os2/dosproc.h"
+#include "os2/host.h"
 
 namespace os2 {
 

@@ -4,6 +4,7 @@
 
 #include "os2/resources.h"
 #include "ps.h"
+#include "os2/host.h"
 
 namespace os2gpi {
 

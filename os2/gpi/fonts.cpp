@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "ps.h"
+#include "os2/host.h"
 
 namespace os2gpi {
 

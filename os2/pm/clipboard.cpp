@@ -11,6 +11,7 @@
 
 #include "dos/threads.h"
 #include "os2.h"
+#include "os2/host.h"
 #include "pm/drag.h"
 #include "pm/kernel.h"
 #include "pm/messages.h"

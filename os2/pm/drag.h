@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os2/pmdrag.h"
+#include "os2/host.h"
 
 namespace os2pm {
 

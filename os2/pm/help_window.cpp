@@ -8,6 +8,7 @@
 #include "help_layout.h"
 #include "help_manager.h"
 #include "os2.h"
+#include "os2/host.h"
 
 namespace os2pm::help {
 namespace {

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 
 #include "os2.h"
+#include "os2/host.h"
 #include "screen/xdnd_host.h"
 #include "screen/xdnd_text.h"
 

@@ -4,6 +4,7 @@
 
 #include "../canvas.h"
 #include "memory_ps.h"
+#include "os2/host.h"
 
 namespace {
 

@@ -263,9 +263,6 @@ APIRET DosSetFileLocks(HFILE hFile, PFILELOCK pflUnlock, PFILELOCK pflLock, ULON
 
 // Directories and search.
 APIRET DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2);
-// The layer's own for a host with several users: DosCreateDir of a directory that only
-// its owner (the user running the program) can read, enter or change.
-APIRET Os2CreatePrivateDir(PCSZ pszDirName);
 APIRET DosDeleteDir(PCSZ pszDir);
 APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
                     PULONG pcFileNames, ULONG ulInfoLevel);
@@ -274,11 +271,6 @@ APIRET DosFindClose(HDIR hDir);
 
 // Path information and extended attributes.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
-// An addition of this layer: the identity of the file or directory that the name reaches,
-// the same pair for every name that reaches it (through symbolic links too), so that a walk
-// over directories can tell one it has been in. NO_ERROR, or the code DosQueryPathInfo
-// gives for the name.
-APIRET Os2QueryFileIdentity(PCSZ pszPathName, ULONGLONG* volume, ULONGLONG* file);
 APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,
                       ULONG flOptions);
 APIRET DosEnumAttribute(ULONG ulRefType, PVOID pvFile, ULONG ulEntry, PVOID pvBuf, ULONG cbBuf,

@@ -84,8 +84,6 @@ APIRET DosQueryCtryInfo(ULONG cb, PCOUNTRYCODE pcc, PCOUNTRYINFO pci, PULONG pcb
 
 // Beep (through one hook, so that tests can observe it) and sleep.
 APIRET DosBeep(ULONG freq, ULONG dur);
-typedef void (*PFNBEEPHOOK)(ULONG freq, ULONG dur);
-PFNBEEPHOOK Os2SetBeepHook(PFNBEEPHOOK hook);  // returns the previous hook
 APIRET DosSleep(ULONG msec);
 
 // Memory.
@@ -163,8 +161,6 @@ APIRET DosFreeModule(HMODULE hmod);
 #define FAPPTYP_DOS 0x0020
 #define FAPPTYP_32BIT 0x4000
 APIRET DosQueryAppType(PCSZ pszName, PULONG pFlags);
-// The section of a host program whose text "PM" marks it a windowed program.
-#define OS2_APPTYPE_SECTION ".os2_apptype"
 
 // Threads.
 typedef void (*PFNTHREAD)(ULONG_PTR);
@@ -179,8 +175,6 @@ APIRET DosWaitThread(PTID ptid, ULONG option);
 APIRET DosKillThread(TID tid);
 #define DCWW_WAIT 0
 #define DCWW_NOWAIT 1
-// A point where a thread may be suspended; waits of the layer are such points too.
-void Os2ThreadCheckPoint();
 // The C runtime's thread start: answers the thread id, or -1.
 int _beginthread(void (*start)(void*), void* stack, unsigned stack_size, void* arg);
 void _endthread();

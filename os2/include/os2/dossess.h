@@ -163,16 +163,3 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 // Sends TERM to the related session's process group and returns; KILL follows when the
 // group is still there after 2 seconds. The end still reaches the termination queue.
 APIRET DosStopSession(ULONG scope, ULONG idSession);
-
-// The session window's entry points (declared with the layer's sessions): the id of the
-// running session with exactly this title (0 when none), and typing text into its terminal
-// as its paste command does.
-ULONG Os2FindSessionByTitle(const char* title);
-APIRET Os2SessionPaste(ULONG idSession, const char* text);
-// The same for a secret: typed once the program has turned its terminal's echo off (at
-// most 2 s later), so that it is neither thrown away nor shown.
-APIRET Os2SessionPasteSecret(ULONG idSession, const char* text);
-// Whether the session's program is blocked reading its terminal (the session's own or
-// /dev/tty), as a program waiting for an answer is; true when the system does not tell,
-// false when no such session runs.
-bool Os2SessionWaitsForInput(ULONG idSession);

@@ -1,8 +1,15 @@
-// Extensions of the layer for its own folders and for tests: the meeting point of
-// OS/2 names and host names. The program's own code does not use them.
+// The layer's own extensions: what the program and the layer's own folders need of this
+// host that the OS/2 interface has no way for (host paths, owners of files, links, the
+// terminals of sessions, the host's clipboard, the compiled resource tables). The OS/2
+// headers declare none of them; the program uses one only where the boundary test's
+// allow-list says why (os2/tests/boundary_test.cpp). The test driver is os2/pmtest.h.
 #pragma once
 #include <string>
+
 #include "base.h"
+#include "pmgpi.h"
+
+// Files and paths.
 
 // Host path of an OS/2 name. Relative names are taken against the current drive and
 // its current directory; each component is found without regard to case when no exact
@@ -17,6 +24,17 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
 // the host's working directory (for tests that set up a drive table of their own).
 void Os2ReloadDriveTable();
 
+// For a host with several users: DosCreateDir of a directory that only its owner (the
+// user running the program) can read, enter or change.
+APIRET Os2CreatePrivateDir(PCSZ pszDirName);
+
+// The identity of the file or directory that the name reaches, the same pair for every
+// name that reaches it (through symbolic links too), so that a walk over directories can
+// tell one it has been in. NO_ERROR, or the code DosQueryPathInfo gives for the name.
+APIRET Os2QueryFileIdentity(PCSZ pszPathName, ULONGLONG* volume, ULONGLONG* file);
+
+// The process.
+
 // Takes the environment's snapshot again (for tests that change variables after the
 // layer has read them).
 void Os2ReloadEnvironment();
@@ -27,8 +45,33 @@ unsigned long Os2QueryHardErrorSetting();
 // The host locale as OS/2 country information (also the source of "PM_National").
 void Os2HostCountry(struct COUNTRYINFO* info);
 
+// DosBeep goes through one hook, so that tests can observe it; returns the previous hook.
+typedef void (*PFNBEEPHOOK)(ULONG freq, ULONG dur);
+PFNBEEPHOOK Os2SetBeepHook(PFNBEEPHOOK hook);
+
+// The section of a host program whose text "PM" marks it a windowed program for
+// DosQueryAppType.
+#define OS2_APPTYPE_SECTION ".os2_apptype"
+
+// A point where a thread may be suspended; waits of the layer are such points too.
+void Os2ThreadCheckPoint();
+
+// Sessions and their terminals.
+
+// The id of the running session with exactly this title (0 when none), and typing text
+// into its terminal as its paste command does.
+ULONG Os2FindSessionByTitle(const char* title);
+APIRET Os2SessionPaste(ULONG idSession, const char* text);
+// The same for a secret: typed once the program has turned its terminal's echo off (at
+// most 2 s later), so that it is neither thrown away nor shown.
+APIRET Os2SessionPasteSecret(ULONG idSession, const char* text);
+// Whether the session's program is blocked reading its terminal (the session's own or
+// /dev/tty), as a program waiting for an answer is; true when the system does not tell,
+// false when no such session runs.
+bool Os2SessionWaitsForInput(ULONG idSession);
+
 // The last bytes (up to 8 KiB) the session wrote to its terminal; false when no session
-// of that id runs (declared with the layer's sessions).
+// of that id runs.
 bool Os2SessionOutput(ULONG idSession, std::string& output);
 
 // The window system's session windows: a session of a text-mode program starts (with its
@@ -36,3 +79,65 @@ bool Os2SessionOutput(ULONG idSession, std::string& output);
 // threads and must not block.
 typedef void (*PFNOS2SESSIONWATCH)(ULONG idSession, const char* title, bool visible, bool started);
 void Os2SetSessionWatcher(PFNOS2SESSIONWATCH watch);
+
+// The clipboard, for the session paste and the X11 screen.
+
+// The clipboard's text (CF_TEXT) read without opening it (false when there is none), and
+// text set as CF_TEXT by the host (it empties the clipboard first; false while a thread
+// has it open).
+bool Os2QueryClipboardText(std::string& text);
+bool Os2SetClipboardTextFromHost(const std::string& text);
+// The paste command of a session's window: types the clipboard's text into the
+// session's terminal (Os2SessionPaste). ERROR_NO_DATA when the clipboard holds no text.
+APIRET Os2PasteClipboard(ULONG idSession);
+
+// Drawing.
+
+// Selects the font "size.face" (as PP_FONTNAMESIZE gives it) into the PS.
+BOOL Os2GpiSetFontByName(HPS hps, PCSZ pszSizeFace);
+
+// Resources (their binary forms are in os2/resources.h).
+
+// Width and height of a PNG image (pointer, icon and bitmap resources are PNG files).
+// FALSE unless the bytes start with the PNG signature and a sound IHDR chunk.
+BOOL Os2PngSize(const void* data, ULONG cb, PULONG pcx, PULONG pcy);
+
+#pragma pack(push, 1)
+// RT_HELPTABLE: entries of four 16-bit words, ended by one 0 word. The subtable field
+// and the 0xFFFF word after it form MAKEULONG(subtable id, 0xFFFF), a subtable among
+// the resources of the same module.
+struct Os2HelpTableEntry {
+  USHORT idAppWindow;     // the frame's window id (its dialog template id)
+  USHORT idSubTable;      // RT_HELPSUBTABLE id
+  USHORT usResourceMark;  // 0xFFFF
+  USHORT idExtPanel;      // extended help panel, 0 for none
+};
+#pragma pack(pop)
+
+// The table of resources that the compiler generates for a program or a library.
+#define OS2_RESOURCE_TABLE_MAGIC 0x5253324FUL  // "O2SR"
+struct Os2Resource {
+  USHORT type;
+  USHORT id;
+  ULONG cb;
+  const BYTE* data;
+};
+struct Os2ResourceTable {
+  ULONG magic;  // OS2_RESOURCE_TABLE_MAGIC
+  ULONG count;
+  const Os2Resource* resources;
+};
+
+// A resource library (a host shared object) exports this C function; DosGetResource
+// finds it with DosQueryProcAddr.
+#define OS2_RESOURCE_TABLE_SYMBOL "os2_resource_table"
+typedef const Os2ResourceTable* (*PFNOS2RESOURCETABLE)(void);
+
+// The program's own resources (module 0): the generated source registers its table
+// during static initialisation. The table must stay valid for the life of the process.
+void Os2RegisterResources(const Os2ResourceTable* table);
+
+class Os2ResourceRegistrar {
+ public:
+  explicit Os2ResourceRegistrar(const Os2ResourceTable* table) { Os2RegisterResources(table); }
+};

@@ -69,15 +69,6 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 // The format after fmt (0 starts), 0 after the last.
 ULONG WinEnumClipbrdFmts(HAB hab, ULONG fmt);
 
-// The layer's own, for the session paste and the X11 screen: the clipboard's text
-// (CF_TEXT) read without opening it (false when there is none), and text set as CF_TEXT
-// by the host (it empties the clipboard first; false while a thread has it open).
-bool Os2QueryClipboardText(std::string& text);
-bool Os2SetClipboardTextFromHost(const std::string& text);
-// The paste command of a session's window: types the clipboard's text into the
-// session's terminal (Os2SessionPaste). ERROR_NO_DATA when the clipboard holds no text.
-APIRET Os2PasteClipboard(ULONG idSession);
-
 // ---------------------------------------------------------------------------------
 // Direct manipulation.
 typedef LHANDLE HSTR;

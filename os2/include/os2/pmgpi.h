@@ -487,8 +487,6 @@ LONG GpiCreateLogFont(HPS hps, const CHAR* pName, LONG lLcid, const FATTRS* pfat
 BOOL GpiDeleteSetId(HPS hps, LONG lLcid);
 BOOL GpiSetCharSet(HPS hps, LONG llcid);
 LONG GpiQueryCharSet(HPS hps);
-// Selects the font "size.face" (as PP_FONTNAMESIZE gives it) into the PS.
-BOOL Os2GpiSetFontByName(HPS hps, PCSZ pszSizeFace);
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, const CHAR* pchString);
 LONG GpiCharString(HPS hps, LONG lCount, const CHAR* pchString);

@@ -39,9 +39,6 @@ APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pcb
 // Frees a copy that DosGetResource gave; ERROR_INVALID_ADDRESS for any other address.
 APIRET DosFreeResource(PVOID pb);
 
-// Width and height of a PNG image (pointer, icon and bitmap resources are PNG files).
-// FALSE unless the bytes start with the PNG signature and a sound IHDR chunk.
-BOOL Os2PngSize(const void* data, ULONG cb, PULONG pcx, PULONG pcy);
 
 // Binary forms of compiled resources. All numbers are little-endian; the structures
 // are packed, so every field lies at the offset the layout gives.
@@ -144,15 +141,6 @@ struct ACCELTABLE {
 };
 typedef ACCELTABLE* PACCELTABLE;
 
-// RT_HELPTABLE: entries of four 16-bit words, ended by one 0 word. The subtable field
-// and the 0xFFFF word after it form MAKEULONG(subtable id, 0xFFFF), a subtable among
-// the resources of the same module.
-struct Os2HelpTableEntry {
-  USHORT idAppWindow;     // the frame's window id (its dialog template id)
-  USHORT idSubTable;      // RT_HELPSUBTABLE id
-  USHORT usResourceMark;  // 0xFFFF
-  USHORT idExtPanel;      // extended help panel, 0 for none
-};
 
 #pragma pack(pop)
 
@@ -163,31 +151,3 @@ struct Os2HelpTableEntry {
 // RT_STRING: one resource per string id: the text's bytes and a NUL.
 // RT_RCDATA: the bytes as the script gives them.
 // RT_POINTER and RT_BITMAP: the bytes of a PNG file.
-
-// The table of resources that the compiler generates for a program or a library.
-#define OS2_RESOURCE_TABLE_MAGIC 0x5253324FUL  // "O2SR"
-struct Os2Resource {
-  USHORT type;
-  USHORT id;
-  ULONG cb;
-  const BYTE* data;
-};
-struct Os2ResourceTable {
-  ULONG magic;  // OS2_RESOURCE_TABLE_MAGIC
-  ULONG count;
-  const Os2Resource* resources;
-};
-
-// A resource library (a host shared object) exports this C function; DosGetResource
-// finds it with DosQueryProcAddr.
-#define OS2_RESOURCE_TABLE_SYMBOL "os2_resource_table"
-typedef const Os2ResourceTable* (*PFNOS2RESOURCETABLE)(void);
-
-// The program's own resources (module 0): the generated source registers its table
-// during static initialisation. The table must stay valid for the life of the process.
-void Os2RegisterResources(const Os2ResourceTable* table);
-
-class Os2ResourceRegistrar {
- public:
-  explicit Os2ResourceRegistrar(const Os2ResourceTable* table) { Os2RegisterResources(table); }
-};

@@ -7,6 +7,7 @@
 
 #include "common/arguments.h"
 #include "os2.h"
+#include "os2/host.h"
 #include "shell/host_process.h"
 #include "shell/text_editor.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "resource_set.h"
+#include "os2/host.h"
 
 namespace rc {
 

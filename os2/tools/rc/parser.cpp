@@ -5,6 +5,7 @@
 #include "os2/pmkeys.h"
 #include "os2/pmstyles.h"
 #include "os2/resources.h"
+#include "os2/host.h"
 
 namespace rc {
 namespace {

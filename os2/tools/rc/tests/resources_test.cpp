@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "os2/host.h"
 #include "os2/pmkeys.h"
 #include "os2/pmstyles.h"
 #include "os2/resources.h"
