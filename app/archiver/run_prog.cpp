@@ -36,25 +36,17 @@ bool NamesDirectory(const GuiString& name) {
   return std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos;
 }
 
-// Host programs carry no ".exe", ".com" or ".cmd"; the session start looks for such a name
-// without it, and so does the search here. "" when the name has no such extension.
-GuiString WithoutProgramExtension(const GuiString& name) {
-  static constexpr std::array<const char*, 3> kExtensions = {".EXE", ".COM", ".CMD"};
-  const LONG length = GuiLen(name);
-  for (const char* extension : kExtensions)
-    if (length > 4 && GuiUCase(GuiRight(name, 4)) == GuiString(extension))
-      return GuiLeft(name, length - 4);
-  return "";
-}
-
-bool ExistsAsGiven(const GuiString& name) {
-  return FileDoesExist(name) != 0 || (!NamesDirectory(name) && SearchPath(name) == 0);
-}
-
+// Whether the program file exists: a name with a directory as it stands, a bare name in
+// the current directory or along PATH. The layer's search finds a host program that is
+// named with ".exe", ".com" or ".cmd" by its name without it, as the session start does.
 bool ProgramExists(const GuiString& name) {
-  if (ExistsAsGiven(name)) return true;
-  const GuiString bare = WithoutProgramExtension(name);
-  return Given(bare) && ExistsAsGiven(bare);
+  const bool alongPath = !NamesDirectory(name);
+  char found[CCHMAXPATH + 1] = {};
+  const APIRET rc =
+      DosSearchPath(alongPath ? SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT : SEARCH_CUR_DIRECTORY,
+                    alongPath ? "PATH" : "", name.text(), reinterpret_cast<PBYTE>(found),
+                    CCHMAXPATH);
+  return rc == NO_ERROR && FileDoesExist(GuiString(found)) != 0;
 }
 
 // The program name to start, or "" when it cannot be found: the name itself when it is a
