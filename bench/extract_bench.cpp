@@ -15,7 +15,7 @@
 #include "app/globals.h"
 #include "archiver/command_line.h"
 #include "extract/extraction.h"
-#include "json_lines.h"
+#include "testsupport/json_lines.h"
 #include "quillarn_driver.h"
 
 namespace {

@@ -1,5 +1,6 @@
 # quillarn_tests(PREFIX DIR LIBS...): one GoogleTest program for each *.cpp in DIR,
-# named PREFIX_<file>, so that every test file builds and runs on its own.
+# named PREFIX_<file>, so that every test file builds and runs on its own, each with the
+# test support library.
 function(quillarn_tests prefix dir)
   if(NOT QUILLARN_TESTS)
     return()
@@ -9,7 +10,7 @@ function(quillarn_tests prefix dir)
     get_filename_component(stem ${src} NAME_WE)
     set(name ${prefix}_${stem})
     add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
+#include "testsupport/drive_test.h"
 
 namespace fs = std::filesystem;
 

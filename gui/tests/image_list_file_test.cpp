@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
+#include "testsupport/drive_test.h"
 #include "gui/image_list.h"
 
 namespace {

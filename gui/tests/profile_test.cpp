@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "drive_fixture.h"
+#include "testsupport/drive_test.h"
 
 namespace {
 

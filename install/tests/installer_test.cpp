@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "child_process.h"
-#include "json_lines.h"
+#include "testsupport/child_process.h"
+#include "testsupport/json_lines.h"
 
 namespace fs = std::filesystem;
 using Fields = std::map<std::string, std::string>;

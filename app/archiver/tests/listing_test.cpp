@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
+#include "testsupport/host_run.h"
 #include "app/globals.h"
 #include "app/utilities.h"
 #include "os2.h"
@@ -41,21 +42,7 @@ class ListingTest : public DriveTest {
 
   // Runs a host program in the test directory, its standard output into a file.
   int RunHost(std::vector<std::string> args, const std::string& outputFile = "/dev/null") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(root_.c_str()) != 0) _exit(127);
-      const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0) _exit(127);
-      dup2(out, 1);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::RunHost(std::move(args), root_, "/dev/null", outputFile);
   }
 
   // A file with the given bytes and the local last-write time 1998-12-31 14:07.

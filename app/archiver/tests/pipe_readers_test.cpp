@@ -21,7 +21,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
-#include "../../../os2/dos/tests/zip_check_byte.h"
+#include "testsupport/zip_check_byte.h"
 #include "running_readers.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../../os2/dos/tests/zip_check_byte.h"
+#include "testsupport/zip_check_byte.h"
 #include "../../resources/dialogs/insert_disk_window_ids.h"
 #include "../../resources/dialogs/overwrite_window_ids.h"
 #include "../../resources/dialogs/password_window_ids.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 #include "app/globals.h"
 #include "gui/dir.h"
 #include "os2.h"

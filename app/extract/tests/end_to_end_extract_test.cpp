@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "host_run.h"
+#include "testsupport/host_run.h"
 #include "os2.h"
 #include "extract_session.h"
 #include "zip_writer.h"
@@ -182,7 +182,7 @@ TEST_F(ExtractEndToEnd, EveryChoiceMakesTheTreeTheBareUnZipMakes) {
           std::vector<std::string> argv = {kUnZipProgram, "-" + letters, "-qq", archive.string()};
           if (listMode)
             for (const std::string& n : selectedNames) argv.push_back(Escaped(n));
-          hosttest::RunHost(argv, ref.string());
+          testsupport::RunHost(argv, ref.string());
           EXPECT_EQ(Tree(out), Tree(ref));
         }
   // Nothing was written beside the output folders.
@@ -217,7 +217,7 @@ TEST_F(ExtractEndToEnd, MembersClaimingPathsOutsideStayInside) {
   OpenUnZipWindow({});
   TypeOutputPath(out);
   PressOKAndWaitForTheEnd();
-  hosttest::RunHost({kUnZipProgram, "-oCL", "-qq", archive.string()}, ref.string());
+  testsupport::RunHost({kUnZipProgram, "-oCL", "-qq", archive.string()}, ref.string());
   const auto tree = Tree(out);
   EXPECT_EQ(tree, Tree(ref));
   EXPECT_EQ(tree.count("fine.txt"), 1u) << [&] {

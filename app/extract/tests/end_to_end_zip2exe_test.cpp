@@ -67,7 +67,7 @@ class Zip2ExeEndToEnd : public ExtractSession {
     ASSERT_TRUE(Executable(program)) << program;
     const fs::path empty = dir_ / ("run-" + program.stem().string());
     fs::create_directories(empty);
-    EXPECT_EQ(hosttest::RunHost({program.string(), "-q"}, empty.string()), 0);
+    EXPECT_EQ(testsupport::RunHost({program.string(), "-q"}, empty.string()), 0);
     std::map<std::string, std::string> expected;
     for (const auto& [name, data] : kFiles) {
       expected[name] = data;

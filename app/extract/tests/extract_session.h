@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "host_run.h"
+#include "testsupport/host_run.h"
 #include "os2.h"
 #include "quillarn_session.h"
 #include "settings_file.h"
@@ -52,30 +52,6 @@ inline void Put(const fs::path& file, const std::string& data, int year = 2021) 
 
 class ExtractSession : public QuillarnSession {
  protected:
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  bool FrameShows(int id) {
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
-          w.at("visible") == "true")
-        return true;
-    return false;
-  }
-  bool WaitUntil(const std::function<bool()>& done, int seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
   // The member names in the order the main list shows them (the name from column 28).
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
@@ -98,7 +74,7 @@ class ExtractSession : public QuillarnSession {
     std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-r", "-X"};
     argv.insert(argv.end(), zipOptions.begin(), zipOptions.end());
     argv.insert(argv.end(), {archive.string(), "."});
-    EXPECT_EQ(hosttest::RunHost(argv, src.string()), 0);
+    EXPECT_EQ(testsupport::RunHost(argv, src.string()), 0);
     return archive;
   }
 

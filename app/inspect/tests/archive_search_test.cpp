@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 
 namespace {
 

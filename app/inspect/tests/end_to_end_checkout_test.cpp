@@ -133,26 +133,10 @@ class CheckOutEndToEnd : public QuillarnSession {
   fs::path userReport() const { return (user_.empty() ? dir_ : user_ / "home") / "my-report.txt"; }
   fs::path temporary() const { return user_.empty() ? dir_ / "tmp" : user_ / "tmp"; }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
   void Click(int frame, int id) {
     Do({"click", std::to_string(id), "--frame", std::to_string(frame)});
   }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
   bool Enabled(int frame, int id) { return Field(frame, id, "enabled") == "true"; }
-  bool FrameShows(int id) {
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
-          w.at("visible") == "true")
-        return true;
-    return false;
-  }
   static bool Eventually(const std::function<bool()>& condition, int seconds = 30) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition()) {

@@ -60,36 +60,6 @@ class PrintEndToEnd : public QuillarnSession {
     EXPECT_EQ(zip.code, 0) << zip.err;
     return archive;
   }
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  std::vector<std::string> Items(int frame, int id) {
-    std::vector<std::string> out;
-    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
-                                      .Elements()
-                                      .value_or(std::vector<std::string>{}))
-      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
-    return out;
-  }
-  bool Shows(int frame, int seconds) {
-    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
-               .code == 0;
-  }
-  bool Gone(int frame) {
-    for (int i = 0; i < 300; ++i) {
-      bool showing = false;
-      for (const Fields& w : Windows())
-        showing = showing || (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame));
-      if (!showing) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
   void Open() {
     WriteSystemProfile();
     Start({DrivePath(MakeArchive())});

@@ -72,26 +72,6 @@ class SearchEndToEnd : public QuillarnSession {
     std::ofstream(profile) << "# OS/2 profile, text form 1\n[PM_National]\niDate=1\nsDate=.\n";
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  std::vector<std::string> Items(int frame, int id) {
-    std::vector<std::string> out;
-    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
-                                      .Elements()
-                                      .value_or(std::vector<std::string>{}))
-      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
-    return out;
-  }
-  bool Shows(int frame, int seconds) {
-    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
-               .code == 0;
-  }
   bool Gone(int frame, int tenths = 300) {
     for (int i = 0; i < tenths; ++i) {
       bool showing = false;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "../../update/tests/host_program.h"
+#include "testsupport/host_run.h"
 #include "os2.h"
 #include "update_session.h"
 
@@ -341,7 +341,7 @@ TEST_F(AddEndToEnd, TheEditedCommentIsWrittenAndANewArchiveStartsWithoutIt) {
     std::ofstream comment(dir_ / "comment.txt");
     comment << "Old comment\n";
   }
-  ASSERT_EQ(updatetest::RunHost({"/usr/bin/zip", "-q", "-z", (home() / "noted.zip").string()},
+  ASSERT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", (home() / "noted.zip").string()},
                                 dir_.string(), (dir_ / "comment.txt").string()),
             0);
   const std::string subject = AsciiValue("Subject of the first");

@@ -4,7 +4,7 @@
 // pop-up menu's accelerator, its two texts switched by its radio buttons through pmctl.
 #include <sys/xattr.h>
 
-#include "../../update/tests/host_program.h"
+#include "testsupport/host_run.h"
 #include "quillarn_session.h"
 #include "update/zip_comment.h"
 
@@ -31,10 +31,10 @@ class CommentsEndToEnd : public QuillarnSession {
     std::ofstream(src / "member.txt") << "member text";
     const std::filesystem::path archive = dir_ / name;
     std::vector<std::string> args = {"/usr/bin/zip", "-q", archive.string(), "member.txt"};
-    EXPECT_EQ(updatetest::RunHost(args, src.string()), 0);
+    EXPECT_EQ(testsupport::RunHost(args, src.string()), 0);
     if (comment) {
       std::ofstream(dir_ / "comment.in", std::ios::binary) << *comment;
-      EXPECT_EQ(updatetest::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
+      EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
                                     (dir_ / "comment.in").string()),
               0);
     }
@@ -45,14 +45,6 @@ class CommentsEndToEnd : public QuillarnSession {
     ASSERT_EQ(setxattr(archive.c_str(), "user..SUBJECT", value.data(), value.size(), 0), 0);
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
   // Waits until the control's field reads the value.
   bool Becomes(int frame, int id, const std::string& key, const std::string& value) {
     for (int i = 0; i < 100; ++i) {

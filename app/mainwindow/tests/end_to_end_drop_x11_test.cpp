@@ -4,7 +4,7 @@
 // with the real UnZip and compared with what the bare zip makes of the same files.
 #include <thread>
 
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 #include "update_session.h"
 // Last: Xlib's macros would clash with the headers above.
 #include "xdnd_fixture.h"

@@ -48,11 +48,6 @@ class OpenEndToEnd : public QuillarnSession {
     return dir_ / archive;
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
   // The Open button, the name typed into the open dialog in place of its pattern, and OK.
   void OpenThroughTheDialog(const std::filesystem::path& archive) {
     Do({"click", std::to_string(kOpen), "--frame", std::to_string(kMain)});

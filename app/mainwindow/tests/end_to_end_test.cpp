@@ -63,11 +63,6 @@ class EndToEnd : public QuillarnSession {
         << Field(3020, "text") << Output();
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
   std::string Field(int id, const std::string& key, int frame = kMain) {
     auto w = Control(frame, id);
     return w && w->count(key) ? w->at(key) : "<none>";

@@ -4,7 +4,7 @@
 #include <regex>
 #include <thread>
 
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 #include "quillarn_session.h"
 
 using namespace quillarn_test;

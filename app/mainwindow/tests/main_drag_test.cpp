@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../../os2/screen/screen.h"
+#include "screen/screen.h"
 #include "drag_fixture.h"
 #include "app/globals.h"
 #include "app/language_library.h"

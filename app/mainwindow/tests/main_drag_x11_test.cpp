@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "host_run.h"
-#include "../../../os2/screen/screen.h"
+#include "testsupport/host_run.h"
+#include "screen/screen.h"
 #include "app/globals.h"
 #include "app/utilities.h"
 #include "archiver/listing.h"
@@ -31,7 +31,7 @@
 #include "mainwindow/main_thread_end.h"
 #include "os2.h"
 #include "os2/host.h"
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 // Last: Xlib's macros would clash with the headers above.
 #include "xdnd_fixture.h"
 
@@ -55,7 +55,7 @@ constexpr Member kMembers[] = {{"a.txt", "alpha"},
                                {"e.txt", "epsilon"},
                                {"f.txt", "phi"}};
 
-using hosttest::RunHost;
+using testsupport::RunHost;
 
 std::vector<std::string> Lines(const std::string& text, const char* end = "\n") {
   std::vector<std::string> lines;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host_run.h"
+#include "testsupport/host_run.h"
 #include "../../core/tests/runtime_fixture.h"
 #include "../../resources/dialogs/main_window_ids.h"
 #include "app/error_report.h"
@@ -58,7 +58,7 @@ MRESULT TestMainFrameProc(HWND window, ULONG message, MPARAM first, MPARAM secon
   return events.dispatch(window, message, first, second);
 }
 
-using hosttest::RunHost;
+using testsupport::RunHost;
 
 // Answers the windows the open shows, one answer per window in order, from a second
 // thread, while this thread (which owns the main window) keeps answering its messages

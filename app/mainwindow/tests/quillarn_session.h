@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "child_process.h"
-#include "json_lines.h"
+#include "testsupport/child_process.h"
+#include "testsupport/json_lines.h"
+#include "testsupport/wait.h"
 
 namespace quillarn_test {
 
@@ -170,6 +172,55 @@ class QuillarnSession : public ::testing::Test {
       }
     }
     return std::nullopt;
+  }
+  // A pmctl action that must succeed.
+  void Do(std::vector<std::string> args) {
+    Result r = Pmctl(args);
+    ASSERT_EQ(r.code, 0) << [&] {
+      std::string line;
+      for (const std::string& a : args) line += a + " ";
+      return line;
+    }() << ": " << r.err << Output();
+  }
+  // One field of a control as "pmctl windows" lists it, "<none>" without the control.
+  std::string Field(int frame, int id, const std::string& key) {
+    auto w = Control(frame, id);
+    return w && w->count(key) ? w->at(key) : "<none>";
+  }
+  // The items of a list control.
+  std::vector<std::string> Items(int frame, int id) {
+    std::vector<std::string> out;
+    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
+                                      .Elements()
+                                      .value_or(std::vector<std::string>{}))
+      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
+    return out;
+  }
+  // Whether the frame with that id shows now.
+  bool FrameShows(int id) {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
+          w.at("visible") == "true")
+        return true;
+    return false;
+  }
+  // Waits until the frame with that id shows.
+  bool Shows(int frame, int seconds) {
+    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
+               .code == 0;
+  }
+  // Waits until no frame with that id is left.
+  bool Gone(int frame) {
+    return WaitUntil([&] {
+      for (const Fields& w : Windows())
+        if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame)) return false;
+      return true;
+    });
+  }
+  // Waits until the condition about the program holds.
+  static bool WaitUntil(const std::function<bool()>& done, int seconds = 30) {
+    return testsupport::WaitUntil(done, std::chrono::seconds(seconds),
+                                  std::chrono::milliseconds(50));
   }
   // Waits until a window of the frame with that id reads the text.
   bool TextBecomes(int frameId, int id, const std::string& text, int seconds = 10) {

@@ -64,23 +64,6 @@ class UpdateSession : public QuillarnSession {
   }
   std::filesystem::path temporary() const { return dir_ / "tmp"; }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err
-                         << Output();
-  }
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
-  std::vector<std::string> Items(int frame, int id) {
-    std::vector<std::string> out;
-    for (const std::string& raw : pmctl_test::JsonReader(Field(frame, id, "items"))
-                                      .Elements()
-                                      .value_or(std::vector<std::string>{}))
-      out.push_back(pmctl_test::JsonReader("{\"v\":" + raw + "}").Object()->at("v"));
-    return out;
-  }
   // Waits until a showing window's text holds the words.
   bool Says(const std::string& words) {
     for (int i = 0; i < 100; ++i) {
@@ -95,20 +78,6 @@ class UpdateSession : public QuillarnSession {
     ASSERT_TRUE(Shows(kCommentViewer, 30)) << Output();
     Do({"click", "3053", "--frame", std::to_string(kCommentViewer)});
     ASSERT_TRUE(Gone(kCommentViewer));
-  }
-  bool Shows(int frame, int seconds) {
-    return Pmctl({"wait", "--frame", std::to_string(frame), "--timeout", std::to_string(seconds)})
-               .code == 0;
-  }
-  bool Gone(int frame) {
-    for (int i = 0; i < 300; ++i) {
-      bool showing = false;
-      for (const Fields& w : Windows())
-        showing = showing || (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame));
-      if (!showing) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
   }
   // The members of the archive as the real UnZip names them, sorted.
   std::vector<std::string> Members(const std::filesystem::path& archive) {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 #include "settings_session.h"
 
 using namespace settings_test;

@@ -36,40 +36,13 @@ class SettingsSession : public QuillarnSession {
     PrfCloseProfile(ini);
   }
 
-  void Do(std::vector<std::string> args) {
-    Result r = Pmctl(args);
-    ASSERT_EQ(r.code, 0) << [&] {
-      std::string line;
-      for (const std::string& a : args) line += a + " ";
-      return line;
-    }() << ": " << r.err << Output();
-  }
   void Click(int frame, int id) { Do({"click", std::to_string(id), "--frame", std::to_string(frame)}); }
   void Key(const std::string& key) { Do({"key", key}); }
   void Type(const std::string& text) { Do({"type", text}); }
 
-  std::string Field(int frame, int id, const std::string& key) {
-    auto w = Control(frame, id);
-    return w && w->count(key) ? w->at(key) : "<none>";
-  }
   std::string Checked(int frame, int id) { return Field(frame, id, "checked"); }
   std::string Text(int frame, int id) { return Field(frame, id, "text"); }
 
-  bool FrameShows(int id) {
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(id) &&
-          w.at("visible") == "true")
-        return true;
-    return false;
-  }
-  bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
 
   // A screenshot of the screen as it stands, kept in SETTINGS_SHOTS when that names a
   // folder (to be looked at), else in the test's own folder.

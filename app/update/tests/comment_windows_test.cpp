@@ -15,7 +15,7 @@
 #include "../../resources/dialogs/add_comments_window_ids.h"
 #include "app/globals.h"
 #include "archiver/open_archive.h"
-#include "host_program.h"
+#include "testsupport/host_run.h"
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "update/comments_window.h"
@@ -221,14 +221,14 @@ TEST_F(CommentWindowsTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
 // real UnZip: what it shows is what was typed and loaded, and an emptied comment is gone.
 TEST_F(CommentWindowsTest, TheRealUnZipShowsWhatTheEditorKept) {
   Put("arch/m.txt", "member");
-  ASSERT_EQ(updatetest::RunHost({"zip", "-q", "a.zip", "m.txt"}, Host("arch")), 0);
+  ASSERT_EQ(testsupport::RunHost({"zip", "-q", "a.zip", "m.txt"}, Host("arch")), 0);
   Put("texts/lf.txt", "loaded\nlines");
   CommittedSettings.UnZipProgram = "unzip";
   const auto writeAndList = [&] {
     EXPECT_EQ(WriteZipCommentFile(ArchiveComment, "C:\\arch\\comment.tmp"), GuiFileOk);
-    EXPECT_EQ(updatetest::RunHost({"zip", "-q", "-z", "a.zip"}, Host("arch"), Host("arch/comment.tmp")),
+    EXPECT_EQ(testsupport::RunHost({"zip", "-q", "-z", "a.zip"}, Host("arch"), Host("arch/comment.tmp")),
               0);
-    EXPECT_EQ(updatetest::RunHost({"unzip", "-z", "a.zip"}, Host("arch"), "/dev/null",
+    EXPECT_EQ(testsupport::RunHost({"unzip", "-z", "a.zip"}, Host("arch"), "/dev/null",
                                   Host("arch/listed.tmp")),
               0);
     std::ifstream in(Host("arch/listed.tmp"), std::ios::binary);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 #include "app/globals.h"
-#include "host_program.h"
+#include "testsupport/host_run.h"
 #include "os2.h"
 
 namespace {
@@ -33,7 +33,7 @@ Bytes WrittenMultiValue(const std::vector<std::string>& items) {
   return value + Bytes(length - value.size(), '\0');
 }
 
-using updatetest::RunHost;
+using testsupport::RunHost;
 
 class EaCommentsTest : public DriveTest {
  protected:

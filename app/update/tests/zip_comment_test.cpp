@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../../../gui/tests/drive_fixture.h"
+#include "testsupport/drive_test.h"
 #include "app/globals.h"
 #include "archiver/open_archive.h"
-#include "host_program.h"
+#include "testsupport/host_run.h"
 
 namespace {
 
-using updatetest::RunHost;
+using testsupport::RunHost;
 
 class ZipCommentTest : public DriveTest {
  protected:

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "os2/host.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "dos/ea.h"
 #include "os2.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "os2.h"
 #include "os2/crt.h"
 #include "os2/host.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace fs = std::filesystem;
 

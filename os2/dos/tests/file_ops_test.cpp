@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "os2.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace fs = std::filesystem;
 

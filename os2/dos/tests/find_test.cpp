@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "os2.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace {
 

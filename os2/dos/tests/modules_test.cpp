@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/environment.h"
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "os2.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "os2.h"
-#include "temp_drives.h"
+#include "testsupport/temp_drives.h"
 
 namespace {
 

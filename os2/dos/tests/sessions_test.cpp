@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "dos/sessions.h"
-#include "dos/tests/temp_drives.h"
-#include "dos/tests/zip_check_byte.h"
+#include "testsupport/temp_drives.h"
+#include "testsupport/zip_check_byte.h"
 #include "os2.h"
 #include "os2/host.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dos/country.h"
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "os2.h"
 #include "os2/host.h"
 

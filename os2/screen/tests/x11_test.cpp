@@ -14,7 +14,9 @@
 
 #include "../screen.h"
 #include "os2/pmtest.h"
-#include "private_xvfb.h"
+#include "testsupport/host_run.h"
+#include "testsupport/private_xvfb.h"
+#include "testsupport/wait.h"
 #include "screen_fixture.h"
 
 // Last: Xlib's macros (None, Bool...) would clash with the headers above.
@@ -25,31 +27,6 @@ namespace {
 
 using screentest::GuiThread;
 using screentest::Journal;
-
-// Runs a program to its end; its exit code (-1 when it could not run).
-int RunProgram(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 20000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 class X11ScreenTest : public ::testing::Test {
  protected:
@@ -109,21 +86,22 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   Display* display = XOpenDisplay(display_.c_str());
   ASSERT_NE(display, nullptr);
   Window host = 0;
-  ASSERT_TRUE(WaitFor([&] { return (host = FindHostWindow(display, "Screen test")) != 0; }));
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return (host = FindHostWindow(display, "Screen test")) != 0; }));
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(display, host, &attributes));
   EXPECT_EQ(attributes.width, 1024);
   EXPECT_EQ(attributes.height, 768);
   // Desktop (250, 250) is X's (250, 767 - 250).
-  EXPECT_TRUE(WaitFor([&] { return HostPel(display, host, 250, 517) == 0xFF0000; }));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return HostPel(display, host, 250, 517) == 0xFF0000; }));
   EXPECT_NE(HostPel(display, host, 150, 517), 0xFF0000u);
   XCloseDisplay(display);
 
   if (!ProgramOnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   Journal::Get().Take();
-  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "250", "517", "click", "1"}), 0);
+  ASSERT_EQ(testsupport::RunHost({"xdotool", "mousemove", "250", "517", "click", "1"}, "."), 0);
   std::vector<screentest::Received> got;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     for (const auto& r : Journal::Get().Take()) got.push_back(r);
     for (const auto& r : got)
       if (r.msg == WM_BUTTON1UP) return true;
@@ -138,9 +116,11 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   // A notch of the wheel down (X's button 5) scrolls the window under the pointer by
   // three lines; button 4 goes up.
   Journal::Get().Take();
-  ASSERT_EQ(RunProgram({"xdotool", "mousemove", "250", "517", "click", "5", "click", "4"}), 0);
+  ASSERT_EQ(
+      testsupport::RunHost({"xdotool", "mousemove", "250", "517", "click", "5", "click", "4"}, "."),
+      0);
   std::vector<USHORT> scrolls;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     for (const auto& r : Journal::Get().Take())
       if (r.msg == WM_VSCROLL && r.hwnd == w) scrolls.push_back(SHORT2FROMMP(r.mp2));
     return scrolls.size() >= 8;
@@ -151,9 +131,9 @@ TEST_F(X11ScreenTest, WindowShowsInTheHostWindowAndTakesAClick) {
   // The keyboard's menu key asks the focus window for its pop-up menu, as Shift+F10 does.
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, w));
   Journal::Get().Take();
-  ASSERT_EQ(RunProgram({"xdotool", "key", "Menu", "key", "shift+F10"}), 0);
+  ASSERT_EQ(testsupport::RunHost({"xdotool", "key", "Menu", "key", "shift+F10"}, "."), 0);
   int menus = 0;
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
     for (const auto& r : Journal::Get().Take())
       if (r.msg == WM_CONTEXTMENU && r.hwnd == w && SHORT1FROMMP(r.mp2) == FALSE) ++menus;
     return menus == 2;
@@ -174,18 +154,19 @@ TEST_F(X11ScreenTest, AllFramesMinimizedIconifyTheHostWindowWhoseRestoreBringsTh
   HWND frame = NULLHANDLE;
   gui.Run([&] {
     ULONG flags = FCF_TITLEBAR | FCF_MINBUTTON;
-    frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Frame", 0, NULLHANDLE, 5,
-                               nullptr);
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Frame", 0, NULLHANDLE, 5, nullptr);
     WinSetWindowPos(frame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
   });
   ASSERT_NE(frame, NULLHANDLE);
   ::Window host = 0;
-  ASSERT_TRUE(WaitFor([&] { return (host = FindHostWindow(display, "Iconify test")) != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return (host = FindHostWindow(display, "Iconify test")) != 0; }));
   ASSERT_TRUE(Os2TestIdle(10000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame shown on the host
   gui.Run([&] { WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); });
   bool asked = false;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
@@ -200,7 +181,7 @@ TEST_F(X11ScreenTest, AllFramesMinimizedIconifyTheHostWindowWhoseRestoreBringsTh
   XSync(display, False);
   XMapWindow(display, host);
   XSync(display, False);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
     return (WinQueryWindowULong(frame, QWL_STYLE) & (WS_MINIMIZED | WS_VISIBLE)) == WS_VISIBLE;
   }));
   XCloseDisplay(display);

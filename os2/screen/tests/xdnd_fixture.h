@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "../screen.h"
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 #include "os2.h"
 #include "os2/host.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "run_program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "os2.h"
 #include "os2/host.h"
 #include "run_program.h"

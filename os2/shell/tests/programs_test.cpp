@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "run_program.h"
 #include "spooler.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/environment.h"
-#include "dos/tests/temp_drives.h"
+#include "testsupport/temp_drives.h"
 #include "os2.h"
 #include "os2/crt.h"
 #include "run_program.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <sstream>
 
-#include "child_process.h"
-#include "json_lines.h"
+#include "testsupport/child_process.h"
+#include "testsupport/json_lines.h"
 
 namespace pmctl_test {
 

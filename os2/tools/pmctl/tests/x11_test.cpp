@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "demo_session.h"
-#include "private_xvfb.h"
+#include "testsupport/private_xvfb.h"
 
 using namespace pmctl_test;
 

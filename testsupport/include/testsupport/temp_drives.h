@@ -16,30 +16,21 @@
 #include <string>
 #include <vector>
 
-#include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 class TempDrives {
  public:
   // drives: further OS2_DRIVES entries, with "@" standing for the temporary directory.
-  explicit TempDrives(const std::string& drives = "") {
-    char tmpl[] = "/tmp/os2-files-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    root_ = tmpl;
-    home_ = root_ + "/home";
+  explicit TempDrives(const std::string& drives = "")
+      : dir_("os2-files-test"), root_(dir_.path()), home_(root_ + "/home") {
     std::filesystem::create_directories(home_);
     std::string spec = drives;
     for (size_t at; (at = spec.find('@')) != std::string::npos;) spec.replace(at, 1, root_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("OS2_DRIVES", spec.c_str(), 1);
-    if (chdir(home_.c_str()) != 0) throw std::runtime_error("chdir");
-    Os2ReloadDriveTable();
+    if (!testsupport::UseHome(home_, spec)) throw std::runtime_error("chdir");
   }
   ~TempDrives() {
     if (chdir("/") != 0) return;
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
-    std::error_code ec;
-    MakeWritable(root_);
-    std::filesystem::remove_all(root_, ec);
   }
   TempDrives(const TempDrives&) = delete;
   TempDrives& operator=(const TempDrives&) = delete;
@@ -95,14 +86,7 @@ class TempDrives {
   }
 
  private:
-  // Read-only entries left by a test must not stop the clean-up.
-  static void MakeWritable(const std::string& dir) {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (!it->is_symlink()) chmod(it->path().c_str(), 0700);
-  }
-
+  testsupport::TempDir dir_;
   std::string root_, home_;
   std::vector<std::string> mounts_;
   bool namespaced_ = false;

@@ -3,43 +3,27 @@
 // by their host paths to set up and check what the statements do.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
-#include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 class DriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui-statements-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    dir_.emplace("gui-statements");
+    root_ = dir_->path();
     UseDrives("");
   }
 
-  void TearDown() override {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink())
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { dir_.reset(); }
 
   // Sets OS2_DRIVES for this test and makes C:\ (the temporary directory) current.
-  void UseDrives(const std::string& drives) {
-    setenv("HOME", root_.c_str(), 1);
-    setenv("OS2_DRIVES", drives.c_str(), 1);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
-  }
+  void UseDrives(const std::string& drives) { ASSERT_TRUE(testsupport::UseHome(root_, drives)); }
 
   std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
 
@@ -59,4 +43,7 @@ class DriveTest : public ::testing::Test {
   }
 
   std::string root_;
+
+ private:
+  std::optional<testsupport::TempDir> dir_;
 };

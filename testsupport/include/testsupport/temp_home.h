@@ -1,0 +1,54 @@
+// A temporary directory of the test's own as the home folder (drive C:) and the layer's
+// drive table over it: HOME and OS2_DRIVES are set, the home is the working directory, and
+// the layer reads its table again. The directory goes with the object, read-only entries
+// a test leaves behind too.
+#pragma once
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "os2/host.h"
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  // prefix names the directory below /tmp ("prefix-XXXXXX"), so that a leftover tells
+  // which tests made it.
+  explicit TempDir(const std::string& prefix = "quillarn-test") {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (!it->is_symlink()) ::chmod(it->path().c_str(), 0700);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Makes home drive C: (HOME), drives the further OS2_DRIVES entries and home the working
+// directory, and has the layer read its drive table again; false when home cannot be
+// entered.
+inline bool UseHome(const std::string& home, const std::string& drives = "") {
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("OS2_DRIVES", drives.c_str(), 1);
+  if (::chdir(home.c_str()) != 0) return false;
+  Os2ReloadDriveTable();
+  return true;
+}
+
+}  // namespace testsupport
