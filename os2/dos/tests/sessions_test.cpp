@@ -14,6 +14,7 @@
 
 #include "dos/sessions.h"
 #include "testsupport/temp_drives.h"
+#include "testsupport/wait.h"
 #include "testsupport/zip_check_byte.h"
 #include "os2.h"
 #include "os2/host.h"
@@ -23,12 +24,12 @@ namespace {
 using namespace std::chrono_literals;
 
 bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 10s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return testsupport::WaitUntil(ready, limit);
+}
+
+// Whether a sleeping child has written "ready" to the file (a host path).
+bool SaysReady(const std::string& file) {
+  return WaitUntil([&] { return TempDrives::Get(file) == "ready"; });
 }
 
 bool ProcessGone(pid_t pid) {
@@ -445,12 +446,13 @@ TEST_F(SessionsTest, ResultCodesAndStops) {
 
   Start hangs, stubborn;
   hangs.program = stubborn.program = Child();
-  hangs.inputs = "sleep";
-  stubborn.inputs = "ignore-term";
+  hangs.inputs = "sleep C:\\hangs.ready";
+  stubborn.inputs = "ignore-term C:\\stubborn.ready";
   hangs.termQ = stubborn.termQ = queue_.name();
   ASSERT_EQ(hangs.Run(), NO_ERROR);
   ASSERT_EQ(stubborn.Run(), NO_ERROR);
-  std::this_thread::sleep_for(300ms);  // let the child install its handler
+  ASSERT_TRUE(SaysReady(drives_.Home("hangs.ready")) && SaysReady(drives_.Home("stubborn.ready")))
+      << "their handlers stand";
   EXPECT_EQ(DosStopSession(STOP_SESSION_SPECIFIED, hangs.id), NO_ERROR);
   ASSERT_TRUE(queue_.Next(end, 5s));
   EXPECT_EQ(end.idSession, hangs.id);
@@ -483,7 +485,7 @@ TEST_F(SessionsTest, StartLeavesTheProgramsSignalsAloneAndGivesTheChildDefaults)
 
   Start hangs;
   hangs.program = Child();
-  hangs.inputs = "sleep";
+  hangs.inputs = "sleep C:\\hangs.ready";
   hangs.termQ = queue_.name();
   const APIRET started = hangs.Run();
 
@@ -497,7 +499,7 @@ TEST_F(SessionsTest, StartLeavesTheProgramsSignalsAloneAndGivesTheChildDefaults)
       << "the starting thread's mask stays";
   EXPECT_FALSE(sigismember(&after, SIGUSR1));
 
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(SaysReady(drives_.Home("hangs.ready"))) << "the program runs";
   EXPECT_EQ(DosStopSession(STOP_SESSION_SPECIFIED, hangs.id), NO_ERROR);
   SESSIONEND end{};
   ASSERT_TRUE(queue_.Next(end, 5s));
