@@ -11,10 +11,12 @@
 #include "gui/events.h"
 #include "gui/runtime_error.h"
 #include "gui/thread.h"
+#include "testsupport/wait.h"
 
 namespace {
 
 std::atomic<bool> gate{false};
+std::atomic<bool> running{false};  // set once a worker's procedure has begun
 GuiThreadHandle exitingThread;  // the handle GuiExitThread is given
 std::atomic<int> shutdownQuitsSeen{-1};
 std::atomic<ULONG> stackSeen{0};
@@ -36,6 +38,7 @@ void MeasuresStack() {
   stackSeen = ULONG(static_cast<char*>(tib->tib_pstacklimit) - static_cast<char*>(tib->tib_pstack));
 }
 void LooksForTheShutdownQuit() {
+  running = true;
   WaitForGate();
   QMSG qmsg;
   shutdownQuitsSeen = WinPeekMsg(0, &qmsg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE) ? 1 : 0;
@@ -138,8 +141,10 @@ TEST_F(ThreadOwner, StackSizeDefaultsAndIsPassedOn) {
 }
 
 TEST_F(ThreadOwner, ShutdownQuitNeverReachesAWorker) {
+  running = false;
   GuiThreadHandle handle = GuiThreadStart(LooksForTheShutdownQuit, 0, owner_);
-  DosSleep(50);  // the worker's queue exists and has cancelled the shutdown
+  // Its procedure runs once the worker's queue exists and has cancelled the shutdown.
+  ASSERT_TRUE(testsupport::WaitUntil([] { return running.load(); }));
   ASSERT_EQ(::raise(SIGTERM), 0);
   ASSERT_TRUE(WinWaitMsg(hab_, WM_QUIT, WM_QUIT));  // the test thread's queue got it
   gate = true;

@@ -2,6 +2,7 @@
 // closing, names, posts and resets, and waits as check points of a suspended thread.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -9,18 +10,15 @@
 #include <vector>
 
 #include "os2.h"
+#include "testsupport/thread_state.h"
+#include "testsupport/wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return testsupport::WaitUntil(done, limit, 1ms);
 }
 
 // Runs f on a thread of the layer and waits for its end.
@@ -99,8 +97,13 @@ TEST(MutexSem, AnOwnerThatEndsLeavesItOwnerDied) {
 
   // A waiter blocked on the mutex learns of the owner's end.
   APIRET waited = NO_ERROR;
-  std::thread waiter([&] { waited = DosRequestMutexSem(m, SEM_INDEFINITE_WAIT); });
-  std::this_thread::sleep_for(20ms);
+  std::atomic<pid_t> waiterId{0};
+  std::thread waiter([&] {
+    waiterId = testsupport::ThisThreadId();
+    waited = DosRequestMutexSem(m, SEM_INDEFINITE_WAIT);
+  });
+  ASSERT_TRUE(Eventually([&] { return waiterId != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({waiterId}));
   letGo = true;
   waiter.join();
   EXPECT_EQ(waited, ERROR_SEM_OWNER_DIED);
@@ -207,15 +210,16 @@ TEST(EventSem, PostCountsAndResetAnswersIt) {
 TEST(EventSem, APostReleasesEveryWaiterEvenWhenResetAtOnce) {
   HEV e = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &e, 0, FALSE), NO_ERROR);
-  std::atomic<int> entered{0}, released{0};
+  std::atomic<int> released{0};
+  std::array<std::atomic<pid_t>, 3> ids{};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 3; ++i)
-    waiters.emplace_back([&] {
-      ++entered;
+    waiters.emplace_back([&, i] {
+      ids[i] = testsupport::ThisThreadId();
       if (DosWaitEventSem(e, 10000) == NO_ERROR) ++released;
     });
-  ASSERT_TRUE(Eventually([&] { return entered == 3; }));
-  std::this_thread::sleep_for(50ms);  // all three are in their wait
+  ASSERT_TRUE(Eventually([&] { return ids[0] != 0 && ids[1] != 0 && ids[2] != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({ids[0], ids[1], ids[2]})) << "all three wait";
   EXPECT_EQ(DosCloseEventSem(e), ERROR_SEM_BUSY) << "waited for";
   ULONG count = 0;
   ASSERT_EQ(DosPostEventSem(e), NO_ERROR);
@@ -232,8 +236,10 @@ TEST(Semaphores, WaitsAreCheckPointsExceptUnderAMutex) {
   static HMTX lock;
   static std::atomic<int> rounds;
   static std::atomic<bool> stop, holdLock;
+  static std::atomic<pid_t> threadId;
   rounds = 0;
   stop = holdLock = false;
+  threadId = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &changed, 0, FALSE), NO_ERROR);
   ASSERT_EQ(DosCreateEventSem(nullptr, &inside, 0, FALSE), NO_ERROR);
   ASSERT_EQ(DosCreateMutexSem(nullptr, &lock, 0, FALSE), NO_ERROR);
@@ -242,6 +248,7 @@ TEST(Semaphores, WaitsAreCheckPointsExceptUnderAMutex) {
                 &tid,
                 [](ULONG_PTR) {
                   ULONG n;
+                  threadId = testsupport::ThisThreadId();
                   while (!stop) {
                     DosWaitEventSem(changed, SEM_INDEFINITE_WAIT);
                     DosResetEventSem(changed, &n);
@@ -256,7 +263,8 @@ TEST(Semaphores, WaitsAreCheckPointsExceptUnderAMutex) {
                 },
                 0, CREATE_READY, 65536),
             NO_ERROR);
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(Eventually([] { return threadId != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({threadId})) << "in its first wait";
 
   ASSERT_EQ(DosSuspendThread(tid), NO_ERROR);
   ASSERT_EQ(DosPostEventSem(changed), NO_ERROR);

@@ -16,18 +16,15 @@
 
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/thread_state.h"
+#include "testsupport/wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return testsupport::WaitUntil(done, limit, 1ms);
 }
 
 // A thread that counts its steps, passing a check point between two steps, until told
@@ -257,18 +254,22 @@ TEST(ThreadsDeathTest, ExitProcessEndsWithTheResult) {
 TEST(Threads, KillEndsAThreadThatWaits) {
   static HEV never = 0;
   static std::atomic<bool> after;
+  static std::atomic<pid_t> threadId;
   after = false;
+  threadId = 0;
   ASSERT_EQ(DosCreateEventSem(nullptr, &never, 0, FALSE), NO_ERROR);
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(
                 &tid,
                 [](ULONG_PTR) {
+                  threadId = testsupport::ThisThreadId();
                   DosWaitEventSem(never, SEM_INDEFINITE_WAIT);
                   after = true;
                 },
                 0, CREATE_READY, 65536),
             NO_ERROR);
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(Eventually([] { return threadId != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({threadId})) << "in its wait";
   ASSERT_EQ(DosKillThread(tid), NO_ERROR);
   ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
   EXPECT_FALSE(after);
