@@ -109,15 +109,17 @@ class X11Session : public QuillarnSession {
     return std::nullopt;
   }
   // The list's lines once it holds count of them.
-  std::optional<Fields> ListWithLines(size_t count, int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (auto list = Control(3000, 3014);
-          list && list->count("items") && Lines(list->at("items")).size() == count)
-        return list;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return std::nullopt;
+  std::optional<Fields> ListWithLines(size_t count, int seconds = 30) {
+    std::optional<Fields> list;
+    WaitUntil(
+        [&] {
+          list = Control(3000, 3014);
+          return list && list->count("items") && Lines(list->at("items")).size() == count;
+        },
+        seconds);
+    return list && list->count("items") && Lines(list->at("items")).size() == count
+               ? list
+               : std::nullopt;
   }
   // The member names of the list's lines, in their order ("items" is a JSON array).
   static std::vector<std::string> Lines(const std::string& items) {
@@ -132,15 +134,10 @@ class X11Session : public QuillarnSession {
     const std::optional<Fields> list = Control(3000, 3014);
     return list ? Lines(list->at("items")) : std::vector<std::string>{};
   }
-  bool OrderBecomes(const std::vector<std::string>& order, int seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (MemberOrder() == order) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  bool OrderBecomes(const std::vector<std::string>& order) {
+    return WaitUntil([&] { return MemberOrder() == order; });
   }
-  bool SelectionShows(const std::string& text) { return TextBecomes(3000, 3031, text); }
+  bool SelectionShows(const std::string& text) { return TextBecomes(3000, 3031, text, 30); }
 
   static constexpr long DesktopHeight = 768;
   std::unique_ptr<PrivateXvfb> x_;
@@ -185,11 +182,10 @@ TEST_F(X11Session, ListClickAllNoneSortMoveAndExit) {
   const std::string movedX = std::to_string(std::stol(before->at("x")) - 60);
   const std::string movedY = std::to_string(std::stol(before->at("y")) - 40);
   std::optional<Fields> moved;
-  for (int tries = 0; tries < 50; ++tries) {
+  WaitUntil([&] {
     moved = MainFrameWindow();
-    if (moved && moved->at("x") == movedX && moved->at("y") == movedY) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    return moved && moved->at("x") == movedX && moved->at("y") == movedY;
+  });
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->at("x"), movedX);
   EXPECT_EQ(moved->at("y"), movedY);

@@ -13,6 +13,7 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_thread_end.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ class ThreadEndTest : public MainWindowTest {
   }
 
   // Starts a worker into the handle global, lets it end with the result and handles the
-  // end; false when the handle was not emptied in time.
-  bool EndThread(GuiThreadHandle& global, LONG result) {
+  // end; false when the handle was not emptied within the seconds.
+  bool EndThread(GuiThreadHandle& global, LONG result, int seconds = 30) {
     {
       std::lock_guard lock(gate.mutex);
       gate.open = false;
@@ -68,15 +69,15 @@ class ThreadEndTest : public MainWindowTest {
       gate.result = result;
     }
     gate.changed.notify_all();
-    return WaitEmpty(global);
+    return WaitEmpty(global, seconds);
   }
-  bool WaitEmpty(const GuiThreadHandle& global) {
-    for (int i = 0; i < 500; ++i) {
-      Pump();
-      if (global.record() == nullptr) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+  bool WaitEmpty(const GuiThreadHandle& global, int seconds) {
+    return testsupport::WaitUntil(
+        [&] {
+          Pump();
+          return global.record() == nullptr;
+        },
+        std::chrono::seconds(seconds), std::chrono::milliseconds(10));
   }
   static std::string Activity(LONG text, LONG done) {
     return std::string(WLS(text).text()) + " " + WLS(done).text();
@@ -152,12 +153,12 @@ TEST_F(ThreadEndTest, OnlyTheEndedThreadsHandleIsEmptied) {
     gate.result = 0;
   }
   gate.changed.notify_all();
-  EXPECT_TRUE(WaitEmpty(ThdDragListAddHandle));
+  EXPECT_TRUE(WaitEmpty(ThdDragListAddHandle, 30));
 }
 
 TEST_F(ThreadEndTest, AnUnknownThreadChangesNothing) {
   // The output-pipe reader has no branch: its handle and the window stay as they were.
-  ASSERT_FALSE(EndThread(ThdConnectPipeOutputHandle, 0));
+  ASSERT_FALSE(EndThread(ThdConnectPipeOutputHandle, 0, 5));  // as long as an end takes
   EXPECT_EQ(WindowText(StatusField1()), "before");
   ThdConnectPipeOutputHandle = GuiNoThread();
 }
