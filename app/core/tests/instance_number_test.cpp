@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ constexpr const char* ReportVariable = "QUILLARN_INSTANCE_REPORT";
 constexpr const char* ReleaseVariable = "QUILLARN_INSTANCE_RELEASE";
 
 bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return testsupport::WaitUntil(ready, limit, 20ms);
 }
 
 bool Exists(const std::string& host) { return std::filesystem::exists(host); }

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "os2.h"
-#include "quillarn_session.h"
-#include "settings_file.h"
+#include "testsupport/quillarn_session.h"
+#include "testsupport/settings_file.h"
 
 using namespace quillarn_test;
 namespace fs = std::filesystem;
@@ -137,14 +137,6 @@ class CheckOutEndToEnd : public QuillarnSession {
     Do({"click", std::to_string(id), "--frame", std::to_string(frame)});
   }
   bool Enabled(int frame, int id) { return Field(frame, id, "enabled") == "true"; }
-  static bool Eventually(const std::function<bool()>& condition, int seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-  }
   // Some showing window whose text holds the words.
   bool Says(const std::string& words) {
     for (const Fields& w : Windows())
@@ -172,8 +164,8 @@ class CheckOutEndToEnd : public QuillarnSession {
   // A step of the CheckOut window has run: its buttons are back.
   bool StepDone() {
     // The step disables the buttons from its own thread; a short one may be over already.
-    Eventually([&] { return !Enabled(kCheckOut, kReZip); }, 3);
-    return Eventually([&] { return Enabled(kCheckOut, kReZip); });
+    WaitUntil([&] { return !Enabled(kCheckOut, kReZip); }, 3);
+    return WaitUntil([&] { return Enabled(kCheckOut, kReZip); });
   }
   // The extraction of a step has filled the evaluation directory with the archive's files.
   void ExpectEvaluationDirectoryHoldsTheArchive() {
@@ -185,10 +177,10 @@ class CheckOutEndToEnd : public QuillarnSession {
 
   // The report window: its text, then OK.
   std::string TakeReport() {
-    EXPECT_TRUE(Eventually([&] { return FrameShows(kReport); })) << Output();
+    EXPECT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
     const std::string text = Field(kReport, 3190, "text");
     Click(kReport, 1);
-    EXPECT_TRUE(Eventually([&] { return !FrameShows(kReport); }));
+    EXPECT_TRUE(WaitUntil([&] { return !FrameShows(kReport); }));
     return text;
   }
 
@@ -203,9 +195,9 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
   const fs::path archive = MakeArchive("hit", true);
   WriteSettings(0, ClamParams());
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Click(kMain, 3027);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); })) << Output();
   EXPECT_FALSE(FrameShows(kMain));
   // No evaluation directory yet: nothing to scan or delete.
   EXPECT_TRUE(EvalDirectory().empty());
@@ -217,7 +209,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
   EXPECT_FALSE(FrameShows(6)) << "a sound archive tests without a message";
 
   Click(kCheckOut, kExtract);
-  ASSERT_TRUE(Eventually([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
   ExpectEvaluationDirectoryHoldsTheArchive();
   const fs::path eval = EvalDirectory();
   EXPECT_NE(Bytes(dir_ / "opened.txt").find(eval.string()), std::string::npos)
@@ -235,7 +227,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
   EXPECT_EQ(Tree(eval), expected_);
 
   Click(kCheckOut, kComments);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kEditor); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kEditor); })) << Output();
   Click(kEditor, 3091);
   Do({"type", "Checked and clean"});
   Click(kEditor, 1);
@@ -245,7 +237,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
 
   const fs::path rezipped = dir_ / "rezipped.zip";
   Click(kCheckOut, kReZip);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kFileDialog); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kFileDialog); })) << Output();
   Click(kFileDialog, 258);
   Do({"key", "End"});
   for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
@@ -267,15 +259,15 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
 
   Click(kCheckOut, kDelete);
   ASSERT_TRUE(
-      Eventually([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
+      WaitUntil([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
   EXPECT_FALSE(fs::exists(fs::symlink_status(eval)));
   EXPECT_FALSE(Enabled(kCheckOut, kScan));
   ExpectOutsideUntouched();
 
   // Exit shows the main window again with the new archive open.
   Click(kCheckOut, kExit);
-  ASSERT_TRUE(Eventually([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
-  EXPECT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  EXPECT_TRUE(WaitUntil([&] {
     for (const Fields& w : Windows())
       if (w.at("class") == "WC_FRAME" && w.at("id") == "3000")
         return w.at("text").find("rezipped.zip") != std::string::npos;
@@ -299,19 +291,19 @@ TEST_F(CheckOutEndToEnd, AFailedCommentRunIsReported) {
   }
   const std::string before = Bytes(archive);
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Click(kMain, 3027);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); }));
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
   Click(kCheckOut, kComments);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kEditor); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kEditor); })) << Output();
   Click(kEditor, 3091);
   Do({"type", "Never written"});
   Click(kEditor, 1);
-  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Says("reported an error"); })) << Output();
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says("the disk is full"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Says("the disk is full"); }));
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says(", 14, "); })) << Pmctl({"windows"}).out;
+  ASSERT_TRUE(WaitUntil([&] { return Says(", 14, "); })) << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
   ASSERT_TRUE(StepDone());
   EXPECT_EQ(Bytes(archive), before);
@@ -329,20 +321,20 @@ TEST_F(CheckOutEndToEnd, ABrokenArchiveIsReportedByTheTest) {
   Put(archive, bytes);
   WriteSettings(0, ClamParams());
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Click(kMain, 3027);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kCheckOut); }));
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
   Click(kCheckOut, kTest);
   // UnZip's test report is offered, then the line of the run.
-  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Says("reported an error"); })) << Output();
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says("bad CRC") || Says("error"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Says("bad CRC") || Says("error"); }));
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says(", Test, Tessaly, "); })) << Pmctl({"windows"}).out;
+  ASSERT_TRUE(WaitUntil([&] { return Says(", Test, Tessaly, "); })) << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
   ASSERT_TRUE(StepDone());
   Click(kCheckOut, kExit);
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kMain) && !FrameShows(kCheckOut); }));
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kMain) && !FrameShows(kCheckOut); }));
 }
 
 // Opening CheckOut runs test, extraction and scan by themselves and shows the report; Exit
@@ -364,7 +356,7 @@ TEST_F(CheckOutEndToEnd, TheAutomaticChainAndExitWithDeleteAsAUser) {
   } else {
     Start({DrivePath(archive)});
   }
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Click(kMain, 3027);
   const std::string report = TakeReport();
   EXPECT_NE(report.find("virus.txt: virus.txt.UNOFFICIAL FOUND"), std::string::npos) << report;
@@ -374,7 +366,7 @@ TEST_F(CheckOutEndToEnd, TheAutomaticChainAndExitWithDeleteAsAUser) {
   EXPECT_NE(Bytes(userReport()).find("UNOFFICIAL FOUND"), std::string::npos);
 
   Click(kCheckOut, kExit);
-  ASSERT_TRUE(Eventually([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
   EXPECT_FALSE(fs::exists(fs::symlink_status(eval))) << Output();
   ExpectOutsideUntouched();
   Click(kMain, 3007);
@@ -396,7 +388,7 @@ TEST_F(CheckOutEndToEnd, TestExtractAndScanFromTheMainWindow) {
   const std::string appended = Bytes(userReport());
   EXPECT_EQ(appended.rfind("earlier report\n", 0), 0u) << appended;
   EXPECT_NE(appended.find("UNOFFICIAL FOUND"), std::string::npos) << appended;
-  EXPECT_TRUE(Eventually([&] { return EvalDirectory().empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return EvalDirectory().empty(); }));
   ExpectOutsideUntouched();
 
   Click(kMain, 3014);  // the keys go to the main window again after the report window
@@ -415,13 +407,13 @@ TEST_F(CheckOutEndToEnd, AFailingOrMissingScannerIsReported) {
   const fs::path archive = MakeArchive("fail", false);
   WriteSettings(0, "-r -d " + DrivePath(dir_ / "no-such.hdb"));
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(Eventually([&] { return Says("reported an error"); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Says("reported an error"); })) << Output();
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says("no-such.hdb"); })) << Pmctl({"windows"}).out;
+  ASSERT_TRUE(WaitUntil([&] { return Says("no-such.hdb"); })) << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
-  ASSERT_TRUE(Eventually([&] { return Says(", 2, *Scanning files*, Scan, Main, "); }))
+  ASSERT_TRUE(WaitUntil([&] { return Says(", 2, *Scanning files*, Scan, Main, "); }))
       << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
@@ -433,9 +425,9 @@ TEST_F(CheckOutEndToEnd, AFailingOrMissingScannerIsReported) {
     ini.Text("Scan", "Scan Program", DrivePath(dir_ / "nothing" / "clamscan"));
   }
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(Eventually([&] { return Says("The virus scan program was not found."); }))
+  ASSERT_TRUE(WaitUntil([&] { return Says("The virus scan program was not found."); }))
       << Output();
   Do({"key", "Enter"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "No virus scan: the scan program was not found", 30));
@@ -489,10 +481,10 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   };
 
   Start({DrivePath(archive)});
-  ASSERT_TRUE(Eventually([&] { return Enabled(kMain, 3027); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   const auto begin = std::chrono::steady_clock::now();
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(Eventually([&] { return FrameShows(kReport); })) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
   const auto stoppedAfter = std::chrono::steady_clock::now() - begin;
   // The marker is seen on two passes 1.5 seconds apart, the first 1.5 seconds in.
   EXPECT_GT(stoppedAfter, std::chrono::milliseconds(2900));
@@ -513,14 +505,14 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   Put(dir_ / "remove-on-stop", "");
   Click(kMain, 3014);  // the keys go to the main window again after the report window
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return Says(", 110, *Scanning files*, Scan, Main, ") || Says("reported an error");
   })) << Field(kMain, kStatus, "text")
       << Output();
   while (!Says(", 110, ")) {
     ASSERT_TRUE(Says("reported an error") || Says("Show the details")) << Pmctl({"windows"}).out;
     Do({"key", "Enter"});
-    ASSERT_TRUE(Eventually([&] { return Says(", 110, ") || Says("Show the details"); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return Says(", 110, ") || Says("Show the details"); }, 10));
   }
   Do({"key", "Enter"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();

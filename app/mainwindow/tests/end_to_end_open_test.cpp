@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "os2.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 
@@ -60,22 +60,13 @@ class OpenEndToEnd : public QuillarnSession {
     Do({"type", DrivePath(archive)});
     Do({"click", "1", "--frame", dialog});
   }
-  // Waits until the condition holds; false after the time-out.
-  static bool Eventually(const std::function<bool()>& condition, int seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-  }
   std::string Title() {
     for (const Fields& w : Windows())
       if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kMain)) return w.at("text");
     return "";
   }
   bool TitleShows(const std::filesystem::path& archive) {
-    return Eventually([&] { return Title().find(DrivePath(archive)) != std::string::npos; });
+    return WaitUntil([&] { return Title().find(DrivePath(archive)) != std::string::npos; });
   }
   std::string Field(int id, const std::string& key, int frame = kMain) {
     auto w = Control(frame, id);
@@ -156,7 +147,7 @@ TEST_F(OpenEndToEnd, AListingCutShortByAFullWorkDriveIsNotShown) {
     PrfCloseProfile(ini);
   }
   Start({DrivePath(many)});
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(WaitUntil(
       [&] { return Field(kTotals, "text").find(" of 1000 ") != std::string::npos; }, 30))
       << Field(kTotals, "text") << Output();
   EXPECT_TRUE(Names().empty());

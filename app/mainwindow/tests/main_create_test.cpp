@@ -30,6 +30,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ Os2WindowInfo Info(HWND window) {
 
 // Waits until the condition holds; false after the limit.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+  return testsupport::WaitUntil(condition, limit, 20ms);
 }
 
 HWND WaitForFrame(ULONG id) {

@@ -16,6 +16,7 @@
 #include "../screen/screen.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/wait.h"
 
 namespace bookstest {
 
@@ -94,15 +95,7 @@ inline MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-template <class Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 // A GUI thread: its owner window (500 by 340 at 20, 20) and whatever build makes in it;
 // the thread runs its message loop until the object goes.

@@ -16,18 +16,11 @@
 #include "data/help_ids.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/wait.h"
 
 namespace helptest {
 
-template <class Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 struct Notice {
   ULONG msg;

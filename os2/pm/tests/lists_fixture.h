@@ -17,6 +17,7 @@
 #include "os2/pmctls.h"
 #include "os2/pmtest.h"
 #include "os2/pmwin.h"
+#include "testsupport/wait.h"
 
 namespace liststest {
 
@@ -143,15 +144,7 @@ class GuiThread {
   HWND owner_ = NULLHANDLE;
 };
 
-template <class Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 inline LONG Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
   return LONG(LONGFROMMR(WinSendMsg(hwnd, msg, mp1, mp2)));

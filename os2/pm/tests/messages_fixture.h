@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "os2.h"
+#include "testsupport/wait.h"
 
 namespace msgtest {
 
@@ -119,15 +120,6 @@ class ThreadQueue {
   HMQ hmq_ = NULLHANDLE;
 };
 
-// Waits (polling) until done() holds or the generous time-out passes.
-template <class Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 }  // namespace msgtest

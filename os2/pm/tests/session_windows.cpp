@@ -16,6 +16,7 @@
 #include "os2.h"
 #include "clipboard_text.h"
 #include "os2/host.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -34,14 +35,8 @@ HWND TopLevelTitled(const std::string& title) {
   return found;
 }
 
-template <class Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+bool Eventually(const std::function<bool()>& condition) {
+  return testsupport::WaitUntil(condition, std::chrono::seconds(10));
 }
 
 std::string FileText(const std::string& path) {

@@ -14,20 +14,13 @@
 
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/wait.h"
 
 namespace stddlgtest {
 
 inline void UseHeadlessScreen() { ::setenv("PM_SCREEN", "headless", 1); }
 
-template <class Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::WaitUntil;
 
 // The help requests the owner's client received: the last WM_HELP's mp1 and a count.
 inline std::atomic<int>& HelpCount() {

@@ -23,6 +23,7 @@
 
 #include "../screen.h"
 #include "testsupport/private_xvfb.h"
+#include "testsupport/wait.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -35,14 +36,8 @@ namespace xdndtest {
 constexpr int kDesktopWidth = 640;
 constexpr int kDesktopHeight = 480;
 
-template <typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 20000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+  return testsupport::WaitUntil(condition, std::chrono::milliseconds(timeoutMs));
 }
 
 inline std::string ReadFile(const std::string& path) {
