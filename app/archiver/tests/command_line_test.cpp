@@ -17,7 +17,7 @@
 #include "app/startup.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
-#include "running_readers.h"
+#include "testsupport/running_readers.h"
 
 namespace {
 

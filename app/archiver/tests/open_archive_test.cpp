@@ -23,7 +23,7 @@
 #include "archiver/run_prog.h"
 #include "archiver/sort_listing.h"
 #include "os2/host.h"
-#include "running_readers.h"
+#include "testsupport/running_readers.h"
 
 namespace {
 

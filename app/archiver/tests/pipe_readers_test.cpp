@@ -22,7 +22,7 @@
 #include "archiver/run_prog.h"
 #include "os2/host.h"
 #include "testsupport/zip_check_byte.h"
-#include "running_readers.h"
+#include "testsupport/running_readers.h"
 
 namespace {
 

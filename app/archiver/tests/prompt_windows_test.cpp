@@ -2,7 +2,7 @@
 // children ask: the real UnZip's password question answered in PassWordFrame, and a
 // child asking PKZIP's overwrite and disk questions on its terminal answered in
 // YesNoAllCancelFrame and InsertFrame. A second thread acts as the person.
-#include "../../core/tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 #include "archiver/prompt_windows.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "os2/pmstyles.h"
-#include "tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 
 namespace {
 

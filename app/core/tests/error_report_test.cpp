@@ -8,7 +8,7 @@
 
 #include "app/window_placement.h"
 #include "gui/help.h"
-#include "tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "testsupport/host_run.h"
 #include "os2.h"
-#include "quillarn_session.h"
-#include "settings_file.h"
+#include "testsupport/quillarn_session.h"
+#include "testsupport/settings_file.h"
 
 namespace quillarn_test {
 

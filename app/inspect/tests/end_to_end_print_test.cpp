@@ -6,7 +6,7 @@
 
 #include "gui/string.h"
 #include "inspect/two_up.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

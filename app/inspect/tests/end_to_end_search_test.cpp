@@ -11,7 +11,7 @@
 #include <ctime>
 #include <thread>
 
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

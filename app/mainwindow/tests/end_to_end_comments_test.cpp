@@ -5,7 +5,7 @@
 #include <sys/xattr.h>
 
 #include "testsupport/host_run.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 #include "update/zip_comment.h"
 
 using namespace quillarn_test;

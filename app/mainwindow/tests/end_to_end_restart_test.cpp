@@ -10,7 +10,7 @@
 
 #include "os2.h"
 #include "os2/host.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

@@ -9,7 +9,7 @@
 #include <regex>
 #include <thread>
 
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

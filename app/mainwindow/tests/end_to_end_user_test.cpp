@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

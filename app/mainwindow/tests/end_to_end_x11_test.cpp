@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "testsupport/private_xvfb.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 using namespace quillarn_test;
 

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "../../core/tests/runtime_fixture.h"
-#include "../../archiver/tests/running_readers.h"
+#include "testsupport/runtime_fixture.h"
+#include "testsupport/running_readers.h"
 #include "../../resources/dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "testsupport/host_run.h"
-#include "../../core/tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 #include "../../resources/dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/window_placement.h"

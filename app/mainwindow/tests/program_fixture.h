@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../core/tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "gui/app.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <thread>
 
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 namespace quillarn_test {
 

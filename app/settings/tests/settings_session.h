@@ -7,7 +7,7 @@
 
 #include "os2.h"
 #include "profile_reader.h"
-#include "quillarn_session.h"
+#include "testsupport/quillarn_session.h"
 
 namespace settings_test {
 

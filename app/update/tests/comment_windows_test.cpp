@@ -2,7 +2,7 @@
 // driver's input path (clicks, keys, the file dialog): the editor's typing, loading text
 // files of every kind, clearing, OK and Cancel, its ruler in the comment's fixed-pitch font;
 // the text and radio buttons the viewer opens with; the place each window keeps.
-#include "../../core/tests/runtime_fixture.h"
+#include "testsupport/runtime_fixture.h"
 #include "update/add_comments_window.h"
 
 #include <gtest/gtest.h>
