@@ -4,6 +4,7 @@
 // which records what it was given.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "extract_session.h"
@@ -62,7 +63,14 @@ class ViewEndToEnd : public ExtractSession {
   // Selects the lines of these member names alone and presses View.
   void View(const std::vector<std::string>& names) {
     Do({"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
-    const std::vector<std::string> listed = ListedNames();
+    // Read once it holds the names: a listing done again empties the list first.
+    std::vector<std::string> listed;
+    WaitUntil([&] {
+      listed = ListedNames();
+      return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+        return std::find(listed.begin(), listed.end(), name) != listed.end();
+      });
+    });
     std::vector<std::string> args = {"select", std::to_string(kList)};
     for (const std::string& name : names) {
       const auto it = std::find(listed.begin(), listed.end(), name);
