@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   attr
   zip unzip clamav
-  cups-client xdg-utils desktop-file-utils
+  cups-client cups-daemon xdg-utils desktop-file-utils
   locales
   libcairo2-dev libx11-dev fonts-dejavu-core
   xvfb xdotool x11-utils

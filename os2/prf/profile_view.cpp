@@ -5,6 +5,7 @@
 #include "os2/prf.h"
 #include "prf/national.h"
 #include "prf/profile_registry.h"
+#include "shell/spooler.h"
 
 namespace os2::prf {
 
@@ -22,12 +23,25 @@ ProfileView ProfileView::Of(HINI hini) {
   if (hini == HINI_PROFILE || hini == HINI_USERPROFILE)
     view.sources_.push_back({registry.User(), true});
   if (hini == HINI_PROFILE || hini == HINI_SYSTEMPROFILE) {
-    if (auto system = registry.System()) view.sources_.push_back({std::move(system), false});
+    if (auto system = registry.System())
+      view.sources_.push_back({std::move(system), false, true});
   }
   if (hini != HINI_PROFILE && hini != HINI_USERPROFILE && hini != HINI_SYSTEMPROFILE) {
     if (auto file = registry.Find(hini)) view.sources_.push_back({std::move(file), false});
   }
   return view;
+}
+
+std::vector<ProfileKey> ProfileView::HostEntries(const Source& source, std::string_view app) {
+  if (!source.spooler || !os2::shell::IsSpoolerApp(app)) return {};
+  const bool namesPrinters = source.file && source.file->Read([](const ProfileData& data) {
+    return data.FindApp("PM_SPOOLER_PRINTER") != nullptr;
+  });
+  std::vector<ProfileKey> entries;
+  if (namesPrinters) return entries;
+  for (auto& [name, value] : os2::shell::HostSpoolerTable(app))
+    entries.push_back({std::move(name), std::move(value)});
+  return entries;
 }
 
 std::shared_ptr<ProfileFile> ProfileView::WriteTarget(HINI hini) {
@@ -50,6 +64,8 @@ std::optional<std::string> ProfileView::Value(std::string_view app, std::string_
       for (ProfileKey& national : NationalDefaults())
         if (national.name == key) return std::move(national.value);
     }
+    for (ProfileKey& host : HostEntries(source, app))
+      if (host.name == key) return std::move(host.value);
   }
   return std::nullopt;
 }
@@ -63,6 +79,10 @@ std::vector<std::string> ProfileView::Apps() const {
       });
     }
     if (source.national) AddName(names, kNationalApp);
+    if (!HostEntries(source, "PM_SPOOLER_PRINTER").empty()) {
+      AddName(names, "PM_SPOOLER_PRINTER");
+      AddName(names, "PM_SPOOLER_PORT");
+    }
   }
   return names;
 }
@@ -81,6 +101,10 @@ std::optional<std::vector<std::string>> ProfileView::Keys(std::string_view app) 
     if (source.national && app == kNationalApp) {
       if (!names) names.emplace();
       for (const ProfileKey& national : NationalDefaults()) AddName(*names, national.name);
+    }
+    for (const ProfileKey& host : HostEntries(source, app)) {
+      if (!names) names.emplace();
+      AddName(*names, host.name);
     }
   }
   return names;

@@ -1,6 +1,7 @@
 // What a profile handle reads: one profile, or the user and then the system profile
 // (HINI_PROFILE); the user profile adds the locale's "PM_National" values where its file
-// holds none.
+// holds none, and the system profile the host's print queues as its spooler tables while
+// its file names no printer.
 #pragma once
 #include <memory>
 #include <optional>
@@ -31,7 +32,10 @@ class ProfileView {
   struct Source {
     std::shared_ptr<ProfileFile> file;  // null for a user profile that cannot be opened
     bool national = false;
+    bool spooler = false;
   };
+  // The host's entries for a spooler application of a system source; empty otherwise.
+  static std::vector<ProfileKey> HostEntries(const Source& source, std::string_view app);
   std::vector<Source> sources_;
 };
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "dos/host_errors.h"
@@ -23,6 +26,9 @@ constexpr const char* kPortApp = "PM_SPOOLER_PORT";
 constexpr std::string_view kQueuePrefix = "queue:";
 constexpr std::string_view kFilePrefix = "file:";
 constexpr const char* kDefaultPorts[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
+constexpr std::string_view kDefaultLine = "default destination: ";
+constexpr int kLpstatTimeoutMs = 5000;
+constexpr std::chrono::seconds kQueuesKept{2};
 
 std::string PortName(std::string port) {
   if (!port.empty() && port.back() == ':') port.pop_back();
@@ -93,6 +99,30 @@ Printer ParsePrinter(const std::string& name, const std::string& value) {
   return printer;
 }
 
+// The queues as lpstat lists them, the default one first.
+std::vector<std::string> ListHostQueues() {
+  // "-d" first: its line names the default queue, then "-e" lists one queue a line.
+  const auto listed = RunForOutput({"lpstat", "-d", "-e"}, kLpstatTimeoutMs);
+  std::vector<std::string> queues;
+  if (!listed) return queues;
+  std::string defaultQueue;
+  std::string_view rest = *listed;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (const size_t at = line.find(kDefaultLine); at != std::string_view::npos) {
+      defaultQueue = std::string(line.substr(at + kDefaultLine.size()));
+      continue;
+    }
+    if (line.empty() || line.find(' ') != std::string_view::npos || !IsQueueName(line)) continue;
+    if (std::find(queues.begin(), queues.end(), line) == queues.end()) queues.emplace_back(line);
+  }
+  const auto chosen = std::find(queues.begin(), queues.end(), defaultQueue);
+  if (chosen != queues.end()) std::rotate(queues.begin(), chosen, chosen + 1);
+  return queues;
+}
+
 }  // namespace
 
 std::vector<Printer> QueryPrinters() {
@@ -117,6 +147,45 @@ bool WritePrinter(const Printer& printer) {
 
 bool DeletePrinter(const std::string& name) {
   return !name.empty() && WriteProfileText(HINI_SYSTEMPROFILE, kPrinterApp, name, std::nullopt);
+}
+
+// The last answer is kept a moment for the same print server: one window's reading of
+// the tables asks several times, and a server that does not answer holds each asking
+// for the whole time-out.
+std::vector<std::string> HostPrintQueues() {
+  static std::mutex mutex;
+  static std::string lastKey;
+  static std::chrono::steady_clock::time_point lastTime;
+  static std::vector<std::string> lastQueues;
+  const char* server = std::getenv("CUPS_SERVER");
+  const char* path = std::getenv("PATH");
+  const std::string key = std::string(server ? server : "") + '\n' + (path ? path : "");
+  std::lock_guard lock(mutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (key != lastKey || now - lastTime > kQueuesKept) {
+    lastQueues = ListHostQueues();
+    lastKey = key;
+    lastTime = std::chrono::steady_clock::now();
+  }
+  return lastQueues;
+}
+
+bool IsSpoolerApp(std::string_view app) { return app == kPrinterApp || app == kPortApp; }
+
+std::vector<std::pair<std::string, std::string>> HostSpoolerTable(std::string_view app) {
+  std::vector<std::pair<std::string, std::string>> table;
+  if (!IsSpoolerApp(app)) return table;
+  const std::vector<std::string> queues = HostPrintQueues();
+  if (queues.empty()) return table;
+  const size_t ports = std::size(kDefaultPorts);
+  for (size_t i = 0; i < ports; ++i) {
+    const bool own = i < queues.size();
+    if (app == kPrinterApp && own)
+      table.emplace_back(queues[i], std::string(kDefaultPorts[i]) + ";IBMNULL." + queues[i] + ";");
+    else if (app == kPortApp)
+      table.emplace_back(kDefaultPorts[i], std::string(kQueuePrefix) + (own ? queues[i] : ""));
+  }
+  return table;
 }
 
 bool EnsureDefaultPrinter() {

@@ -13,8 +13,16 @@
 // A system profile without that application has the default table: LPT1 to LPT3 and
 // COM1 to COM4 go to the host's default print queue. "PRN" without an entry of its own
 // is LPT1.
+//
+// A system profile that names no printer of its own offers the host's print queues as
+// its printer table (the profile view reads them from HostSpoolerTable): the default
+// queue first, each queue on a port of its own from LPT1 on, mapped to it in the port
+// table; the ports left over go to the default queue, and port entries of the profile's
+// own come first.
 #pragma once
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os2/base.h"
@@ -45,6 +53,16 @@ bool EnsureDefaultPrinter();
 // Sets a port's destination ("queue:NAME" or "file:PATH"); an empty text removes the
 // entry. False for a destination of another form.
 bool WritePortDestination(const std::string& port, const std::string& destination);
+
+// The host's print queues as its print system lists them (`lpstat`), the default queue
+// first; names that cannot go to `lp -d` are left out. Empty without `lpstat` or a
+// scheduler.
+std::vector<std::string> HostPrintQueues();
+
+// The entries (key, value) the host's print queues give "PM_SPOOLER_PRINTER" or
+// "PM_SPOOLER_PORT"; empty for another application or a host without queues.
+bool IsSpoolerApp(std::string_view app);
+std::vector<std::pair<std::string, std::string>> HostSpoolerTable(std::string_view app);
 
 }  // namespace os2::shell
 

@@ -1,5 +1,6 @@
 // The spooler's printer and port tables in the system profile, and printing to file
-// ports and to print queues (a recording stand-in for lp on PATH).
+// ports and to print queues (a recording stand-in for lp on PATH, and a private
+// scheduler with queues of its own).
 #include "shell/spooler.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "os2/errors.h"
 #include "os2/host.h"
 #include "os2/prf.h"
 #include "host_files.h"
+#include "testsupport/print_scheduler.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ class SpoolerTest : public ::testing::Test {
               0755);
     savedPath_ = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("LP_LOG", (root_ + "/lp").c_str(), 1);
+    // No scheduler answers there: the host has no print queues unless a test starts one.
+    ::setenv("CUPS_SERVER", (root_ + "/no-scheduler.sock").c_str(), 1);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -163,6 +168,49 @@ TEST_F(SpoolerTest, PrinterTableInTheSpoolersValueForm) {
   PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "Printer", "", value,
                         sizeof value);
   EXPECT_STREQ(value, "LPT1;IBMNULL.Host default printer;");
+}
+
+TEST_F(SpoolerTest, HostQueuesStandInForAnEmptyPrinterTable) {
+  print_test::PrintScheduler scheduler;
+  if (!scheduler.Start(root_ + "/cups", {"office", "annex", "lab"}))
+    GTEST_SKIP() << "no private print scheduler: " << scheduler.Why();
+  ::setenv("PATH", savedPath_.c_str(), 1);
+  ::setenv("CUPS_SERVER", scheduler.Server().c_str(), 1);
+  // An instance of a queue is no queue of its own.
+  std::filesystem::create_directories(root_ + "/home/.cups");
+  WriteFile(root_ + "/home/.cups/lpoptions", "Dest office/duplex sides=two-sided-long-edge\n");
+
+  const std::vector<std::string> queues = os2::shell::HostPrintQueues();
+  EXPECT_EQ(queues, (std::vector<std::string>{"office", "annex", "lab"})) << scheduler.Log();
+  char names[256] = {};
+  const ULONG size = PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", nullptr, "",
+                                           names, sizeof names);
+  EXPECT_EQ(std::string(names, size), std::string("office\0annex\0lab\0\0", 18));
+  char value[64] = "";
+  PrfQueryProfileString(HINI_SYSTEMPROFILE, "PM_SPOOLER_PRINTER", "annex", "", value, sizeof value);
+  EXPECT_STREQ(value, "LPT2;IBMNULL.annex;");
+  EXPECT_EQ(os2::shell::QueryPrinters().size(), 3u);
+  EXPECT_EQ(Os2PortDestination("LPT1"), "queue:office");
+  EXPECT_EQ(Os2PortDestination("PRN"), "queue:office");
+  EXPECT_EQ(Os2PortDestination("LPT3"), "queue:lab");
+  EXPECT_EQ(Os2PortDestination("COM4"), "queue:");
+
+  // A job on a queue's port arrives at that queue's device as it was sent.
+  std::string job(70000, '\0');
+  for (size_t i = 0; i < job.size(); ++i) job[i] = char(i * 13 + i / 256);
+  ASSERT_EQ(Print("LPT3", job), NO_ERROR);
+  const std::string device = scheduler.Device("lab").string();
+  for (int i = 0; i < 200 && ReadFile(device).size() < job.size(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadFile(device), job) << scheduler.Log();
+
+  // The profile's own port entries come first; once it names a printer, the host's go.
+  ASSERT_TRUE(os2::shell::WritePortDestination("LPT2", "file:C:\\lpt2.prn"));
+  EXPECT_EQ(Os2PortDestination("LPT2"), "file:C:\\lpt2.prn");
+  EXPECT_EQ(Os2PortDestination("LPT1"), "queue:office");
+  ASSERT_TRUE(os2::shell::WritePrinter({"Own", "LPT2", "IBMNULL", ""}));
+  ASSERT_EQ(os2::shell::QueryPrinters().size(), 1u);
+  EXPECT_EQ(Os2PortDestination("LPT1"), "");
 }
 
 }  // namespace
