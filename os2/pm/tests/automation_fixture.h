@@ -18,6 +18,7 @@
 #include "os2/pmctls.h"
 #include "os2/pmtest.h"
 #include "os2/pmwin.h"
+#include "testsupport/temp_home.h"
 
 namespace automation_test {
 
@@ -76,18 +77,13 @@ inline MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class TestEnvironment {
  public:
   TestEnvironment() {
-    char pattern[] = "/tmp/automation-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("OS2_DRIVES", ("C:=" + dir_).c_str(), 1);
     setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
+    testsupport::SetHome(dir(), "C:=" + dir());
   }
-  ~TestEnvironment() { std::filesystem::remove_all(dir_); }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::string dir_;
+  testsupport::TempDir dir_{"automation-test"};
 };
 
 // Runs setup on a new GUI thread with a queue, then that thread's loop until Stop.

@@ -14,6 +14,7 @@
 #include "os2.h"
 #include "clipboard_text.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -97,11 +98,9 @@ TEST(Clipboard, OneOpenerAtATime) {
 }
 
 TEST(Clipboard, PasteTypesTheTextIntoASession) {
-  char dir[] = "/tmp/drag_clipboard.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  ::setenv("HOME", dir, 1);
-  ::setenv("OS2_DRIVES", "Z:=/", 1);
-  Os2ReloadDriveTable();
+  const testsupport::TempDir home("drag_clipboard");
+  const std::string dir = home.path();
+  testsupport::SetHome(dir, "Z:=/");
   const std::string out = std::string(dir) + "/answer.txt";
   std::string program = "Z:\\bin\\sh";
   std::string inputs = "-c \"read line; echo \\\"[$line]\\\" > " + out + "\"";

@@ -11,33 +11,9 @@
 
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace frametest {
-
-// One directory per process: the user profile is opened once and kept.
-class ProcessDir {
- public:
-  static const std::string& Path() {
-    static ProcessDir dir;
-    return dir.path_;
-  }
-  ~ProcessDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  ProcessDir() {
-    char pattern[] = "/tmp/frames-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-    ::setenv("HOME", path_.c_str(), 1);
-    ::setenv("USER_INI", (path_ + "/OS2.INI").c_str(), 1);
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-  }
-  std::string path_;
-};
 
 struct Seen {
   HWND hwnd;
@@ -103,7 +79,7 @@ constexpr const char* kClientClass = "FramesTestClient";
 class FramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProcessDir::Path();
+    testsupport::ProcessHome("frames");
     Log::Get() = Log{};
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);

@@ -7,6 +7,7 @@
 
 #include "help_fixture.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -22,19 +23,11 @@ fs::path ProgramDir() { return fs::read_symlink("/proc/self/exe").parent_path();
 // A temporary directory that is drive D: for the test.
 class TempDrive {
  public:
-  TempDrive() {
-    char pattern[] = "/tmp/help_manager_XXXXXX";
-    EXPECT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ::setenv("HOME", dir_.c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + dir_.string()).c_str(), 1);
-    Os2ReloadDriveTable();
-  }
-  ~TempDrive() { fs::remove_all(dir_); }
-  const fs::path& dir() const { return dir_; }
+  TempDrive() { testsupport::SetHome(dir_.path(), "D:=" + dir_.path()); }
+  fs::path dir() const { return dir_.path(); }
 
  private:
-  fs::path dir_;
+  testsupport::TempDir dir_{"help_manager"};
 };
 
 TEST(HelpInstance, CreationReportsWhatItCannotHave) {

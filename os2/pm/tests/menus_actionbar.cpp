@@ -125,7 +125,7 @@ TEST_F(ActionBar, ACheckedItemKeepsItsMarkAndAnOpenSubmenuIsDrawnAboveTheFrame) 
   WinQueryWindowPos(options, &o);
   WinQueryWindowPos(sort, &s);
   EXPECT_GE(s.x, o.x + o.cx - 4);
-  const std::string shot = ProcessDir::Path() + "/menus.png";
+  const std::string shot = testsupport::ProcessHome("menus") + "/menus.png";
   ASSERT_TRUE(Os2TestScreenshot(shot.c_str()));
   if (const char* keep = getenv("MENUS_SCREENSHOT"))
     std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);

@@ -21,32 +21,9 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 
 namespace menutest {
-
-class ProcessDir {
- public:
-  static const std::string& Path() {
-    static ProcessDir dir;
-    return dir.path_;
-  }
-  ~ProcessDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  ProcessDir() {
-    char pattern[] = "/tmp/menus-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-    ::setenv("HOME", path_.c_str(), 1);
-    ::setenv("USER_INI", (path_ + "/OS2.INI").c_str(), 1);
-    ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
-  }
-  std::string path_;
-};
 
 // One notification or command as the client saw it: a and b are the two words of mp1
 // (for commands: the id and the source word of mp2).
@@ -145,7 +122,7 @@ inline MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class Gui {
  public:
   explicit Gui(ULONG fcf) {
-    ProcessDir::Path();
+    testsupport::ProcessHome("menus");
     Log::Get().Take();
     std::promise<void> ready;
     thread_ = std::thread([this, fcf, &ready] { Run(fcf, ready); });

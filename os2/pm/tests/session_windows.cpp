@@ -17,6 +17,7 @@
 #include "clipboard_text.h"
 #include "os2/host.h"
 #include "testsupport/wait.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -50,11 +51,9 @@ using cliptest::PutText;
 
 TEST(SessionWindows, LiveWithTheSessionAndPasteTheClipboard) {
   ::setenv("PM_SCREEN", "headless", 1);
-  char dir[] = "/tmp/session_windows.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  ::setenv("HOME", dir, 1);
-  ::setenv("OS2_DRIVES", "Z:=/", 1);
-  Os2ReloadDriveTable();
+  const testsupport::TempDir home("session_windows");
+  const std::string dir = home.path();
+  testsupport::SetHome(dir, "Z:=/");
   const HAB hab = WinInitialize(0);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
 
@@ -90,24 +89,20 @@ TEST(SessionWindows, LiveWithTheSessionAndPasteTheClipboard) {
 
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  std::filesystem::remove_all(dir);
 }
 
 // The real UnZip asks for a password on its terminal; the paste into its window answers
 // it and the member comes out.
 TEST(SessionWindows, PasteAnswersUnZipsPasswordQuestion) {
   ::setenv("PM_SCREEN", "headless", 1);
-  char dir[] = "/tmp/session_unzip.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string root = dir;
+  const testsupport::TempDir home("session_unzip");
+  const std::string root = home.path();
   std::ofstream(root + "/secret.txt") << "inside\n";
   ASSERT_EQ(
       std::system(
           ("cd " + root + " && zip -q -P sesame locked.zip secret.txt && rm secret.txt").c_str()),
       0);
-  ::setenv("HOME", dir, 1);
-  ::setenv("OS2_DRIVES", "Z:=/", 1);
-  Os2ReloadDriveTable();
+  testsupport::SetHome(root, "Z:=/");
   const HAB hab = WinInitialize(0);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
 
@@ -140,7 +135,6 @@ TEST(SessionWindows, PasteAnswersUnZipsPasswordQuestion) {
 
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -40,15 +40,34 @@ class TempDir {
   std::string path_;
 };
 
-// Makes home drive C: (HOME), drives the further OS2_DRIVES entries and home the working
-// directory, and has the layer read its drive table again; false when home cannot be
-// entered.
-inline bool UseHome(const std::string& home, const std::string& drives = "") {
+// Makes home drive C: (HOME) and drives the further OS2_DRIVES entries, and has the layer
+// read its drive table again.
+inline void SetHome(const std::string& home, const std::string& drives = "") {
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("OS2_DRIVES", drives.c_str(), 1);
-  if (::chdir(home.c_str()) != 0) return false;
   Os2ReloadDriveTable();
+}
+
+// SetHome with home the working directory too; false when home cannot be entered.
+inline bool UseHome(const std::string& home, const std::string& drives = "") {
+  if (::chdir(home.c_str()) != 0) return false;
+  SetHome(home, drives);
   return true;
+}
+
+// One home for the whole test program on the memory screen, made on first use and gone
+// at its end, for tests whose user profile (USER_INI in it) the layer opens once.
+inline const std::string& ProcessHome(const std::string& prefix) {
+  static const TempDir dir(prefix);
+  static const bool set = [] {
+    ::setenv("USER_INI", (dir.path() + "/OS2.INI").c_str(), 1);
+    ::setenv("PM_SCREEN", "headless", 1);
+    ::setenv("HOME", dir.path().c_str(), 1);
+    Os2ReloadDriveTable();
+    return true;
+  }();
+  (void)set;
+  return dir.path();
 }
 
 }  // namespace testsupport
