@@ -9,6 +9,7 @@
 #include "gui/events.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/pels.h"
 
 namespace {
 
@@ -55,14 +56,7 @@ class GaugeTest : public ::testing::Test {
     QMSG q;
     while (WinPeekMsg(hab_, &q, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &q);
   }
-  static LONG Pel(HWND w, LONG x, LONG y) {
-    HPS hps = WinGetPS(w);
-    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-    POINTL p{x, y};
-    LONG rgb = GpiQueryPel(hps, &p);
-    WinReleasePS(hps);
-    return rgb;
-  }
+  static LONG Pel(HWND w, LONG x, LONG y) { return testsupport::PelAt(w, x, y); }
   static SHORT Get(HWND w, USHORT property) {
     return SHORT(SHORT1FROMMR(WinSendMsg(w, WM_GUIGETPROPERTY, MPFROM2SHORT(7, property), 0)));
   }

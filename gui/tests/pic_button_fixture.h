@@ -10,6 +10,7 @@
 #include "gui/events.h"
 #include "gui/pic_button.h"
 #include "os2.h"
+#include "testsupport/pels.h"
 
 namespace pictest {
 
@@ -149,14 +150,7 @@ class PicButtonTest : public ::testing::Test {
   static void Set(HWND w, USHORT property, LONG value) {
     WinSendMsg(w, WM_GUISETPROPERTY, MPFROM2SHORT(kId, property), MPFROMLONG(value));
   }
-  static LONG Pel(HWND w, LONG x, LONG y) {
-    HPS hps = WinGetPS(w);
-    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-    POINTL p{x, y};
-    const LONG rgb = GpiQueryPel(hps, &p);
-    WinReleasePS(hps);
-    return rgb;
-  }
+  static LONG Pel(HWND w, LONG x, LONG y) { return testsupport::PelAt(w, x, y); }
   static void SetColor(HWND w, ULONG id, LONG rgb) { WinSetPresParam(w, id, sizeof rgb, &rgb); }
   static MPARAM At(LONG x, LONG y) { return MPFROM2SHORT(USHORT(x), USHORT(y)); }
 

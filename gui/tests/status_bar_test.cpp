@@ -10,6 +10,7 @@
 #include "gui/status_bar.h"
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/pels.h"
 
 namespace {
 
@@ -172,21 +173,7 @@ TEST_F(StatusBarTest, FieldTextThroughWindowParamsAndProperty) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(bar, WM_GUIDATAINDEX, MPVOID, MPVOID)), 0x10004u);
 }
 
-// Counts the pels of one colour in a window's area of the screen.
-LONG CountPels(HWND hwnd, LONG rgb) {
-  HPS hps = WinGetPS(hwnd);
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  RECTL r{};
-  WinQueryWindowRect(hwnd, &r);
-  LONG n = 0;
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft; x < r.xRight; ++x) {
-      POINTL p{x, y};
-      n += GpiQueryPel(hps, &p) == rgb;
-    }
-  WinReleasePS(hps);
-  return n;
-}
+using testsupport::CountPels;
 
 TEST_F(StatusBarTest, FieldPaintsFrameAndHalftoneTextWhenDisabled) {
   HWND bar = Bar(GUISBS_RAISED);

@@ -14,6 +14,7 @@
 #include "gui/properties.h"
 #include "gui/runtime_error.h"
 #include "gui/std_controls.h"
+#include "testsupport/pels.h"
 
 namespace {
 
@@ -56,21 +57,7 @@ LONG OwnPresParam(HWND window, ULONG attribute, bool* found = nullptr) {
   return value;
 }
 
-// The pels of one colour in a window's area of the screen.
-LONG CountPels(HWND window, LONG rgb) {
-  HPS hps = WinGetPS(window);
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  RECTL r{};
-  WinQueryWindowRect(window, &r);
-  LONG n = 0;
-  for (LONG y = r.yBottom; y < r.yTop; ++y)
-    for (LONG x = r.xLeft; x < r.xRight; ++x) {
-      POINTL p{x, y};
-      n += GpiQueryPel(hps, &p) == rgb;
-    }
-  WinReleasePS(hps);
-  return n;
-}
+using testsupport::CountPels;
 
 class StdControlsTest : public ::testing::Test {
  protected:

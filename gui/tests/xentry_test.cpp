@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -160,31 +162,19 @@ class XEntry : public ::testing::Test {
   XEntry() {
     ::setenv("PM_SCREEN", "headless", 1);
     Os2SetBeepHook(CountBeep);
-    std::promise<HWND> made;
-    auto madeOwner = made.get_future();
-    thread_ = std::thread([&made] {
-      const HAB hab = WinInitialize(0);
-      const HMQ hmq = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "XEntryTestOwner", OwnerProc, CS_SIZEREDRAW, 0);
-      WinRegisterClass(hab, GUI_XENTRY_CLASS, GuiXEntryProc, CS_SYNCPAINT | CS_SIZEREDRAW,
-                       EntryWords() + GUI_XENTRY_EXTRA_WORDS);
-      const HWND owner = WinCreateWindow(HWND_DESKTOP, "XEntryTestOwner", "", WS_VISIBLE, 20, 20,
-                                         300, 120, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-      WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10, 200, 24, owner,
-                      HWND_TOP, kOtherId, nullptr, nullptr);
-      made.set_value(owner);
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(owner);
-      WinDestroyMsgQueue(hmq);
-      WinTerminate(hab);
-    });
-    owner_ = madeOwner.get();
+    thread_.emplace(testsupport::WindowThread::Owner{"XEntryTestOwner", OwnerProc, 20, 20, 300, 120},
+                    [](HAB hab, HWND owner) {
+                      WinRegisterClass(hab, GUI_XENTRY_CLASS, GuiXEntryProc,
+                                       CS_SYNCPAINT | CS_SIZEREDRAW,
+                                       EntryWords() + GUI_XENTRY_EXTRA_WORDS);
+                      WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10,
+                                      200, 24, owner, HWND_TOP, kOtherId, nullptr, nullptr);
+                    });
+    owner_ = thread_->owner();
     Log().refuseChars = 0;
   }
   ~XEntry() override {
-    WinPostMsg(owner_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
+    thread_.reset();
     Os2SetBeepHook(nullptr);
   }
 
@@ -258,7 +248,7 @@ class XEntry : public ::testing::Test {
   }
 
   HWND owner_ = NULLHANDLE;
-  std::thread thread_;
+  std::optional<testsupport::WindowThread> thread_;
   std::vector<BYTE> data_;
 };
 

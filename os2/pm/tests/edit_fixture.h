@@ -9,12 +9,14 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/window_thread.h"
 
 namespace edittest {
 
@@ -75,28 +77,10 @@ class Host {
  public:
   Host() {
     ::setenv("PM_SCREEN", "headless", 1);
-    std::promise<HWND> made;
-    auto ownerMade = made.get_future();
-    thread_ = std::thread([this, &made] {
-      const HAB hab = WinInitialize(0);
-      const HMQ hmq = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "EditTestOwner", OwnerProc, CS_SIZEREDRAW, 0);
-      const HWND owner = WinCreateWindow(HWND_DESKTOP, "EditTestOwner", "", WS_VISIBLE, 20, 20, 400,
-                                         300, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-      made.set_value(owner);
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(owner);
-      WinDestroyMsgQueue(hmq);
-      WinTerminate(hab);
-    });
-    owner_ = ownerMade.get();
+    thread_.emplace(testsupport::WindowThread::Owner{"EditTestOwner", OwnerProc, 20, 20, 400, 300});
+    owner_ = thread_->owner();
     Log().Take();
     Log().raiseLimitTo = 0;
-  }
-  ~Host() {
-    WinPostMsg(owner_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
   }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -121,7 +105,7 @@ class Host {
   }
 
  private:
-  std::thread thread_;
+  std::optional<testsupport::WindowThread> thread_;
   HWND owner_ = NULLHANDLE;
 };
 

@@ -18,6 +18,7 @@
 #include "os2/pmtest.h"
 #include "os2/pmwin.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace liststest {
 
@@ -95,28 +96,9 @@ inline MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // A thread with a message queue and a visible owner window of 600 x 400 at (50, 50).
 class GuiThread {
  public:
-  GuiThread() {
-    ::setenv("PM_SCREEN", "headless", 1);
-    std::promise<void> ready;
-    thread_ = std::thread([this, &ready] {
-      hab_ = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab_, 0);
-      WinRegisterClass(hab_, "ListsTestOwner", OwnerProc, CS_SIZEREDRAW, 0);
-      owner_ = WinCreateWindow(HWND_DESKTOP, "ListsTestOwner", "", WS_VISIBLE, 50, 50, 600, 400,
-                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
-      WinDestroyWindow(owner_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab_);
-    });
-    ready.get_future().wait();
+  GuiThread() : thread_(Headless({"ListsTestOwner", OwnerProc, 50, 50, 600, 400})) {
+    owner_ = thread_.owner();
     TheNotices().Take();
-  }
-  ~GuiThread() {
-    WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    thread_.join();
   }
   GuiThread(const GuiThread&) = delete;
   GuiThread& operator=(const GuiThread&) = delete;
@@ -138,9 +120,11 @@ class GuiThread {
   }
 
  private:
-  std::thread thread_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
+  static testsupport::WindowThread::Owner Headless(testsupport::WindowThread::Owner owner) {
+    ::setenv("PM_SCREEN", "headless", 1);
+    return owner;
+  }
+  testsupport::WindowThread thread_;
   HWND owner_ = NULLHANDLE;
 };
 
