@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "dos/handle_table.h"
-#include "dos/tests/role_child.h"
+#include "testsupport/role_child.h"
 #include "os2.h"
+#include "testsupport/thread_state.h"
 
 namespace {
 
@@ -102,12 +103,15 @@ TEST_F(NamedPipes, EndOfDataOnlyWhenEveryClientHandleIsClosed) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
   std::atomic<bool> done{false};
+  std::atomic<pid_t> readerId{0};
   std::string text;
   std::thread reader([&] {
+    readerId = testsupport::ThisThreadId();
     text = ReadAll(server);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return readerId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilBlocked({readerId}));
   EXPECT_FALSE(done.load()) << "the parent's copy is still open";
   ASSERT_EQ(DosClose(client), NO_ERROR);
   reader.join();
@@ -168,8 +172,9 @@ TEST_F(NamedPipes, OneInstanceBusyUntilConnectedAgain) {
   EXPECT_EQ(WriteText(first, "late"), ERROR_BROKEN_PIPE);
   EXPECT_EQ(OpenClient("\\PIPE\\BUSY", second), ERROR_PIPE_BUSY);
   std::atomic<APIRET> connected{ERROR_GEN_FAILURE};
+  const pid_t waiterId = testsupport::ThisThreadId();
   std::thread listener([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::WaitUntilBlocked({waiterId});  // in its wait for the pipe
     connected = DosConnectNPipe(server);
   });
   EXPECT_EQ(DosWaitNPipe("\\PIPE\\BUSY", NP_INDEFINITE_WAIT), NO_ERROR);
@@ -185,8 +190,13 @@ TEST_F(NamedPipes, ClosingTheServerWakesConnectAndRemovesTheName) {
   HPIPE server = 0;
   ASSERT_EQ(CreatePipe("\\PIPE\\GONE", server), NO_ERROR);
   std::atomic<APIRET> rc{NO_ERROR};
-  std::thread waiter([&] { rc = DosConnectNPipe(server); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<pid_t> waiterId{0};
+  std::thread waiter([&] {
+    waiterId = testsupport::ThisThreadId();
+    rc = DosConnectNPipe(server);
+  });
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return waiterId != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({waiterId}));
   ASSERT_EQ(DosClose(server), NO_ERROR);
   waiter.join();
   EXPECT_EQ(rc.load(), ERROR_BROKEN_PIPE);
@@ -207,13 +217,16 @@ TEST_F(NamedPipes, ClosingTheServerWakesABlockedRead) {
   ASSERT_EQ(OpenClient("\\PIPE\\READER", client), NO_ERROR);
   connect.join();
   std::atomic<bool> returned{false};
+  std::atomic<pid_t> readerId{0};
   std::thread reader([&] {
+    readerId = testsupport::ThisThreadId();
     char buffer[16];
     ULONG got = 0;
     DosRead(server, buffer, sizeof buffer, &got);  // nothing is written: it blocks
     returned = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return readerId != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({readerId}));
   EXPECT_FALSE(returned.load());
   ASSERT_EQ(DosClose(server), NO_ERROR);  // the reader at exit: its read must end
   reader.join();

@@ -9,8 +9,9 @@
 
 #include "dos/queues.h"
 #include "dos/runtime_dir.h"
-#include "dos/tests/role_child.h"
+#include "testsupport/role_child.h"
 #include "os2.h"
+#include "testsupport/thread_state.h"
 
 namespace {
 
@@ -125,8 +126,9 @@ TEST_F(Queues, WritingCopiesTheDataAndKeepsEmptyElements) {
 TEST_F(Queues, BlockingReadWakesForAWriteAndForTheClose) {
   HQUEUE hq = 0;
   ASSERT_EQ(DosCreateQueue(&hq, QUE_FIFO, "\\QUEUES\\WAIT"), NO_ERROR);
-  std::thread writer([hq] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t readerId = testsupport::ThisThreadId();
+  std::thread writer([hq, readerId] {
+    testsupport::WaitUntilBlocked({readerId});  // the read waits
     WriteText(hq, 5, "late");
   });
   Taken t;
@@ -136,11 +138,14 @@ TEST_F(Queues, BlockingReadWakesForAWriteAndForTheClose) {
   DosFreeMem(t.data);
 
   std::atomic<APIRET> rc{NO_ERROR};
+  std::atomic<pid_t> waiting{0};
   std::thread reader([&] {
+    waiting = testsupport::ThisThreadId();
     Taken w;
     rc = Read(hq, w, DCWW_WAIT);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return waiting != 0; }));
+  ASSERT_TRUE(testsupport::WaitUntilBlocked({waiting}));
   ASSERT_EQ(DosCloseQueue(hq), NO_ERROR);
   reader.join();
   EXPECT_EQ(rc.load(), ERROR_QUE_INVALID_HANDLE);

@@ -14,26 +14,18 @@
 #include <filesystem>
 #include <string>
 
+#include "testsupport/temp_home.h"
+
 extern char** environ;
 
+// A runtime directory (XDG_RUNTIME_DIR) of the test's own, which the child inherits.
 class TempRuntimeDir {
  public:
-  TempRuntimeDir() {
-    char tmpl[] = "/tmp/os2-runtime-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    dir_ = tmpl;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  ~TempRuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempRuntimeDir(const TempRuntimeDir&) = delete;
-  TempRuntimeDir& operator=(const TempRuntimeDir&) = delete;
-  const std::string& dir() const { return dir_; }
+  TempRuntimeDir() { setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1); }
+  const std::string& dir() const { return dir_.path(); }
 
  private:
-  std::string dir_;
+  testsupport::TempDir dir_{"os2-runtime-test"};
 };
 
 class RoleChild {
