@@ -208,12 +208,11 @@ class MainMenu : public ::testing::Test {
     SelectCountStop = 0;
     ThdMainSelectCountHandle = GuiThreadStart(ThdMainSelectCount, ThreadStackSize, MainFrame);
   }
+  // The thread posts its end before it ends, so its end is in the queue once it has.
   static void WaitForThreadEnd(const GuiThreadHandle& handle) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (GuiThreadAlive(handle.record()) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(5ms);
-    // The end is posted just after the thread counts as ended.
-    std::this_thread::sleep_for(50ms);
+    if (handle.record() == nullptr) return;
+    TID thread = static_cast<TID>(handle.record()->threadId);
+    DosWaitThread(&thread, DCWW_WAIT);
   }
   static void StopSelectionCounter() {
     SelectCountStop = 1;

@@ -15,6 +15,7 @@
 #include "clipboard_text.h"
 #include "os2/host.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/thread_state.h"
 
 namespace {
 
@@ -81,14 +82,17 @@ TEST(Clipboard, OneOpenerAtATime) {
   const HAB hab = WinInitialize(0);
   ASSERT_TRUE(WinOpenClipbrd(hab));
   std::atomic<bool> opened{false};
+  std::atomic<pid_t> waiterId{0};
   std::thread waiter([&] {
+    waiterId = testsupport::ThisThreadId();
     HAB other = WinInitialize(0);
     WinOpenClipbrd(other);
     opened = true;
     // Ends with the clipboard open: the thread's end gives it back.
     WinTerminate(other);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return waiterId != 0; }));
+  EXPECT_TRUE(testsupport::WaitUntilBlocked({waiterId}));
   EXPECT_FALSE(opened) << "the second opener waits";
   WinCloseClipbrd(hab);
   waiter.join();
