@@ -122,7 +122,8 @@ DateFields CountryDateFields(const GuiString& rebuilt, LONG countryDateFormat) {
 // The column rules of the listing layouts with fixed columns (0-based offsets).
 GuiString PkzipColumns(const GuiString& line) {
   return GuiRight(GuiRTrim(Blanks(9) + GuiLeft(line, 9)), 9) + "  " + GuiMid(line, 31, 8) +
-         GuiRight(GuiString("  ") + GuiMid(line, 39, 7), 8) + " " + GuiTrim(GuiMid(line, 47, kRest));
+         GuiRight(GuiString("  ") + GuiMid(line, 39, 7), 8) + " " +
+         GuiTrim(GuiMid(line, 47, kRest));
 }
 
 GuiString InfoZipBefore52Columns(const GuiString& line) {

@@ -114,7 +114,8 @@ void CopyOutputOver(const GuiString& from, const GuiString& to) {
 }
 
 // Language texts of a listing that is not the archive's whole list.
-constexpr LONG kDoubtText = 5164, kFailedRunText = 5165, kCountOfText = 5166, kFewerLinesText = 5167;
+constexpr LONG kDoubtText = 5164, kFailedRunText = 5165, kCountOfText = 5166,
+               kFewerLinesText = 5167;
 
 std::uint32_t Little(const unsigned char* p, int bytes) {
   std::uint32_t value = 0;
@@ -260,8 +261,9 @@ GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
   const LONGLONG lines = LineCount(listingFile, complete);
   const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
   if (complete && (entries < 0 || lines >= entries)) return "";
-  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " + WLS(kCountOfText) +
-         " " + GuiString(std::to_string(std::max<LONGLONG>(entries, lines)).c_str()) + " " +
+  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " +
+         WLS(kCountOfText) + " " +
+         GuiString(std::to_string(std::max<LONGLONG>(entries, lines)).c_str()) + " " +
          WLS(kFewerLinesText);
 }
 

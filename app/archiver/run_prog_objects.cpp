@@ -66,8 +66,8 @@ APIRET CreateRunProgQueueAndPipes() {
       }));
   Note(first,
        CreateServedPipe("\\PIPE\\ZIPError.", ErrorPipeName, ErrorPipe, kErrorPipeIncomingBuffer));
-  Note(first,
-       CreateServedPipe("\\PIPE\\ZIPOutpt.", OutputPipeName, OutputPipe, kOutputPipeIncomingBuffer));
+  Note(first, CreateServedPipe("\\PIPE\\ZIPOutpt.", OutputPipeName, OutputPipe,
+                               kOutputPipeIncomingBuffer));
   return first;
 }
 

@@ -76,6 +76,7 @@ void ErrorMessage(const GuiWindowRef& owner, LONG result) {
     return;
 
   const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(kShowDetailsText);
-  if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, "Error Message", output) != MBID_YES) return;
+  if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, "Error Message", output) != MBID_YES)
+    return;
   ShowDetails(owner, result, WLS(kDetailsCaptionText));
 }

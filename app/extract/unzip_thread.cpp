@@ -117,8 +117,8 @@ bool EnterOutputDirectory(const Extraction& x) {
   }
   const GuiString program = GuiUCase(ProgramDirectory), upper = GuiUCase(path);
   if (upper == program || upper + "\\" == program) {
-    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, kProgramDirectoryCaption, WLS(kProgramDirectoryText)) !=
-        MBID_YES)
+    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, kProgramDirectoryCaption,
+            WLS(kProgramDirectoryText)) != MBID_YES)
       return false;
   }
   if (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0) {
@@ -225,8 +225,8 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractingText) + " " +
-                                                       GuiPathFileName(CurrentArchive) + " . . .");
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
+                         WLS(kExtractingText) + " " + GuiPathFileName(CurrentArchive) + " . . .");
   MainStatusBarField1Save();
 
   SetChoices(x);

@@ -49,16 +49,16 @@ struct Caption {
   LONG text;
 };
 constexpr Caption kCaptions[] = {
-    {IDC_UNZIP_HEADING, "Static Text", 402},  {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
-    {IDC_UNZIP_ALL, "Radio Button", 403},     {IDC_UNZIP_SELECTED, "Radio Button", 404},
-    {IDC_UNZIP_MOVE, "Checkbox", 419},        {IDC_UNZIP_SUBDIR, "Checkbox", 410},
-    {IDC_UNZIP_RESPECT_PATH, "Checkbox", 406}, {IDC_UNZIP_UPDATE, "Checkbox", 407},
-    {IDC_UNZIP_FRESHEN, "Checkbox", 408},     {IDC_UNZIP_NEVER, "Checkbox", 409},
-    {IDC_UNZIP_NO_LOWER, "Checkbox", 417},    {IDC_UNZIP_MISSING_NOTE, "Static Text", 400},
-    {IDC_UNZIP_PATH_GROUP, "Group Box", 415}, {IDC_UNZIP_DEFAULT_PATH, "Radio Button", 412},
+    {IDC_UNZIP_HEADING, "Static Text", 402},    {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
+    {IDC_UNZIP_ALL, "Radio Button", 403},       {IDC_UNZIP_SELECTED, "Radio Button", 404},
+    {IDC_UNZIP_MOVE, "Checkbox", 419},          {IDC_UNZIP_SUBDIR, "Checkbox", 410},
+    {IDC_UNZIP_RESPECT_PATH, "Checkbox", 406},  {IDC_UNZIP_UPDATE, "Checkbox", 407},
+    {IDC_UNZIP_FRESHEN, "Checkbox", 408},       {IDC_UNZIP_NEVER, "Checkbox", 409},
+    {IDC_UNZIP_NO_LOWER, "Checkbox", 417},      {IDC_UNZIP_MISSING_NOTE, "Static Text", 400},
+    {IDC_UNZIP_PATH_GROUP, "Group Box", 415},   {IDC_UNZIP_DEFAULT_PATH, "Radio Button", 412},
     {IDC_UNZIP_LAST_PATH, "Radio Button", 413}, {IDC_UNZIP_ZIP_LOCATION, "Radio Button", 414},
-    {IDC_UNZIP_SAVE_SETTINGS, "Checkbox", 22}, {IDC_UNZIP_OK, "Push Button", 20},
-    {IDC_UNZIP_CANCEL, "Push Button", 21},    {IDC_UNZIP_HELP, "Push Button", 19},
+    {IDC_UNZIP_SAVE_SETTINGS, "Checkbox", 22},  {IDC_UNZIP_OK, "Push Button", 20},
+    {IDC_UNZIP_CANCEL, "Push Button", 21},      {IDC_UNZIP_HELP, "Push Button", 19},
     {IDC_UNZIP_SELECT_DIR, "Push Button", 418},
 };
 

@@ -115,8 +115,8 @@ class View {
     const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
     const GuiString archive = QuotedArchive();
     if (quoted.isNothing() || archive.isNothing()) {
-      Inform(kCommandLineRefusalCaption, "", CommandLineRefusal(quoted.isNothing() ? member
-                                                                                  : CurrentArchive));
+      Inform(kCommandLineRefusalCaption, "",
+             CommandLineRefusal(quoted.isNothing() ? member : CurrentArchive));
       return !quoted.isNothing();
     }
     const GuiString path = WorkDirectory + "\\" + ViewFileName(member);

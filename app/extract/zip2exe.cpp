@@ -109,8 +109,8 @@ void Create() {
 void FileClick() {
   CurrentProcedure = "Zip2ExeFrame.FileButton.Click";
   LogCall();
-  const GuiString chosen =
-      GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER, WLS(kFileDialogTitle), Zip2ExeName);
+  const GuiString chosen = GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER,
+                                         WLS(kFileDialogTitle), Zip2ExeName);
   if (chosen.isNothing() || GuiLen(GuiTrim(chosen)) == 0) return;
   Zip2ExeName = GuiTrim(chosen);
   ShowName();
@@ -151,9 +151,8 @@ void OKClick() {
     Inform(Zip2ExeFrame, kSameNameCaption, Zip2ExeName + CrLf + WLS(kSameNameText));
     return;
   }
-  if (FileDoesExist(Zip2ExeName) != 0 &&
-      Box(MainFrame, 6, MB_YESNO | MB_QUERY, kExistsCaption, Zip2ExeName + CrLf + WLS(kExistsText)) !=
-          MBID_YES) {
+  if (FileDoesExist(Zip2ExeName) != 0 && Box(MainFrame, 6, MB_YESNO | MB_QUERY, kExistsCaption,
+                                             Zip2ExeName + CrLf + WLS(kExistsText)) != MBID_YES) {
     ShowActivity("");
     return;
   }
@@ -191,8 +190,7 @@ GuiFrameEvents& Events() {
 // command line cannot carry it.
 GuiString Quoted(const GuiString& name, ArgumentUse use = ArgumentUse::Text) {
   const GuiString quoted = CommandLineArgument(name, use);
-  if (quoted.isNothing())
-    Inform(MainFrame, kCommandLineRefusalCaption, CommandLineRefusal(name));
+  if (quoted.isNothing()) Inform(MainFrame, kCommandLineRefusalCaption, CommandLineRefusal(name));
   return quoted;
 }
 

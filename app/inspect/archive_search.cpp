@@ -116,7 +116,8 @@ std::string FoundLine(const FDATE& date, const FTIME& time, std::uint64_t size,
 
 std::string FoundLineKey(const std::string& line, size_t index, size_t indexWidth,
                          SearchKeyOrder order, const FoundDateFormat& format) {
-  const std::string path = line.size() > kFoundLinePathColumn ? line.substr(kFoundLinePathColumn) : "";
+  const std::string path =
+      line.size() > kFoundLinePathColumn ? line.substr(kFoundLinePathColumn) : "";
   auto [directory, name] = SplitFoundPath(path);
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
   if (directory.size() == 3 && directory[1] == ':') directory.pop_back();  // "D:" for a root

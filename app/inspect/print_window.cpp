@@ -261,7 +261,8 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "PrintFrame.Destroy";
-  if (Checked(IDC_PRINT_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, PrintFrame.window);
+  if (Checked(IDC_PRINT_SAVE_SETTINGS))
+    WinStoreWindowPos("Quillarn", kPlacementKey, PrintFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
@@ -283,7 +284,7 @@ GuiFrameEvents& Events() {
         .control(IDC_PRINT_CANCEL, "CancelButton")
         .control(IDC_PRINT_HELP, "HelpButton");
     const char* names[kPortButtons] = {"Port1RB", "Prot2RB", "Port3RB",
-                                      "Port4RB", "Port5RB", "Port6RB"};
+                                       "Port4RB", "Port5RB", "Port6RB"};
     for (LONG i = 0; i < kPortButtons; ++i) {
       const LONG id = IDC_PRINT_PORT1 + i;
       e.control(USHORT(id), names[i]);
@@ -346,7 +347,8 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
   const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
   const GuiString archive = QuotedArchive();
   if (quoted.isNothing() || archive.isNothing()) {
-    Inform(kCommandLineRefusalCaption, CommandLineRefusal(quoted.isNothing() ? member : job.archive));
+    Inform(kCommandLineRefusalCaption,
+           CommandLineRefusal(quoted.isNothing() ? member : job.archive));
     return true;
   }
   GuiKill(path);  // a failed run never leaves an older file to be printed
@@ -385,7 +387,8 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
       PlainPort(port) && !file.isNothing()
           ? RunProg("Print.com", "/D:" + port + " " + file, "", "nul", "nul", start)
           : -1;
-  if (printed != 0 && StopRequested != 1) Inform(kPrintFailedCaption, path + CrLf + WLS(kPrintFailedText));
+  if (printed != 0 && StopRequested != 1)
+    Inform(kPrintFailedCaption, path + CrLf + WLS(kPrintFailedText));
   return true;
 }
 

@@ -283,9 +283,11 @@ void DeleteClick() {
   } else {
     GuiListDelete(FoundList(), item);
     const std::string path = name.text();
-    const auto found = std::find_if(FoundLines.begin(), FoundLines.end(), [&](const std::string& l) {
-      return l.size() > kFoundLinePathColumn && l.compare(kFoundLinePathColumn, std::string::npos, path) == 0;
-    });
+    const auto found =
+        std::find_if(FoundLines.begin(), FoundLines.end(), [&](const std::string& l) {
+          return l.size() > kFoundLinePathColumn &&
+                 l.compare(kFoundLinePathColumn, std::string::npos, path) == 0;
+        });
     if (found != FoundLines.end()) {
       *found = std::move(FoundLines.back());
       FoundLines.pop_back();
@@ -355,7 +357,8 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "SearchFrame.Destroy";
-  if (Checked(IDC_SEARCH_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, SearchFrame.window);
+  if (Checked(IDC_SEARCH_SAVE_SETTINGS))
+    WinStoreWindowPos("Quillarn", kPlacementKey, SearchFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 

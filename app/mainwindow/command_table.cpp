@@ -35,7 +35,7 @@ constexpr USHORT kGeneralHelpPanel = 5000;
 
 // The five sort orders, of which exactly one is checked.
 constexpr USHORT kSortOrderItems[] = {MenuSortPathNameDate, MenuSortNameDatePath,
-                                     MenuSortDateNamePath, MenuSortExtNameDatePath, MenuSortNone};
+                                      MenuSortDateNamePath, MenuSortExtNameDatePath, MenuSortNone};
 
 void StartSortWhenEnabled() {
   if (IsMenuItemEnabled(MainPopupMenu, MenuSort))
@@ -141,11 +141,11 @@ constexpr MainCommand kCommands[] = {
     {MenuHelpIndex, 0, [] { Help(GuiHelpIndex); }, nullptr, Unchanged, false, false},
     {MenuHelpContents, IDC_MAIN_HELP, [] { Help(GuiHelpContents); }, MainFrameHelpButtonClick,
      Unchanged, false, false},
-    {MenuGeneralHelp, 0, [] { Help([] { GuiHelpPanel(kGeneralHelpPanel); }); }, nullptr,
-     Unchanged, false, false},
-    {MenuHelpForHelp, 0, [] { Help(GuiHelpGeneral); }, nullptr, Unchanged, false, false},
-    {MenuKeysHelp, 0, [] { Help([] { GuiHelpPanel(kKeysHelpPanel); }); }, nullptr, Unchanged,
+    {MenuGeneralHelp, 0, [] { Help([] { GuiHelpPanel(kGeneralHelpPanel); }); }, nullptr, Unchanged,
      false, false},
+    {MenuHelpForHelp, 0, [] { Help(GuiHelpGeneral); }, nullptr, Unchanged, false, false},
+    {MenuKeysHelp, 0, [] { Help([] { GuiHelpPanel(kKeysHelpPanel); }); }, nullptr, Unchanged, false,
+     false},
     {MenuProductInformation, IDC_MAIN_PRODINFO, MainFrameProdInfoButtonClick,
      MainFrameProdInfoButtonClick, Unchanged, false, true},
     {MenuExit, IDC_MAIN_EXIT, [] { MainFrameClose(); }, MainFrameExitButtonClick, Unchanged, false,

@@ -8,25 +8,25 @@
 
 // When SetMainButtons enables a command's item and button.
 enum class CommandNeed : unsigned char {
-  Unchanged,   // SetMainButtons leaves them as they are
-  Always,      // enabled every time
-  Archive,     // CurrentArchive is a name
-  Lines,       // the list has lines
-  Selection,   // the list has a selected line
-  NotAllSelected,  // the list has lines, and not all of them are selected
-  SomeSelected,    // at least one line is selected
-  Comment,     // the archive has a comment
+  Unchanged,           // SetMainButtons leaves them as they are
+  Always,              // enabled every time
+  Archive,             // CurrentArchive is a name
+  Lines,               // the list has lines
+  Selection,           // the list has a selected line
+  NotAllSelected,      // the list has lines, and not all of them are selected
+  SomeSelected,        // at least one line is selected
+  Comment,             // the archive has a comment
   SelectionOrComment,  // a selected line or a comment
 };
 
 struct MainCommand {
-  USHORT item;              // the menu item id; 0: a button alone
-  LONG button;              // the push button's control id; 0: a menu item alone
-  void (*command)();        // run by the item through DoMenuCommand; null: a submenu
-  void (*click)();          // the button's Click event; null: no button
+  USHORT item;        // the menu item id; 0: a button alone
+  LONG button;        // the push button's control id; 0: a menu item alone
+  void (*command)();  // run by the item through DoMenuCommand; null: a submenu
+  void (*click)();    // the button's Click event; null: no button
   CommandNeed need;
-  bool held;                // disabled by MainDisableZipChangeButtons until SetMainButtons
-  bool archiveFree;         // enabled by MainFrame.Create: it needs no archive
+  bool held;         // disabled by MainDisableZipChangeButtons until SetMainButtons
+  bool archiveFree;  // enabled by MainFrame.Create: it needs no archive
 };
 
 std::span<const MainCommand> MainCommands();

@@ -26,7 +26,8 @@ void MainViewComments() {
   GuiKill(ErrorFile);
   if (GuiLen(CurrentArchive) == 0) return;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kArchiveMissingCaption, NamedText(CurrentArchive, kArchiveMissingText));
+    InformationBox(MainFrame, kArchiveMissingCaption,
+                   NamedText(CurrentArchive, kArchiveMissingText));
     return;
   }
   MainDisableZipChangeButtons();

@@ -350,5 +350,6 @@ void TellSettingsNotSaved() {
   constexpr LONG kCaptionText = 5173;
   if (!SettingsReadAtStart || SettingsLossTold) return;
   SettingsLossTold = true;
-  main_commands::InformationBox(MainFrame, kCaptionText, WLS(kExplanationText) + CrLf + IniFilePath);
+  main_commands::InformationBox(MainFrame, kCaptionText,
+                                WLS(kExplanationText) + CrLf + IniFilePath);
 }

@@ -219,8 +219,8 @@ void ThdDragUnZip() {
   ProgressMode = "";
   ProgressTitle = WLS(kExtractionTitle);
   GuiWindowRef button;
-  GuiSetProperty(GuiControlFromId(MainFrame, button, kUnZipButtonId, "Push Button"), GUIPROP_ENABLED,
-                 0);
+  GuiSetProperty(GuiControlFromId(MainFrame, button, kUnZipButtonId, "Push Button"),
+                 GUIPROP_ENABLED, 0);
   ActiveFrame = MainFrame;
   DragListMode = 1;
   MainDisableZipChangeButtons();

@@ -28,7 +28,7 @@ constexpr MenuItemEntry kSeparator{kSeparatorId, 0, 0};
 constexpr MenuItemEntry kFileItems[] = {
     {MenuOpen, 4001, D | C | H}, {MenuNew, 4002, 0},  {MenuSaveTo, 4003, D},
     {MenuZip2Exe, 4039, D},      {MenuTest, 4040, D}, {MenuExtract, 4041, D},
-    {MenuRepository, 4042, 0},   kSeparator,           {MenuFileDelete, 4004, 0},
+    {MenuRepository, 4042, 0},   kSeparator,          {MenuFileDelete, 4004, 0},
 };
 constexpr MenuItemEntry kViewItems[] = {
     {MenuViewSelected, 4009, D | C},

@@ -14,11 +14,11 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5027;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2560},   {IDC_CKO_TEST, "Checkbox", 2568},
-    {IDC_CKO_EXTRACT, "Checkbox", 2561},    {IDC_CKO_SCAN, "Checkbox", 2562},
-    {IDC_CKO_REZIP, "Checkbox", 2563},      {IDC_CKO_DELETE, "Checkbox", 2569},
-    {IDC_CKO_EXIT, "Checkbox", 2564},       {IDC_CKO_ERRORS, "Group Box", 2567},
-    {IDC_SETNB_UNDO, "Push Button", 23},    {IDC_SETNB_DEFAULT, "Push Button", 24},
+    {IDC_SETNB_GROUP, "Group Box", 2560}, {IDC_CKO_TEST, "Checkbox", 2568},
+    {IDC_CKO_EXTRACT, "Checkbox", 2561},  {IDC_CKO_SCAN, "Checkbox", 2562},
+    {IDC_CKO_REZIP, "Checkbox", 2563},    {IDC_CKO_DELETE, "Checkbox", 2569},
+    {IDC_CKO_EXIT, "Checkbox", 2564},     {IDC_CKO_ERRORS, "Group Box", 2567},
+    {IDC_SETNB_UNDO, "Push Button", 23},  {IDC_SETNB_DEFAULT, "Push Button", 24},
     {IDC_SETNB_HELP, "Push Button", 19},
 };
 

@@ -45,11 +45,12 @@ constexpr OptionBox kProgress{IDC_GEN_PROGRESS, &S::OptDisplayProgress, "Display
 constexpr OptionBox kAutoTest{IDC_GEN_AUTOTEST, &S::OptAutoTest, "AutoTestCheck"};
 constexpr OptionBox kAutoScan{IDC_GEN_AUTOSCAN, &S::OptAutoScan, "AutoScanCheck"};
 
-constexpr OptionBox kAllBoxes[] = {kMinimize, kExtended, kLumora,     kLaserJet, kAutoOpen, kAutoComments,
-                                  kColorsFonts, kHideButtons, kProgress, kAutoTest, kAutoScan};
+constexpr OptionBox kAllBoxes[] = {kMinimize, kExtended,     kLumora,      kLaserJet,
+                                   kAutoOpen, kAutoComments, kColorsFonts, kHideButtons,
+                                   kProgress, kAutoTest,     kAutoScan};
 // The boxes whose click only sets their working option.
 constexpr OptionBox kPlainBoxes[] = {kMinimize, kLaserJet, kAutoOpen, kHideButtons,
-                                    kProgress, kAutoTest, kAutoScan};
+                                     kProgress, kAutoTest, kAutoScan};
 
 const GuiWindowRef& Page() { return SetNBGen; }
 

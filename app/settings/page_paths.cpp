@@ -44,7 +44,7 @@ void Create() {
   LogCall();
   SetCaptions(Page(), kCaptions);
   constexpr LONG kEntries[] = {IDC_PATHS_ZIPLOC, IDC_PATHS_OUTPUT, IDC_PATHS_WORK,
-                              IDC_PATHS_REPOSITORY};
+                               IDC_PATHS_REPOSITORY};
   TakeFullPaths(Page(), kEntries);
   const ProgramSettings& w = WorkingSettings;
   SetText(Page(), IDC_PATHS_ZIPLOC, w.DefaultZipLocation);

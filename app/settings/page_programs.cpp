@@ -25,7 +25,7 @@ constexpr LONG kZipMissing = 5089, kUnZipMissing = 5085, kSfxMissing = 5115, kVi
 constexpr LONG kRed = 0xFF0000, kDefaultColor = -1;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2805},       {IDC_PGMS_ZIP_LABEL, "Static Text", 2802},
+    {IDC_SETNB_GROUP, "Group Box", 2805},        {IDC_PGMS_ZIP_LABEL, "Static Text", 2802},
     {IDC_PGMS_UNZIP_LABEL, "Static Text", 2803}, {IDC_PGMS_SFX_LABEL, "Static Text", 2806},
     {IDC_PGMS_VIEW_LABEL, "Static Text", 2804},  {IDC_PGMS_CUSTOM, "Push Button", 2809},
     {IDC_PGMS_SCAN_LABEL, "Static Text", 2808},  {IDC_PGMS_CUSTOMSCAN, "Push Button", 2810},
@@ -156,7 +156,8 @@ void ScanChange() {
     if (kind == WLS(kUnusableScanner)) WinAlarm(HWND_DESKTOP, WA_NOTE);
   }
   const GuiString status = StatusText();
-  const bool recognised = status == WLS(kFirstScanner) || GuiInStr(status, WLS(kSecondScanner), 0) == 0;
+  const bool recognised =
+      status == WLS(kFirstScanner) || GuiInStr(status, WLS(kSecondScanner), 0) == 0;
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, (StatusEmpty() || recognised) && GuiLen(name) > 0);
 }
 void ScanGetFocus() {
@@ -202,7 +203,7 @@ void Create() {
   LogCall();
   SetCaptions(Page(), kCaptions);
   constexpr LONG kEntries[] = {IDC_PGMS_ZIP, IDC_PGMS_UNZIP, IDC_PGMS_SFX, IDC_PGMS_VIEW,
-                              IDC_PGMS_SCAN};
+                               IDC_PGMS_SCAN};
   TakeFullPaths(Page(), kEntries);
   Fill(WorkingSettings);
   GuiWindowRef status;

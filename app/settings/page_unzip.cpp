@@ -17,11 +17,11 @@ constexpr USHORT kHelpPanel = 5018;
 constexpr LONG kFreshenNeverText = 5038, kFreshenNeverCaption = 5039;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2402},  {IDC_UNZ_RESPECT, "Checkbox", 2404},
-    {IDC_SETNB_UPDATE, "Checkbox", 407},   {IDC_SETNB_FRESHEN, "Checkbox", 408},
-    {IDC_UNZ_NEVER, "Checkbox", 2409},     {IDC_UNZ_UPPER, "Checkbox", 2413},
-    {IDC_UNZ_SUBDIR, "Checkbox", 410},     {IDC_UNZ_MOVE, "Checkbox", 419},
-    {IDC_UNZ_ERRORS, "Group Box", 2403},   {IDC_SETNB_UNDO, "Push Button", 23},
+    {IDC_SETNB_GROUP, "Group Box", 2402},   {IDC_UNZ_RESPECT, "Checkbox", 2404},
+    {IDC_SETNB_UPDATE, "Checkbox", 407},    {IDC_SETNB_FRESHEN, "Checkbox", 408},
+    {IDC_UNZ_NEVER, "Checkbox", 2409},      {IDC_UNZ_UPPER, "Checkbox", 2413},
+    {IDC_UNZ_SUBDIR, "Checkbox", 410},      {IDC_UNZ_MOVE, "Checkbox", 419},
+    {IDC_UNZ_ERRORS, "Group Box", 2403},    {IDC_SETNB_UNDO, "Push Button", 23},
     {IDC_SETNB_DEFAULT, "Push Button", 24}, {IDC_SETNB_HELP, "Push Button", 19},
 };
 

@@ -18,12 +18,12 @@ constexpr USHORT kHelpPanel = 5019;
 constexpr USHORT kSpinLower = 16, kSpinUpper = 17, kSpinValue = 19;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2506},    {IDC_ZIP_STOREPATH, "Checkbox", 2008},
-    {IDC_ZIP_PATHSELDIR, "Checkbox", 2024},  {IDC_ZIP_SUBDIRS, "Checkbox", 2009},
-    {IDC_SETNB_UPDATE, "Checkbox", 2011},    {IDC_SETNB_FRESHEN, "Checkbox", 2010},
-    {IDC_ZIP_SYSTEM, "Checkbox", 2012},      {IDC_ZIP_GROW, "Checkbox", 2013},
-    {IDC_ZIP_ZIPDATE, "Checkbox", 2014},     {IDC_SETNB_UNDO, "Push Button", 23},
-    {IDC_SETNB_DEFAULT, "Push Button", 24},  {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", 2506},   {IDC_ZIP_STOREPATH, "Checkbox", 2008},
+    {IDC_ZIP_PATHSELDIR, "Checkbox", 2024}, {IDC_ZIP_SUBDIRS, "Checkbox", 2009},
+    {IDC_SETNB_UPDATE, "Checkbox", 2011},   {IDC_SETNB_FRESHEN, "Checkbox", 2010},
+    {IDC_ZIP_SYSTEM, "Checkbox", 2012},     {IDC_ZIP_GROW, "Checkbox", 2013},
+    {IDC_ZIP_ZIPDATE, "Checkbox", 2014},    {IDC_SETNB_UNDO, "Push Button", 23},
+    {IDC_SETNB_DEFAULT, "Push Button", 24}, {IDC_SETNB_HELP, "Push Button", 19},
 };
 
 constexpr OptionBox kStorePath{IDC_ZIP_STOREPATH, &S::OptStorePaths, "StorePathCheck"};

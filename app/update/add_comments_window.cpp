@@ -229,6 +229,7 @@ void AddCmntsFrameHelpButtonClick() {
 
 void AddCmntsFrameDestroy() {
   GuiWindowRef box;
-  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty) != 0)
+  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty) !=
+      0)
     WinStoreWindowPos("Quillarn", kPlacementKey, AddCmntsFrame.window);
 }

@@ -209,7 +209,8 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     if (AddSpecIsWildcard(below)) {
       std::vector<GuiString> entries;
       for (const GuiString& name : ExpandedNames(directory, below, hidden))
-        if (!AddListEntry(entries, name)) Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
+        if (!AddListEntry(entries, name))
+          Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
       input = NextTempFile();
       if (!WriteLines(input, entries)) {
         Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
@@ -285,8 +286,8 @@ void AddRun::Judge(LONG result, const GuiString& spec) {
       GuiFileClose(in);
     }
     if (GuiInStr(text, "cannot repeat names", 0) >= 0) {
-      Inform(kRepeatCaption, spec + CrLf + WLS(kRepeatText1) + "  " + WLS(kRepeatText2) + CrLf +
-                                WLS(kRepeatText3));
+      Inform(kRepeatCaption,
+             spec + CrLf + WLS(kRepeatText1) + "  " + WLS(kRepeatText2) + CrLf + WLS(kRepeatText3));
       ++errorCount_;
       return;
     }

@@ -59,19 +59,32 @@ struct Caption {
   LONG text;
 };
 constexpr Caption kCaptions[] = {
-    {IDC_ADD_DIRECTORY_LABEL, "Static Text", 2003}, {IDC_ADD_SELECTED_LABEL, "Static Text", 2001},
-    {IDC_ADD_FILE_LABEL, "Static Text", 2002},      {IDC_ADD_DRIVE_LABEL, "Static Text", 2004},
-    {IDC_ADD_COMPRESSION_LABEL, "Static Text", 2005}, {IDC_ADD_FASTER, "Static Text", 2006},
-    {IDC_ADD_OPTIMAL, "Static Text", 2007},         {IDC_ADD_DATE_FORM, "Static Text", 2018},
-    {IDC_ADD_OPTIONS_NOTE, "Static Text", 2023},    {IDC_ADD_STORE_PATHS, "Checkbox", 2008},
-    {IDC_ADD_STORE_SELECTED_DIR, "Checkbox", 2024}, {IDC_ADD_SUBDIRS, "Checkbox", 2009},
-    {IDC_ADD_FRESHEN, "Checkbox", 2010},            {IDC_ADD_UPDATE, "Checkbox", 2011},
-    {IDC_ADD_SYSTEM_HIDDEN, "Checkbox", 2012},      {IDC_ADD_GROW, "Checkbox", 2013},
-    {IDC_ADD_ZIP_DATE_LATEST, "Checkbox", 2014},    {IDC_ADD_AFTER, "Checkbox", 2015},
-    {IDC_ADD_SAVE_SETTINGS, "Checkbox", 22},        {IDC_ADD_ALL_FILES, "Radio Button", 2022},
-    {IDC_ADD_NO_FILES, "Radio Button", 2021},       {IDC_ADD_OK, "Push Button", 20},
-    {IDC_ADD_DELETE, "Push Button", 2016},          {IDC_ADD_COMMENTS, "Push Button", 2017},
-    {IDC_ADD_CANCEL, "Push Button", 21},            {IDC_ADD_SELECT_FILES, "Push Button", 2019},
+    {IDC_ADD_DIRECTORY_LABEL, "Static Text", 2003},
+    {IDC_ADD_SELECTED_LABEL, "Static Text", 2001},
+    {IDC_ADD_FILE_LABEL, "Static Text", 2002},
+    {IDC_ADD_DRIVE_LABEL, "Static Text", 2004},
+    {IDC_ADD_COMPRESSION_LABEL, "Static Text", 2005},
+    {IDC_ADD_FASTER, "Static Text", 2006},
+    {IDC_ADD_OPTIMAL, "Static Text", 2007},
+    {IDC_ADD_DATE_FORM, "Static Text", 2018},
+    {IDC_ADD_OPTIONS_NOTE, "Static Text", 2023},
+    {IDC_ADD_STORE_PATHS, "Checkbox", 2008},
+    {IDC_ADD_STORE_SELECTED_DIR, "Checkbox", 2024},
+    {IDC_ADD_SUBDIRS, "Checkbox", 2009},
+    {IDC_ADD_FRESHEN, "Checkbox", 2010},
+    {IDC_ADD_UPDATE, "Checkbox", 2011},
+    {IDC_ADD_SYSTEM_HIDDEN, "Checkbox", 2012},
+    {IDC_ADD_GROW, "Checkbox", 2013},
+    {IDC_ADD_ZIP_DATE_LATEST, "Checkbox", 2014},
+    {IDC_ADD_AFTER, "Checkbox", 2015},
+    {IDC_ADD_SAVE_SETTINGS, "Checkbox", 22},
+    {IDC_ADD_ALL_FILES, "Radio Button", 2022},
+    {IDC_ADD_NO_FILES, "Radio Button", 2021},
+    {IDC_ADD_OK, "Push Button", 20},
+    {IDC_ADD_DELETE, "Push Button", 2016},
+    {IDC_ADD_COMMENTS, "Push Button", 2017},
+    {IDC_ADD_CANCEL, "Push Button", 21},
+    {IDC_ADD_SELECT_FILES, "Push Button", 2019},
     {IDC_ADD_SELECT_DIRECTORY, "Push Button", 2020},
 };
 
@@ -296,7 +309,8 @@ AddOptionState OptionState() {
   s.storePaths = Checked(IDC_ADD_STORE_PATHS);
   GuiWindowRef slider;
   s.level = GuiGetPropertyLong(Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider"),
-                               kSliderPosition) + 1;
+                               kSliderPosition) +
+            1;
   if (s.level < 1 || s.level > 9) s.level = 9;
   s.systemHidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
   s.grow = Checked(IDC_ADD_GROW);
@@ -564,8 +578,9 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Password = "";
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(kAddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
+  MainSetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY,
+      WLS(kAddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
   MainStatusBarField1Save();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(AddFrame, 0);

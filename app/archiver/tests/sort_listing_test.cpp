@@ -88,9 +88,10 @@ TEST_F(SortListingTest, KeysHaveFixedPartsInTheOrdersSequence) {
   }
   // The date is read by the user's date order.
   const GuiString dayFirst = Line("29.02.24", "23:59", "x");
-  EXPECT_EQ(Text(ListingSortKey(dayFirst, 0, ListingSortOrder::DateNamePath, kDateOrderDayMonthYear))
-                .substr(0, 12),
-            "44022923:59 ");
+  EXPECT_EQ(
+      Text(ListingSortKey(dayFirst, 0, ListingSortOrder::DateNamePath, kDateOrderDayMonthYear))
+          .substr(0, 12),
+      "44022923:59 ");
   EXPECT_EQ(SortOrderFromChecks(false, true, true, false), ListingSortOrder::PathNameDate);
   EXPECT_EQ(SortOrderFromChecks(false, false, false, false), ListingSortOrder::None);
   EXPECT_STREQ(SortOrderText(ListingSortOrder::ExtNameDatePath), "endp");
