@@ -9,8 +9,6 @@
 namespace {
 
 constexpr GuiStdClass kClass = GuiStdClass::Button;
-constexpr USHORT kCheckState = 15;
-constexpr USHORT kDefaultState = 17;
 
 PCSZ KindOf(ULONG style) noexcept {
   switch (style & 0x7) {
@@ -68,14 +66,16 @@ MRESULT GuiButtonProc(HWND window, ULONG message, MPARAM first, MPARAM second) n
       GuiApplyBackgroundRule(window);
       break;
     case WM_GUIGETPROPERTY:
-      if (GuiPropertyNumber(first) == kCheckState)
+      if (GuiPropertyNumber(first) == GUIPROP_CHECKSTATE)
         return MRFROMLONG(SHORT1FROMMR(WinSendMsg(window, BM_QUERYCHECK, MPVOID, MPVOID)));
-      if (GuiPropertyNumber(first) == kDefaultState)
+      if (GuiPropertyNumber(first) == GUIPROP_DEFAULTSTATE)
         return MRFROMLONG((style & BS_DEFAULT) != 0 ? 1 : 0);
       break;
     case WM_GUISETPROPERTY:
-      if (GuiPropertyNumber(first) == kCheckState || GuiPropertyNumber(first) == kDefaultState) {
-        const ULONG setter = GuiPropertyNumber(first) == kCheckState ? BM_SETCHECK : BM_SETDEFAULT;
+      if (GuiPropertyNumber(first) == GUIPROP_CHECKSTATE ||
+          GuiPropertyNumber(first) == GUIPROP_DEFAULTSTATE) {
+        const ULONG setter =
+            GuiPropertyNumber(first) == GUIPROP_CHECKSTATE ? BM_SETCHECK : BM_SETDEFAULT;
         WinSendMsg(window, setter, MPFROMSHORT(SHORT1FROMMP(second)), MPVOID);
         return nullptr;
       }

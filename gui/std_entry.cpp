@@ -7,9 +7,6 @@
 namespace {
 
 constexpr GuiStdClass kClass = GuiStdClass::EntryField;
-constexpr USHORT kTextLimit = 15;
-constexpr USHORT kSelectionStart = 16;
-constexpr USHORT kSelectionEnd = 17;
 
 MRESULT QuerySelection(HWND window) noexcept {
   return WinSendMsg(window, EM_QUERYSEL, MPVOID, MPVOID);
@@ -27,22 +24,22 @@ MRESULT GuiEntryFieldProc(HWND window, ULONG message, MPARAM first, MPARAM secon
       GuiRefreshBaseClass(kClass);
       break;
     case WM_GUIGETPROPERTY:
-      if (GuiPropertyNumber(first) == kSelectionStart)
+      if (GuiPropertyNumber(first) == GUIPROP_SELECTIONSTART)
         return MRFROMLONG(SHORT1FROMMR(QuerySelection(window)));
-      if (GuiPropertyNumber(first) == kSelectionEnd)
+      if (GuiPropertyNumber(first) == GUIPROP_SELECTIONEND)
         return MRFROMLONG(SHORT2FROMMR(QuerySelection(window)));
       break;
     case WM_GUISETPROPERTY: {
       const USHORT value = SHORT1FROMMP(second);
       switch (GuiPropertyNumber(first)) {
-        case kTextLimit:
+        case GUIPROP_TEXTLIMIT:
           WinSendMsg(window, EM_SETTEXTLIMIT, MPFROMSHORT(value), MPVOID);
           return nullptr;
-        case kSelectionStart:
+        case GUIPROP_SELECTIONSTART:
           WinSendMsg(window, EM_SETSEL, MPFROM2SHORT(value, SHORT2FROMMR(QuerySelection(window))),
                      MPVOID);
           return nullptr;
-        case kSelectionEnd:
+        case GUIPROP_SELECTIONEND:
           WinSendMsg(window, EM_SETSEL, MPFROM2SHORT(SHORT1FROMMR(QuerySelection(window)), value),
                      MPVOID);
           return nullptr;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr GuiStdClass kClass = GuiStdClass::Mle;
 constexpr USHORT kText = 10;
-constexpr USHORT kTextLimit = 15;
-constexpr USHORT kSelectionStart = 16;
-constexpr USHORT kSelectionEnd = 17;
 
 MRESULT Send(HWND window, ULONG message, MPARAM first = MPVOID, MPARAM second = MPVOID) noexcept {
   return WinSendMsg(window, message, first, second);
@@ -68,13 +65,13 @@ bool GetProperty(HWND window, USHORT property, MRESULT& answer) noexcept {
     case kText:
       answer = ReadText(window);
       return true;
-    case kTextLimit:
+    case GUIPROP_TEXTLIMIT:
       answer = Send(window, MLM_QUERYTEXTLIMIT);
       return true;
-    case kSelectionStart:
+    case GUIPROP_SELECTIONSTART:
       answer = MRFROMLONG(Selection(window, MLFQS_MINSEL));
       return true;
-    case kSelectionEnd:
+    case GUIPROP_SELECTIONEND:
       answer = MRFROMLONG(Selection(window, MLFQS_MAXSEL));
       return true;
     default:
@@ -87,14 +84,14 @@ bool SetProperty(HWND window, USHORT property, MPARAM value) noexcept {
     case kText:
       WriteText(window, static_cast<const char*>(PVOIDFROMMP(value)));
       return true;
-    case kTextLimit:
+    case GUIPROP_TEXTLIMIT:
       Send(window, MLM_SETTEXTLIMIT, MPFROMSHORT(SHORT1FROMMP(value)));
       return true;
-    case kSelectionStart:
+    case GUIPROP_SELECTIONSTART:
       Send(window, MLM_SETSEL, MPFROMLONG(LONGFROMMP(value)),
            MPFROMLONG(Selection(window, MLFQS_MAXSEL)));
       return true;
-    case kSelectionEnd:
+    case GUIPROP_SELECTIONEND:
       Send(window, MLM_SETSEL, MPFROMLONG(Selection(window, MLFQS_MINSEL)),
            MPFROMLONG(LONGFROMMP(value)));
       return true;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr GuiStdClass kClass = GuiStdClass::SpinButton;
 constexpr USHORT kText = 10;
-constexpr USHORT kTextLimit = 15;
-constexpr USHORT kLowerLimit = 16;
-constexpr USHORT kUpperLimit = 17;
-constexpr USHORT kMaster = 18;
-constexpr USHORT kValue = 19;
 constexpr USHORT kTextBufferSize = 257;
 
 // The entry-field child: the child window with the spin button's own id.
@@ -98,13 +93,13 @@ bool GetProperty(HWND window, USHORT property, MRESULT& answer) noexcept {
     case kText:
       answer = ReadText(window);
       return true;
-    case kLowerLimit:
+    case GUIPROP_SPINLOWER:
       answer = MRFROMLONG(QueryLimits(window).lower);
       return true;
-    case kUpperLimit:
+    case GUIPROP_SPINUPPER:
       answer = MRFROMLONG(QueryLimits(window).upper);
       return true;
-    case kValue:
+    case GUIPROP_SPINVALUE:
       answer = MRFROMLONG(ReadValue(window));
       return true;
     default:
@@ -116,23 +111,23 @@ bool SetProperty(HWND window, USHORT property, MPARAM value) noexcept {
   switch (property) {
     case kText:
       return true;
-    case kTextLimit:
+    case GUIPROP_TEXTLIMIT:
       WinSendMsg(window, SPBM_SETTEXTLIMIT, MPFROMSHORT(SHORT1FROMMP(value)), MPVOID);
       return true;
-    case kLowerLimit:
-    case kUpperLimit: {
+    case GUIPROP_SPINLOWER:
+    case GUIPROP_SPINUPPER: {
       Limits limits = QueryLimits(window);
-      (property == kLowerLimit ? limits.lower : limits.upper) = LONG(LONGFROMMP(value));
+      (property == GUIPROP_SPINLOWER ? limits.lower : limits.upper) = LONG(LONGFROMMP(value));
       SetLimits(window, limits);
       return true;
     }
-    case kMaster: {
+    case GUIPROP_SPINMASTER: {
       const auto* master = static_cast<const GuiWindowRef*>(PVOIDFROMMP(value));
       WinSendMsg(window, SPBM_SETMASTER, MPFROMHWND(master != nullptr ? master->window : 0),
                  MPVOID);
       return true;
     }
-    case kValue:
+    case GUIPROP_SPINVALUE:
       WinSendMsg(window, SPBM_SETCURRENTVALUE, value, MPVOID);
       return true;
     default:

@@ -18,12 +18,12 @@
 #include "gui/frame.h"
 #include "gui/gauge.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/timer_control.h"
 
 namespace {
 
 constexpr LONG kHeadingText = 3308, kCancelText = 21, kMinimizeText = 3310, kSaveText = 22;
-constexpr USHORT kCheckState = 15;
 constexpr ULONG kTickMs = 500;
 // The gauge is as tall as the program's 32 by 32 bitmap.
 constexpr LONG kGaugeHeight = 32;
@@ -63,7 +63,7 @@ void Create() {
   SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(kCancelText));
   SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(kMinimizeText));
   SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(kSaveText));
-  SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", kCheckState,
+  SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE,
           CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, kGaugeHeight);
   // StopRequested and PercentDone are the starters' to reset: an operation that ended
@@ -82,7 +82,7 @@ void Create() {
     TopRightFrame(ProgressFrame);
   }
   if (CommittedSettings.OptMinimizeWhileProcessing != 0) {
-    SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", kCheckState, 1);
+    SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", GUIPROP_CHECKSTATE, 1);
     if (ActiveFrameSet()) GuiMinimize(ActiveFrame);
   }
 }
@@ -107,7 +107,7 @@ void Cancel() {
 void MinimizeClick() {
   CurrentProcedure = "ProgressFrame.MinimizeCheck.Click";
   if (!ActiveFrameSet()) return;
-  if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", kCheckState) != 0) {
+  if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", GUIPROP_CHECKSTATE) != 0) {
     GuiMinimize(ActiveFrame);
   } else {
     GuiRestore(ActiveFrame);
@@ -118,7 +118,7 @@ void MinimizeClick() {
 void Destroy() {
   CurrentProcedure = "ProgressFrame.Destroy";
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 0);
-  if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", kCheckState) != 0)
+  if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPositionKey, ProgressFrame.window);
 }
 

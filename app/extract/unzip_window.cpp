@@ -24,6 +24,7 @@
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "gui/timer_control.h"
 #include "mainwindow/main_buttons.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr USHORT kCheckState = 15;
 constexpr LONG kExtractionTitle = 416, kDirectoryTitle = 248;
 constexpr LONG kArchiveMissingText = 5014, kArchiveMissingCaption = 5015;
 constexpr LONG kUnZipMissingText = 5055, kUnZipMissingCaption = 5056;
@@ -69,11 +69,11 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 void Check(LONG id, bool on) {
   GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 void Set(LONG id, USHORT property, SHORT value) {
   GuiWindowRef control;

@@ -20,6 +20,7 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -34,7 +35,6 @@ constexpr LONG kExistsText = 5067, kExistsCaption = 5068;
 constexpr LONG kNotZipText = 5117, kNotZipCaption = 5118;
 constexpr LONG kNoStubText = 5119, kNoStubCaption = 5120;
 constexpr LONG kSameNameText = 5238, kSameNameCaption = 5239;
-constexpr USHORT kCheckState = 15, kSelectionStart = 16, kSelectionEnd = 17;
 
 SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -50,7 +50,7 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef radio;
-  return GuiGetProperty(Control(radio, id, "Radio Button"), kCheckState) != 0;
+  return GuiGetProperty(Control(radio, id, "Radio Button"), GUIPROP_CHECKSTATE) != 0;
 }
 void ShowActivity(const GuiString& text) {
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
@@ -93,12 +93,12 @@ void Create() {
   Control(entry, IDC_ZIP2EXE_NAME, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
   ShowName();
-  GuiSetPropertyLong(entry, kSelectionStart, 0);
-  GuiSetPropertyLong(entry, kSelectionEnd, GuiLen(Zip2ExeName));
+  GuiSetPropertyLong(entry, GUIPROP_SELECTIONSTART, 0);
+  GuiSetPropertyLong(entry, GUIPROP_SELECTIONEND, GuiLen(Zip2ExeName));
   GuiSetFocus(entry);
   for (LONG id : {IDC_ZIP2EXE_KEEP, IDC_ZIP2EXE_OS2}) {
     GuiWindowRef radio;
-    GuiSetProperty(Control(radio, id, "Radio Button"), kCheckState, 1);
+    GuiSetProperty(Control(radio, id, "Radio Button"), GUIPROP_CHECKSTATE, 1);
   }
   GuiWindowRef dos;
   GuiSetProperty(Control(dos, IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,

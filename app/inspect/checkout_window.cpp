@@ -18,6 +18,7 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "inspect/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -38,7 +39,6 @@ constexpr LONG kCommentsText = 3428, kDeletingText = 3423;
 constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046, kAddFilesText = 2000;
 constexpr LONG kNotRemovedText = 3429, kNotRemovedCaption = 5048;
 constexpr USHORT kHelpPanel = 5009;
-constexpr USHORT kCheckState = 15;
 constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
@@ -54,11 +54,11 @@ bool Enabled(LONG id) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetPropertyLong(Control(box, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetPropertyLong(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);

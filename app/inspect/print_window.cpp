@@ -34,6 +34,7 @@
 #include "gui/message_box.h"
 #include "gui/profile.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "inspect/two_up.h"
 
@@ -50,7 +51,6 @@ constexpr LONG kNoFileNameText = 5079, kNoFileNameCaption = 5080;
 constexpr LONG kPrintFileText = 5081, kPrintFileCaption = 5082;
 constexpr LONG kPrintFailedText = 5083, kPrintFailedCaption = 5084;
 constexpr USHORT kHelpPanel = 5007;
-constexpr USHORT kCheckState = 15;
 constexpr LONG kPortButtons = 6;
 constexpr size_t kMaxPrinters = 6;
 constexpr const char* kPlacementKey = "Print Window Settings";
@@ -74,11 +74,11 @@ void Enable(LONG id, bool on) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 GuiWindowRef PrintList() {
   GuiWindowRef list;

@@ -24,6 +24,7 @@
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "inspect/archive_search.h"
 #include "mainwindow/main_buttons.h"
@@ -42,7 +43,6 @@ constexpr LONG kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
 constexpr LONG kDeleteQuestionText = 5071, kDeleteQuestionCaption = 5072;
 constexpr LONG kDeleteFailedText = 5073, kDeleteFailedCaption = 5074;
 constexpr USHORT kHelpPanel = 5010;
-constexpr USHORT kCheckState = 15;
 constexpr const char* kPlacementKey = "Search Window Settings";
 
 // What the thread works on, taken from the window when Search is pressed, and what it
@@ -76,11 +76,11 @@ void Enable(LONG id, bool on) {
 }
 bool Checked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 void SetChecked(LONG id, bool on) {
   GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 GuiWindowRef FoundList() {
   GuiWindowRef list;

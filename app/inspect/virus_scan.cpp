@@ -37,7 +37,6 @@ constexpr LONG kScanningText = 3420, kNoScannerText = 3421, kReportTitleText = 3
 constexpr LONG kWarningText = 3500, kOKText = 20, kSaveSettingsText = 22;
 constexpr LONG kNoScannerCaption = 5105, kNoScannerBoxText = 5104;
 constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
-constexpr USHORT kCheckState = 15;
 constexpr ULONG kBlinkMs = 500;
 // The watchdog looks at the report this often.
 constexpr ULONG kWatchMs = 1500;
@@ -120,7 +119,7 @@ void ReportCreate() {
   GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(kOKText));
   ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox");
   GuiSetPropertyText(box, GUIPROP_TEXT, WLS(kSaveSettingsText));
-  GuiSetProperty(box, kCheckState, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  GuiSetProperty(box, GUIPROP_CHECKSTATE, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   ErrorAction = "Report";
   ErrorOrigin = "CheckOut";
   ErrorProgram = "Change Directory";
@@ -160,7 +159,8 @@ void ReportDestroy() {
   CurrentProcedure = "ReportFrame.Destroy";
   GuiWindowRef box, timer;
   GuiSetPropertyLong(ReportControl(timer, IDC_REPORT_TIMER, "Timer control"), GUIPROP_ENABLED, 0);
-  if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"), kCheckState))
+  if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"),
+                         GUIPROP_CHECKSTATE))
     WinStoreWindowPos("Quillarn", kPlacementKey, ReportFrame.window);
 }
 

@@ -14,6 +14,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "extract/extraction.h"
 #include "extract/unzip_window.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr USHORT kCheckStateProperty = 15;
 constexpr USHORT kKeysHelpPanel = 5030;
 constexpr USHORT kGeneralHelpPanel = 5000;
 
@@ -59,7 +59,7 @@ void ToggleOption(USHORT item, LONG boxId) {
   CheckMenuItem(MainPopupMenu, item, check);
   GuiWindowRef box;
   GuiControlFromId(MainFrame, box, boxId, "Checkbox");
-  GuiSetProperty(box, kCheckStateProperty, check);
+  GuiSetProperty(box, GUIPROP_CHECKSTATE, check);
 }
 
 void SaveMainWindowPosition() {

@@ -12,6 +12,7 @@
 #include "gui/frame.h"
 #include "gui/list.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 
@@ -28,10 +29,6 @@ constexpr LONG kLabelText = 513;
 constexpr LONG kTitleText = 514;
 constexpr LONG kNotFoundText = 515;
 constexpr LONG kHighlightAllText = 516;
-
-// The check box's check state; the entry field's text limit.
-constexpr USHORT kCheckStateProperty = 15;
-constexpr USHORT kFindEntryTextLimit = 15;
 
 GuiWindowRef& FindControl(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(FindFrame, control, id, kind);
@@ -142,7 +139,7 @@ void FindFrameCreate() {
   GuiSetPropertyText(FindControl(control, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"), GUIPROP_TEXT,
                      WLS(kHighlightAllText));
   // Any text a line can hold, not an entry field's default 32 characters.
-  GuiSetProperty(FindEntry(control), kFindEntryTextLimit, CCHMAXPATH - 1);
+  GuiSetProperty(FindEntry(control), GUIPROP_TEXTLIMIT, CCHMAXPATH - 1);
   TopRightFrame(FindFrame);
   // The frame is not shown yet, so the entry takes the focus when it shows.
   if (GuiSetFocus(FindEntry(control)) == 0)
@@ -177,7 +174,7 @@ void FindFrameFindButtonClick() {
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
   if (!text.isNothing() && text != GuiString("") && count > 1) {
     const bool highlightAll = GuiGetProperty(FindControl(box, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"),
-                                             kCheckStateProperty) != 0;
+                                             GUIPROP_CHECKSTATE) != 0;
     if (!SearchMainList(list, count, text, highlightAll))
       GuiSetPropertyText(result, GUIPROP_TEXT, WLS(kNotFoundText));
   }

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "archiver/run_prog.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "gui/list.h"
 #include "gui/properties.h"
@@ -16,8 +17,6 @@ using namespace main_commands;
 namespace {
 
 constexpr LONG kExtendedListStyleMask = 0x40;
-// A check box's check state.
-constexpr USHORT kCheckStateProperty = 15;
 
 // Keeps the selection counter from counting while many lines change: the counter is
 // suspended and the list's selection events ignored; at the end one post of
@@ -80,7 +79,7 @@ void MainExtendedSelection() {
   const bool extended = IsMenuItemChecked(MainPopupMenu, MenuExtendedSelection) == 0;
   CommittedSettings.OptExtendedListStyle = extended ? kExtendedListStyleMask : 0;
   CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended ? 1 : 0);
-  GuiSetProperty(MainControl(kExtendedSelectionBoxId, "Checkbox"), kCheckStateProperty,
+  GuiSetProperty(MainControl(kExtendedSelectionBoxId, "Checkbox"), GUIPROP_CHECKSTATE,
                  extended ? 1 : 0);
   SetLBStyle(MainFrame, kListZipMId, extended ? "Extended" : "Multiple");
 }

@@ -34,7 +34,6 @@ SHORT SavePositionOnExit = 0;
 
 namespace {
 
-constexpr USHORT kCheckStateProperty = 15;
 constexpr ULONG kUnZipWindowTemplate = 3032;
 constexpr LONG kActivityColour = 0xFF0000;
 constexpr char kListFont[] = "8.System Monospaced";
@@ -191,7 +190,7 @@ void SetCaptions() {
 void SetBox(LONG id, bool checked) {
   GuiWindowRef box;
   GuiControlFromId(MainFrame, box, id, "Checkbox");
-  GuiSetProperty(box, kCheckStateProperty, checked ? 1 : 0);
+  GuiSetProperty(box, GUIPROP_CHECKSTATE, checked ? 1 : 0);
 }
 
 void SetOptionControls() {

@@ -7,6 +7,7 @@
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-// A check box's check state.
-constexpr USHORT kCheckStateProperty = 15;
-
 // Stores the event's name and writes its trace entry.
 void Named(const char* name) {
   CurrentProcedure = name;
@@ -29,7 +27,7 @@ void Named(const char* name) {
 // Whether the main window's check box is checked.
 bool BoxChecked(LONG id) {
   GuiWindowRef box;
-  return GuiGetProperty(GuiControlFromId(MainFrame, box, id, "Checkbox"), kCheckStateProperty) != 0;
+  return GuiGetProperty(GuiControlFromId(MainFrame, box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "settings/settings_window.h"
 
 namespace settings_page {
 
 namespace {
-
-constexpr USHORT kCheckState = 15;
 
 GuiWindowRef Bind(const GuiWindowRef& frame, LONG id, const char* kind) {
   GuiWindowRef control;
@@ -27,11 +26,11 @@ void SetCaptions(const GuiWindowRef& frame, std::span<const Caption> captions) {
 }
 
 bool Checked(const GuiWindowRef& frame, LONG id) {
-  return GuiGetProperty(Bind(frame, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Bind(frame, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 
 void Check(const GuiWindowRef& frame, LONG id, bool on) {
-  GuiSetProperty(Bind(frame, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Bind(frame, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 
 void Enable(const GuiWindowRef& frame, LONG id, bool on) {

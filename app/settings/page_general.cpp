@@ -7,6 +7,7 @@
 #include "gui/frame.h"
 #include "gui/profile.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_menu.h"
@@ -57,7 +58,7 @@ const GuiWindowRef& Page() { return SetNBGen; }
 void SetMainBox(LONG id, bool on) {
   GuiWindowRef box;
   GuiControlFromId(MainFrame, box, id, "Checkbox");
-  GuiSetProperty(box, 15, on ? 1 : 0);
+  GuiSetProperty(box, GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 
 // The mirrors of the four boxes the main window shows.

@@ -5,6 +5,7 @@
 #include "gui/decimal.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
@@ -15,7 +16,6 @@ using namespace settings_page;
 using S = ProgramSettings;
 
 constexpr USHORT kHelpPanel = 5019;
-constexpr USHORT kSpinLower = 16, kSpinUpper = 17, kSpinValue = 19;
 
 constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2506},   {IDC_ZIP_STOREPATH, "Checkbox", 2008},
@@ -63,9 +63,9 @@ void Create() {
   if (storePaths) ShowOption(Page(), kPathSelDir, c);
   for (const OptionBox& box : {kSubdirs, kSystemFiles, kGrow, ZipDate}) ShowOption(Page(), box, c);
   ShowAddMode(c.ZipReplace);
-  GuiSetPropertyLong(Spin(), kSpinLower, 1);
-  GuiSetPropertyLong(Spin(), kSpinUpper, 9);
-  GuiSetPropertyLong(Spin(), kSpinValue, CompressionNumber(c.Compression));
+  GuiSetPropertyLong(Spin(), GUIPROP_SPINLOWER, 1);
+  GuiSetPropertyLong(Spin(), GUIPROP_SPINUPPER, 9);
+  GuiSetPropertyLong(Spin(), GUIPROP_SPINVALUE, CompressionNumber(c.Compression));
 }
 
 void StorePathClick() {
@@ -88,8 +88,9 @@ void FreshenClick() {
 }
 
 void CompressionChange() {
-  if (GuiGetPropertyLong(Spin(), kSpinValue) == 0) GuiSetPropertyLong(Spin(), kSpinValue, 1);
-  WorkingSettings.Compression = GuiStr(GuiGetPropertyLong(Spin(), kSpinValue));
+  if (GuiGetPropertyLong(Spin(), GUIPROP_SPINVALUE) == 0)
+    GuiSetPropertyLong(Spin(), GUIPROP_SPINVALUE, 1);
+  WorkingSettings.Compression = GuiStr(GuiGetPropertyLong(Spin(), GUIPROP_SPINVALUE));
 }
 
 // Default and Undo keep the selected-dir box enabled exactly while Store path is checked,
@@ -105,7 +106,7 @@ void DefaultClick() {
   SetOption(Page(), kSystemFiles, false);
   SetOption(Page(), kGrow, false);
   SetOption(Page(), ZipDate, false);
-  GuiSetPropertyLong(Spin(), kSpinValue, 9);
+  GuiSetPropertyLong(Spin(), GUIPROP_SPINVALUE, 9);
   WorkingSettings.Compression = "9";
 }
 
@@ -124,7 +125,7 @@ void UndoClick() {
   SetOption(Page(), kSystemFiles, IsOn(c, kSystemFiles.option));
   SetOption(Page(), kGrow, IsOn(c, kGrow.option));
   SetOption(Page(), ZipDate, IsOn(c, ZipDate.option));
-  GuiSetPropertyLong(Spin(), kSpinValue, CompressionNumber(c.Compression));
+  GuiSetPropertyLong(Spin(), GUIPROP_SPINVALUE, CompressionNumber(c.Compression));
   WorkingSettings.Compression = c.Compression;
 }
 

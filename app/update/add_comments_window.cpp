@@ -14,6 +14,7 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "update/line_ends.h"
 
 GuiString LastCommentDirectory = "";
@@ -26,7 +27,6 @@ constexpr LONG kTitleText = 2208, kEnterText = 2209, kLoadText = 2211, kClearTex
 constexpr LONG kNotTextText = 2215, kNotTextCaption = 2216, kTooLongText = 2217,
                kTooLongCaption = 2218, kEditedTooLongText = 2219;
 constexpr const char* kPlacementKey = "Add Comments Window Settings";
-constexpr USHORT kCheckStateProperty = 15;
 // The most an archive comment holds: its length is a 16-bit number.
 constexpr LONG kMaxCommentLength = 65535;
 
@@ -168,7 +168,7 @@ void AddCmntsFrameCreate() {
   SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", kCancelText);
   SetCaption(IDC_ADDCMNTS_HELP, "Push Button", kHelpText);
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty,
+  GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetFrameTitle(AddCmntsFrame, WLS(kTitleText) + " - " + CurrentArchive);
   SetEntryText(ArchiveComment);
@@ -229,7 +229,6 @@ void AddCmntsFrameHelpButtonClick() {
 
 void AddCmntsFrameDestroy() {
   GuiWindowRef box;
-  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty) !=
-      0)
+  if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPlacementKey, AddCmntsFrame.window);
 }

@@ -44,7 +44,6 @@ LONG CommentChanged = 0;
 
 namespace {
 
-constexpr USHORT kCheckState = 15;
 constexpr USHORT kSliderPosition = 28;  // the arm's position in increments
 constexpr LONG kAddTitle = 2000, kAddedText = 238, kDoneText = 240;
 constexpr LONG kDriveText = 5040, kDriveCaption = 5041;
@@ -93,11 +92,11 @@ GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
 }
 bool Checked(LONG id) {
   GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
 }
 void Check(LONG id, bool on) {
   GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), kCheckState, on ? 1 : 0);
+  GuiSetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
 }
 void Enable(LONG id, bool on) {
   GuiWindowRef control;

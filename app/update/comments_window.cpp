@@ -11,6 +11,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "update/line_ends.h"
 
 namespace {
@@ -18,8 +19,6 @@ namespace {
 constexpr LONG kHelpText = 19, kOkText = 20, kSaveSettingsText = 22;
 constexpr LONG kTitleText = 800, kShowGroupText = 801, kCommentsText = 802, kEAsText = 803;
 constexpr const char* kPlacementKey = "Comments Window Settings";
-// The check state of a check box or radio button.
-constexpr USHORT kCheckStateProperty = 15;
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(CommentsFrame, control, id, kind);
@@ -40,13 +39,13 @@ void SetRadio(LONG id, bool enabled, bool checked) {
   GuiWindowRef radio;
   Control(radio, id, "Radio Button");
   GuiSetProperty(radio, GUIPROP_ENABLED, enabled ? 1 : 0);
-  GuiSetProperty(radio, kCheckStateProperty, checked ? 1 : 0);
+  GuiSetProperty(radio, GUIPROP_CHECKSTATE, checked ? 1 : 0);
 }
 
 bool SaveSettingsChecked() {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"),
-                        kCheckStateProperty) != 0;
+  return GuiGetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) !=
+         0;
 }
 
 // An archive comment of nothing but blanks, or one line end, is no comment to show.
@@ -103,7 +102,7 @@ void CommentsFrameCreate() {
   SetCaption(IDC_COMMENTS_OK, "Push Button", kOkText);
   SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", kSaveSettingsText);
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), kCheckStateProperty,
+  GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
 
   const bool archiveComment = ArchiveCommentShown();

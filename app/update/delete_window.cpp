@@ -29,6 +29,7 @@
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_events.h"
@@ -43,7 +44,6 @@ constexpr LONG kZipMissingText = 5065, kZipMissingCaption = 5066;
 constexpr LONG kNothingSelectedText = 5063, kNothingSelectedCaption = 5064;
 constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046;
 constexpr USHORT kHelpPanel = 5015;
-constexpr USHORT kCheckState = 15;
 constexpr const char* kPlacementKey = "Delete Window Settings";
 constexpr LONG kLongestName = 9999;
 
@@ -73,7 +73,8 @@ bool ThreadRuns() {
 }
 bool SaveSettingsChecked() {
   GuiWindowRef box;
-  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), kCheckState) != 0;
+  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) !=
+         0;
 }
 
 void Create() {
@@ -102,7 +103,7 @@ void Create() {
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
   GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), kCheckState,
+  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   RestoreWindowSettings(DeleteFrame, DeleteFrame.window, kPlacementKey);
 }

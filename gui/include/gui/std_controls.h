@@ -18,6 +18,20 @@ enum class GuiStdClass : int {
 };
 inline constexpr int GUI_STD_CLASS_COUNT = 9;
 
+// The classes' own properties (numbers from 15 on, beside the common ones).
+// Buttons: a check box's or radio button's check state, a push button's default emphasis.
+inline constexpr USHORT GUIPROP_CHECKSTATE = 15;
+inline constexpr USHORT GUIPROP_DEFAULTSTATE = 17;
+// Entry fields, MLEs and spin buttons: the text limit; entry fields and MLEs: the selection.
+inline constexpr USHORT GUIPROP_TEXTLIMIT = 15;
+inline constexpr USHORT GUIPROP_SELECTIONSTART = 16;
+inline constexpr USHORT GUIPROP_SELECTIONEND = 17;
+// Spin buttons: the limits, the master and the value.
+inline constexpr USHORT GUIPROP_SPINLOWER = 16;
+inline constexpr USHORT GUIPROP_SPINUPPER = 17;
+inline constexpr USHORT GUIPROP_SPINMASTER = 18;
+inline constexpr USHORT GUIPROP_SPINVALUE = 19;
+
 // The standard class as WinQueryClassInfo describes it.
 struct GuiBaseClass {
   ULONG style = 0;
