@@ -41,16 +41,7 @@ USHORT RuntimeAttributes(ULONG os2) {
   return bits;
 }
 
-std::string_view View(const GuiString& s) {
-  return s.isNothing() ? std::string_view() : std::string_view(s.text());
-}
-
 const char* TextOrEmpty(const GuiString& s) { return s.isNothing() ? "" : s.text(); }
-
-GuiString FromView(std::string_view text) {
-  return text.data() == nullptr ? GuiString("")
-                                : GuiStringFromBuffer(text.data(), LONG(text.size()));
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -162,7 +153,7 @@ GuiString GuiDir(const GuiString& pattern, USHORT bits, GuiDirSearch** search) {
     return GuiString();
   }
   *search = state;
-  return FromView(EntryName(entry));
+  return GuiString(EntryName(entry));
 }
 
 GuiString GuiDirNext(GuiDirSearch* search) {
@@ -171,7 +162,7 @@ GuiString GuiDirNext(GuiDirSearch* search) {
   ULONG count = 1;
   APIRET rc = DosFindNext(search->handle, &entry, sizeof entry, &count);
   rc = SkipRejected(search->handle, search->wanted, entry, rc, count);
-  return rc == NO_ERROR ? FromView(EntryName(entry)) : GuiString();
+  return rc == NO_ERROR ? GuiString(EntryName(entry)) : GuiString();
 }
 
 void GuiDirClose(GuiDirSearch* search) {
@@ -203,7 +194,7 @@ GuiFileErrorCode GuiMkDir(const GuiString& directory) {
 
 GuiFileErrorCode GuiMkDirPath(GuiString& path) {
   DosError(FERR_DISABLEHARDERR);
-  std::string text(View(path));
+  std::string text(path.view());
   for (char& c : text) {
     if (c == '/') c = '\\';
   }
@@ -231,7 +222,7 @@ GuiFileErrorCode GuiRmDir(const GuiString& directory) {
 GuiFileErrorCode GuiRmDirTree(const GuiString& directory) {
   DosError(FERR_DISABLEHARDERR);
   try {
-    const std::string top = WithoutTrailingSeparators(View(directory));
+    const std::string top = WithoutTrailingSeparators(directory.view());
     // A link given as the directory is removed itself; what it points to stays.
     if (IsSymbolicLink(top.c_str())) return RemoveLink(top.c_str());
     return RemoveTree(top);
@@ -242,7 +233,7 @@ GuiFileErrorCode GuiRmDirTree(const GuiString& directory) {
 
 GuiFileErrorCode GuiChDrive(const GuiString& path) {
   DosError(FERR_DISABLEHARDERR);
-  const ULONG drive = DriveNumber(View(path));
+  const ULONG drive = DriveNumber(path.view());
   return GuiFileErrorFromRc(drive == 0 ? ERROR_INVALID_DRIVE : DosSetDefaultDisk(drive));
 }
 
@@ -261,7 +252,7 @@ GuiString GuiCurDrive() {
 }
 
 GuiString GuiCurDir(const GuiString& path) {
-  const ULONG drive = DriveNumber(View(path));
+  const ULONG drive = DriveNumber(path.view());
   if (drive == 0) return GuiString();
   BYTE probe = 0;
   ULONG size = 0;
@@ -274,7 +265,7 @@ GuiString GuiCurDir(const GuiString& path) {
     directory.resize(directory.find('\0') == std::string::npos ? directory.size()
                                                                : directory.find('\0'));
     const std::string full = std::string{char('A' + drive - 1), ':', '\\'} + directory;
-    return GuiString(full.c_str());
+    return GuiString(full);
   } catch (const std::bad_alloc&) {
     return GuiString();
   }
@@ -289,7 +280,7 @@ GuiString GuiDriveList() {
       if ((map & (1UL << i)) != 0) letters += char('A' + i);
     }
   }
-  return GuiString(letters.c_str());
+  return GuiString(letters);
 }
 
 GuiFileErrorCode GuiGetAttr(const GuiString& name, USHORT* bits) {
@@ -331,37 +322,37 @@ GuiString GuiPathDrive(const GuiString& path) {
 }
 
 GuiString GuiPathDirectory(const GuiString& path) {
-  const std::string_view given = View(path);
+  const std::string_view given = path.view();
   const bool startsWithDrive =
       given.size() >= 3 && DriveNumber(given) != 0 && given[1] == ':' && IsSeparator(given[2]);
   const GuiString full = startsWithDrive ? path : GuiQueryFullName(path);
   if (full.isNothing()) return GuiString();
   // The last separator of either kind, so that a path that mixes them keeps all of its
   // directory.
-  const std::string_view text = View(full);
+  const std::string_view text = full.view();
   const size_t separator = text.find_last_of("/\\");
   if (separator == std::string_view::npos) return GuiString();
   const size_t from = text.size() >= 2 && text[1] == ':' ? 2 : 0;
   if (separator < from) return GuiString();
-  return FromView(text.substr(from, separator - from + 1));
+  return GuiString(text.substr(from, separator - from + 1));
 }
 
 GuiString GuiPathFileName(const GuiString& path) {
   if (path.isNothing()) return GuiString();
-  const std::string_view text = View(path);
+  const std::string_view text = path.view();
   const size_t last = text.find_last_of("/:\\");
-  return FromView(last == std::string_view::npos ? text : text.substr(last + 1));
+  return GuiString(last == std::string_view::npos ? text : text.substr(last + 1));
 }
 
 GuiString GuiPathBaseName(const GuiString& path) {
   const GuiString name = GuiPathFileName(path);
-  const std::string_view text = View(name);
+  const std::string_view text = name.view();
   const size_t dot = text.rfind('.');
-  return dot == std::string_view::npos ? name : FromView(text.substr(0, dot));
+  return dot == std::string_view::npos ? name : GuiString(text.substr(0, dot));
 }
 
 GuiString GuiPathExtension(const GuiString& path) {
-  const std::string_view text = View(path);
+  const std::string_view text = path.view();
   const size_t dot = text.rfind('.');
-  return dot == std::string_view::npos ? GuiString() : FromView(text.substr(dot + 1));
+  return dot == std::string_view::npos ? GuiString() : GuiString(text.substr(dot + 1));
 }

@@ -100,5 +100,5 @@ GuiString GuiProfileKeys(HINI profile, const GuiString& application) {
   } catch (const std::bad_alloc&) {
     return GuiString();
   }
-  return list.empty() ? GuiString() : GuiString(list.c_str());
+  return list.empty() ? GuiString() : GuiString(list);
 }

@@ -49,6 +49,15 @@ void GuiStringFree(char* block) noexcept { std::free(block); }
 
 GuiString::GuiString(const char* text) : text_(CopyText(text)) {}
 
+GuiString::GuiString(std::string_view text) {
+  const size_t n = std::min(text.find('\0'), text.size());
+  char* block = GuiStringAlloc(n + 1);
+  if (block == nullptr) return;
+  if (n > 0) std::memcpy(block, text.data(), n);
+  block[n] = '\0';
+  text_ = block;
+}
+
 GuiString::GuiString(const GuiString& other) : text_(CopyText(other.text_)) {}
 
 GuiString::GuiString(GuiString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }

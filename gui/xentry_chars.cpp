@@ -44,7 +44,7 @@ GuiString ConvertCase(const GuiXEntryData& data, const GuiString& text) {
   if (text.isNothing()) return GuiString("");
   std::string converted(text.text());
   for (char& c : converted) c = ConvertCase(data, c);
-  return GuiString(converted.c_str());
+  return GuiString(converted);
 }
 
 bool Allowed(const GuiXEntryData& data, CHAR c) noexcept {

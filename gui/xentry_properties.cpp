@@ -32,7 +32,7 @@ void StoreOptional(GuiString& target, MPARAM second) {
 // The value shown through the mask or the picture, as the flags ask.
 MRESULT ReadText(HWND window, GuiXEntryData& data) {
   if (!data.hasMask() && (data.state & XEF_HASFOCUS)) {
-    data.value = GuiString(WindowText(window).c_str());
+    data.value = GuiString(WindowText(window));
     Refresh(window, data, true, false);
   }
   const GuiXEntryCtlData& options = data.options();

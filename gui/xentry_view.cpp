@@ -200,7 +200,7 @@ MRESULT Focus(HWND window, GuiXEntryData& data, MPARAM first, MPARAM second) {
     WinSetWindowBits(window, QWL_STYLE, data.options().align & kAlignBits, kAlignBits);
     WinInvalidateRect(window, nullptr, FALSE);
     data.state &= ~XEF_HASFOCUS;
-    if (!data.hasMask()) data.value = GuiString(WindowText(window).c_str());
+    if (!data.hasMask()) data.value = GuiString(WindowText(window));
     Refresh(window, data, true, true);
     ShowDisplay(window, data);
   }

@@ -146,17 +146,17 @@ bool Argument(const GuiString& text, ArgumentUse use, std::string& argument) {
 GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
   std::string argument;
   if (!Argument(text, use, argument)) return GuiString();
-  return GuiString(Quoted(argument).c_str());
+  return GuiString(Quoted(argument));
 }
 
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
   std::string argument;
   if (!Argument(text, use, argument)) return GuiString();
-  return GuiString(argument.c_str());
+  return GuiString(argument);
 }
 
 GuiString CommandLineRefusal(const GuiString& text) {
-  const std::string_view view = text.isNothing() ? std::string_view() : text.text();
+  const std::string_view view = text.view();
   LONG reason = kControlRefusedText;
   switch (RefusalOf(view, ArgumentUse::Member)) {
     case Refusal::Quote:
@@ -172,5 +172,5 @@ GuiString CommandLineRefusal(const GuiString& text) {
   std::string shown(view);
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return GuiString(shown.c_str()) + CrLf + WLS(reason);
+  return GuiString(shown) + CrLf + WLS(reason);
 }

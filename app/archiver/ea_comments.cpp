@@ -134,7 +134,7 @@ GuiString CommentsGetEAs() {
   }
   EACommentsNeeded = 0;
   const std::string trimmed(TrimBlanks(text));
-  ArchiveEAText = GuiStringFromBuffer(trimmed.data(), LONG(trimmed.size()));
+  ArchiveEAText = GuiString(trimmed);
   return ArchiveEAText;
 }
 

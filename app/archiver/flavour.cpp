@@ -7,7 +7,7 @@
 #include "app/globals.h"
 
 bool ProgramTitleIsPKZIP(const GuiString& program) {
-  std::string_view name = program.isNothing() ? std::string_view() : program.text();
+  std::string_view name = program.view();
   // The file name: after the last directory separator or drive colon.
   if (size_t cut = name.find_last_of("\\/:"); cut != std::string_view::npos)
     name.remove_prefix(cut + 1);

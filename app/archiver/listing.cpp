@@ -23,14 +23,6 @@ constexpr std::uint64_t kMaxSize = std::numeric_limits<std::uint64_t>::max();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view View(const GuiString& text) {
-  return text.isNothing() ? std::string_view() : std::string_view(text.text());
-}
-
-GuiString FromView(std::string_view text) {
-  return GuiStringFromBuffer(text.data(), static_cast<LONG>(text.size()));
-}
-
 std::uint64_t SaturatedAdd(std::uint64_t a, std::uint64_t b) {
   return a > kMaxSize - b ? kMaxSize : a + b;
 }
@@ -50,7 +42,7 @@ std::uint64_t LeadingNumber(std::string_view text) {
 
 GuiString Blanks(LONG n) { return GuiRepeatChar(n, " "); }
 
-GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value).c_str()); }
+GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value)); }
 
 // Appends the size columns 0-10 for a size read by fields: up to 9 digits right-aligned in
 // 9 and two blanks; 10 digits and one blank; a larger size scaled to K, M, G, T or P (1024
@@ -83,7 +75,7 @@ struct DateFields {
 // separator.
 void AppendUserDate(std::string& out, std::string_view year, std::string_view month,
                     std::string_view day, const ListingFormat& format) {
-  const std::string_view sep = View(format.dateSeparator);
+  const std::string_view sep = format.dateSeparator.view();
   const auto join = [&](std::string_view a, std::string_view b, std::string_view c) {
     out.append(a).append(sep).append(b).append(sep).append(c);
   };
@@ -99,8 +91,8 @@ void AppendUserDate(std::string& out, std::string_view year, std::string_view mo
 
 GuiString UserDate(const DateFields& date, const ListingFormat& format) {
   std::string out;
-  AppendUserDate(out, View(date.year), View(date.month), View(date.day), format);
-  return FromView(out);
+  AppendUserDate(out, date.year.view(), date.month.view(), date.day.view(), format);
+  return GuiString(out);
 }
 
 // The date fields of a line rebuilt by a column rule, from the places the listing
@@ -180,7 +172,7 @@ GuiString FieldLineText(const FieldLine& field, const ListingFormat& format) {
   AppendSizeColumns(text, field.size);
   AppendUserDate(text, field.year, field.month, field.day, format);
   text.append("  ").append(field.time).append("  ").append(field.name);
-  return FromView(text);
+  return GuiString(text);
 }
 
 // The length of the text without its leading and trailing blanks.
@@ -233,7 +225,7 @@ LONG QueryCountryDateFormat() {
 }
 
 LONG UserDateOrder(const GuiString& iDate) {
-  const std::string_view value = View(iDate);
+  const std::string_view value = iDate.view();
   if (value == "0") return kDateOrderMonthDayYear;
   if (value == "1") return kDateOrderDayMonthYear;
   return kDateOrderYearMonthDay;
@@ -257,9 +249,9 @@ ListingFormat CurrentListingFormat() {
 
 bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& format,
                              MainListLine& out) {
-  if (TrimmedLength(View(listingLine)) < 10) return false;
+  if (TrimmedLength(listingLine.view()) < 10) return false;
   FieldLine field;
-  if (!format.pkzip && ReadFieldLine(View(listingLine), field)) {
+  if (!format.pkzip && ReadFieldLine(listingLine.view(), field)) {
     out.text = FieldLineText(field, format);
     out.size = field.size;
     return true;
@@ -271,7 +263,7 @@ bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& 
   const DateFields date = CountryDateFields(rebuilt, format.countryDateFormat);
   // The whole rest of the line is kept: a long member name is never cut.
   out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, kRest);
-  out.size = LeadingNumber(View(GuiTrim(GuiLeft(out.text, 10))));
+  out.size = LeadingNumber(GuiTrim(GuiLeft(out.text, 10)).view());
   return true;
 }
 
@@ -284,7 +276,7 @@ GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingForm
   MainListLine line;
   ForEachLine(file, [&](std::string_view bytes) {
     // A line holds text up to its first NUL byte, as the line statement keeps it.
-    if (!MainListLineFromListing(FromView(bytes), format, line)) return;
+    if (!MainListLineFromListing(GuiString(bytes), format, line)) return;
     out.lines.push_back(std::move(line.text));
     out.sizes.push_back(line.size);
     out.totalBytes = SaturatedAdd(out.totalBytes, line.size);

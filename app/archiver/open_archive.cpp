@@ -261,10 +261,8 @@ GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
   const LONGLONG lines = LineCount(listingFile, complete);
   const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
   if (complete && (entries < 0 || lines >= entries)) return "";
-  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines).c_str()) + " " +
-         WLS(kCountOfText) + " " +
-         GuiString(std::to_string(std::max<LONGLONG>(entries, lines)).c_str()) + " " +
-         WLS(kFewerLinesText);
+  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines)) + " " + WLS(kCountOfText) + " " +
+         GuiString(std::to_string(std::max<LONGLONG>(entries, lines))) + " " + WLS(kFewerLinesText);
 }
 
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {

@@ -21,8 +21,6 @@ constexpr ULONG kPauseSampleMs = 200;   // the output reader's look at a pausing
 constexpr ULONG kConnectRetryMs = 200;  // after a wait for a client that failed at once
 constexpr ULONG kDataPollMs = 10;       // the longest wait for news of a connected pipe
 
-std::string TextOf(const GuiString& value) { return value.isNothing() ? "" : value.text(); }
-
 // The bytes read, without NUL bytes: the captured text is a text.
 void KeepText(const char* bytes, ULONG count, std::string& piece) {
   piece.assign(bytes, count);
@@ -148,7 +146,7 @@ const PipeReader kOutputReader{"ThdConnectPipeOutput", &OutputPipe, &OutputPipeC
 void AppendToFile(const GuiString& name, const std::string& text) {
   GuiFile* file = nullptr;
   if (GuiFileOpen(name, GuiFileModeAppendRead | GuiFileModeBinary, &file) != GuiFileOk) return;
-  GuiFilePrint(file, GuiString(text.c_str()), 0, GuiNothing());
+  GuiFilePrint(file, GuiString(text), 0, GuiNothing());
   GuiFileClose(file);
 }
 
@@ -219,9 +217,9 @@ void ThdConnectPipeOutput() { ServePipe(kOutputReader); }
 void SendPW(const GuiString& answer, AnswerKind kind) {
   TracedRoutine routine("SendPW");
   LogCall("*****");
-  const std::string title = TextOf(ChildSessionTitle);
+  const std::string title(ChildSessionTitle.view());
   if (title.empty()) return;
-  std::string text = TextOf(answer) + "\r";
+  std::string text = std::string(answer.view()) + "\r";
   if (ULONG session = Os2FindSessionByTitle(title.c_str()); session != 0) {
     if (kind == AnswerKind::Secret)
       Os2SessionPasteSecret(session, text.c_str());
@@ -236,7 +234,7 @@ void StopSession() {
   LogCall();
   DosStopSession(STOP_SESSION_SPECIFIED, ChildSession);
   // Without a work directory the patterns would reach the drive's root: leave it alone.
-  const std::string directory = TextOf(WorkDirectory);
+  const std::string directory(WorkDirectory.view());
   if (GuiLen(GuiTrim(WorkDirectory)) == 0) return;
   for (const std::string& name : MatchingFiles(directory + "\\_Z*."))
     DosDelete((directory + "\\" + name).c_str());

@@ -22,8 +22,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::string TextOf(const GuiString& value) { return value.isNothing() ? "" : value.text(); }
-
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 bool Contains(const std::string& text, std::string_view phrase) {
@@ -51,7 +49,7 @@ constexpr int kPromptReadWaitMs = 2000, kPromptReadPollMs = 5;
 // The layer's answer for the session of ChildSessionTitle, given the child time to reach
 // its read; false once the session has gone or the time is up.
 bool LayerSaysChildWaits() {
-  const std::string title = TextOf(ChildSessionTitle);
+  const std::string title(ChildSessionTitle.view());
   if (title.empty()) return false;
   for (int waited = 0; waited <= kPromptReadWaitMs; waited += kPromptReadPollMs) {
     const ULONG session = Os2FindSessionByTitle(title.c_str());
@@ -104,7 +102,7 @@ const SkipReason kInfoZipReasons[] = {
 void AppendName(GuiString& list, std::string_view name) {
   if (name.empty()) return;
   std::string quoted = Quoted(name);
-  list = GuiLen(list) == 0 ? GuiString(quoted.c_str()) : list + " " + quoted.c_str();
+  list = GuiLen(list) == 0 ? GuiString(quoted) : list + " " + quoted.c_str();
 }
 
 // A name message found in the text: where it starts, where its line ends (npos while
@@ -373,7 +371,7 @@ void AnswerDisk(bool ok) { SendPW(ok ? "" : kEscape); }
 
 GuiString PasswordPromptMemberName() {
   if (GuiLen(EncryptedSkippedFiles) != 0 || GuiLen(BadPasswordFiles) != 0) {
-    std::string lists = TextOf(EncryptedSkippedFiles) + TextOf(BadPasswordFiles);
+    std::string lists = std::string(EncryptedSkippedFiles.view()).append(BadPasswordFiles.view());
     std::string_view names = TrimBlanks(lists);
     if (!names.empty()) {
       size_t open = names.find('"');
@@ -383,7 +381,7 @@ GuiString PasswordPromptMemberName() {
     PasswordFileName = std::string(names).c_str();
   }
   if (GuiLen(PasswordFileName) == 0) return "";
-  std::string name = TextOf(PasswordFileName);
+  std::string name(PasswordFileName.view());
   if (name.size() > 40) name = "..." + name.substr(name.size() - 38);
   return ("[" + name + "]").c_str();
 }

@@ -65,7 +65,7 @@ GuiString FileNameOf(const GuiString& program) {
   std::string_view name = program.text();
   if (size_t cut = name.find_last_of("\\/:"); cut != std::string_view::npos)
     name.remove_prefix(cut + 1);
-  return GuiString(std::string(name).c_str());
+  return GuiString(std::string(name));
 }
 
 class RunProgLockHeld {

@@ -70,5 +70,5 @@ GuiString MaskedParameters(const GuiString& parameters) {
     }
     i = end;
   }
-  return GuiString(shown.c_str());
+  return GuiString(shown);
 }

@@ -15,10 +15,6 @@ SHORT SavedLinesValid = 0;
 
 namespace {
 
-std::string_view View(const GuiString& text) {
-  return text.isNothing() ? std::string_view() : std::string_view(text.text());
-}
-
 // The text padded with blanks or cut to the width.
 void AppendFixed(std::string& key, std::string_view text, size_t width) {
   const size_t n = std::min(text.size(), width);
@@ -129,7 +125,7 @@ const char* SortOrderText(ListingSortOrder order) {
 void SplitZip(const GuiString& path) {
   TracedRoutine routine("SplitZip");
   LogCall(path);
-  const std::string p = path.isNothing() ? "" : path.text();
+  const std::string p(path.view());
   const size_t slash = p.rfind('/');
   const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
   SplitDirectory = slash == std::string::npos ? "" : p.substr(0, slash).c_str();
@@ -145,14 +141,16 @@ void SplitZip(const GuiString& path) {
 
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
                          LONG indexWidth) {
-  const std::string_view text = View(line);
+  const std::string_view text = line.view();
   SplitZip(MemberName(text));
-  const auto name = [&](std::string& key) { AppendFixed(key, View(SplitName), kSortKeyNameWidth); };
+  const auto name = [&](std::string& key) {
+    AppendFixed(key, SplitName.view(), kSortKeyNameWidth);
+  };
   const auto extension = [&](std::string& key) {
-    AppendFixed(key, View(SplitExtension), kSortKeyExtensionWidth);
+    AppendFixed(key, SplitExtension.view(), kSortKeyExtensionWidth);
   };
   const auto path = [&](std::string& key) {
-    AppendFixed(key, View(SplitDirectory), kSortKeyPathWidth);
+    AppendFixed(key, SplitDirectory.view(), kSortKeyPathWidth);
   };
   const auto date = [&](std::string& key) { AppendDatePart(key, text, dateOrder); };
   std::string key;
@@ -175,7 +173,7 @@ GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder ord
   const size_t width = static_cast<size_t>(std::max<LONG>(indexWidth, 0));
   if (number.size() < width) key.append(width - number.size(), ' ');
   key.append(number, number.size() > width ? number.size() - width : 0, std::string::npos);
-  return GuiStringFromBuffer(key.data(), static_cast<LONG>(key.size()));
+  return GuiString(key);
 }
 
 bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,

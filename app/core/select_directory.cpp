@@ -118,7 +118,7 @@ GuiString SelectDirectoryDialog(const GuiWindowRef& owner, const GuiString& titl
   FILEDLG record{};
   record.cbSize = FILEDLG_CB_32BIT;
   record.fl = FDS_CENTER | FDS_SAVEAS_DIALOG;
-  std::string titleText = title.isNothing() ? std::string() : std::string(title.text());
+  std::string titleText(title.view());
   record.pszTitle = title.isNothing() ? nullptr : titleText.data();
   record.pfnDlgProc = SelectDirectoryDlgProc;
   if (!initial.isNothing())

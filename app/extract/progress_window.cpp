@@ -51,9 +51,9 @@ bool ActiveFrameSet() { return ActiveFrame != GuiNoWindow() && ActiveFrame.windo
 
 GuiString Pad(LONG n, const char* pad) {
   const std::string text = std::string(pad) + std::to_string(n);
-  return GuiString(text.substr(text.size() - 2).c_str());
+  return GuiString(text.substr(text.size() - 2));
 }
-GuiString Number(LONG n) { return GuiString(std::to_string(n).c_str()); }
+GuiString Number(LONG n) { return GuiString(std::to_string(n)); }
 
 void Create() {
   CurrentProcedure = "ProgressFrame.Create";

@@ -195,7 +195,7 @@ ViewCommand SplitViewProgram(const GuiString& setting) {
 }
 
 GuiString ViewFileName(const GuiString& member) {
-  const std::string text = member.isNothing() ? "" : member.text();
+  const std::string text(member.view());
   std::string name = text.substr(text.find_last_of("/\\:") + 1);
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|*?", c) != nullptr) c = '_';

@@ -459,7 +459,7 @@ std::string PortOfPrinterText(const std::string& text) {
 GuiString TwoUpWorkFile(const GuiString& extracted) {
   const LONG length = GuiLen(extracted);
   const LONG nameStart = length - GuiLen(GuiPathFileName(extracted));
-  const std::string text = extracted.isNothing() ? "" : extracted.text();
+  const std::string text(extracted.view());
   const size_t dot = text.find_last_of('.');
   if (dot == std::string::npos || LONG(dot) < nameStart) return extracted + ".~xx";
   return (text.substr(0, dot) + ".~xx").c_str();

@@ -321,7 +321,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Enable(IDC_SEARCH_RESORT, found);
   // The heading counts what a finished search found.
   GuiWindowRef heading;
-  const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0).c_str());
+  const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0));
   GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
                      outcome.stopped ? WLS(kFoundText) : count + " " + WLS(kFoundText));
   if (ClosePending) {

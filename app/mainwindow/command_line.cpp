@@ -64,7 +64,7 @@ void RefuseArchive(const std::string& text, LONG reason) {
   std::string shown = text;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  CommandLineArchiveRefusal = GuiString(shown.c_str()) + CrLf + WLS(reason);
+  CommandLineArchiveRefusal = GuiString(shown) + CrLf + WLS(reason);
   ArchiveToOpen = GuiString();
 }
 
@@ -81,7 +81,7 @@ LONG ReasonOfUnusableName(const std::string& text) {
 GuiString CommandLineArchiveRefusal = "";
 
 void ReadCommandLineArgument(const GuiString& argument) {
-  const std::string text = argument.isNothing() ? std::string() : argument.text();
+  const std::string text(argument.view());
   if (text.empty()) return;
   // Switches begin with "/"; the layer reads a "/" anywhere else as a directory separator,
   // so "dir/pack" and "D:/down/pack" are archive names.

@@ -41,7 +41,7 @@ bool CounterRunning() {
   return record != nullptr && GuiThreadAlive(record);
 }
 
-GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value).c_str()); }
+GuiString NumberText(std::uint64_t value) { return GuiString(std::to_string(value)); }
 
 void ShowCount(const GuiString& staticText, const GuiString& fieldText) {
   GuiWindowRef count;

@@ -150,7 +150,7 @@ GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
     read += "\r\n";
   }
   GuiFileClose(in);
-  text = GuiStringFromBuffer(read.data(), LONG(read.size()));
+  text = GuiString(read);
   return GuiFileOk;
 }
 

@@ -27,7 +27,7 @@ DateParts DatePartsOf(const GuiString& text) {
 }
 
 GuiString Century(const GuiString& year) {
-  const std::string_view y = year.isNothing() ? "" : year.text();
+  const std::string_view y = year.view();
   const bool lastCentury = y.size() == 2 && y >= std::string_view("80") && y <= "99";
   return lastCentury ? "19" : "20";
 }
@@ -66,7 +66,7 @@ bool AfterDateTextIsRight(const GuiString& text) {
 
 GuiString AddRequestOptions(const AddOptionState& s, bool directoryRequest) {
   const bool recurse = directoryRequest && s.recurse;
-  const GuiString level = GuiString(std::to_string(s.level).c_str());
+  const GuiString level = GuiString(std::to_string(s.level));
   if (s.pkzip) {
     GuiString o = "<";
     if (s.freshen) o += "/add=freshen ";
@@ -118,13 +118,13 @@ std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine,
                                                 const std::vector<GuiString>& parts,
                                                 bool storePaths, bool storeSelectedDir,
                                                 bool noFiles) {
-  const std::string_view line = treeLine.isNothing() ? "" : treeLine.text();
+  const std::string_view line = treeLine.view();
   size_t blanks = 0;
   while (blanks < line.size() && line[blanks] == ' ') ++blanks;
   GuiString parent;
   for (size_t k = 1; k <= blanks && k <= parts.size(); ++k)
     parent += k == 1 ? parts[k - 1] : parts[k - 1] + "\\";
-  GuiString name = GuiTrim(GuiString(std::string(line.substr(blanks)).c_str()));
+  GuiString name = GuiTrim(GuiString(std::string(line.substr(blanks))));
   if (!EndsWithBackslash(parent)) parent += "\\";
   if (parent == GuiString("\\")) {
     parent = name;
@@ -176,8 +176,8 @@ GuiString InfoZipRunOptions(const GuiString& optionText, bool zipDateLatest, boo
 }
 
 GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base) {
-  std::string s = spec.isNothing() ? "" : spec.text();
-  std::string b = base.isNothing() ? "" : base.text();
+  std::string s(spec.view());
+  std::string b(base.view());
   if (!b.empty() && b.back() != '\\') b += '\\';
   const auto upper = [](std::string t) {
     for (char& c : t)
@@ -191,12 +191,12 @@ GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base) {
   s.erase(0, lead);
   for (char& c : s)
     if (c == '\\') c = '/';
-  return GuiString(s.c_str());
+  return GuiString(s);
 }
 
 GuiString AddSpecOfName(const GuiString& name) {
   std::string out;
-  const std::string_view text = name.isNothing() ? "" : name.text();
+  const std::string_view text = name.view();
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const bool edgeBlank = c == ' ' && (i == 0 || i + 1 == text.size());
@@ -208,7 +208,7 @@ GuiString AddSpecOfName(const GuiString& name) {
       out += c;
     }
   }
-  return GuiString(out.c_str());
+  return GuiString(out);
 }
 
 namespace {
@@ -249,13 +249,13 @@ bool Matches(std::string_view p, std::string_view n) {
 }  // namespace
 
 bool AddNameFitsRequest(const GuiString& name) {
-  for (char c : std::string_view(name.isNothing() ? "" : name.text()))
+  for (char c : name.view())
     if (c == '<' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   return true;
 }
 
 bool AddSpecIsWildcard(const GuiString& spec) {
-  const std::string_view s = spec.isNothing() ? "" : spec.text();
+  const std::string_view s = spec.view();
   for (size_t i = 0; i < s.size(); ++i) {
     if (ClassAt(s, i)) {
       i += 2;
@@ -267,7 +267,7 @@ bool AddSpecIsWildcard(const GuiString& spec) {
 }
 
 GuiString AddSpecLiteral(const GuiString& spec) {
-  const std::string_view s = spec.isNothing() ? "" : spec.text();
+  const std::string_view s = spec.view();
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (ClassAt(s, i) && std::string_view("*?[ ").find(s[i + 1]) != std::string_view::npos) {
@@ -277,7 +277,7 @@ GuiString AddSpecLiteral(const GuiString& spec) {
       out += s[i];
     }
   }
-  return GuiString(out.c_str());
+  return GuiString(out);
 }
 
 bool WildcardMatches(const GuiString& pattern, const GuiString& name) {

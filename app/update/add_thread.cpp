@@ -107,14 +107,14 @@ GuiString AddRun::RunOptions(const AddRequest& request, bool& hidden) const {
   const GuiString letters = blank >= 0 ? GuiLeft(text, blank) : text;
   const GuiString date = blank >= 0 ? GuiMid(text, blank, 999) : GuiString("");
   std::string kept;
-  for (char c : std::string_view(letters.isNothing() ? "" : letters.text())) {
+  for (char c : letters.view()) {
     if (c == 'S') {
       hidden = true;
       continue;
     }
     kept += c;
   }
-  return InfoZipRunOptions(GuiString(kept.c_str()) + date, job_.zipDateLatest, job_.encrypt);
+  return InfoZipRunOptions(GuiString(kept) + date, job_.zipDateLatest, job_.encrypt);
 }
 
 LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiString& directory,
@@ -131,16 +131,16 @@ LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiS
 // folders first as the file system lists them, hidden entries only when asked for.
 std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString& spec,
                                      bool hidden) {
-  const std::string s = spec.isNothing() ? "" : spec.text();
+  const std::string s(spec.view());
   const size_t cut = s.rfind('/');
   const std::string folder = cut == std::string::npos ? "" : s.substr(0, cut);
-  const GuiString pattern = GuiString(s.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
+  const GuiString pattern = GuiString(s.substr(cut == std::string::npos ? 0 : cut + 1));
   std::string hostFolder = folder;
   for (char& c : hostFolder)
     if (c == '/') c = '\\';
   GuiString search = directory;
   if (GuiRight(search, 1) != GuiString("\\")) search += "\\";
-  if (!hostFolder.empty()) search += GuiString(hostFolder.c_str()) + "\\";
+  if (!hostFolder.empty()) search += GuiString(hostFolder) + "\\";
   search += "*";
   std::vector<GuiString> names;
   HDIR handle = HDIR_CREATE;
@@ -153,9 +153,8 @@ std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString
   while (rc == NO_ERROR && count == 1) {
     const std::string name(entry.achName, entry.cchName);
     const bool dots = name == "." || name == "..";
-    if (!dots && (hidden || name.front() != '.') &&
-        WildcardMatches(pattern, GuiString(name.c_str())))
-      names.push_back(GuiString((folder.empty() ? name : folder + "/" + name).c_str()));
+    if (!dots && (hidden || name.front() != '.') && WildcardMatches(pattern, GuiString(name)))
+      names.push_back(GuiString((folder.empty() ? name : folder + "/" + name)));
     count = 1;
     rc = DosFindNext(handle, &entry, sizeof entry, &count);
   }

@@ -133,7 +133,7 @@ bool ThreadRuns() {
 GuiString TwoDigits(LONG value) {
   std::string text = std::to_string(value % 100);
   if (text.size() < 2) text = "0" + text;
-  return GuiString(text.c_str());
+  return GuiString(text);
 }
 
 // The parts of AddDirectory, root first.
@@ -158,8 +158,7 @@ std::vector<GuiString> CurrentEntries(bool directories, bool hidden) {
   while (rc == NO_ERROR && count == 1) {
     const std::string name(entry.achName, entry.cchName);
     const bool isDirectory = (entry.attrFile & FILE_DIRECTORY) != 0;
-    if (isDirectory == directories && name != "." && name != "..")
-      names.push_back(GuiString(name.c_str()));
+    if (isDirectory == directories && name != "." && name != "..") names.push_back(GuiString(name));
     count = 1;
     rc = DosFindNext(handle, &entry, sizeof entry, &count);
   }
@@ -181,7 +180,7 @@ void RebuildLists() {
   AddDirListCount = 0;
   auto addPart = [](const std::string& part) {
     if (size_t(AddDirListCount) + 1 >= AddDirList.size()) AddDirList.resize(AddDirList.size() * 2);
-    AddDirList[size_t(++AddDirListCount)] = GuiString(part.c_str());
+    AddDirList[size_t(++AddDirListCount)] = GuiString(part);
   };
   addPart(directory.substr(0, 3));
   for (size_t at = 3; at < directory.size();) {
@@ -197,8 +196,9 @@ void RebuildLists() {
 
   GuiListClear(tree);
   for (SHORT k = 1; k <= AddDirListCount; ++k)
-    GuiListInsert(tree, LIT_END, GuiString(std::string(size_t(k - 1), ' ').c_str()) + AddDirList[size_t(k)]);
-  const GuiString indent = GuiString(std::string(size_t(AddDirListCount), ' ').c_str());
+    GuiListInsert(tree, LIT_END,
+                  GuiString(std::string(size_t(k - 1), ' ')) + AddDirList[size_t(k)]);
+  const GuiString indent = GuiString(std::string(size_t(AddDirListCount), ' '));
   for (const GuiString& name : subdirectories) GuiListInsert(tree, LIT_END, indent + name);
   GuiListSelect(tree, AddDirListCount - 1, 1);
 
@@ -233,13 +233,13 @@ void DriveEnter() {
 
 // The path of a tree line: the parts its blanks stand for, then its own name.
 GuiString TreeLinePath(const GuiString& line) {
-  const std::string_view text = line.isNothing() ? "" : line.text();
+  const std::string_view text = line.view();
   size_t blanks = 0;
   while (blanks < text.size() && text[blanks] == ' ') ++blanks;
   GuiString path;
   for (size_t k = 1; k <= blanks && k <= size_t(AddDirListCount); ++k)
     path += k == 1 ? AddDirList[k] : AddDirList[k] + "\\";
-  path += GuiTrim(GuiString(std::string(text.substr(blanks)).c_str()));
+  path += GuiTrim(GuiString(std::string(text.substr(blanks))));
   if (GuiRight(path, 1) != GuiString("\\")) path += "\\";
   return path;
 }

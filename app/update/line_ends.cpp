@@ -11,7 +11,7 @@ GuiString WithLfLineEnds(const GuiString& text) {
     if (bytes[i] == '\r' && i + 1 < length && bytes[i + 1] == '\n') continue;
     out += bytes[i];
   }
-  return GuiStringFromBuffer(out.data(), LONG(out.size()));
+  return GuiString(out);
 }
 
 GuiString WithCrLfLineEnds(const GuiString& text) {
@@ -22,5 +22,5 @@ GuiString WithCrLfLineEnds(const GuiString& text) {
     if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
     out += bytes[i];
   }
-  return GuiStringFromBuffer(out.data(), LONG(out.size()));
+  return GuiString(out);
 }

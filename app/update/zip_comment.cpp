@@ -36,7 +36,7 @@ GuiFileErrorCode WriteZipCommentFile(const GuiString& comment, const GuiString& 
     return rc;
   const std::string bytes = ZipCommentInput(comment);
   GuiFileErrorCode rc = GuiFileOk;
-  if (!bytes.empty()) rc = GuiFilePrint(out, GuiStringFromBuffer(bytes.data(), LONG(bytes.size())));
+  if (!bytes.empty()) rc = GuiFilePrint(out, GuiString(bytes));
   const GuiFileErrorCode closed = GuiFileClose(out);
   return rc != GuiFileOk ? rc : closed;
 }

@@ -9,7 +9,7 @@
 GuiString NextTempFile() {
   if (TempFileCount < kTempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
   TempFiles[TempFileCount] =
-      WorkDirectory + "\\~QL" + GuiString(std::to_string(TempFileCount).c_str()) + ".tmp";
+      WorkDirectory + "\\~QL" + GuiString(std::to_string(TempFileCount)) + ".tmp";
   return TempFiles[TempFileCount];
 }
 

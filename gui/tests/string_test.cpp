@@ -99,6 +99,16 @@ TEST(GuiString, FromBufferStopsAtNulOrCount) {
   EXPECT_TRUE(GuiStringFromBuffer(bytes, -1).isNothing());
 }
 
+TEST(GuiString, ViewsAndTextsOfAView) {
+  const char bytes[] = {'a', 'b', 'c', 'd'};
+  ExpectText(GuiString(std::string_view(bytes, 3)), "abc");
+  ExpectText(GuiString(std::string_view("ab\0cd", 5)), "ab");
+  ExpectText(GuiString(std::string_view()), "");
+  EXPECT_EQ(GuiString("abc").view(), "abc");
+  EXPECT_EQ(GuiString("").view(), "");
+  EXPECT_TRUE(kNothing.view().empty());
+}
+
 TEST(GuiString, AdoptCopiesAndFreesTheHeapText) {
   char* heap = static_cast<char*>(std::malloc(6));
   std::strcpy(heap, "owned");

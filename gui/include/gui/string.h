@@ -7,11 +7,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 class GuiString {
  public:
   GuiString() noexcept = default;
   GuiString(const char* text);  // implicit: a copy of the text; null gives Nothing
+  // A copy of the text up to a NUL byte in it ("" for an empty view).
+  explicit GuiString(std::string_view text);
   GuiString(const GuiString& other);
   GuiString(GuiString&& other) noexcept;
   ~GuiString();
@@ -24,6 +27,10 @@ class GuiString {
   // The text pointer, null for Nothing; valid until the value changes or ends.
   const char* text() const noexcept { return text_; }
   bool isNothing() const noexcept { return text_ == nullptr; }
+  // The text as a view, empty for Nothing; valid as long as text() is.
+  std::string_view view() const noexcept {
+    return text_ == nullptr ? std::string_view() : std::string_view(text_);
+  }
 
   // Takes ownership of a block that came from the runtime's own allocator (GuiStringAlloc).
   static GuiString fromOwnedBlock(char* block) noexcept;
