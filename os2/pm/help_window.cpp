@@ -244,8 +244,6 @@ void Scroll(HWND client, View& view, USHORT command) {
 
 bool Key(HWND client, View& view, USHORT flags, USHORT vk) {
   if (!(flags & KC_VIRTUALKEY) || (flags & KC_KEYUP)) return false;
-  const LONG line = view.layout.lineHeight;
-  const LONG page = std::max<LONG>(line, AreaHeight(client) - line);
   const int links = int(view.layout.links.size());
   switch (vk) {
     case VK_ESC:
@@ -267,16 +265,16 @@ bool Key(HWND client, View& view, USHORT flags, USHORT vk) {
       WinPostMsg(client, WM_COMMAND, MPFROMSHORT(kBackId), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return true;
     case VK_UP:
-      ScrollTo(client, view, view.scroll - line);
+      Scroll(client, view, SB_LINEUP);
       return true;
     case VK_DOWN:
-      ScrollTo(client, view, view.scroll + line);
+      Scroll(client, view, SB_LINEDOWN);
       return true;
     case VK_PAGEUP:
-      ScrollTo(client, view, view.scroll - page);
+      Scroll(client, view, SB_PAGEUP);
       return true;
     case VK_PAGEDOWN:
-      ScrollTo(client, view, view.scroll + page);
+      Scroll(client, view, SB_PAGEDOWN);
       return true;
     case VK_HOME:
       ScrollTo(client, view, 0);
