@@ -2,9 +2,9 @@
 // installation as the pipe readers' answerer.
 #include "archiver/prompt_windows.h"
 
-#include "../resources/dialogs/insert_disk_window_ids.h"
-#include "../resources/dialogs/overwrite_window_ids.h"
-#include "../resources/dialogs/password_window_ids.h"
+#include "dialogs/insert_disk_window_ids.h"
+#include "dialogs/overwrite_window_ids.h"
+#include "dialogs/password_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

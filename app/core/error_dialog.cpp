@@ -1,6 +1,6 @@
 // ErrorDialog: the window that tells the user the settings file can be neither opened nor
 // created, just before the program ends.
-#include "../resources/dialogs/error_dialog_ids.h"
+#include "dialogs/error_dialog_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "../resources/dialogs/password_window_ids.h"
+#include "dialogs/password_window_ids.h"
 #include "app/globals.h"
 #include "app/utilities.h"
 #include "app/trace_log.h"

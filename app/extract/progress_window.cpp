@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "../resources/dialogs/progress_window_ids.h"
+#include "dialogs/progress_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"

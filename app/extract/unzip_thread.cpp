@@ -1,6 +1,6 @@
 // ThdUnZip: the extraction of all members or of the listed ones into the output directory,
 // with the choices of the extraction window or of a drag out.
-#include "../resources/dialogs/unzip_window_ids.h"
+#include "dialogs/unzip_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
@@ -22,7 +22,7 @@
 #include "gui/timer_control.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_drag.h"
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "../resources/dialogs/main_window_ids.h"
-#include "../resources/dialogs/unzip_window_ids.h"
+#include "dialogs/main_window_ids.h"
+#include "dialogs/unzip_window_ids.h"
 #include "app/globals.h"
 #include "app/select_directory.h"
 #include "app/settings.h"

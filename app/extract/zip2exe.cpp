@@ -1,8 +1,8 @@
 // MainZip2Exe, the self-extractor window, ThdZip2Exe and Zip2Exe.
 #include "extract/zip2exe.h"
 
-#include "../resources/dialogs/main_window_ids.h"
-#include "../resources/dialogs/zip2exe_window_ids.h"
+#include "dialogs/main_window_ids.h"
+#include "dialogs/zip2exe_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"

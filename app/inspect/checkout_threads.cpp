@@ -2,7 +2,7 @@
 // directory, and the two halves of the re-zip (extract and ask for the new name, then zip
 // the evaluation directory at the highest compression with the comment). Test and
 // extraction serve the CheckOut window and the main window alike.
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"

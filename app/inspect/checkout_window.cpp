@@ -1,7 +1,7 @@
 // CheckOutFrame: the window of the CheckOut steps, their chaining when a step's thread ends,
 // the comment and delete steps that run on the window's own thread, and the main-window
 // commands that open the window or start its test and extraction.
-#include "../resources/dialogs/checkout_window_ids.h"
+#include "dialogs/checkout_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <functional>
 
-#include "../resources/dialogs/main_window_ids.h"
-#include "../resources/dialogs/print_window_ids.h"
+#include "dialogs/main_window_ids.h"
+#include "dialogs/print_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"

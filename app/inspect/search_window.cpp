@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "../resources/dialogs/main_window_ids.h"
-#include "../resources/dialogs/search_window_ids.h"
+#include "dialogs/main_window_ids.h"
+#include "dialogs/search_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "../resources/dialogs/checkout_window_ids.h"
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/checkout_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "../resources/dialogs/find_window_ids.h"
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/find_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "gui/app.h"

@@ -2,8 +2,8 @@
 // line after line from the one after the last selected line, or every match at once.
 #include "mainwindow/find_window.h"
 
-#include "../resources/dialogs/find_window_ids.h"
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/find_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

@@ -1,6 +1,6 @@
 // The main window's two layouts: with all its buttons (dialog border), and the list alone
 // filling a sizeable window.
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

@@ -2,7 +2,7 @@
 // list and its selection, and the hold an operation puts on them while it runs.
 #include <atomic>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "command_table.h"

@@ -2,7 +2,7 @@
 // before it is first shown.
 #include "mainwindow/main_create.h"
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/language_library.h"

@@ -1,6 +1,6 @@
 // The main window's button, check-box and list events, and its close: most name themselves
 // and run a main-window command.
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "gui/frame.h"

@@ -2,7 +2,7 @@
 // keys help, pop-up menu), then each message to its event procedure.
 #include <iterator>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "command_table.h"
 #include "gui/events.h"

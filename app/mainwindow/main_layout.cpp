@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

@@ -3,7 +3,7 @@
 // listing on ThdMainOpen.
 #include "mainwindow/main_open.h"
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"

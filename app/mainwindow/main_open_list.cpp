@@ -1,6 +1,6 @@
 // The end of an open on the GUI thread: the listing becomes the lines of the main list,
 // with the totals and the archive's size and date above it.
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"

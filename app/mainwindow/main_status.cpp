@@ -2,7 +2,7 @@
 // field 2) and the two control statements of the start-up: list selection style and font.
 #include <cstring>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "gui/frame.h"

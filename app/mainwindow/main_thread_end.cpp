@@ -2,7 +2,7 @@
 // its handle emptied so it can start again, and its follow-up done on the GUI thread.
 #include "mainwindow/main_thread_end.h"
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"

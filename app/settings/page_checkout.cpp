@@ -1,6 +1,6 @@
 // SetNBCkOut, the CheckOut page: the steps that CheckOut runs by itself, and the test
 // result above which a test is reported.
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "page_controls.h"
 #include "pages.h"

@@ -2,7 +2,7 @@
 // shows at once, and the reset of every saved window position.
 #include <iterator>
 
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "gui/frame.h"
 #include "gui/profile.h"

@@ -1,6 +1,6 @@
 // SetNBPaths, the paths page: where archives usually are, the default output path, the
 // work location and the repository, and the choice to extract next to the archive.
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "mainwindow/main_create.h"

@@ -2,7 +2,7 @@
 // programs, each checked as it is typed and when it is left, with the result in the
 // page's status line; and the two windows for the view program's and the scanner's
 // parameters.
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"

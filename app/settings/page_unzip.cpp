@@ -1,6 +1,6 @@
 // SetNBUnZip, the UnZip page: the options the extraction window opens with, its replace
 // mode and the result code above which an UnZip run is reported.
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "extract/extraction.h"

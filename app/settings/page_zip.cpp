@@ -1,6 +1,6 @@
 // SetNBZip, the Zip page: the options and the compression level the Add window opens
 // with.
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "gui/decimal.h"
 #include "gui/frame.h"

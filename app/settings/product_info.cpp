@@ -1,6 +1,6 @@
 // ProdInfoFrame: the product's and the archivers' versions, and the web button with its
 // ping, the browser question (WebBrowserFrame) and the detached browser (ThdOpenWebPage).
-#include "../resources/dialogs/product_info_window_ids.h"
+#include "dialogs/product_info_window_ids.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"

@@ -2,7 +2,7 @@
 // the commit when the window closes.
 #include <iterator>
 
-#include "../resources/dialogs/settings_window_ids.h"
+#include "dialogs/settings_window_ids.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

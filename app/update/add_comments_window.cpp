@@ -2,8 +2,8 @@
 // Clear empties the entry, OK takes the entry's text back into ArchiveComment.
 #include "update/add_comments_window.h"
 
-#include "../resources/dialogs/add_comments_window_ids.h"
-#include "../resources/help_ids.h"
+#include "dialogs/add_comments_window_ids.h"
+#include "help_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

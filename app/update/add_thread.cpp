@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/settings.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../resources/dialogs/add_window_ids.h"
-#include "../resources/dialogs/main_window_ids.h"
+#include "dialogs/add_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/trace_log.h"

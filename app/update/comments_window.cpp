@@ -2,8 +2,8 @@
 // text whole into the read-only entry, and Destroy keeps the window's place when asked.
 #include "update/comments_window.h"
 
-#include "../resources/dialogs/comments_window_ids.h"
-#include "../resources/help_ids.h"
+#include "dialogs/comments_window_ids.h"
+#include "help_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "testsupport/zip_check_byte.h"
-#include "../../resources/dialogs/insert_disk_window_ids.h"
-#include "../../resources/dialogs/overwrite_window_ids.h"
-#include "../../resources/dialogs/password_window_ids.h"
+#include "dialogs/insert_disk_window_ids.h"
+#include "dialogs/overwrite_window_ids.h"
+#include "dialogs/password_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "app/startup.h"

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "../../resources/dialogs/error_dialog_ids.h"
+#include "dialogs/error_dialog_ids.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "os2/pmstyles.h"

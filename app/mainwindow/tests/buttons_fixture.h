@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "archiver/listing.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "../../resources/dialogs/find_window_ids.h"
-#include "../../resources/dialogs/main_window_ids.h"
+#include "dialogs/find_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "archiver/listing.h"

@@ -21,7 +21,7 @@
 
 #include "testsupport/runtime_fixture.h"
 #include "testsupport/running_readers.h"
-#include "../../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "app/window_placement.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "program_fixture.h"
-#include "../../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/window_placement.h"
 #include "gui/app.h"

@@ -16,7 +16,7 @@
 
 #include "testsupport/host_run.h"
 #include "testsupport/runtime_fixture.h"
-#include "../../resources/dialogs/main_window_ids.h"
+#include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/window_placement.h"
 #include "archiver/listing.h"

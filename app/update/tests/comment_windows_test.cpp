@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "../../resources/dialogs/add_comments_window_ids.h"
+#include "dialogs/add_comments_window_ids.h"
 #include "app/globals.h"
 #include "archiver/open_archive.h"
 #include "testsupport/host_run.h"
