@@ -10,6 +10,7 @@
 #include "gui/dir.h"
 #include "events_fixture.h"
 #include "gui/thread.h"
+#include "inspect/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_thread_end.h"
@@ -218,6 +219,17 @@ TEST_F(ThreadEndTest, ScanReportIsCopiedOnlyWhenItIsDue) {
   CommittedSettings.ScanProgramParams = "/R=$$$";
   CommittedSettings.ScanProgramReportFile = (user + "\" >" + Os2Name("evil.txt")).c_str();
   EXPECT_TRUE(ScanReportCopyCommand().isNothing());
+}
+
+TEST_F(ThreadEndTest, TheScanLineQuotesItsNamesAndRefusesAQuoteInTheReportFile) {
+  EXPECT_STREQ(ScanCommandLine("C:\\eval", "-r --log=$$$ -i", "C:\\work\\scan.tmp").text(),
+               "\"C:\\eval\" -r --log=\"C:\\work\\scan.tmp\" -i");
+  // A quote would end the report file's quoting and give the rest to the command processor
+  // (here a redirection that truncates a file): no line at all.
+  EXPECT_TRUE(ScanCommandLine("C:\\eval", "--log=$$$", "C:\\r.txt\" >C:\\x.txt").isNothing());
+  EXPECT_TRUE(ScanCommandLine("C:\\ev\"al", "-r", "C:\\r.txt").isNothing());
+  // Parameters without "$$$" never name the report file.
+  EXPECT_STREQ(ScanCommandLine("C:\\eval", "-r", "a\"b").text(), "\"C:\\eval\" -r");
 }
 
 TEST_F(ThreadEndTest, ScanEndAppendsTheReportToTheUsersFile) {
