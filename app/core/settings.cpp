@@ -23,8 +23,6 @@ constexpr ULONG kProfileBufferSize = 4096;
 
 bool IsError(const GuiString& text) { return text == GuiString(kProfileErrorText); }
 
-bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
-
 }  // namespace
 
 GuiString szPrfQueryProfileString(HINI profile, const GuiString& application,

@@ -21,8 +21,6 @@ struct UtilityCall : TracedRoutine {
   }
 };
 
-bool IsBlank(const GuiString& text) { return GuiLen(GuiTrim(text)) == 0; }
-
 // A directory without further attributes. The layer sets the archive bit on every entry,
 // so that bit says nothing here and is left out of the test.
 bool IsPlainDirectory(const GuiString& name) {
@@ -65,6 +63,8 @@ GuiString FormatPart(const std::tm& time, const char* format) {
 }
 
 }  // namespace
+
+bool IsBlank(const GuiString& text) { return GuiLen(GuiTrim(text)) == 0; }
 
 void SplitPath(const GuiString& path) {
   UtilityCall call("SplitPath", path);

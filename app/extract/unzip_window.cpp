@@ -87,7 +87,6 @@ void SetComboText(const GuiString& text) {
   GuiWindowRef combo;
   GuiSetPropertyText(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT, text);
 }
-bool Blank(const GuiString& text) { return text.isNothing() || GuiLen(GuiTrim(text)) == 0; }
 
 void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -100,7 +99,7 @@ bool ThreadRuns() { return ThdUnZipHandle.record() != nullptr && GuiThreadAlive(
 void UnZipPathExistence() {
   TracedRoutine routine("UnZipPathExistence");
   const GuiString text = ComboText();
-  if (Blank(text)) return;
+  if (IsBlank(text)) return;
   Set(IDC_UNZIP_MISSING_NOTE, GUIPROP_VISIBLE, QueryPathExists(GuiTrim(text)) != 0 ? 1 : 0);
 }
 
@@ -120,7 +119,7 @@ void Size() {
     Set(IDC_UNZIP_PROGRESS, GUIPROP_VISIBLE, 0);
   }
   const GuiString text = ComboText();
-  if (!Blank(text) && QueryPathExists(GuiTrim(text)) == 0)
+  if (!IsBlank(text) && QueryPathExists(GuiTrim(text)) == 0)
     Set(IDC_UNZIP_MISSING_NOTE, GUIPROP_VISIBLE, 0);
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiActivate(UnZipFrame);
@@ -315,7 +314,7 @@ void OKClick() {
   LogCall();
   if (ThreadRuns()) return;
   const GuiString typed = GuiTrim(ComboText());
-  GuiString path = Blank(typed) ? GuiString(".") : typed;
+  GuiString path = IsBlank(typed) ? GuiString(".") : typed;
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing() || (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0)) {
@@ -485,7 +484,7 @@ MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM secon
 
 GuiString SelectDirStartPattern(const GuiString& text) {
   const GuiString trimmed = GuiTrim(text);
-  if (Blank(trimmed)) return "*";
+  if (IsBlank(trimmed)) return "*";
   return GuiRight(trimmed, 1) == GuiString("\\") ? trimmed + "*" : trimmed + "\\*";
 }
 

@@ -61,8 +61,6 @@ ULONG ExtendedListStyleMask() {
   return 0;
 }
 
-bool IsBlank(const GuiString& text) { return text.isNothing() || GuiTrim(text) == GuiString(""); }
-
 // UnZip mode ends in the extraction window, so it runs only where the program has that
 // window; without it "/UNZIP" opens the archive in the visible window.
 bool ExtractionWindowPresent() {

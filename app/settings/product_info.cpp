@@ -31,8 +31,9 @@ constexpr Caption kInfoCaptions[] = {
     {IDC_PRODINFO_SAVE_SETTINGS, "Checkbox", 22},   {IDC_PRODINFO_OK, "Push Button", 20},
 };
 
-GuiString Trimmed(const GuiString& text) { return text.isNothing() ? GuiString("") : GuiTrim(text); }
-bool Blank(const GuiString& text) { return GuiLen(Trimmed(text)) == 0; }
+GuiString Trimmed(const GuiString& text) {
+  return text.isNothing() ? GuiString("") : GuiTrim(text);
+}
 
 void SetStatic(const GuiWindowRef& frame, LONG id, const GuiString& text) {
   GuiWindowRef control;
@@ -89,11 +90,11 @@ void WebClick() {
   const GuiString host = WebAddressHost(ProductWebAddress);
   while (!cancelled && WebHostReachable == 0) {
     WebHostReachable = RunProg("ping.exe", host + " 56 1", "", "nul", "nul") == 0 ? 1 : 0;
-    if (WebHostReachable == 1 && !Blank(CommittedSettings.WebBrowser)) break;
+    if (WebHostReachable == 1 && !IsBlank(CommittedSettings.WebBrowser)) break;
     GuiDefineFrame(WebBrowserFrame, DLG_WEBBROWSER, "Dialog", WebBrowserFrameDlgProc, 0);
     if (GuiShowModal(WebBrowserFrame, ProdInfoFrame) == 0) cancelled = true;
   }
-  if (!cancelled && !Blank(CommittedSettings.WebBrowser)) {
+  if (!cancelled && !IsBlank(CommittedSettings.WebBrowser)) {
     ThdOpenWebPageHandle = GuiThreadStart(ThdOpenWebPage, ThreadStackSize, MainFrame);
     return;
   }

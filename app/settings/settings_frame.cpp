@@ -5,6 +5,7 @@
 #include "dialogs/settings_window_ids.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
+#include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/versions.h"
 #include "gui/frame.h"
@@ -46,8 +47,9 @@ const Page Pages[] = {
 // Whether the last commit could not reach the settings file; told once the window is gone.
 bool CommitFailed = false;
 
-GuiString Trimmed(const GuiString& text) { return text.isNothing() ? GuiString("") : GuiTrim(text); }
-bool Blank(const GuiString& text) { return GuiLen(Trimmed(text)) == 0; }
+GuiString Trimmed(const GuiString& text) {
+  return text.isNothing() ? GuiString("") : GuiTrim(text);
+}
 bool Same(const GuiString& a, const GuiString& b) {
   return (a.isNothing() ? GuiString("") : a) == (b.isNothing() ? GuiString("") : b);
 }
@@ -255,7 +257,7 @@ bool CommitWorkingSettings() {
     c.ScanProgram = w.ScanProgram;
     file.Write("Scan", "Scan Program", c.ScanProgram);
   }
-  if (!Blank(w.ScanProgram)) {
+  if (!IsBlank(w.ScanProgram)) {
     if (Trimmed(w.ScanProgramParams) != Trimmed(c.ScanProgramParams)) {
       c.ScanProgramParams = Trimmed(w.ScanProgramParams);
       file.Write("Scan", "Scan Program Params", c.ScanProgramParams);

@@ -48,3 +48,6 @@ GuiString QueryFileDateTime(const GuiString& name);
 // result (-1 when it could not be started). The current directory is handed to the
 // child at the call.
 LONG System(const GuiString& command);
+
+// Whether the text is Nothing, empty or only blanks (a plain test: no trace, no routine).
+bool IsBlank(const GuiString& text);
