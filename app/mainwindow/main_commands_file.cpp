@@ -7,6 +7,7 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
+#include "dialogs/main_window_ids.h"
 #include "gui/dir.h"
 #include "gui/file_dialog.h"
 #include "gui/list.h"
@@ -95,7 +96,7 @@ void MainNew() {
   if (renamed || missing) {
     SetFrameTitle(MainFrame, CurrentArchive);
     ClearMainWindow();
-    EnableMainButton(kCommentsButtonId, false);
+    EnableMainButton(IDC_MAIN_COMMENTS, false);
     EnableMenuItem(MainPopupMenu, MenuViewComments, 0);
   }
   SetMainButtons();
@@ -169,7 +170,7 @@ void MainFileDelete() {
 void MainArchiveGone() {
   CurrentArchive = "";
   ClearMainWindow();
-  EnableMainButton(kCommentsButtonId, false);
+  EnableMainButton(IDC_MAIN_COMMENTS, false);
   SetFrameTitle(MainFrame, "");
   SetMainButtons();
 }

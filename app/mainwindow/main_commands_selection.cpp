@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "archiver/run_prog.h"
+#include "dialogs/main_window_ids.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "gui/list.h"
@@ -79,7 +80,7 @@ void MainExtendedSelection() {
   const bool extended = IsMenuItemChecked(MainPopupMenu, MenuExtendedSelection) == 0;
   CommittedSettings.OptExtendedListStyle = extended ? kExtendedListStyleMask : 0;
   CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended ? 1 : 0);
-  GuiSetProperty(MainControl(kExtendedSelectionBoxId, "Checkbox"), GUIPROP_CHECKSTATE,
+  GuiSetProperty(MainControl(IDC_MAIN_EXTENDED_SELECTION, "Checkbox"), GUIPROP_CHECKSTATE,
                  extended ? 1 : 0);
-  SetLBStyle(MainFrame, kListZipMId, extended ? "Extended" : "Multiple");
+  SetLBStyle(MainFrame, IDC_MAIN_LIST, extended ? "Extended" : "Multiple");
 }

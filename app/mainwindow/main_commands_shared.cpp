@@ -5,6 +5,7 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/sort_listing.h"
+#include "dialogs/main_window_ids.h"
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/list.h"
@@ -69,10 +70,10 @@ void ApplySavedLinesRule() {
 
 void ClearMainWindow() {
   GuiListClear(MainList());
-  for (LONG id : {kTotalsStaticId, kArchiveInfoStaticId, kSelectionCountStaticId})
+  for (LONG id : {IDC_MAIN_TOTALS, IDC_MAIN_ARCHIVE_INFO, IDC_MAIN_SELECTION_COUNT})
     GuiSetPropertyText(MainControl(id, "Static Text"), GUIPROP_TEXT, "");
-  MainSetStatusFieldText(kActivityFieldId, "");
-  MainSetStatusFieldText(kSelectionFieldId, "");
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, "");
+  MainSetStatusFieldText(IDC_MAIN_STATUS_SELECTION, "");
   MainStatusBarField1Save();
 }
 

@@ -1,24 +1,12 @@
 // What the main-window commands share: the controls of MainFrame they touch, the boxes
 // they show, the name rules of their file dialogs and the saved-lines rule.
 #pragma once
+#include "dialogs/main_window_ids.h"
 #include "gui/string.h"
 #include "gui/window_ref.h"
 #include "os2.h"
 
 namespace main_commands {
-
-// Control ids of MainFrame used by the commands.
-inline constexpr LONG kListZipMId = 3014;
-inline constexpr LONG kTotalsStaticId = 3020;
-inline constexpr LONG kArchiveInfoStaticId = 3021;
-inline constexpr LONG kSelectionCountStaticId = 3028;
-inline constexpr LONG kActivityFieldId = 3030;
-inline constexpr LONG kSelectionFieldId = 3031;
-inline constexpr LONG kCommentsButtonId = 3004;
-inline constexpr LONG kSearchButtonId = 3008;
-inline constexpr LONG kDeleteButtonId = 3017;
-inline constexpr LONG kCheckOutButtonId = 3027;
-inline constexpr LONG kExtendedSelectionBoxId = 3024;
 
 // A control of MainFrame bound for one use.
 class MainControl {
@@ -29,7 +17,7 @@ class MainControl {
  private:
   GuiWindowRef control_;
 };
-inline MainControl MainList() { return MainControl(kListZipMId, "Listbox"); }
+inline MainControl MainList() { return MainControl(IDC_MAIN_LIST, "Listbox"); }
 
 // Sets the enabled property (12) of a push button of MainFrame.
 void EnableMainButton(LONG id, bool enabled);

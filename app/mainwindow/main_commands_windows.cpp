@@ -5,6 +5,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "main_commands_shared.h"
+#include "dialogs/main_window_ids.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "update/add_window.h"
@@ -56,11 +57,11 @@ void MainAdd() {
 void MainSearch() {
   CurrentProcedure = "MainSearch";
   LogCall();
-  EnableMainButton(kSearchButtonId, false);
+  EnableMainButton(IDC_MAIN_SEARCH, false);
   EnableMenuItem(MainPopupMenu, MenuSearch, 0);
   EnableMenuItem(MainPopupMenu, MenuSort, 0);
   RunSearchFrame();
-  EnableMainButton(kSearchButtonId, true);
+  EnableMainButton(IDC_MAIN_SEARCH, true);
   SetMainButtons();
   EnableMenuItem(MainPopupMenu, MenuSearch, 1);
   SavedLinesValid = 0;
@@ -126,6 +127,6 @@ void MainDeleteSelected() {
     SetMainButtons();
     return;
   }
-  EnableMainButton(kDeleteButtonId, false);
+  EnableMainButton(IDC_MAIN_DELETE, false);
   RunDeleteFrame();
 }

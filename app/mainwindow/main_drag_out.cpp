@@ -7,6 +7,7 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/open_archive.h"
+#include "dialogs/main_window_ids.h"
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "gui/frame.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr LONG kArchiveMissingCaption = 5015, kArchiveMissingText = 5014;
 constexpr LONG kUnZipMissingCaption = 5056, kUnZipMissingText = 5055;
 constexpr LONG kExtractionTitle = 416;
-constexpr LONG kUnZipButtonId = 3001;
 constexpr LONG kRenderFailed = -2;
 constexpr HPOINTER kNoPointer = 0;
 constexpr ULONG kDragPointerId = 1;
@@ -219,7 +219,7 @@ void ThdDragUnZip() {
   ProgressMode = "";
   ProgressTitle = WLS(kExtractionTitle);
   GuiWindowRef button;
-  GuiSetProperty(GuiControlFromId(MainFrame, button, kUnZipButtonId, "Push Button"),
+  GuiSetProperty(GuiControlFromId(MainFrame, button, IDC_MAIN_UNZIP, "Push Button"),
                  GUIPROP_ENABLED, 0);
   ActiveFrame = MainFrame;
   DragListMode = 1;

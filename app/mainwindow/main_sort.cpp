@@ -9,6 +9,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "dialogs/main_window_ids.h"
 #include "archiver/sort_listing.h"
 #include "gui/frame.h"
 #include "gui/list.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr LONG kListId = 3014;
-constexpr LONG kActivityField = 3030;
 constexpr LONG kSortingText = 242, kSortedText = 240, kPlaceholderText = 1423;
 
 GuiString ArchiveFileName() {
@@ -29,7 +28,7 @@ GuiString ArchiveFileName() {
 }
 
 void ShowActivity(const GuiString& text) {
-  MainSetStatusFieldText(kActivityField, text);
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
   MainStatusBarField1Save();
 }
 
@@ -56,7 +55,7 @@ void ThdMainSort() {
 
 void MainSort() {
   GuiWindowRef list;
-  GuiControlFromId(MainFrame, list, kListId, "Listbox");
+  GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
   const bool searchActive = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame;
   if (count < 2 || !IsMenuItemEnabled(MainPopupMenu, MenuSort) || searchActive) return;

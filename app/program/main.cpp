@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
+#include "dialogs/main_window_ids.h"
 #include "gui/app.h"
 #include "gui/frame.h"
 #include "gui/help.h"
@@ -13,8 +14,6 @@
 #include "os2.h"
 
 namespace {
-
-constexpr LONG kMainWindowTemplate = 3000;
 
 // Application.Init: the program directory becomes current.
 void ApplicationInit() {
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
   ApplicationInit();
   app.helpInstance = CreateHelpInstance(app);
 
-  GuiDefineFrame(MainFrame, kMainWindowTemplate, "Dialog", MainFrameDlgProc, 0);
+  GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", MainFrameDlgProc, 0);
   if (GuiLoadWindow(MainFrame, GuiDesktop())) {
     AddSwitchEntry(app, MainFrame.window);
     app.mainFrame = MainFrame.window;

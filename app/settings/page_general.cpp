@@ -2,6 +2,7 @@
 // shows at once, and the reset of every saved window position.
 #include <iterator>
 
+#include "dialogs/main_window_ids.h"
 #include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "gui/frame.h"
@@ -21,7 +22,6 @@ using namespace settings_page;
 using S = ProgramSettings;
 
 constexpr USHORT kHelpPanel = 5017;
-constexpr LONG kMainSaveSettingsBox = 3025;
 
 constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2306},     {IDC_GEN_MINIMIZE, "Checkbox", 2307},
@@ -68,14 +68,14 @@ void MirrorExtended(bool on) {
 }
 void MirrorLumora(bool on) {
   CheckMenuItem(MainPopupMenu, MenuLumora, on ? 1 : 0);
-  SetMainBox(kMainLumoraBoxId, on);
+  SetMainBox(IDC_MAIN_LUMORA, on);
 }
 void MirrorAutoComments(bool on) {
   CheckMenuItem(MainPopupMenu, MenuAutoComments, on ? 1 : 0);
-  SetMainBox(kMainAutoCommentsBoxId, on);
+  SetMainBox(IDC_MAIN_AUTOCOMMENTS, on);
 }
 void MirrorColorsFonts(bool on) {
-  SetMainBox(kMainSaveSettingsBox, on);
+  SetMainBox(IDC_MAIN_SAVE_SETTINGS, on);
   SavePositionOnExit = on ? 1 : 0;
 }
 

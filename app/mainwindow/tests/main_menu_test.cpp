@@ -520,8 +520,8 @@ TEST_F(MainMenu, OptionKeysToggleTheirCheckMarkAndTheBoxThatMirrorsIt) {
     const char* lower;
     USHORT item;
     LONG box;
-  } cases[] = {{"Alt+M", "Alt+m", MenuAutoComments, kMainAutoCommentsBoxId},
-               {"Ctrl+W", "Ctrl+w", MenuLumora, kMainLumoraBoxId}};
+  } cases[] = {{"Alt+M", "Alt+m", MenuAutoComments, IDC_MAIN_AUTOCOMMENTS},
+               {"Ctrl+W", "Ctrl+w", MenuLumora, IDC_MAIN_LUMORA}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.upper);
     ASSERT_EQ(IsMenuItemChecked(MainPopupMenu, c.item), 0);

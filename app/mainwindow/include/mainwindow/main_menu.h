@@ -57,11 +57,6 @@ inline constexpr USHORT MenuSortExtNameDatePath = 2093;
 inline constexpr USHORT kMenuFirstItemId = MenuSettings;
 inline constexpr USHORT kMenuLastItemId = MenuSortExtNameDatePath;
 
-// Control ids of the main window's check boxes that mirror the Lumora and AutoComments
-// check marks.
-inline constexpr LONG kMainLumoraBoxId = 3012;
-inline constexpr LONG kMainAutoCommentsBoxId = 3013;
-
 // Builds MainPopupMenu (window id 2025) with its items, texts from the language library,
 // and their initial attributes. Does nothing while the menu exists.
 void CreateMainWindowMenu();
