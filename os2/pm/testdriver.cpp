@@ -19,6 +19,9 @@ namespace os2pm {
 namespace {
 
 constexpr ULONG kIdleTimeoutMs = 10000;
+// How often a wait looks for its window: a look takes the window list under the kernel's
+// lock and asks only the matching windows their text.
+constexpr auto kWaitStep = std::chrono::milliseconds(2);
 
 // The names of the predefined classes by class number ("#3" is "WC_BUTTON").
 const std::unordered_map<std::string, std::string>& PredefinedClassNames() {
@@ -159,25 +162,32 @@ void QueryMenuItems(Os2WindowInfo& info) {
   }
 }
 
-// The window list with the class key of each window, texts and states filled in by
-// asking the windows (outside the lock); the list items only withItems.
-std::vector<Entry> Snapshot(bool withItems) {
+// The window list with the class key of each window and what the kernel keeps of it
+// (no window is asked anything).
+std::vector<Entry> CollectAll() {
   std::vector<Entry> entries;
-  {
-    std::lock_guard<std::mutex> lock(K().mutex);
-    const Window* desktop = FindWindow(HWND_DESKTOP);
-    if (desktop != nullptr) CollectLocked(*desktop, entries);
+  std::lock_guard<std::mutex> lock(K().mutex);
+  const Window* desktop = FindWindow(HWND_DESKTOP);
+  if (desktop != nullptr) CollectLocked(*desktop, entries);
+  return entries;
+}
+
+// The text and states of an entry, asked of its window (outside the lock); the list
+// items only withItems.
+void Complete(Entry& e, bool withItems) {
+  Os2WindowInfo& info = e.info;
+  info.text = QueryText(info.hwnd);
+  info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
+  if (info.hasItems && withItems) QueryItems(info);
+  if (info.className == "WC_MENU") QueryMenuItems(info);
+  if (IsButton(info.hwnd, info.className)) {
+    info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
   }
-  for (Entry& e : entries) {
-    Os2WindowInfo& info = e.info;
-    info.text = QueryText(info.hwnd);
-    info.hasItems = ListKindOf(info.hwnd, info.className) != ListKind::None;
-    if (info.hasItems && withItems) QueryItems(info);
-    if (info.className == "WC_MENU") QueryMenuItems(info);
-    if (IsButton(info.hwnd, info.className)) {
-      info.checked = SHORT1FROMMR(WinSendMsg(info.hwnd, BM_QUERYCHECK, nullptr, nullptr));
-    }
-  }
+}
+
+std::vector<Entry> Snapshot(bool withItems) {
+  std::vector<Entry> entries = CollectAll();
+  for (Entry& e : entries) Complete(e, withItems);
   return entries;
 }
 
@@ -260,8 +270,9 @@ bool PressKey(const KeyStroke& k) {
 }  // namespace
 
 bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item) {
-  for (Entry& e : Snapshot(false)) {
-    if (!e.info.isMenu || !e.info.visible) continue;
+  for (Entry& e : CollectAll()) {
+    if (e.info.className != "WC_MENU" || !e.info.visible) continue;
+    QueryMenuItems(e.info);
     for (const Os2MenuItemInfo& candidate : e.info.menuItems) {
       if (candidate.id != itemId) continue;
       menu = e.info.hwnd;
@@ -280,7 +291,7 @@ HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG tim
     if (found != NULLHANDLE) return found;
     if (std::chrono::steady_clock::now() >= deadline) return NULLHANDLE;
     if (stop != nullptr && stop->load()) return NULLHANDLE;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(kWaitStep);
   }
 }
 
@@ -295,8 +306,9 @@ std::vector<Os2WindowInfo> Os2TestWindows() {
 }
 
 bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
-  for (Entry& e : Snapshot(false)) {
+  for (Entry& e : CollectAll()) {
     if (e.info.hwnd != hwnd) continue;
+    Complete(e, false);
     info = std::move(e.info);
     if (info.hasItems) QueryItems(info);
     return true;
@@ -305,9 +317,9 @@ bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
 }
 
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
-  // A wait asks this every few milliseconds: the items of a long list are not read, so
-  // that the waiting keeps the program's own thread free.
-  const std::vector<Entry> entries = Snapshot(false);
+  // A wait asks this every few milliseconds: only a window that matches in all else is
+  // asked anything, so that the waiting keeps the program's own threads free.
+  std::vector<Entry> entries = CollectAll();
   std::unordered_map<HWND, const Entry*> byHandle;
   for (const Entry& e : entries) byHandle[e.info.hwnd] = &e;
   const auto isFrame = [&](const Entry& e) {
@@ -320,7 +332,7 @@ HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
     }
     return false;
   };
-  for (const Entry& e : entries) {
+  for (Entry& e : entries) {
     const Os2WindowInfo& info = e.info;
     if (!info.visible) continue;
     if (frameId != 0) {
@@ -329,7 +341,10 @@ HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
       continue;
     }
     if (!ClassMatches(e, className)) continue;
-    if (text != nullptr && info.text != text && ShownText(info.text) != text) continue;
+    // Asked even without a text to match: the answer comes once the window's thread takes
+    // its messages, so a window just shown is found only when it can take input.
+    const std::string shown = QueryText(info.hwnd);
+    if (text != nullptr && shown != text && ShownText(shown) != text) continue;
     return info.hwnd;
   }
   return NULLHANDLE;
