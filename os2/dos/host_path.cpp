@@ -1,13 +1,12 @@
 // The translation of OS/2 names to host paths and back (drive table, per-drive current
 // directories, case-insensitive lookup of each component).
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
 
+#include "dos/dir_listings.h"
 #include "dos/drive_table.h"
 #include "dos/host_errors.h"
 #include "dos/path_names.h"
@@ -22,20 +21,6 @@ bool HasAsciiLetter(std::string_view s) {
     char u = AsciiUpper(c);
     return u >= 'A' && u <= 'Z';
   });
-}
-
-// A name in dir that equals wanted without regard to case; the smallest in byte order
-// when several do, so the answer does not depend on the directory's order.
-std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view wanted) {
-  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = readdir(d.get())) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (EqualsIgnoreCase(name, wanted) && (!best || name < *best)) best = std::string(name);
-  }
-  return best;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -66,7 +51,7 @@ APIRET LookupComponent(const std::string& dir, std::string& name, bool isLast, b
   int err = errno;
   if (err != ENOENT) return LookupError(err, isLast);
   if (HasAsciiLetter(name)) {
-    if (auto found = FindIgnoringCase(dir, name)) {
+    if (auto found = DirectoryListings::Instance().Find(dir, name)) {
       if (!isLast && !IsDirectory(JoinHostPath(dir, {*found}))) return ERROR_PATH_NOT_FOUND;
       name = *found;
       return NO_ERROR;

@@ -1,4 +1,5 @@
-// Drive table, name translation both ways, current drive and directories, DosError.
+// Drive table, name translation both ways, current drive and directories, the kept
+// directory listings, DosError.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "dos/dir_listings.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -239,6 +242,46 @@ TEST_F(PathsTest, CurrentDirectoryQueriesAndRefusals) {
   cb = sizeof buf;
   ASSERT_EQ(DosQueryCurrentDir(3, buf, &cb), NO_ERROR);  // refusals changed nothing
   EXPECT_STREQ(reinterpret_cast<char*>(buf), "Sub");
+}
+
+// A directory's listing is kept once the directory has settled and read anew when an entry
+// is made, renamed or removed; one that changed just now is read for every lookup.
+TEST(DirectoryListings, KeepSettledListingsAndSeeEveryChange) {
+  using namespace std::chrono_literals;
+  char tmpl[] = "/tmp/listings-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/Alpha.txt") << "a";
+  os2::DirectoryListings listings(30ms);
+  const auto settle = [] { std::this_thread::sleep_for(60ms); };
+
+  EXPECT_EQ(listings.Find(dir, "ALPHA.TXT"), "Alpha.txt");
+  EXPECT_EQ(listings.Find(dir, "beta.txt"), std::nullopt);
+  std::ofstream(dir + "/BETA.txt") << "b";
+  EXPECT_EQ(listings.Find(dir, "beta.txt"), "BETA.txt") << "a change right after a reading";
+  EXPECT_EQ(listings.reads(), 3u);
+
+  settle();
+  EXPECT_EQ(listings.Find(dir, "alpha.TXT"), "Alpha.txt");
+  EXPECT_EQ(listings.Find(dir, "Gamma"), std::nullopt);
+  EXPECT_EQ(listings.reads(), 4u) << "the settled listing answers the second lookup";
+  std::ofstream(dir + "/gamma") << "g";
+  EXPECT_EQ(listings.Find(dir, "GAMMA"), "gamma");
+  settle();
+  EXPECT_EQ(listings.Find(dir, "GAMMA"), "gamma");
+  fs::rename(dir + "/gamma", dir + "/Delta");
+  EXPECT_EQ(listings.Find(dir, "GAMMA"), std::nullopt);
+  EXPECT_EQ(listings.Find(dir, "delta"), "Delta");
+  settle();
+  EXPECT_EQ(listings.Find(dir, "delta"), "Delta");
+  fs::remove(dir + "/Delta");
+  EXPECT_EQ(listings.Find(dir, "delta"), std::nullopt);
+  // Of names that differ only in case, the smallest in byte order.
+  std::ofstream(dir + "/ALPHA.txt") << "A";
+  settle();
+  EXPECT_EQ(listings.Find(dir, "alpha.txt"), "ALPHA.txt");
+  EXPECT_EQ(listings.Find(dir + "/none", "x"), std::nullopt);
+  fs::remove_all(dir);
 }
 
 TEST(HardErrorTest, SettingIsKept) {
