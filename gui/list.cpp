@@ -37,6 +37,10 @@ LONG GuiListSelect(const GuiWindowRef& list, LONG index, USHORT select) noexcept
   return Send(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(select));
 }
 
+LONG GuiListSelectRange(const GuiWindowRef& list, LONG first, LONG last) noexcept {
+  return Send(list, LM_SELECTRANGE, MPFROMLONG(first), MPFROMLONG(last));
+}
+
 LONG GuiListNextSelected(const GuiWindowRef& list, LONG after) noexcept {
   return Send(list, LM_QUERYSELECTION, MPFROMLONG(after), MPVOID);
 }

@@ -363,7 +363,8 @@ void Destroy(HWND hwnd, ComboState& s) {
 }
 
 bool IsListMessage(ULONG msg) {
-  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS;
+  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
+         msg == LM_SELECTRANGE;
 }
 
 }  // namespace

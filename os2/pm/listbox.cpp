@@ -125,6 +125,24 @@ void DeleteAll(HWND hwnd, ListBoxState& s) {
   ScheduleScrollBarSync(hwnd, s);
 }
 
+// LM_SELECTRANGE: the items from first to last selected in one pass, one notice.
+BOOL SelectItems(HWND hwnd, ListBoxState& s, LONG first, LONG last) {
+  if (!s.items.valid(first) || !s.items.valid(last) || first > last) return FALSE;
+  if (SingleSelection(hwnd)) {
+    if (first != last) return FALSE;
+    SelectOnly(hwnd, s, first);
+    SetCursor(hwnd, s, first);
+    EnsureVisible(hwnd, s, first);
+    return TRUE;
+  }
+  if (s.items.selectRange(first, last) > 0) {
+    InvalidateItems(hwnd);
+    NotifyOwner(hwnd, LN_SELECT);
+  }
+  SetCursor(hwnd, s, last);
+  return TRUE;
+}
+
 LONG QuerySelection(const ListBoxState& s, LONG start) {
   if (start == LIT_CURSOR) return s.cursor >= 0 ? s.cursor : LIT_NONE;
   if (start != LIT_FIRST && !s.items.valid(start)) return LIT_NONE;
@@ -222,6 +240,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
       }
       return MRFROMLONG(TRUE);
     }
+    case LM_SELECTRANGE:
+      return MRFROMLONG(SelectItems(hwnd, s, IndexFromMp(mp1, count), IndexFromMp(mp2, count)));
     case LM_QUERYSELECTION:
       return MRFROMLONG(QuerySelection(s, IndexFromMp(mp1, count)));
     case LM_SETITEMTEXT: {
@@ -287,8 +307,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
 
 bool IsListMessage(ULONG msg) {
   return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
-         msg == kLmQueryItemRect ||
-         msg == kLmSetDropDown || msg == kLmSyncScrollBars;
+         msg == LM_SELECTRANGE || msg == kLmQueryItemRect || msg == kLmSetDropDown ||
+         msg == kLmSyncScrollBars;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class SelectionBits {
   bool test(LONG i) const { return (words_[size_t(i) >> 6] >> (i & 63)) & 1u; }
   // Sets or clears the bit; answers whether it changed.
   bool assign(LONG i, bool on);
+  // Sets every bit from a to b; answers how many changed.
+  LONG setRange(LONG a, LONG b);
   void insert(LONG i);  // a new clear bit at i
   void insert(LONG i, LONG n);  // n new clear bits at i
   void erase(LONG i);
@@ -83,6 +85,8 @@ class ListItems {
 
   bool selected(LONG i) const { return selection_.test(i); }
   bool select(LONG i, bool on) { return selection_.assign(i, on); }
+  // Selects the items from a to b; answers how many were not selected before.
+  LONG selectRange(LONG a, LONG b) { return selection_.setRange(a, b); }
   LONG selectedCount() const { return selection_.count(); }
   LONG nextSelected(LONG after) const { return selection_.next(after); }
   // Clears every selection but keep (-1: all); answers whether anything changed.

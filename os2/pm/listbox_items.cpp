@@ -48,6 +48,20 @@ bool SelectionBits::assign(LONG i, bool on) {
   return true;
 }
 
+LONG SelectionBits::setRange(LONG a, LONG b) {
+  LONG changed = 0;
+  for (size_t w = size_t(a) >> 6; w <= size_t(b) >> 6; ++w) {
+    const LONG base = LONG(w * 64);
+    const int low = a > base ? a - base : 0;
+    const int high = b < base + 63 ? b - base : 63;
+    const uint64_t mask = (~uint64_t(0) >> (63 - high)) & (~uint64_t(0) << low);
+    changed += std::popcount(mask & ~words_[w]);
+    words_[w] |= mask;
+  }
+  set_ += changed;
+  return changed;
+}
+
 void SelectionBits::append() {
   if ((size_ & 63) == 0) words_.push_back(0);
   ++size_;

@@ -34,6 +34,9 @@ LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<G
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept;
 // LM_SELECTITEM with select 1 (select) or 0 (deselect): TRUE on success.
 LONG GuiListSelect(const GuiWindowRef& list, LONG index, USHORT select) noexcept;
+// LM_SELECTRANGE: the items from first to last selected in one message (the others keep
+// their state), one selection notice when that changed anything: TRUE on success.
+LONG GuiListSelectRange(const GuiWindowRef& list, LONG first, LONG last) noexcept;
 // LM_QUERYSELECTION: the next selected index after the given one (LIT_FIRST for the
 // first), LIT_NONE when there is none.
 LONG GuiListNextSelected(const GuiWindowRef& list, LONG after) noexcept;

@@ -95,3 +95,10 @@ struct LBVISIT {
   ULONG fl;
 };
 typedef LBVISIT* PLBVISIT;
+
+// LM_SELECTRANGE, the layer's own message (not PM's): mp1 the first index, mp2 the last
+// (MPFROMLONG both). Selects every item from the first to the last in one pass, the
+// others keeping theirs, and moves the cursor to the last; the owner gets one LN_SELECT
+// when the selection changed. FALSE for a bad range, or for more than one item of a list
+// of single selection.
+#define LM_SELECTRANGE 0x0FFF0107

@@ -1,7 +1,9 @@
-// The selection bits under inserts and deletes at any place, against a plain vector, and
+// The selection bits under inserts, deletes and runs set at any place, against a plain
+// vector, and
 // the reading of indexes packed into message parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -23,7 +25,7 @@ TEST(SelectionBits, FollowInsertsAndDeletesAcrossWords) {
   std::vector<bool> model;
   for (int step = 0; step < 20000; ++step) {
     const LONG n = LONG(model.size());
-    const int op = int(random() % 4);
+    const int op = int(random() % 5);
     if (op == 0 || n == 0) {
       const LONG at = n == 0 ? 0 : LONG(random() % (n + 1));
       bits.insert(at);
@@ -32,6 +34,14 @@ TEST(SelectionBits, FollowInsertsAndDeletesAcrossWords) {
       const LONG at = LONG(random() % n);
       bits.erase(at);
       model.erase(model.begin() + at);
+    } else if (op == 2) {
+      // A run of up to three words, set at once; the answer counts the bits it turned on.
+      const LONG a = LONG(random() % n);
+      const LONG b = std::min<LONG>(n - 1, a + LONG(random() % 200));
+      LONG turnedOn = 0;
+      for (LONG i = a; i <= b; ++i) turnedOn += model[size_t(i)] ? 0 : 1;
+      EXPECT_EQ(bits.setRange(a, b), turnedOn);
+      for (LONG i = a; i <= b; ++i) model[size_t(i)] = true;
     } else {
       const LONG at = LONG(random() % n);
       const bool on = random() % 2 == 0;

@@ -342,6 +342,32 @@ TEST_F(ListBox, MultipleSelectionTogglesByClickAndSpace) {
   EXPECT_EQ(Send(list, LM_QUERYSELECTION, MPFROMLONG(9)), LIT_NONE);
 }
 
+TEST_F(ListBox, SelectRangeSelectsARunWithOneNotice) {
+  const HWND list = Make(LS_MULTIPLESEL, kLetters);
+  Send(list, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+  Send(list, LM_SELECTITEM, MPFROMLONG(5), MPFROMLONG(TRUE));
+  Codes();
+  EXPECT_TRUE(Send(list, LM_SELECTRANGE, MPFROMLONG(3), MPFROMLONG(12)));
+  EXPECT_EQ(Selection(list), (std::vector<LONG>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(Codes(), (std::vector<USHORT>{LN_SELECT}));
+  EXPECT_EQ(Send(list, LM_QUERYSELECTION, MPFROMLONG(LIT_CURSOR)), 12) << "the cursor at the last";
+  EXPECT_TRUE(Send(list, LM_SELECTRANGE, MPFROMLONG(4), MPFROMLONG(6)));
+  EXPECT_EQ(Codes(), std::vector<USHORT>{}) << "nothing changed: no notice";
+  for (auto [first, last] : std::initializer_list<std::pair<LONG, LONG>>{{5, 2}, {-1, 3}, {3, 15}})
+    EXPECT_FALSE(Send(list, LM_SELECTRANGE, MPFROMLONG(first), MPFROMLONG(last))) << first;
+  EXPECT_TRUE(Send(list, LM_SELECTRANGE, MPFROMLONG(0), MPFROMLONG(14)));
+  EXPECT_EQ(Selection(list).size(), kLetters.size());
+  EXPECT_TRUE(Send(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE)));
+  EXPECT_EQ(Selection(list), std::vector<LONG>{});
+  EXPECT_EQ(Codes(), (std::vector<USHORT>{LN_SELECT, LN_SELECT}));
+
+  // A list of single selection takes a run of one item only.
+  const HWND single = Make(0, kLetters);
+  EXPECT_FALSE(Send(single, LM_SELECTRANGE, MPFROMLONG(2), MPFROMLONG(4)));
+  EXPECT_TRUE(Send(single, LM_SELECTRANGE, MPFROMLONG(4), MPFROMLONG(4)));
+  EXPECT_EQ(Selection(single), (std::vector<LONG>{4}));
+}
+
 TEST_F(ListBox, EnterAndDoubleClickSendLnEnter) {
   const HWND list = Make(0, kLetters);
   ASSERT_TRUE(Os2TestSelect(list, {1}));
