@@ -61,7 +61,7 @@ void MainSelectAll() {
   const MainControl list = MainList();
   SelectionBatch batch;
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
-  for (LONG index = 0; index < count; ++index) GuiListSelect(list, index, 1);
+  if (count > 0) GuiListSelectRange(list, 0, count - 1);
 }
 
 void MainSelectNone() {
@@ -69,9 +69,7 @@ void MainSelectNone() {
   LogCall();
   const MainControl list = MainList();
   SelectionBatch batch;
-  for (LONG index = GuiListNextSelected(list, LIT_FIRST); index >= 0;
-       index = GuiListNextSelected(list, index))
-    GuiListSelect(list, index, 0);
+  GuiListSelect(list, LIT_NONE, 0);
 }
 
 void MainExtendedSelection() {
