@@ -44,24 +44,19 @@ LONG InsertMany(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
   const auto* texts = static_cast<const PCSZ*>(PVOIDFROMMP(mp2));
   const LONG at = IndexFromMp(MPFROMLONG(info->lItemIndex), s.items.count());
   if (info->ulItemCount > ULONG(0x7FFFFFFF - s.items.count())) return 0;
-  const auto text = [&](ULONG i) {
-    return texts != nullptr && texts[i] != nullptr ? std::string(texts[i]) : std::string();
-  };
   try {
     if (at == LIT_SORTASCENDING || at == LIT_SORTDESCENDING) {
       LONG inserted = 0;
       for (ULONG i = 0; i < info->ulItemCount; ++i) {
-        const LONG placed = s.items.insert(at, text(i));
+        const PCSZ text = texts != nullptr ? texts[i] : nullptr;
+        const LONG placed = s.items.insert(at, text != nullptr ? std::string(text) : std::string());
         if (placed < 0) break;
         Inserted(hwnd, s, placed);
         ++inserted;
       }
       return inserted;
     }
-    std::vector<std::string> added;
-    added.reserve(info->ulItemCount);
-    for (ULONG i = 0; i < info->ulItemCount; ++i) added.push_back(text(i));
-    const LONG first = s.items.insert(at, std::move(added));
+    const LONG first = s.items.insert(at, texts, info->ulItemCount);
     if (first < 0) return 0;
     const LONG n = LONG(info->ulItemCount);
     if (s.cursor >= first) s.cursor += n;

@@ -75,9 +75,9 @@ class ListItems {
   // Inserts at an index, LIT_END, LIT_SORTASCENDING or LIT_SORTDESCENDING; answers the
   // index or LIT_ERROR.
   LONG insert(LONG at, std::string text);
-  // Inserts the texts in their order at an index or LIT_END; answers the index of the
-  // first, LIT_ERROR for another index.
-  LONG insert(LONG at, std::vector<std::string> texts);
+  // Inserts the n texts in their order at an index or LIT_END (a null array or text gives
+  // ""); answers the index of the first, LIT_ERROR for another index.
+  LONG insert(LONG at, const PCSZ* texts, ULONG n);
   void erase(LONG i);
   void clear();
   // The longest text in characters (an estimate of the widest item).

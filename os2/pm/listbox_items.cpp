@@ -169,18 +169,33 @@ LONG ListItems::insert(LONG at, std::string text) {
   return at;
 }
 
-LONG ListItems::insert(LONG at, std::vector<std::string> texts) {
+LONG ListItems::insert(LONG at, const PCSZ* texts, ULONG n) {
   if (at == LIT_END) at = count();
   if (at < 0 || at > count()) return LIT_ERROR;
-  if (texts.size() > size_t(0x7FFFFFFF - count())) return LIT_MEMERROR;
-  for (const std::string& text : texts) longest_ = std::max(longest_, text.size());
-  items_.reserve(items_.size() + texts.size());
-  std::vector<ListItem> added;
-  added.reserve(texts.size());
-  for (std::string& text : texts) added.push_back(ListItem{std::move(text), 0});
-  items_.insert(items_.begin() + at, std::make_move_iterator(added.begin()),
-                std::make_move_iterator(added.end()));
-  selection_.insert(at, LONG(added.size()));
+  if (n > ULONG(0x7FFFFFFF - count())) return LIT_MEMERROR;
+  const auto item = [&](ULONG i) {
+    const PCSZ text = texts != nullptr ? texts[i] : nullptr;
+    return ListItem{text != nullptr ? std::string(text) : std::string(), 0};
+  };
+  if (at == count()) {
+    // Made in place at the end; a failure takes back what this run added.
+    items_.reserve(items_.size() + n);
+    try {
+      for (ULONG i = 0; i < n; ++i) items_.push_back(item(i));
+    } catch (...) {
+      items_.resize(size_t(at));
+      throw;
+    }
+  } else {
+    std::vector<ListItem> added;
+    added.reserve(n);
+    for (ULONG i = 0; i < n; ++i) added.push_back(item(i));
+    items_.insert(items_.begin() + at, std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
+  }
+  for (LONG i = at; i < at + LONG(n); ++i)
+    longest_ = std::max(longest_, items_[size_t(i)].text.size());
+  selection_.insert(at, LONG(n));
   return at;
 }
 
