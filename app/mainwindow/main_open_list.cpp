@@ -28,12 +28,12 @@ void SetStatic(LONG id, const GuiString& text) {
   GuiSetPropertyText(GuiControlFromId(MainFrame, control, id, "Static Text"), GUIPROP_TEXT, text);
 }
 
-// Fills the list with the lines; window updates are held meanwhile, so a long listing is
-// drawn once.
+// Fills the list with the lines in one message; window updates are held meanwhile, so a
+// long listing is drawn once.
 void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
   GuiListClear(list);
   GuiSetProperty(list, GUIPROP_UPDATE, 0);
-  for (const GuiString& line : listing.lines) GuiListInsert(list, LIT_END, line);
+  GuiListInsertMany(list, LIT_END, listing.lines);
   GuiSetProperty(list, GUIPROP_UPDATE, 1);
   MainListRememberSizes(listing.lines, listing.sizes);
 }
