@@ -166,9 +166,10 @@ bool ReadFieldLine(std::string_view line, FieldLine& out) {
   return true;
 }
 
-GuiString FieldLineText(const FieldLine& field, const ListingFormat& format) {
-  std::string text;
-  text.reserve(kMainListNameColumn + field.name.size() + 8);
+// The main-list line of a field line, built in the scratch text (kept between lines, so
+// a long listing builds each line without a new buffer).
+GuiString FieldLineText(const FieldLine& field, const ListingFormat& format, std::string& text) {
+  text.clear();
   AppendSizeColumns(text, field.size);
   AppendUserDate(text, field.year, field.month, field.day, format);
   text.append("  ").append(field.time).append("  ").append(field.name);
@@ -214,6 +215,29 @@ GuiString NationalEntry(const char* key) {
   return value;
 }
 
+// MainListLineFromListing on the line's bytes; a line of the field layout is built in the
+// scratch text, which a long listing keeps from line to line.
+bool LineOfListing(std::string_view line, const ListingFormat& format, MainListLine& out,
+                   std::string& scratch) {
+  if (TrimmedLength(line) < 10) return false;
+  FieldLine field;
+  if (!format.pkzip && ReadFieldLine(line, field)) {
+    out.text = FieldLineText(field, format, scratch);
+    out.size = field.size;
+    return true;
+  }
+  const GuiString listingLine(line);
+  const GuiString rebuilt = format.pkzip ? PkzipColumns(listingLine)
+                            : VersionBelow52(format.unzipVersion)
+                                ? InfoZipBefore52Columns(listingLine)
+                                : InfoZip52Columns(listingLine);
+  const DateFields date = CountryDateFields(rebuilt, format.countryDateFormat);
+  // The whole rest of the line is kept: a long member name is never cut.
+  out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, kRest);
+  out.size = LeadingNumber(GuiTrim(GuiLeft(out.text, 10)).view());
+  return true;
+}
+
 }  // namespace
 
 LONG QueryCountryDateFormat() {
@@ -249,22 +273,8 @@ ListingFormat CurrentListingFormat() {
 
 bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& format,
                              MainListLine& out) {
-  if (TrimmedLength(listingLine.view()) < 10) return false;
-  FieldLine field;
-  if (!format.pkzip && ReadFieldLine(listingLine.view(), field)) {
-    out.text = FieldLineText(field, format);
-    out.size = field.size;
-    return true;
-  }
-  const GuiString rebuilt = format.pkzip ? PkzipColumns(listingLine)
-                            : VersionBelow52(format.unzipVersion)
-                                ? InfoZipBefore52Columns(listingLine)
-                                : InfoZip52Columns(listingLine);
-  const DateFields date = CountryDateFields(rebuilt, format.countryDateFormat);
-  // The whole rest of the line is kept: a long member name is never cut.
-  out.text = GuiLeft(rebuilt, 11) + UserDate(date, format) + GuiMid(rebuilt, 19, kRest);
-  out.size = LeadingNumber(GuiTrim(GuiLeft(out.text, 10)).view());
-  return true;
+  std::string scratch;
+  return LineOfListing(listingLine.view(), format, out, scratch);
 }
 
 GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingFormat& format,
@@ -274,9 +284,10 @@ GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingForm
   const GuiFileErrorCode rc = GuiFileOpen(listingFile, GuiFileModeRead, &file);
   if (rc != GuiFileOk) return rc;
   MainListLine line;
+  std::string scratch;
   ForEachLine(file, [&](std::string_view bytes) {
     // A line holds text up to its first NUL byte, as the line statement keeps it.
-    if (!MainListLineFromListing(GuiString(bytes), format, line)) return;
+    if (!LineOfListing(bytes.substr(0, bytes.find('\0')), format, line, scratch)) return;
     out.lines.push_back(std::move(line.text));
     out.sizes.push_back(line.size);
     out.totalBytes = SaturatedAdd(out.totalBytes, line.size);
