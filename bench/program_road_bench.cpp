@@ -10,28 +10,19 @@
 // - Memory: the program's high-water mark after open, sort and select of 100,000 members
 //   against the 64 MiB aim.
 // Per-member costs at 10,000 and 200,000 show whether the cost grows linearly.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <fcntl.h>
-
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "quillarn_driver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace quillarn_bench;
 
 constexpr int kRounds = 3;
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
@@ -40,53 +31,6 @@ constexpr double kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2, kSelectAi
 constexpr double kWindowsAim = 0.1, kMemoryAimMiB = 64;
 constexpr long kSizes[] = {1000, 10000, 50000, 200000};
 constexpr long kLinearSizes[] = {10000, 50000, 200000};
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Runs a host program, its output into the file (or read and kept); answers its status.
-int Run(const std::vector<std::string>& args, const std::string& outputFile = "",
-        std::string* output = nullptr) {
-  int fds[2] = {-1, -1};
-  if (output && pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!outputFile.empty())
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-  if (output) {
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-  }
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (output) {
-    close(fds[1]);
-    std::array<char, 65536> buffer;
-    for (ssize_t n; (n = read(fds[0], buffer.data(), buffer.size())) > 0;) output->append(buffer.data(), n);
-    close(fds[0]);
-  }
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string DrivePath(const fs::path& host) {
-  std::string out = "Z:" + host.string();
-  std::replace(out.begin(), out.end(), '/', '\\');
-  return out;
-}
 
 // An archive of n stored members "dNN/sub/fileNNNNNN.EXT" of 0 to 3 bytes each, with dates
 // spread over twenty years, written directly (ZIP64 end records above 65,535 members).
@@ -163,67 +107,33 @@ class ArchiveWriter {
   std::uint64_t count_ = 0;
 };
 
-class Program {
+// The program's road as the user meets it, through the shared driver's Program.
+class Road {
  public:
-  explicit Program(const fs::path& root) : root_(root), socket_(root / "pm.sock") {
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "home");
-    for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
-      if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
-      std::error_code error;
-      fs::create_hard_link(entry.path(), root / "bin" / entry.path().filename(), error);
-      if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
-    }
-  }
-  ~Program() { Stop(); }
+  explicit Road(const fs::path& root) : program_(root) {}
+  // Starts the program on the archive until its totals show.
   void Start(const fs::path& archive, const std::string& totals) {
-    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
-                                    "HOME=" + (root_ / "home").string(), "PM_SCREEN=headless"};
-    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string(), DrivePath(archive)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    program_.Start(archive);
     WaitText(kTotals, totals, 120);
   }
-  void Stop() {
-    if (pid_ <= 0) return;
-    Pmctl({"click", "3007", "--frame", std::to_string(kMain)});
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
-    args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
-    std::string ignored;
-    return Run(args, "", out ? out : &ignored);
-  }
-  void Must(const std::vector<std::string>& args) {
-    if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s %s failed\n", args[0].c_str(),
-                                       args.size() > 1 ? args[1].c_str() : "");
-  }
+  void Stop() { program_.Stop(); }
   void WaitText(int id, const std::string& text, int seconds = 60) {
-    Must({"wait", "--frame", std::to_string(kMain), "--id", std::to_string(id), "--text", text,
-          "--timeout", std::to_string(seconds)});
+    program_.Must({"wait", "--frame", std::to_string(kMain), "--id", std::to_string(id), "--text",
+                   text, "--timeout", std::to_string(seconds)});
   }
-  void Idle() { Must({"idle", "--timeout", "60"}); }
+  void Idle() { program_.Must({"idle", "--timeout", "60"}); }
 
   // Enter in the open dialog until the totals show and the window is painted.
   double Open(const fs::path& archive, const std::string& totals) {
-    Must({"click", "1", "--frame", std::to_string(kMain)});
+    program_.Must({"click", "1", "--frame", std::to_string(kMain)});
     const std::string dialog = std::to_string(kFileDialog);
-    Must({"wait", "--frame", dialog, "--timeout", "30"});
-    Must({"click", std::to_string(kFileName), "--frame", dialog});
-    Must({"key", "End"});
-    Must({"key", "Shift+Home"});
-    Must({"type", DrivePath(archive)});
+    program_.Must({"wait", "--frame", dialog, "--timeout", "30"});
+    program_.Must({"click", std::to_string(kFileName), "--frame", dialog});
+    program_.Must({"key", "End"});
+    program_.Must({"key", "Shift+Home"});
+    program_.Must({"type", DrivePath(archive)});
     const auto start = Clock::now();
-    Must({"key", "Enter"});
+    program_.Must({"key", "Enter"});
     WaitText(kTotals, totals, 300);
     Idle();
     return Seconds(Clock::now() - start);
@@ -232,10 +142,10 @@ class Program {
   // click first puts its help line into the activity field, so the done text is new; the
   // sort then orders a list whose every line is selected.
   double Sort(const std::string& key, const std::string& doneText) {
-    Must({"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    program_.Must({"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
     Idle();
     const auto start = Clock::now();
-    Must({"key", key});
+    program_.Must({"key", key});
     WaitText(kActivity, doneText, 120);
     Idle();
     return Seconds(Clock::now() - start);
@@ -243,7 +153,7 @@ class Program {
   // A click on All or None until the count shows in the status bar and all is painted.
   double Click(int button, const std::string& countText) {
     const auto start = Clock::now();
-    Must({"click", std::to_string(button), "--frame", std::to_string(kMain)});
+    program_.Must({"click", std::to_string(button), "--frame", std::to_string(kMain)});
     WaitText(kSelection, countText, 120);
     Idle();
     return Seconds(Clock::now() - start);
@@ -252,7 +162,7 @@ class Program {
   double Windows(long items) {
     std::string out;
     const auto start = Clock::now();
-    Pmctl({"windows"}, &out);
+    program_.Pmctl({"windows"}, &out);
     const double seconds = Seconds(Clock::now() - start);
     const std::string needle = "\"id\":3014,";
     const size_t at = out.find(needle);
@@ -262,23 +172,18 @@ class Program {
     if (commas < items) std::fprintf(stderr, "windows: the list has fewer than %ld items\n", items);
     return seconds;
   }
-  // The high-water mark of the program's resident memory in MiB.
-  double HighWaterMiB() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-  }
-  double ResidentMiB() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-  }
+  // The program's high-water mark of resident memory and its resident memory now, in MiB.
+  double HighWaterMiB() const { return StatusMiB("VmHWM:"); }
+  double ResidentMiB() const { return StatusMiB("VmRSS:"); }
 
  private:
-  fs::path root_, socket_;
-  pid_t pid_ = 0;
+  double StatusMiB(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(program_.pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
+    return 0;
+  }
+  Program program_;
 };
 
 struct Archive {
@@ -318,7 +223,7 @@ int main(int argc, char** argv) {
   for (long n : kLinearSizes)
     if (archives.count(n)) linear.push_back(n);
 
-  Program program(root / "program");
+  Road program(root / "program");
   program.Start(archives[1000].path, archives[1000].totals);
 
   // Open against the bare listing into a file.
@@ -326,7 +231,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (long n : sizes) {
       const auto start = Clock::now();
-      Run({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, (root / "bare.txt").string());
+      RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt");
       bare[n].push_back(Seconds(Clock::now() - start));
       ours[n].push_back(program.Open(archives[n].path, archives[n].totals));
     }
@@ -397,7 +302,7 @@ int main(int argc, char** argv) {
 
   // Memory: a fresh program opens, sorts and selects 100,000 members.
   program.Stop();
-  Program fresh(root / "fresh");
+  Road fresh(root / "fresh");
   fresh.Start(archives[100000].path, archives[100000].totals);
   fresh.Idle();
   const double afterOpen = fresh.HighWaterMiB();

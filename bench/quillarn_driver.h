@@ -2,6 +2,7 @@
 // time its real road: host programs run to their end, and the program started in a folder
 // of its own with a private home.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +77,25 @@ inline int Run(const std::vector<std::string>& args, const std::string& director
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the program to its end with its standard output opened on the file, as a shell's
+// "> file" does; its exit code as Run's.
+inline int RunInto(const std::vector<std::string>& args, const fs::path& outputFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 inline std::string DrivePath(const fs::path& host) {
   std::string out = "Z:" + host.string();
   std::replace(out.begin(), out.end(), '/', '\\');
@@ -102,6 +122,7 @@ class Program {
   }
   ~Program() { Stop(); }
   fs::path home() const { return root_ / "home"; }
+  pid_t pid() const { return pid_; }
   // Starts the program on the archive (none: no argument) in the directory (none: here).
   void Start(const fs::path& archive, const fs::path& directory = {}) {
     std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
