@@ -22,6 +22,7 @@ constexpr ULONG kIdleTimeoutMs = 10000;
 // How often a wait looks for its window: a look takes the window list under the kernel's
 // lock and asks only the matching windows their text.
 constexpr auto kWaitStep = std::chrono::milliseconds(2);
+constexpr auto kSettleLimit = std::chrono::seconds(2);
 
 // The names of the predefined classes by class number ("#3" is "WC_BUTTON").
 const std::unordered_map<std::string, std::string>& PredefinedClassNames() {
@@ -283,12 +284,34 @@ bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item) {
   return false;
 }
 
+namespace {
+
+// Whether the window's thread has nothing left to do: no message waiting for it, no window
+// of it to paint, and the thread waiting for its next message (or the caller itself).
+bool ThreadSettled(HWND hwnd) {
+  std::lock_guard<std::mutex> lock(K().mutex);
+  const Window* w = FindWindow(hwnd);
+  MessageQueue* q = w != nullptr ? w->queue : nullptr;
+  if (q == nullptr || q->destroyed || q == CurrentQueue()) return true;
+  const bool busy = q->waitingInGet == 0 && (q->working > 0 || q->retrieved);
+  return q->posted.empty() && q->sent.empty() && !busy && NextWindowToPaintLocked(q) == NULLHANDLE;
+}
+
+}  // namespace
+
 HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs,
                    const std::atomic<bool>* stop) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
     HWND found = Os2TestFind(frameId, id, className, text);
-    if (found != NULLHANDLE) return found;
+    if (found != NULLHANDLE) {
+      // A person acts on a window once it is drawn: its thread is given the time to finish
+      // what it has queued (its setup, its painting), two seconds at most.
+      const auto settled = std::min(deadline, std::chrono::steady_clock::now() + kSettleLimit);
+      while (!ThreadSettled(found) && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return found;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return NULLHANDLE;
     if (stop != nullptr && stop->load()) return NULLHANDLE;
     std::this_thread::sleep_for(kWaitStep);
