@@ -82,7 +82,11 @@ class ExtractSession : public QuillarnSession {
     std::vector<std::string> args = extra;
     args.push_back(DrivePath(archive));
     Start(args);
-    ASSERT_TRUE(WaitUntil([&] { return !ListedNames().empty(); })) << Output();
+    // The open's placeholder line names no member: the open has ended once a line does.
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<std::string> names = ListedNames();
+      return !names.empty() && !names.front().empty();
+    })) << Output();
   }
 
   // Opens the archive through the Open button's file dialog.
