@@ -232,7 +232,7 @@ void SendPW(const GuiString& answer, AnswerKind kind) {
 void StopSession() {
   TracedRoutine routine("StopSession");
   LogCall();
-  DosStopSession(STOP_SESSION_SPECIFIED, ChildSession);
+  StopChildSessions();
   // Without a work directory the patterns would reach the drive's root: leave it alone.
   const std::string directory(WorkDirectory.view());
   if (GuiLen(GuiTrim(WorkDirectory)) == 0) return;

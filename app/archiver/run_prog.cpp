@@ -3,6 +3,7 @@
 #include "archiver/run_prog.h"
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,16 @@ constexpr ULONG kFinishWaitMs = 60000;
 constexpr HFILE kNewHandle = 0xFFFFFFFF;
 constexpr HFILE kStdIn = 0, kStdOut = 1, kStdErr = 2;
 constexpr ULONG kShareMode = OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READWRITE;
+
+// The stops asked for so far, and the guard of it and ChildSession: a run that began before
+// a stop is stopped by it, also while its child is still being started.
+std::mutex StopGuard;
+unsigned long StopsAsked = 0;
+
+unsigned long StopsSoFar() {
+  std::lock_guard<std::mutex> guard(StopGuard);
+  return StopsAsked;
+}
 
 bool Given(const GuiString& name) { return !name.isNothing() && GuiLen(name) > 0; }
 
@@ -168,9 +179,10 @@ APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV con
   return rc;
 }
 
-// Starts the child with its handles as they stand now.
+// Starts the child with its handles as they stand now; a stop that came after the run
+// began (stops: the count then) ends the new child as soon as its session exists.
 APIRET StartChild(const GuiString& program, const GuiString& parameters,
-                  const RunProgStart& where) {
+                  const RunProgStart& where, unsigned long stops) {
   std::string title = ChildSessionTitle.text(), name = program.text(),
               inputs = parameters.isNothing() ? "" : parameters.text(),
               queue = TermQueueName.text(),
@@ -198,8 +210,11 @@ APIRET StartChild(const GuiString& program, const GuiString& parameters,
   ULONG session = 0;
   PID pid = 0;
   const APIRET rc = DosStartSession(&start, &session, &pid);
-  if (rc == NO_ERROR) ChildSession = session;
-  return rc;
+  if (rc != NO_ERROR) return rc;
+  std::lock_guard<std::mutex> guard(StopGuard);
+  ChildSession = session;
+  if (StopsAsked != stops) DosStopSession(STOP_SESSION_SPECIFIED, session);
+  return NO_ERROR;
 }
 
 // Waits for the end of the child just started; an element of any other session is dropped.
@@ -225,7 +240,10 @@ APIRET ReadChildEnd(LONG& result) {
 
 // Everything between taking the lock and releasing it.
 LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const GuiString& input,
-                  const GuiString& output, const GuiString& error, const RunProgStart& where) {
+                  const GuiString& output, const GuiString& error, const RunProgStart& where,
+                  unsigned long stops) {
+  // Stopped while it waited for the lock: nothing is touched, no child started.
+  if (StopsSoFar() != stops) return SetupFailure(ERROR_INTERRUPT);
   const bool pkzip = ProgramTitleIsPKZIP(program);
   if (NamesFile(output)) DosDelete(output.text());
   if (NamesFile(error)) DosDelete(error.text());
@@ -277,7 +295,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
   }
 
   // Without a termination queue no end would ever be reported: the child is not started.
-  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where);
+  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where, stops);
   LONG result = 0;
   if (rc == NO_ERROR) rc = ReadChildEnd(result);
   finishAll();
@@ -293,6 +311,8 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
 
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error, const RunProgStart& where) {
+  // Taken first: a stop from here on is this run's (its trace entry comes after).
+  const unsigned long stops = StopsSoFar();
   TracedRoutine routine("RunProg");
   LogCall(program, MaskedParameters(parameters), input, output, error);
   // Without this copy's own work directory the work files would land where other copies
@@ -302,5 +322,11 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
   if (!Given(found)) return kRunProgNotFound;
   RunProgLockHeld lock;
   if (lock.result() != NO_ERROR) return SetupFailure(lock.result());
-  return RunUnderLock(found, parameters, input, output, error, where);
+  return RunUnderLock(found, parameters, input, output, error, where, stops);
+}
+
+void StopChildSessions() {
+  std::lock_guard<std::mutex> guard(StopGuard);
+  ++StopsAsked;
+  DosStopSession(STOP_SESSION_SPECIFIED, ChildSession);
 }

@@ -235,6 +235,31 @@ TEST_F(RunProgTest, ThePasswordOfTheParametersStaysOutOfTheTraceLog) {
   EXPECT_NE(log.find("(C:\\bin\\helper,-s***** -out=x,,nul,)"), std::string::npos) << log;
 }
 
+// A stop that comes while a run is still setting up, before its child session exists (here
+// it waits for the lock), is kept: the run starts no child. A run begun after it is whole.
+TEST_F(RunProgTest, AStopBeforeTheChildSessionExistsIsNotLost) {
+  LogEnabled = 1;
+  LogOpen("C:\\work\\debug.log");
+  ASSERT_EQ(DosRequestMutexSem(RunProgLock, SEM_INDEFINITE_WAIT), NO_ERROR);
+  LONG result = -1;
+  std::thread run([&] {
+    result = RunProg("C:\\bin\\helper", "-sleep=20000 -out=late", "", "C:\\work\\out.txt", "");
+  });
+  // The run's trace entry is written once it has begun: from then on a stop is its own.
+  for (int i = 0; i < 500 && Get("work/debug.log").find("-out=late") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(Get("work/debug.log").find("-out=late"), std::string::npos) << Get("work/debug.log");
+  StopChildSessions();
+  const auto stopped = std::chrono::steady_clock::now();
+  DosReleaseMutexSem(RunProgLock);
+  run.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10));
+  EXPECT_EQ(result, kRunProgSetupFailed + LONG(ERROR_INTERRUPT));
+  EXPECT_FALSE(Exists("work/out.txt"));
+  EXPECT_EQ(RunProg("C:\\bin\\helper", "-out=next", "", "C:\\work\\out.txt", ""), 0);
+  EXPECT_EQ(Get("work/out.txt"), "next\n");
+}
+
 TEST(MaskedParametersTest, WhatFollowsAPasswordSwitchIsMasked) {
   const struct {
     const char* given;

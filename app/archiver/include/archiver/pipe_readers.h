@@ -22,8 +22,9 @@ void ThdConnectPipeOutput();
 enum class AnswerKind { Plain, Secret };
 void SendPW(const GuiString& answer, AnswerKind kind = AnswerKind::Plain);
 
-// Stops the child session ChildSession and deletes the archivers' leftover temporary files
-// in WorkDirectory ("_Z*." of PKZIP, "zi" + six characters of Info-ZIP).
+// Stops the children of the runs under way (StopChildSessions, so a child still being
+// started is stopped too) and deletes the archivers' leftover temporary files in
+// WorkDirectory ("_Z*." of PKZIP, "zi" + six characters of Info-ZIP).
 void StopSession();
 
 // The questions the readers put to the user while the child waits. Each is replaceable, so

@@ -61,6 +61,12 @@ struct RunProgStart {
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error, const RunProgStart& start);
 
+// Stops the child of every RunProg under way at the call: the running child at once, and
+// one whose session is still being started as soon as it exists; a run still setting up
+// starts no child and answers kRunProgSetupFailed + ERROR_INTERRUPT. Runs begun after the
+// call are not touched.
+void StopChildSessions();
+
 // The parameters as the trace log shows them: what follows a password switch ("-s" and
 // "/pass=" of PKZIP, "-P" of Info-ZIP) is replaced by "*****".
 GuiString MaskedParameters(const GuiString& parameters);
