@@ -37,6 +37,7 @@
 #include "update/add_requests.h"
 #include "update/add_window.h"
 #include "update/zip_comment.h"
+#include "update/zip_runs.h"
 
 GuiString AddDirectory;
 GuiString ArchiveCommentAtOpen;
@@ -581,6 +582,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
       IDC_MAIN_STATUS_ACTIVITY,
       WLS(kAddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
   MainStatusBarField1Save();
+  CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(AddFrame, 0);
   ArchiveToOpen = CurrentArchive;

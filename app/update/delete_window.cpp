@@ -196,6 +196,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ThdDeleteHandle = GuiNoThread();
   StopRequested = 1;
   ArchiveToOpen = CurrentArchive;
+  CloseEndedProgressFrame();
   // A minimize while processing hid the main window with this one; it shows again.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(DeleteFrame, 0);

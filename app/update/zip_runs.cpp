@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "gui/file.h"
+#include "gui/frame.h"
 
 GuiString NextTempFile() {
   if (TempFileCount < kTempFileSlots - 1) TempFileCount = SHORT(TempFileCount + 1);
@@ -26,4 +27,8 @@ void AppendOutputToErrorFile() {
     GuiFileClose(to);
   }
   GuiFileClose(from);
+}
+
+void CloseEndedProgressFrame() {
+  if (ProgressFrame.window != 0) GuiDismissDialog(ProgressFrame, 0);
 }

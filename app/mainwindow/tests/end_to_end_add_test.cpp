@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMain = 3000, kAdd = 3094, kFileDialog = 256, kPassword = 3223;
 constexpr int kSelected = 3097, kFiles = 3098, kTree = 3099, kOK = 3053;
-constexpr int kProgress = 3077, kProgressCancel = 3054, kQuestionBox = 6, kNo = 7;
+constexpr int kProgress = 3077, kProgressCancel = 3054, kInfoBox = 5, kQuestionBox = 6, kNo = 7;
 
 // Names that a pattern, an option, a trimmed name or a shell would confuse with others.
 const std::vector<std::string> kTopFiles = {"a.txt",    " a ",      "[ab]",  "b*",
@@ -414,6 +414,11 @@ TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
   EXPECT_TRUE(ProcessesOn(home() / "stopped.zip").empty());
   EXPECT_TRUE(ZipTemporaries().empty());
   EXPECT_FALSE(std::filesystem::exists(home() / "stopped.zip"));
+  // The open that follows tells that no archive was made; its box holds the main window.
+  ASSERT_TRUE(Shows(kInfoBox, 30)) << Output();
+  EXPECT_TRUE(Says("This archive file does not exist.")) << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Gone(kInfoBox)) << Output();
   // The program goes on: the next add works.
   NewArchive("after.zip");
   EnterTreeLine(1);

@@ -14,7 +14,7 @@ using namespace quillarn_test;
 
 namespace {
 
-constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122;
+constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122, kProgress = 3077;
 constexpr int kQuestionBox = 6, kNo = 7;
 
 // Names that a pattern, an option or a trimmed name would confuse with others (as many as
@@ -99,6 +99,15 @@ TEST_F(DeleteEndToEnd, TheSelectedMembersGoAndNothingElseTheCommentsStay) {
   // The open that follows shows the attributes again, now with the history entry.
   CloseCommentViewer();
   ASSERT_TRUE(Gone(kDelete)) << Output();
+  // The progress window went with the delete's end, not at a later tick: the main window
+  // takes the user's next click as soon as the comments are closed.
+  for (const Fields& w : Windows()) {
+    if (w.at("class") != "WC_FRAME" || w.at("visible") != "true") continue;
+    EXPECT_NE(w.at("id"), std::to_string(kProgress));
+    if (w.at("id") == std::to_string(kMain)) {
+      EXPECT_EQ(w.at("enabled"), "true");
+    }
+  }
 
   // The archive is opened again and shows what is left.
   const std::vector<std::string> kept = {"a", "b"};
