@@ -8,7 +8,6 @@
 // against the aims (1.15 and 1.2).
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "quillarn_driver.h"
 
@@ -81,10 +80,11 @@ int main() {
   std::vector<std::string> names;
   Lines(listing, names);
   const std::vector<std::string> deleted(names.end() - kDeleted, names.end());
-  long left = 0;
-  for (size_t i = 0; i + kDeleted < names.size(); ++i) left += sizes[names[i]];
-  const std::string totals =
-      "(" + std::to_string(left) + " bytes in " + std::to_string(kFiles - kDeleted) + " files/dirs)";
+  long left = 0, deletedBytes = 0;
+  for (size_t i = 0; i < names.size(); ++i)
+    (i + kDeleted < names.size() ? left : deletedBytes) += sizes[names[i]];
+  const std::string totals = "(" + std::to_string(left) + " bytes in " +
+                             std::to_string(kFiles - kDeleted) + " files/dirs)";
 
   std::vector<double> addOurs, addBare, delOurs, delBare;
   program.Start({}, program.home());
@@ -104,9 +104,6 @@ int main() {
   }
   program.Stop();
 
-  std::vector<std::string> select = {"select", "3014"};
-  for (long i = kFiles - kDeleted; i < kFiles; ++i) select.push_back(std::to_string(i));
-  select.insert(select.end(), {"--frame", "3000"});
   for (int round = 0; round < kRounds; ++round) {
     const fs::path bare = root / "bare.zip", ours = root / "del.zip";
     fs::copy_file(master, bare, fs::copy_options::overwrite_existing);
@@ -120,15 +117,16 @@ int main() {
     fs::copy_file(master, ours, fs::copy_options::overwrite_existing);
     program.Start(ours);
     program.Must({"wait", "--frame", "3000", "--id", "3020", "--text",
-                  "(" + std::to_string(left + [&] {
-                    long d = 0;
-                    for (const auto& n : deleted) d += sizes[n];
-                    return d;
-                  }()) + " bytes in " + std::to_string(kFiles) + " files/dirs)",
+                  "(" + std::to_string(left + deletedBytes) + " bytes in " +
+                      std::to_string(kFiles) + " files/dirs)",
                   "--timeout", "120"});
-    program.Must(select);
-    program.Must({"wait", "--frame", "3000", "--id", "3028", "--timeout", "30"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the selection counter
+    // The last 1,000 rows: a click on the first and Shift+End (a thousand Ctrl+clicks
+    // take long and can meet the list between two paints).
+    program.Must({"select", "3014", std::to_string(kFiles - kDeleted), "--frame", "3000"});
+    program.Must({"key", "Shift+End"});
+    program.Must({"wait", "--frame", "3000", "--id", "3028", "--text",
+                  std::to_string(kDeleted) + "\r" + std::to_string(deletedBytes), "--timeout",
+                  "30"});
     program.Must({"click", "3017", "--frame", "3000"});
     program.Must({"wait", "--frame", "3121", "--timeout", "30"});
     start = Clock::now();
@@ -143,8 +141,9 @@ int main() {
   const double a = Median(addOurs) / Median(addBare), d = Median(delOurs) / Median(delBare);
   std::printf("Add a 10,000-file tree: ours %.3f s, bare zip -r %.3f s, ratio %.2f (aim %.2f) %s\n",
               Median(addOurs), Median(addBare), a, kAddAim, a <= kAddAim ? "met" : "MISSED");
-  std::printf("Delete 1,000 of 10,000 members: ours %.3f s, bare zip -d %.3f s, ratio %.2f (aim %.1f) %s\n",
-              Median(delOurs), Median(delBare), d, kDeleteAim, d <= kDeleteAim ? "met" : "MISSED");
+  std::printf(
+      "Delete 1,000 of 10,000 members: ours %.3f s, bare zip -d %.3f s, ratio %.2f (aim %.1f) %s\n",
+      Median(delOurs), Median(delBare), d, kDeleteAim, d <= kDeleteAim ? "met" : "MISSED");
   fs::remove_all(root);
   return 0;
 }
