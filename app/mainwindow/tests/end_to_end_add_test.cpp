@@ -4,9 +4,11 @@
 // byte, with what the bare zip makes with the same choices.
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "testsupport/host_run.h"
@@ -425,6 +427,77 @@ TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
   Click(3055);
   Finish();
   EXPECT_EQ(Members(home() / "after.zip").size(), kTopFiles.size() + 5);
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The archive of a.txt in the home folder, and the program started on it (C:\name).
+class AddToArchiveEndToEnd : public AddEndToEnd {
+ protected:
+  std::string StartOnArchive(const std::string& name) {
+    BareZip(tree_, {}, home() / name, {"a.txt"});
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home());
+    Start({"C:\\" + name});
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+    return FileBytes(home() / name);
+  }
+};
+
+// The work folder's disk fills while Zip writes the new archive there: Zip's words are
+// shown, the archive stays byte for byte, no temporary file is left, and the program goes on.
+TEST_F(AddToArchiveEndToEnd, AFullDiskIsToldAndTheArchiveStaysAsItWas) {
+  if (getuid() != 0) GTEST_SKIP() << "mounting a size-limited tmpfs needs root";
+  // The program's work folder lies in TMPDIR (temporary()): a disk of 512 KiB there.
+  if (mount("tmpfs", temporary().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0)
+    GTEST_SKIP() << "no size-limited tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{temporary()};
+  RandomFile(tree_ / "sub" / "big.bin", 3);
+  const std::string before = StartOnArchive("full.zip");
+  Do({"key", "Alt+A"});
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+  EnterTreeLine(1);
+  Click(3055);
+  Click(kOK);
+  // The question whether to see Zip's output, then its words.
+  ASSERT_TRUE(Shows(kQuestionBox, 60)) << Output();
+  Do({"key", "Enter"});
+  EXPECT_TRUE(Says("Output file write failure")) << Pmctl({"windows"}).out;
+  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
+  ASSERT_TRUE(Gone(kAdd)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+  EXPECT_EQ(FileBytes(home() / "full.zip"), before);
+  EXPECT_TRUE(ZipTemporaries().empty());
+  EXPECT_TRUE(ProcessesOn(home() / "full.zip").empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// Without stored paths two files of one name would meet in the archive: Zip refuses, its
+// refusal is told in the program's own box, and the archive stays as it was. (Zip lets a
+// name that the archive already holds pass: a second d.txt, not a second a.txt.)
+TEST_F(AddToArchiveEndToEnd, RepeatedNamesAreToldAndNothingIsAdded) {
+  std::ofstream(tree_ / "sub" / "d.txt") << "a second d.txt";
+  const std::string before = StartOnArchive("repeat.zip");
+  Do({"key", "Alt+A"});
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+  SetCheck(3108, false);  // Store path(s)
+  SetCheck(3109, true);   // Zip all subdirs too
+  EnterTreeLine(1);
+  Click(3055);
+  Click(kOK);
+  ASSERT_TRUE(Shows(kInfoBox, 60)) << Output();
+  EXPECT_TRUE(Says("Zip cannot store two files of the same name.")) << Pmctl({"windows"}).out;
+  EXPECT_TRUE(Says("Choose Store path(s), or add the files in separate runs."));
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Gone(kAdd)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+  EXPECT_EQ(FileBytes(home() / "repeat.zip"), before);
+  EXPECT_TRUE(ZipTemporaries().empty());
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
