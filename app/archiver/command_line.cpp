@@ -149,6 +149,11 @@ GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
   return GuiString(Quoted(argument));
 }
 
+GuiString CommandWord(const GuiString& program) {
+  if (program.view().find(' ') == std::string_view::npos) return program;
+  return GuiString("\"") + program + "\"";
+}
+
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
   std::string argument;
   if (!Argument(text, use, argument)) return GuiString();

@@ -156,8 +156,10 @@ class View {
       return;
     }
     // The copy's name is always quoted, so that no character of it is read by the command
-    // processor; it holds no double quote (the member name would have been refused).
-    const GuiString command = command_.program + command_.arguments + "\"" + path + "\"";
+    // processor.
+    const GuiString quoted = CommandLineArgument(path, ArgumentUse::Text);
+    if (quoted.isNothing()) return ViewFailed(member);
+    const GuiString command = command_.program + command_.arguments + quoted;
     const GuiString line = GuiTrim(GuiTrim(StartCommand(command_.program)) + " " + command);
     if (System(line) != 0) ViewFailed(member);
   }
@@ -190,7 +192,7 @@ ViewCommand SplitViewProgram(const GuiString& setting) {
     out.program = GuiLeft(text, blank);
   }
   out.program = GuiTrim(out.program);
-  if (GuiInStr(out.program, " ", 0) >= 0) out.program = GuiString("\"") + out.program + "\"";
+  out.program = CommandWord(out.program);
   return out;
 }
 

@@ -200,12 +200,6 @@ LONG Failed(const char* activity, LONG result) {
   return -3;
 }
 
-// The Zip program as the first word of a command processor line.
-GuiString ZipCommandWord() {
-  const GuiString zip = GuiTrim(CommittedSettings.ZipProgram);
-  return GuiInStr(zip, " ", 0) >= 0 ? GuiString("\"") + zip + "\"" : zip;
-}
-
 LONG InfoZipConversion(const GuiString& archive, const GuiString& exe) {
   const GuiString stub = Zip2ExeStub();
   const GuiString qStub = Quoted(stub), qArchive = Quoted(archive), qExe = Quoted(exe),
@@ -219,7 +213,8 @@ LONG InfoZipConversion(const GuiString& archive, const GuiString& exe) {
   if (result != 0) return Failed("*building .exe file from .zip file*", result);
   // Zip moves the offsets past the stub; only then is the archive itself no longer needed.
   ErrorProgram = CommittedSettings.ZipProgram;
-  result = System(ZipCommandWord() + " -A " + qTarget + " 1>nul 2>" + qError);
+  result = System(CommandWord(GuiTrim(CommittedSettings.ZipProgram)) + " -A " + qTarget +
+                  " 1>nul 2>" + qError);
   if (result != 0) return Failed("*adjusting the offsets of the self-extracting program*", result);
   if (Zip2ExeKeepZip == 0) GuiKill(archive);
   return 0;

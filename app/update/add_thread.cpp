@@ -35,13 +35,11 @@ constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
 constexpr LONG kRepeatText1 = 5049, kRepeatText2 = 5050, kRepeatText3 = 5051, kRepeatCaption = 5052;
 constexpr LONG kNoEncryptionText = 5113, kNoEncryptionCaption = 5114;
 
-GuiString Quoted(const GuiString& text) { return CommandLineArgument(text, ArgumentUse::Text); }
-
 // The exclusions that keep the archive itself out of a run, in its directory and below.
 GuiString InfoZipExclusions(const GuiString& archiveName) {
   const GuiString pattern = ListFileEntry(archiveName, ArgumentUse::Member);
   return " -x " + CommandLineArgument(archiveName, ArgumentUse::Member) + " " +
-         Quoted("*/" + pattern);
+         CommandLineArgument("*/" + pattern, ArgumentUse::Text);
 }
 
 // One add, from its start to its end stage.
@@ -191,11 +189,12 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = Quoted(CommentsFile);
+      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
     }
     const GuiString head = PKZIPSingleParameters(options, temp_, archive_, "", archiveName_, comment);
-    const GuiString spec = Quoted(AddSpecIsWildcard(request.spec) ? request.spec
-                                                                  : AddSpecLiteral(request.spec));
+    const GuiString spec = CommandLineArgument(
+        AddSpecIsWildcard(request.spec) ? request.spec : AddSpecLiteral(request.spec),
+        ArgumentUse::Text);
     if (spec.isNothing()) {
       Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
       return true;
@@ -256,9 +255,10 @@ bool AddRun::RunGroup() {
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = Quoted(CommentsFile);
+      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
     }
-    parameters = PKZIPListParameters(group.options, temp_, archive_, Quoted(listFile), comment);
+    parameters = PKZIPListParameters(group.options, temp_, archive_,
+                                     CommandLineArgument(listFile, ArgumentUse::Text), comment);
   } else {
     parameters = InfoZipListParameters(group.options, temp_, archive_);
     input = listFile;
@@ -305,7 +305,8 @@ void AddRun::CommentRun() {
   CommentsNeeded = 1;
   if (Stopped()) return;
   const GuiString parameters =
-      CommentRunParameters(pkzip_, temp_, job_.zipDateLatest, Quoted(CommentsFile), archive_);
+      CommentRunParameters(pkzip_, temp_, job_.zipDateLatest,
+                           CommandLineArgument(CommentsFile, ArgumentUse::Text), archive_);
   const LONG result = Zip(parameters, pkzip_ ? GuiString("") : CommentsFile, GuiString(), 0);
   if (result != 0 && !Stopped()) {
     AppendOutputToErrorFile();
@@ -377,8 +378,9 @@ GuiString InfoZipListParameters(const GuiString& options, const GuiString& temp,
 GuiString PKZIPSingleParameters(const GuiString& options, const GuiString& temp,
                                 const GuiString& archive, const GuiString& spec,
                                 const GuiString& archiveName, const GuiString& commentFile) {
-  GuiString p = GuiTrim(options) + " /exclude=" + Quoted(archiveName) + " /exclude=*" +
-                Quoted("\\" + archiveName);
+  GuiString p = GuiTrim(options) +
+                " /exclude=" + CommandLineArgument(archiveName, ArgumentUse::Text) + " /exclude=*" +
+                CommandLineArgument("\\" + archiveName, ArgumentUse::Text);
   if (GuiLen(commentFile) > 0) p += " /header=@" + commentFile;
   return p + " " + GuiTrim(temp) + " " + archive + " " + spec;
 }

@@ -32,6 +32,10 @@ enum class ArgumentUse {
 // character, or an empty name.
 GuiString CommandLineArgument(const GuiString& text, ArgumentUse use);
 
+// A program as the first word of a command processor line: in double quotes when it holds
+// a blank, as it stands otherwise (the program is the user's own setting, run as named).
+GuiString CommandWord(const GuiString& program);
+
 // The same argument as one line of a list file that the program reads with "-@": escaped
 // alike, without the quotes (a list line is taken as it stands, blanks included). Nothing
 // for the texts that CommandLineArgument refuses.
