@@ -87,6 +87,8 @@ class ExtractEndToEnd : public ExtractSession {
       ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected") == expected + "]"; }, 10))
           << Field(kMain, kList, "selected");
     }
+    // The open's end enables the UnZip button: a click before it would find it disabled.
+    ASSERT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "enabled") == "true"; }, 20));
     Do({"click", "3001", "--frame", std::to_string(kMain)});
     ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0)
         << Output();

@@ -37,6 +37,9 @@ class Zip2ExeEndToEnd : public ExtractSession {
   // Opens the self-extractor window with Ctrl+Z.
   void OpenWindow() {
     Do({"click", std::to_string(kList), "--frame", std::to_string(kMain)});
+    // The open's end enables the commands that need lines (the UnZip button shows it): a
+    // key before it would only beep.
+    ASSERT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "enabled") == "true"; }, 20));
     Do({"key", "Ctrl+Z"});
     ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kZip2Exe), "--timeout", "20"}).code, 0)
         << Output();
