@@ -13,11 +13,11 @@
 #include "gui/events.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
+#include "qlnls_texts.h"
 
 namespace {
 
 // Language texts of the windows.
-constexpr LONG kOkText = 20, kCancelText = 21;
 constexpr LONG kInsertDiskText1312 = 1312, kInsertDiskHint = 1313, kLastDiskWord = 1314,
                kLastDiskRequest = 1315;
 constexpr LONG kYesText = 1360, kNoText = 1361, kAllText = 1362;

@@ -9,11 +9,11 @@
 #include "gui/events.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
+#include "qlnls_texts.h"
 
 namespace {
 
 // Language texts of the window.
-constexpr LONG kOkText = 20;
 constexpr LONG kExplanationText = 5108;
 constexpr LONG kIniFileHintText = 5109;
 constexpr LONG kHeadingText = 5110;

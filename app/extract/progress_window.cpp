@@ -20,10 +20,11 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/timer_control.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kHeadingText = 3308, kCancelText = 21, kMinimizeText = 3310, kSaveText = 22;
+constexpr LONG kMinimizeText = 3310;
 constexpr ULONG kTickMs = 500;
 // The gauge is as tall as the program's 32 by 32 bitmap.
 constexpr LONG kGaugeHeight = 32;
@@ -59,10 +60,10 @@ void Create() {
   CurrentProcedure = "ProgressFrame.Create";
   LogCall();
   SetFrameTitle(ProgressFrame, ProgressTitle);
-  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(kHeadingText));
+  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(kProgressTitle));
   SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(kCancelText));
   SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(kMinimizeText));
-  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(kSaveText));
+  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(kSaveSettingsText));
   SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE,
           CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, kGaugeHeight);

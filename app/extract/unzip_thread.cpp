@@ -23,12 +23,10 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_drag.h"
 #include "dialogs/main_window_ids.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kExtractingText = 239, kProgressHeadingText = 3308;
-constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
-constexpr LONG kPathNotMadeText = 5034, kPathNotMadeCaption = 5035;
 constexpr LONG kPathNotEnteredText = 5036, kPathNotEnteredCaption = 5037;
 constexpr LONG kNoListText = 5111, kNoListCaption = 5112;
 constexpr LONG kProgramDirectoryText = 5124, kProgramDirectoryCaption = 5125;
@@ -63,7 +61,7 @@ void StartProgressLine() {
   GuiWindowRef heading;
   GuiSetPropertyText(
       GuiControlFromId(UnZipFrame, heading, IDC_UNZIP_PROGRESS_HEADING, "Static Text"),
-      GUIPROP_TEXT, WLS(kProgressHeadingText));
+      GUIPROP_TEXT, WLS(kProgressTitle));
   SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUITIMERPROP_INTERVAL, kTickMs);
   SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUIPROP_ENABLED, 1);
   SetWindowControl(IDC_UNZIP_PROGRESS, "Static Text", GUIPROP_VISIBLE, 1);
@@ -225,8 +223,8 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(kExtractingText) + " " + GuiPathFileName(CurrentArchive) + " . . .");
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractedFromText) + " " +
+                                                       GuiPathFileName(CurrentArchive) + " . . .");
   MainStatusBarField1Save();
 
   SetChoices(x);

@@ -30,15 +30,11 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kExtractionTitle = 416, kDirectoryTitle = 248;
-constexpr LONG kArchiveMissingText = 5014, kArchiveMissingCaption = 5015;
-constexpr LONG kUnZipMissingText = 5055, kUnZipMissingCaption = 5056;
-constexpr LONG kPathNotMadeText = 5034, kPathNotMadeCaption = 5035;
-constexpr LONG kFreshenNeverText = 5038, kFreshenNeverCaption = 5039;
-constexpr LONG kExtractedText = 239, kDoneText = 240;
+constexpr LONG kDirectoryTitle = 248;
 constexpr USHORT kHelpPanel = 5004;
 constexpr LONG kProgressThreshold = 50;
 
@@ -166,7 +162,7 @@ void Create() {
   DragListMode = 0;
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
-  SetFrameTitle(UnZipFrame, WLS(kExtractionTitle) + " - " + CurrentArchive);
+  SetFrameTitle(UnZipFrame, WLS(kUnZipTitle) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -331,7 +327,7 @@ void OKClick() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = selected ? "Of" : "Elapsed";
-  ProgressTitle = WLS(kExtractionTitle);
+  ProgressTitle = WLS(kUnZipTitle);
   Set(IDC_UNZIP_OK, GUIPROP_ENABLED, 0);
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiThreadStart(ThdUnZip, ThreadStackSize, UnZipFrame);
@@ -375,9 +371,9 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractedText) + " " +
-                                                       GuiPathFileName(CurrentArchive) + " " +
-                                                       WLS(kDoneText));
+  MainSetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY,
+      WLS(kExtractedFromText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
   MainStatusBarField1Save();
   GuiDismissDialog(UnZipFrame, 0);
   if (UnZipMode == 1) MainFrameClose();
@@ -504,12 +500,12 @@ void MainUnZip() {
   CurrentProcedure = "MainUnZip";
   LogCall();
   if (QueryExists(CurrentArchive) != 0) {
-    Inform(MainFrame, kArchiveMissingCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
+    Inform(MainFrame, kFileNotFoundCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
     return;
   }
   const GuiString& program = CommittedSettings.UnZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Inform(MainFrame, kUnZipMissingCaption, program + CrLf + WLS(kUnZipMissingText));
+    Inform(MainFrame, kUnZipNotFoundCaption, program + CrLf + WLS(kUnZipNotFoundText));
     return;
   }
   MainDisableZipChangeButtons();

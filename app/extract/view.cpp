@@ -24,11 +24,11 @@
 #include "gui/message_box.h"
 #include "mainwindow/main_menu.h"
 #include "os2/wps.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kDirectoryText = 5024, kDirectoryCaption = 5025;
-constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
+constexpr LONG kDirectoryMemberText = 5024, kDirectoryMemberCaption = 5025;
 constexpr LONG kViewFailedText = 5028, kViewFailedCaption = 5029;
 constexpr LONG kTableFullText = 5236, kTableFullCaption = 5237;
 constexpr LONG kMemberColumn = 28;
@@ -109,7 +109,7 @@ class View {
   // False when the run ends here.
   bool ViewMember(const GuiString& member) {
     if (GuiRight(member, 1) == GuiString("/")) {
-      Inform(kDirectoryCaption, "", member + CrLf + WLS(kDirectoryText));
+      Inform(kDirectoryMemberCaption, "", member + CrLf + WLS(kDirectoryMemberText));
       return true;
     }
     const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);

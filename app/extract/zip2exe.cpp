@@ -24,14 +24,13 @@
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 
 GuiString Zip2ExeArchive;
 
 namespace {
 
-constexpr LONG kDoneText = 240, kMakingText = 243;
 constexpr LONG kTitleText = 1104, kFileDialogTitle = 1113;
-constexpr LONG kExistsText = 5067, kExistsCaption = 5068;
 constexpr LONG kNotZipText = 5117, kNotZipCaption = 5118;
 constexpr LONG kNoStubText = 5119, kNoStubCaption = 5120;
 constexpr LONG kSameNameText = 5238, kSameNameCaption = 5239;
@@ -117,7 +116,7 @@ void FileClick() {
 }
 
 void Cancel() {
-  ShowActivity(WLS(kMakingText) + " " + WLS(kDoneText));
+  ShowActivity(WLS(kMakingSelfExtractorText) + " " + WLS(kDoneText));
   SetMainButtons();
   GuiDismissDialog(Zip2ExeFrame, 0);
 }
@@ -151,8 +150,9 @@ void OKClick() {
     Inform(Zip2ExeFrame, kSameNameCaption, Zip2ExeName + CrLf + WLS(kSameNameText));
     return;
   }
-  if (FileDoesExist(Zip2ExeName) != 0 && Box(MainFrame, 6, MB_YESNO | MB_QUERY, kExistsCaption,
-                                             Zip2ExeName + CrLf + WLS(kExistsText)) != MBID_YES) {
+  if (FileDoesExist(Zip2ExeName) != 0 &&
+      Box(MainFrame, 6, MB_YESNO | MB_QUERY, kFileExistsCaption,
+          Zip2ExeName + CrLf + WLS(kFileExistsText)) != MBID_YES) {
     ShowActivity("");
     return;
   }
@@ -296,7 +296,7 @@ MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM sec
 void MainZip2Exe() {
   CurrentProcedure = "MainZip2Exe";
   LogCall();
-  ShowActivity(WLS(kMakingText));
+  ShowActivity(WLS(kMakingSelfExtractorText));
   Zip2ExeArchive = CurrentArchive;
   SplitPath(Zip2ExeArchive);
   if (GuiUCase(SplitExtension) != GuiString("ZIP")) {

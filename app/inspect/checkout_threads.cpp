@@ -20,14 +20,14 @@
 #include "inspect/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 #include "update/zip_comment.h"
 
 LONG ReZipOutcome = 0;
 
 namespace {
 
-constexpr LONG kTestText = 3419, kExtractText = 3422, kReZipText = 3424;
-constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
+constexpr LONG kReZipText = 3424;
 constexpr LONG kZipMissingCaption = 5020, kZipMissingText = 5021;
 
 // Where a thread runs: the CheckOut window's context or the main window's.
@@ -126,7 +126,7 @@ void ThdCkOutTest() {
   LogCall();
   ExceptionReportRegistration registration;
   const GuiWindowRef active = ActiveFrame;
-  const Context context = BeginStep(kTestText, "Tessaly");
+  const Context context = BeginStep(kTestingArchiveText, "Tessaly");
   const GuiString program = CommittedSettings.UnZipProgram;
   ErrorAction = "Test";
   ErrorProgram = program;
@@ -151,7 +151,7 @@ void ThdCkOutExtract() {
   CurrentProcedure = "ThdCkOutExtract";
   LogCall();
   ExceptionReportRegistration registration;
-  const Context context = BeginStep(kExtractText, "CheckOut");
+  const Context context = BeginStep(kExtractingToWorkText, "CheckOut");
   ErrorAction = "Scan";
   ErrorProgram = CommittedSettings.UnZipProgram;
   ChangeDirectory(WorkDirectory);

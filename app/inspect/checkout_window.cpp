@@ -25,6 +25,7 @@
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_thread_end.h"
 #include "extract/unzip_window.h"
+#include "qlnls_texts.h"
 #include "update/add_comments_window.h"
 #include "update/add_window.h"
 #include "update/zip_comment.h"
@@ -34,10 +35,9 @@ SHORT CheckOutArchiveChanged = 0;
 
 namespace {
 
-constexpr LONG kHelpText = 19, kSaveSettingsText = 22, kAutoText = 3418;
+constexpr LONG kAutoText = 3418;
 constexpr LONG kCommentsText = 3428, kDeletingText = 3423;
-constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046, kAddFilesText = 2000;
-constexpr LONG kNotRemovedText = 3429, kNotRemovedCaption = 5048;
+constexpr LONG kNotRemovedText = 3429;
 constexpr USHORT kHelpPanel = 5009;
 constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
@@ -220,7 +220,7 @@ void CommentsClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   GuiKill(ErrorFile);
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Inform(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kAddFilesText));
+    Inform(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kAddFilesTitle));
     return;
   }
   CheckOutButtonsOff();
@@ -276,7 +276,7 @@ void DeleteClick() {
   SetCheckOutStatus("");
   CheckOutButtonsOn();
   if (!gone) {
-    Inform(kNotRemovedCaption, EvalDirectory + CrLf + WLS(kNotRemovedText));
+    Inform(kDirectoryCaption, EvalDirectory + CrLf + WLS(kNotRemovedText));
     return;
   }
   if (Checked(IDC_CHECKOUT_AUTO_EXIT)) {

@@ -37,16 +37,14 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "inspect/two_up.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kTitleText = 608, kHeadingText = 609, kPrintToText = 610, kPrintText = 611;
-constexpr LONG kTwoUpText = 613, kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
+constexpr LONG kHeadingText = 609, kPrintToText = 610, kPrintText = 611;
+constexpr LONG kTwoUpText = 613;
 constexpr LONG kNoPrinterText = 5077, kNoPrinterCaption = 5078;
-constexpr LONG kUnZipMissingText = 5030, kUnZipMissingCaption = 5031;
-constexpr LONG kNothingSelectedText = 5032, kNothingSelectedCaption = 5033;
-constexpr LONG kWorkDirectoryText = 5022, kWorkDirectoryCaption = 5023;
-constexpr LONG kDiskFullText = 5026, kDiskFullCaption = 5027;
+constexpr LONG kNothingToPrintText = 5032, kNothingToPrintCaption = 5033;
 constexpr LONG kNoFileNameText = 5079, kNoFileNameCaption = 5080;
 constexpr LONG kPrintFileText = 5081, kPrintFileCaption = 5082;
 constexpr LONG kPrintFailedText = 5083, kPrintFailedCaption = 5084;
@@ -114,7 +112,7 @@ void Create() {
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
   ClosePending = false;
-  SetFrameTitle(PrintFrame, WLS(kTitleText));
+  SetFrameTitle(PrintFrame, WLS(kPrintTitle));
   const struct {
     LONG id;
     const char* kind;
@@ -186,7 +184,7 @@ void PrintClick() {
   PendingPrint = std::move(job);
 
   StopRequested = 0;
-  ProgressTitle = WLS(kTitleText);
+  ProgressTitle = WLS(kPrintTitle);
   ProgressMode = "";
   PercentDone = 0;
   Enable(IDC_PRINT_CANCEL, false);
@@ -481,7 +479,7 @@ void ThdPrint() {
     return;
   }
   if (job.lines.empty()) {
-    EarlyEnd(kNothingSelectedCaption, WLS(kNothingSelectedText));
+    EarlyEnd(kNothingToPrintCaption, WLS(kNothingToPrintText));
     return;
   }
   const GuiWindowRef list = PrintList();

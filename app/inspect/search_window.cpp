@@ -31,6 +31,7 @@
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ constexpr LONG kTitleText = 1408, kHeadingText = 1409, kFoundText = 1410, kDrive
 constexpr LONG kSearchText = 1412, kResortText = 1413, kOpenText = 1414, kDeleteText = 1415;
 constexpr LONG kAscendingText = 1417, kSortByText = 1418;
 constexpr LONG kNdpText = 1419, kPndText = 1420, kDnpText = 1421;
-constexpr LONG kSearchingText = 1422, kSortingText = 1423;
-constexpr LONG kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
-constexpr LONG kDeleteQuestionText = 5071, kDeleteQuestionCaption = 5072;
-constexpr LONG kDeleteFailedText = 5073, kDeleteFailedCaption = 5074;
+constexpr LONG kSearchingText = 1422;
 constexpr USHORT kHelpPanel = 5010;
 constexpr const char* kPlacementKey = "Search Window Settings";
 
@@ -274,8 +272,8 @@ void DeleteClick() {
     return;
   }
   const GuiString name = GuiTrim(PathOfItem(GuiListItemText(FoundList(), item)));
-  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, kDeleteQuestionCaption,
-          name + CrLf + WLS(kDeleteQuestionText)) != MBID_YES)
+  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, kDeleteArchiveCaption,
+          name + CrLf + WLS(kDeleteArchiveText)) != MBID_YES)
     return;
   if (GuiKill(name) != GuiFileOk) {
     Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, kDeleteFailedCaption,
@@ -438,7 +436,7 @@ void ThdZipList() {
     LastOutcome = std::move(outcome);
     return;
   }
-  ShowProgressLine(WLS(kSortingText));
+  ShowProgressLine(WLS(kSortingProgressText));
   outcome.shown = SortFoundLines(outcome.lines, job.order, job.ascending, job.format, Stopping);
   outcome.stopped = Stopping();
   LastOutcome = std::move(outcome);

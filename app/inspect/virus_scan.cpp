@@ -28,15 +28,15 @@
 #include "inspect/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 
 SHORT ScanFinished = 1;
 
 namespace {
 
-constexpr LONG kScanningText = 3420, kNoScannerText = 3421, kReportTitleText = 3426;
-constexpr LONG kWarningText = 3500, kOKText = 20, kSaveSettingsText = 22;
+constexpr LONG kNoScannerText = 3421, kReportTitleText = 3426;
+constexpr LONG kWarningText = 3500;
 constexpr LONG kNoScannerCaption = 5105, kNoScannerBoxText = 5104;
-constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
 constexpr ULONG kBlinkMs = 500;
 // The watchdog looks at the report this often.
 constexpr ULONG kWatchMs = 1500;
@@ -116,7 +116,7 @@ void ReportCreate() {
   LogCall();
   SetFrameTitle(ReportFrame, WLS(kReportTitleText));
   GuiWindowRef ok, box, entry, warning, timer;
-  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(kOKText));
+  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(kOkText));
   ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox");
   GuiSetPropertyText(box, GUIPROP_TEXT, WLS(kSaveSettingsText));
   GuiSetProperty(box, GUIPROP_CHECKSTATE, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);

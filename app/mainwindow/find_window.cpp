@@ -15,14 +15,13 @@
 #include "gui/std_controls.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 
 SHORT FindStopRequested = 0;
 
 namespace {
 
 // Language texts of the window and of the search state in status field 1.
-constexpr LONG kCancelText = 21;
-constexpr LONG kDoneText = 240;
 constexpr LONG kFindingText = 241;
 constexpr LONG kFindButtonText = 512;
 constexpr LONG kLabelText = 513;

@@ -7,13 +7,13 @@
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 #include "update/comments_window.h"
 
 using namespace main_commands;
 
 namespace {
 
-constexpr LONG kArchiveMissingText = 5014, kArchiveMissingCaption = 5015;
 
 }  // namespace
 
@@ -26,8 +26,7 @@ void MainViewComments() {
   GuiKill(ErrorFile);
   if (GuiLen(CurrentArchive) == 0) return;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kArchiveMissingCaption,
-                   NamedText(CurrentArchive, kArchiveMissingText));
+    InformationBox(MainFrame, kFileNotFoundCaption, NamedText(CurrentArchive, kArchiveMissingText));
     return;
   }
   MainDisableZipChangeButtons();

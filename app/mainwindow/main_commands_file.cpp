@@ -18,6 +18,7 @@
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 using namespace main_commands;
 
@@ -25,9 +26,7 @@ namespace {
 
 // Language texts of the two name dialogs and their questions.
 constexpr LONG kNewArchiveTitle = 235, kReplaceNewText = 236, kReplaceNewCaption = 237;
-constexpr LONG kSaveAsTitle = 1600, kReplaceCopyText = 5067, kReplaceCopyCaption = 5068;
-constexpr LONG kDeleteArchiveText = 5071, kDeleteArchiveCaption = 5072;
-constexpr LONG kDeleteFailedText = 5073, kDeleteFailedCaption = 5074;
+constexpr LONG kSaveAsTitle = 1600;
 
 // The answer of a command that could not be built: a name the command processor's
 // quoting cannot carry.
@@ -134,7 +133,7 @@ void SaveTo() {
   SplitPath(CurrentArchive);
   const GuiString initial = directory + SplitName + "." + SplitExtension;
   const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, kSaveAsTitle, initial,
-                                    kReplaceCopyCaption, kReplaceCopyText);
+                                    kFileExistsCaption, kFileExistsText);
   if (copy.isNothing()) return;
 
   const LONG result = CopyArchive(CurrentArchive, copy);

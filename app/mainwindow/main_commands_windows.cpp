@@ -8,6 +8,7 @@
 #include "dialogs/main_window_ids.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "qlnls_texts.h"
 #include "update/add_window.h"
 #include "update/delete_window.h"
 #include "extract/view.h"
@@ -26,10 +27,7 @@ using namespace main_commands;
 namespace {
 
 constexpr LONG kZipMissingText = 5098, kZipMissingCaption = 5099;
-constexpr LONG kDeleteArchiveMissingText = 5015, kDeleteArchiveMissingCaption = 5016;
-constexpr LONG kNothingSelectedText = 5063, kNothingSelectedCaption = 5064;
-constexpr LONG kViewArchiveMissingText = 5014, kViewArchiveMissingCaption = 5015;
-constexpr LONG kWorkDirectoryText = 5022, kWorkDirectoryCaption = 5023;
+constexpr LONG kDeleteArchiveMissingCaption = 5016;
 constexpr LONG kProgramMemberText = 5126, kProgramMemberCaption = 5127;
 
 // A program that is neither an existing file nor found along PATH.
@@ -81,8 +79,7 @@ void MainViewSelected() {
   MainDisableZipChangeButtons();
   GuiKill(ErrorFile);
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kViewArchiveMissingCaption,
-                   NamedText(CurrentArchive, kViewArchiveMissingText));
+    InformationBox(MainFrame, kFileNotFoundCaption, NamedText(CurrentArchive, kArchiveMissingText));
     SetMainButtons();
     return;
   }
@@ -97,10 +94,8 @@ void MainViewSelected() {
 void MainPrintSelected() {
   CurrentProcedure = "MainPrintSelected";
   LogCall();
-  constexpr LONG kPrintCaption = 608, kArchiveMissingText = 5015;
-  constexpr LONG kUnZipMissingText = 5030, kUnZipMissingCaption = 5031;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kPrintCaption, NamedText(CurrentArchive, kArchiveMissingText));
+    InformationBox(MainFrame, kPrintTitle, NamedText(CurrentArchive, kFileNotFoundCaption));
   } else if (ProgramMissing(CommittedSettings.UnZipProgram)) {
     InformationBox(MainFrame, kUnZipMissingCaption,
                    NamedText(CommittedSettings.UnZipProgram, kUnZipMissingText));
@@ -118,7 +113,7 @@ void MainDeleteSelected() {
   MainDisableZipChangeButtons();
   if (QueryExists(CurrentArchive) != 0) {
     InformationBox(MainFrame, kDeleteArchiveMissingCaption,
-                   NamedText(CurrentArchive, kDeleteArchiveMissingText));
+                   NamedText(CurrentArchive, kFileNotFoundCaption));
     SetMainButtons();
     return;
   }

@@ -18,13 +18,13 @@
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
+#include "qlnls_texts.h"
 #include "update/add_requests.h"
 
 namespace maindrag {
 namespace {
 
 constexpr USHORT kDropHelpPanel = 5032;
-constexpr LONG kAddTitle = 2000;
 constexpr LONG kRefusedNameCaption = 5128, kRefusedNameText = 5129;
 constexpr LONG kEmphasisInset = 4;
 
@@ -281,7 +281,7 @@ void ThdDragListAdd() {
   }
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(kAddTitle);
+  ProgressTitle = WLS(kAddFilesTitle);
   DragListMode = 1;
   ActiveFrame = MainFrame;
   ThdAddOKHandle = GuiThreadStart(DragAddThread, ThreadStackSize, MainFrame);

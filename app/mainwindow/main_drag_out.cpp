@@ -21,13 +21,11 @@
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace maindrag {
 namespace {
 
-constexpr LONG kArchiveMissingCaption = 5015, kArchiveMissingText = 5014;
-constexpr LONG kUnZipMissingCaption = 5056, kUnZipMissingText = 5055;
-constexpr LONG kExtractionTitle = 416;
 constexpr LONG kRenderFailed = -2;
 constexpr HPOINTER kNoPointer = 0;
 constexpr ULONG kDragPointerId = 1;
@@ -202,13 +200,13 @@ void ThdDragUnZip() {
   LogCall();
   ExceptionReportRegistration registration;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(kArchiveMissingCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
+    InformationBox(kFileNotFoundCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
     AbandonDragExtraction();
     return;
   }
   const GuiString& unzip = CommittedSettings.UnZipProgram;
   if (QueryExists(unzip) != 0 && SearchPath(unzip) != 0) {
-    InformationBox(kUnZipMissingCaption, unzip + CrLf + WLS(kUnZipMissingText));
+    InformationBox(kUnZipNotFoundCaption, unzip + CrLf + WLS(kUnZipNotFoundText));
     AbandonDragExtraction();
     return;
   }
@@ -217,7 +215,7 @@ void ThdDragUnZip() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = "";
-  ProgressTitle = WLS(kExtractionTitle);
+  ProgressTitle = WLS(kUnZipTitle);
   GuiWindowRef button;
   GuiSetProperty(GuiControlFromId(MainFrame, button, IDC_MAIN_UNZIP, "Push Button"),
                  GUIPROP_ENABLED, 0);

@@ -22,13 +22,14 @@
 #include "gui/properties.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
+#include "qlnls_texts.h"
 
 namespace {
 
 // Language texts of the open.
 constexpr LONG kReadingArchiveText = 249;
 constexpr LONG kOpenDialogTitle = 1008;
-constexpr LONG kVersionWord = 5043, kUnZipMissingText = 5055;
+constexpr LONG kVersionWord = 5043;
 constexpr LONG kArchiveMissingText = 5059, kArchiveMissingTitle = 5060;
 constexpr LONG kDriveText = 5121, kNotReadyText = 5122, kNotReadyTitle = 5123;
 constexpr LONG kNotAFileText = 5190, kNamelessMemberText = 5199;
@@ -42,7 +43,7 @@ SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& t
 void ShowUnZipMissing() {
   OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE,
           ProductTitle + " " + WLS(kVersionWord) + " " + ProgramVersion,
-          CommittedSettings.UnZipProgram + CrLf + WLS(kUnZipMissingText));
+          CommittedSettings.UnZipProgram + CrLf + WLS(kUnZipNotFoundText));
 }
 
 void ShowArchiveMissing(const GuiString& name) {

@@ -16,10 +16,11 @@
 #include "gui/properties.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-constexpr LONG kSortingText = 242, kSortedText = 240, kPlaceholderText = 1423;
+constexpr LONG kSortingText = 242;
 
 GuiString ArchiveFileName() {
   SplitPath(CurrentArchive);
@@ -33,7 +34,7 @@ void ShowActivity(const GuiString& text) {
 }
 
 void ShowSorted() {
-  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " " + WLS(kSortedText));
+  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " " + WLS(kDoneText));
 }
 
 // The list emptied and refilled in two messages, painted once when both are done.
@@ -72,7 +73,7 @@ void MainSort() {
   // The lines as shown are read (in one message) only when no sort has kept them yet.
   std::vector<GuiString> shown;
   if (SavedLinesValid == 0) shown = GuiListTexts(list);
-  Fill(list, {WLS(kPlaceholderText)});
+  Fill(list, {WLS(kSortingProgressText)});
 
   std::vector<GuiString> sorted;
   SortMainListLines(shown, order, ascending, sorted);

@@ -19,18 +19,12 @@
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_open.h"
+#include "qlnls_texts.h"
 
 namespace {
 
 // Language texts of the activity shown after a thread.
-constexpr LONG kDoneText = 240;
-constexpr LONG kDropAddText = 238;
-constexpr LONG kDragExtractText = 239;
-constexpr LONG kZip2ExeMadeText = 243;
 constexpr LONG kZip2ExeFailureTexts[] = {244, 245, 246};  // results -1, -2, -3
-constexpr LONG kTestText = 3419;
-constexpr LONG kScanText = 3420;
-constexpr LONG kCheckOutExtractText = 3422;
 
 // Shows the activity text in status field 1 and keeps it there.
 void ShowActivity(const GuiString& text) {
@@ -68,7 +62,7 @@ void OpenEnded(LONG result) {
 void AddEnded(LONG) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  ShowArchiveActivity(kDropAddText, kDoneText);
+  ShowArchiveActivity(kAddedToText, kDoneText);
   // A minimize while processing hid the main window with the progress window.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiRestore(MainFrame);
@@ -85,7 +79,7 @@ void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  ShowArchiveActivity(kDragExtractText, kDoneText);
+  ShowArchiveActivity(kExtractedFromText, kDoneText);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
   WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
@@ -96,7 +90,7 @@ void UnZipEnded(LONG result) {
 
 void Zip2ExeEnded(LONG result) {
   if (result == 0) {
-    ShowActivity(kZip2ExeMadeText, kDoneText);
+    ShowActivity(kMakingSelfExtractorText, kDoneText);
     ArchiveToOpen = Zip2ExeName;
     StartOpenSetup();
     return;
@@ -107,7 +101,7 @@ void Zip2ExeEnded(LONG result) {
 
 void CheckOutTestEnded(LONG) {
   SetMainButtons();
-  ShowActivity(kTestText, kDoneText);
+  ShowActivity(kTestingArchiveText, kDoneText);
   ChangeDirectory(WorkDirectory);
   if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
     ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
@@ -120,13 +114,13 @@ void CheckOutTestEnded(LONG) {
 void ScanEnded(LONG) {
   AppendScanReport(MainFrame);
   StopRequested = 0;
-  ShowActivity(kScanText, kDoneText);
+  ShowActivity(kScanningText, kDoneText);
   SetMainButtons();
   if (UnZipMode == 1) MainUnZip();
 }
 
 void CheckOutExtractEnded(LONG) {
-  ShowActivity(kCheckOutExtractText, kDoneText);
+  ShowActivity(kExtractingToWorkText, kDoneText);
   SetMainButtons();
   StopRequested = 0;
   ChangeDirectory(WorkDirectory);

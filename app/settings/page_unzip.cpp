@@ -6,6 +6,7 @@
 #include "extract/extraction.h"
 #include "page_controls.h"
 #include "pages.h"
+#include "qlnls_texts.h"
 #include "settings/settings_window.h"
 
 namespace {
@@ -14,7 +15,6 @@ using namespace settings_page;
 using S = ProgramSettings;
 
 constexpr USHORT kHelpPanel = 5018;
-constexpr LONG kFreshenNeverText = 5038, kFreshenNeverCaption = 5039;
 
 constexpr Caption kCaptions[] = {
     {IDC_SETNB_GROUP, "Group Box", 2402},   {IDC_UNZ_RESPECT, "Checkbox", 2404},

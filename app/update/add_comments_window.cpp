@@ -1,5 +1,6 @@
 // The comment editor: Create puts ArchiveComment into the entry, Load appends a text file,
 // Clear empties the entry, OK takes the entry's text back into ArchiveComment.
+#include "qlnls_texts.h"
 #include "update/add_comments_window.h"
 
 #include "dialogs/add_comments_window_ids.h"
@@ -21,7 +22,6 @@ GuiString LastCommentDirectory = "";
 
 namespace {
 
-constexpr LONG kHelpText = 19, kOkText = 20, kCancelText = 21, kSaveSettingsText = 22;
 constexpr LONG kTitleText = 2208, kEnterText = 2209, kLoadText = 2211, kClearText = 2212,
                kLoadTitleText = 2214;
 constexpr LONG kNotTextText = 2215, kNotTextCaption = 2216, kTooLongText = 2217,

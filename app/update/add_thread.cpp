@@ -22,6 +22,7 @@
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "mainwindow/main_buttons.h"
+#include "qlnls_texts.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
 #include "update/ea_comments_write.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr LONG kAddTitle = 2000, kAddedText = 238;
-constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046;
-constexpr LONG kDirectoryText = 5047, kDirectoryCaption = 5048;
 constexpr LONG kRepeatText1 = 5049, kRepeatText2 = 5050, kRepeatText3 = 5051, kRepeatCaption = 5052;
 constexpr LONG kNoEncryptionText = 5113, kNoEncryptionCaption = 5114;
 
@@ -323,7 +321,7 @@ void AddRun::Run() {
   }
   const GuiString work = FullPath(WorkDirectory);
   if (GuiLen(work) == 0 || QueryPathExists(work) != 0) {
-    Inform(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kAddTitle));
+    Inform(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kAddFilesTitle));
     return;
   }
   const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
@@ -424,7 +422,7 @@ void ThdAddOK() {
     job = PendingAdd;
   }
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(kAddedText) + " " + GuiPathFileName(job.archive) + " . . .");
+                         WLS(kAddedToText) + " " + GuiPathFileName(job.archive) + " . . .");
   MainStatusBarField1Save();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   if (GuiLen(folder) > 0 && QueryPathExists(folder) != 0) CreatePath(folder);

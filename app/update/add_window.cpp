@@ -33,6 +33,7 @@
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_open.h"
+#include "qlnls_texts.h"
 #include "update/add_comments_window.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
@@ -46,10 +47,9 @@ LONG CommentChanged = 0;
 namespace {
 
 constexpr USHORT kSliderPosition = 28;  // the arm's position in increments
-constexpr LONG kAddTitle = 2000, kAddedText = 238, kDoneText = 240;
 constexpr LONG kDriveText = 5040, kDriveCaption = 5041;
 constexpr LONG kBelowCurrentText = 5053, kBelowCurrentCaption = 5054;
-constexpr LONG kNameRefusedText = 5250, kNameRefusedCaption = 5163;
+constexpr LONG kNameRefusedText = 5250;
 constexpr LONG kRed = 0xFF0000;
 constexpr const char* kPlacementKey = "Add Window Settings";
 
@@ -339,7 +339,7 @@ void SelectFilesClick() {
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
     const GuiString name = GuiListItemText(files, i);
     if (!AddNameFitsRequest(AddDirectory + name)) {
-      Inform(kNameRefusedCaption, AddDirectory + name + CrLf + WLS(kNameRefusedText));
+      Inform(kCommandLineRefusalCaption, AddDirectory + name + CrLf + WLS(kNameRefusedText));
       continue;
     }
     AddRequestPlace place;
@@ -370,7 +370,7 @@ void SelectDirClick() {
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const GuiString path = TreeLinePath(GuiListItemText(tree, line));
   if (!AddNameFitsRequest(path)) {
-    Inform(kNameRefusedCaption, path + CrLf + WLS(kNameRefusedText));
+    Inform(kCommandLineRefusalCaption, path + CrLf + WLS(kNameRefusedText));
     return;
   }
   for (const DirectoryRequest& r :
@@ -413,7 +413,7 @@ void Create() {
   ThdAddOKHandle = GuiNoThread();
   DragListMode = 0;
   ChangeDirectory(StartDirectory);
-  SetFrameTitle(AddFrame, WLS(kAddTitle) + " - " + CurrentArchive);
+  SetFrameTitle(AddFrame, WLS(kAddFilesTitle) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -494,7 +494,7 @@ void OKClick() {
   if (ThreadRuns()) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(kAddTitle);
+  ProgressTitle = WLS(kAddFilesTitle);
   Enable(IDC_ADD_OK, false);
   const bool pkzip = ZipProgramIsPKZIP();
   if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
@@ -580,7 +580,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   MainSetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
-      WLS(kAddedText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
+      WLS(kAddedToText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
   MainStatusBarField1Save();
   CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);

@@ -1,5 +1,6 @@
 // The comment viewer: Create chooses which text shows first, each radio button puts its
 // text whole into the read-only entry, and Destroy keeps the window's place when asked.
+#include "qlnls_texts.h"
 #include "update/comments_window.h"
 
 #include "dialogs/comments_window_ids.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr LONG kHelpText = 19, kOkText = 20, kSaveSettingsText = 22;
 constexpr LONG kTitleText = 800, kShowGroupText = 801, kCommentsText = 802, kEAsText = 803;
 constexpr const char* kPlacementKey = "Comments Window Settings";
 

@@ -1,6 +1,7 @@
 // DeleteFrame and ThdDelete: the selected members confirmed in a window of their own, then
 // deleted by the Zip program; the archive file's comment attributes are put back with the
 // history entry once the archive changed, and the archive is opened again.
+#include "qlnls_texts.h"
 #include "update/delete_window.h"
 
 #include <string>
@@ -39,10 +40,7 @@
 namespace {
 
 constexpr LONG kTitleText = 1808, kHeadingText = 1809, kDeleteText = 1810;
-constexpr LONG kCancelText = 21, kHelpText = 19, kSaveSettingsText = 22;
 constexpr LONG kZipMissingText = 5065, kZipMissingCaption = 5066;
-constexpr LONG kNothingSelectedText = 5063, kNothingSelectedCaption = 5064;
-constexpr LONG kWorkDirectoryText = 5045, kWorkDirectoryCaption = 5046;
 constexpr USHORT kHelpPanel = 5015;
 constexpr const char* kPlacementKey = "Delete Window Settings";
 constexpr LONG kLongestName = 9999;
@@ -142,7 +140,7 @@ void DeleteClick() {
     return;
   }
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Refuse(kWorkDirectoryCaption, WLS(kWorkDirectoryText) + " " + WLS(kTitleText));
+    Refuse(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kTitleText));
     return;
   }
   ChangeDirectory(StartDirectory);

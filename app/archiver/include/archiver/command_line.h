@@ -6,6 +6,7 @@
 // option. Each use below gives back the text exactly as the program must see it.
 #pragma once
 #include "gui/string.h"
+#include "qlnls_texts.h"
 
 enum class ArgumentUse {
   // The archive's own name as UnZip reads it: its last component is a pattern ("[", "*"
@@ -42,6 +43,5 @@ GuiString CommandWord(const GuiString& program);
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use);
 
 // The message naming a refused text and why it was refused, for the box the caller shows
-// (with the language text kCommandLineRefusalCaption as its caption).
+// (with the language text kCommandLineRefusalCaption of qlnls_texts.h as its caption).
 GuiString CommandLineRefusal(const GuiString& text);
-inline constexpr long kCommandLineRefusalCaption = 5163;
