@@ -320,6 +320,120 @@ TEST_F(ExtractEndToEnd, UnZipModeOpensExtractsAndEndsWithoutAWindow) {
                            {"x", "<dir>"}, {"x/y.txt", "why"}, {"z.txt", "zed"}}));
 }
 
+// The runs a fake program of the test recorded, one argument a line and "--" after each.
+std::vector<std::vector<std::string>> RecordedRuns(const fs::path& log) {
+  std::vector<std::vector<std::string>> runs(1);
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line == "--")
+      runs.emplace_back();
+    else
+      runs.back().push_back(line);
+  runs.pop_back();
+  return runs;
+}
+
+// The PKUNZIP road against a fake named like PKZIP on the search path: it answers the
+// version and view runs, records every run and extracts with the real UnZip; it skips
+// "secret.txt" without the password "right" and reports that on its error output.
+TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"docs/guide.txt", "the guide"}, {"name with blanks.txt", "blanks"}, {"secret.txt", "hidden"}};
+  const fs::path archive = ZipOf("pk", files, {"-D"});
+  const fs::path bin = dir_ / "pk-bin", log = dir_ / "pkzip.log", view = dir_ / "pk.view";
+  {
+    std::ofstream out(view);
+    out << "PKZIP(R)  FAST!  Extract Utility  Version 2.50\n"
+        << "Viewing .ZIP: " << DrivePath(archive) << "\n"
+        << " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\n"
+        << " ------  ------   ----- -----   ----    ----   -------- ----  ----\n";
+    // A member line: the length in its first 9 characters, then from the offsets 31, 39
+    // and 47 the date, the time and the name.
+    for (const auto& [name, data] : files) {
+      std::string line = "     10  Stored      10   0%";
+      line.resize(31, ' ');
+      out << line << "03-07-99  10:00 " << name << "\n";
+    }
+    out << " ------          ------ -----                                 ----\n"
+        << "     30              30   0%                                      3\n";
+  }
+  fs::create_directories(bin);
+  std::ofstream(bin / "pkzip")
+      << "#!/bin/sh\n"
+         "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> '" << log.string() << "'\n"
+         "case \"$1\" in /version)\n"
+         "  echo 'PKZIP(R)  Version 2.50  FAST!  Compression Utility for OS/2 02-18-1999'\n"
+         "  exit 0;; esac\n"
+         "if [ \"$2\" = /view=brief ]; then cat '" << view.string() << "'; exit 0; fi\n"
+         "pass= junk=-j over=-n archive=\n"
+         "for a in \"$@\"; do\n"
+         "  if [ -n \"$archive\" ]; then break; fi\n"
+         "  case \"$a\" in /pass=*) pass=${a#/pass=};; /dir) junk=;; /over=all) over=-o;;\n"
+         "    *.zip) archive=$a;; esac\n"
+         "  shift\n"
+         "done\n"
+         "if [ -n \"$pass\" ] && [ \"$pass\" != right ]; then\n"
+         "  printf 'PKZIP: (W14) Incorrect password for file: secret.txt\\r\\n' >&2; exit 0; fi\n"
+         "if [ -n \"$pass\" ]; then exec /usr/bin/unzip -qq $over $junk \"$archive\" \"$@\"; fi\n"
+         "if [ $# -eq 0 ]; then\n"
+         "  printf 'PKZIP: (W15) Skipping encrypted file secret.txt\\r\\n' >&2\n"
+         "  exec /usr/bin/unzip -qq $over $junk \"$archive\" -x secret.txt; fi\n"
+         "exec /usr/bin/unzip -qq $over $junk \"$archive\" \"$@\"\n";
+  fs::permissions(bin / "pkzip", fs::perms::owner_all);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    ini.Text("UnZIP", "UnZIP Program Location", "PKZIP.exe");
+  }
+  environment_["PATH"] = bin.string() + ":" + std::getenv("PATH");
+  StartOn(archive);
+  const std::vector<std::string> names = ListedNames();
+  ASSERT_EQ(names, (std::vector<std::string>{"docs/guide.txt", "name with blanks.txt", "secret.txt"}));
+  const std::string host = archive.string();
+
+  // Two lines without their paths: one run with the switches, the archive and the names.
+  fs::remove(log);
+  OpenUnZipWindow({0, 1});
+  SetBox(3039, false);
+  TypeOutputPath(dir_ / "flat");
+  PressOKAndWaitForTheEnd();
+  std::vector<std::vector<std::string>> runs = RecordedRuns(log);
+  std::erase_if(runs, [](const auto& run) { return run.empty() || run[0] == "/version"; });
+  ASSERT_EQ(runs.size(), 1u) << testing::PrintToString(runs);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"/nofix", "/ext=all", "/over=all", host,
+                                               "docs/guide.txt", "name with blanks.txt"}));
+  EXPECT_EQ(Tree(dir_ / "flat"), (std::map<std::string, std::string>{
+                                     {"guide.txt", "the guide"}, {"name with blanks.txt", "blanks"}}));
+
+  // All members with paths: the skipped member is asked for, a wrong password is asked
+  // again, and the right one extracts it.
+  fs::remove(log);
+  OpenUnZipWindow({});
+  SetBox(3039, true);
+  TypeOutputPath(dir_ / "all");
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kPassword), "--timeout", "20"}).code, 0)
+      << Output();
+  Do({"type", "wrong"});
+  Do({"key", "Enter"});
+  ASSERT_TRUE(TextBecomes(kPassword, 3225, "The password was wrong. Enter the password again:", 20))
+      << Output();
+  Do({"type", "right"});
+  Do({"key", "Enter"});
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kUnZip); }, 60)) << Output();
+  runs = RecordedRuns(log);
+  std::erase_if(runs, [](const auto& run) { return run.empty() || run[0] == "/version"; });
+  const std::vector<std::string> base = {"/nofix", "/ext=all", "/dir", "/over=all", host};
+  std::vector<std::string> wrong = {"/pass=wrong"}, right = {"/pass=right"};
+  for (auto* retry : {&wrong, &right}) {
+    retry->insert(retry->end(), base.begin(), base.end());
+    retry->push_back("secret.txt");
+  }
+  EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{base, wrong, right}));
+  std::map<std::string, std::string> expected = {{"docs", "<dir>"}};
+  for (const auto& [name, data] : files) expected[name] = data;
+  EXPECT_EQ(Tree(dir_ / "all"), expected);
+}
+
 TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
   const fs::path archive = ZipOf("moving", {{"m.txt", "move me"}});
   const std::string bytes = Tree(dir_)["moving.zip"];
