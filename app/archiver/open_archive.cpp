@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/globals.h"
@@ -214,28 +216,12 @@ LONGLONG ArchiveEntryCount(const GuiString& archive) {
 // member's file. A directory that cannot be read or walked whole answers no: UnZip reports
 // what is wrong with it.
 bool HasNamelessMember(const GuiString& archive) {
-  ReadOnlyFile in(archive);
-  const LONGLONG fileSize = QueryFileSize(archive);
-  const CentralDirectory directory = FindCentralDirectory(in, fileSize);
-  if (directory.start < 0 || directory.start + directory.size > 0x7FFFFFFF) return false;
-  constexpr LONG kHeaderSize = 46;
-  std::vector<unsigned char> window(std::size_t(1) << 20);
-  LONG windowAt = 0, windowLength = 0;  // the bytes of the file that the window holds
-  const LONG end = LONG(directory.start + directory.size);
-  for (LONG at = LONG(directory.start); at + kHeaderSize <= end;) {
-    if (at < windowAt || at + kHeaderSize > windowAt + windowLength) {
-      windowAt = at;
-      windowLength = LONG(in.ReadAt(at, FILE_BEGIN, window.data(),
-                                    ULONG(std::min<LONG>(end - at, LONG(window.size())))));
-      if (windowLength < kHeaderSize) return false;
-    }
-    const unsigned char* p = window.data() + (at - windowAt);
-    if (Little(p, 4) != 0x02014b50) return false;
-    const LONG nameLength = LONG(Little(p + 28, 2));
-    if (nameLength == 0) return true;
-    at += kHeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
-  }
-  return false;
+  bool nameless = false;
+  VisitStoredNames(archive, [&](std::string_view name) {
+    nameless = name.empty();
+    return !nameless;
+  });
+  return nameless;
 }
 
 // The number of lines of the file, and whether its last byte ends a line.
@@ -278,6 +264,38 @@ LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
 }
 
 }  // namespace
+
+bool VisitStoredNames(const GuiString& archive,
+                      const std::function<bool(std::string_view name)>& visit) {
+  ReadOnlyFile in(archive);
+  const CentralDirectory directory = FindCentralDirectory(in, QueryFileSize(archive));
+  if (directory.start < 0 || directory.start + directory.size > 0x7FFFFFFF) return false;
+  constexpr LONG kHeaderSize = 46;
+  std::vector<unsigned char> window(std::size_t(1) << 20);
+  LONG windowAt = 0, windowLength = 0;  // the bytes of the file that the window holds
+  const auto holds = [&](LONG at, LONG bytes) {
+    return at >= windowAt && at + bytes <= windowAt + windowLength;
+  };
+  const LONG end = LONG(directory.start + directory.size);
+  for (LONG at = LONG(directory.start); at + kHeaderSize <= end;) {
+    // The window holds the entry's header and its name.
+    if (!holds(at, kHeaderSize) ||
+        !holds(at, kHeaderSize + LONG(Little(window.data() + (at - windowAt) + 28, 2)))) {
+      windowAt = at;
+      windowLength = LONG(in.ReadAt(at, FILE_BEGIN, window.data(),
+                                    ULONG(std::min<LONG>(end - at, LONG(window.size())))));
+      if (windowLength < kHeaderSize) return false;
+    }
+    const unsigned char* p = window.data() + (at - windowAt);
+    if (Little(p, 4) != 0x02014b50) return false;
+    const LONG nameLength = LONG(Little(p + 28, 2));
+    if (!holds(at, kHeaderSize + nameLength)) return false;
+    if (!visit(std::string_view(reinterpret_cast<const char*>(p + kHeaderSize), size_t(nameLength))))
+      return true;
+    at += kHeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
+  }
+  return true;
+}
 
 void ReportOpenError(LONG result) {
   LogWrite(GuiString("ErrorMessage(") + GuiStr(result) + ")");

@@ -434,6 +434,39 @@ TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword)
   EXPECT_EQ(Tree(dir_ / "all"), expected);
 }
 
+// UnZip lists a line feed in a stored name as "^J", as it lists a name that holds "^J"
+// itself: the stored name behind the listed one is what counts. The line feed's member is
+// refused with its box, never handed to UnZip to be reported "not matched"; the member
+// whose name holds "^J" is extracted.
+TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
+  const fs::path archive =
+      ZipOf("caret", {{"a\nb.txt", "line feed"}, {"c^Jd.txt", "caret"}, {"plain.txt", "plain"}});
+  StartOn(archive);
+  const std::vector<std::string> names = ListedNames();
+  ASSERT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"a^Jb.txt", "c^Jd.txt", "plain.txt"}));
+  OpenUnZipWindow({0, 1, 2});
+  TypeOutputPath(dir_ / "caret-out");
+  Do({"click", "1", "--frame", std::to_string(kUnZip)});
+  // Every box is answered with its default button until the window closes.
+  bool refused = false, errorReported = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const Fields& w : Windows()) {
+      if (!w.count("text")) continue;
+      refused |= w.at("text").find("a?b.txt") != std::string::npos &&
+                 w.at("text").find("control character") != std::string::npos;
+      errorReported |= w.at("text").find("reported an error") != std::string::npos;
+    }
+    if (!FrameShows(kUnZip)) return true;
+    Pmctl({"key", "Enter"});
+    return false;
+  }, 60)) << Output();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(errorReported);
+  EXPECT_EQ(Tree(dir_ / "caret-out"),
+            (std::map<std::string, std::string>{{"c^Jd.txt", "caret"}, {"plain.txt", "plain"}}));
+}
+
 TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
   const fs::path archive = ZipOf("moving", {{"m.txt", "move me"}});
   const std::string bytes = Tree(dir_)["moving.zip"];

@@ -4,6 +4,9 @@
 // the buttons and the main list) are left to the main window; MainOpen answers which of its
 // ways out it took, so the caller can show the matching box.
 #pragma once
+#include <functional>
+#include <string_view>
+
 #include "gui/string.h"
 #include "os2.h"
 
@@ -16,6 +19,12 @@ enum class MainOpenResult {
   NotAFile,             // it names a special file of the host (a FIFO, a device): never read
   NamelessMember,       // a member has no name, which UnZip would take for the one before it
 };
+
+// Hands the stored name of each entry of the archive's central directory to visit, in the
+// directory's order, until visit answers false. False when the directory cannot be read or
+// walked whole.
+bool VisitStoredNames(const GuiString& archive,
+                      const std::function<bool(std::string_view name)>& visit);
 
 // Asks the user for an archive (the open dialog); Nothing for Cancel.
 using ArchiveChooser = GuiString (*)();
