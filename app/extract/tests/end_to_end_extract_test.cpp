@@ -526,7 +526,9 @@ TEST_F(ExtractEndToEnd, CancelInTheProgressWindowStopsUnZipAndTheWindowsClose) {
   Do({"click", "2", "--frame", std::to_string(kUnZip)});
 }
 
-TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndTheProgramStaysUsable) {
+// A full disk in the first of several batches: its box, and no further batch runs (the
+// trace log shows every run's command); the program stays usable.
+TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndEndsTheBatches) {
   const fs::path small = dir_ / "small-disk";
   fs::create_directories(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
@@ -535,16 +537,29 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndTheProgramStaysUsable) {
     fs::path at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
   } unmount{small};
-  std::vector<std::pair<std::string, std::string>> files;
-  files.push_back({"big.bin", std::string(1 << 20, 'b')});
-  for (int i = 0; i < 3; ++i) files.push_back({"later" + std::to_string(i) + ".txt", "later"});
-  const fs::path archive = ZipOf("full", files);
-  StartOn(archive);
-  OpenUnZipWindow({0, 1, 2, 3});
+  // The large member first, then names enough for three batches, in this order.
+  const fs::path src = dir_ / "batches-src";
+  std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-X", (dir_ / "batches.zip").string(),
+                                   "big.bin"};
+  Put(src / "big.bin", std::string(1 << 20, 'b'));
+  std::vector<std::string> later;
+  for (int i = 0; i < 40; ++i) {
+    later.push_back("later-member-with-a-name-long-enough-to-fill-batches-" +
+                    std::to_string(100 + i) + ".txt");
+    Put(src / later.back(), "later");
+    argv.push_back(later.back());
+  }
+  ASSERT_EQ(testsupport::RunHost(argv, src.string()), 0);
+  StartOn(dir_ / "batches.zip", {"/DEBUG"});
+  ASSERT_EQ(ListedNames().size(), 41u);
+  // Every line: the first, then Shift+End.
+  Do({"select", std::to_string(kList), "0", "--frame", std::to_string(kMain)});
+  Do({"key", "Shift+End"});
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected").find(",40]") != std::string::npos; }, 10));
+  Do({"click", "3001", "--frame", std::to_string(kMain)});
+  ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
   TypeOutputPath(small);
   Do({"click", "1", "--frame", std::to_string(kUnZip)});
-  // Each box is answered with its default button until the window closes; one of them is
-  // the disk-full box.
   bool diskFullShown = false;
   ASSERT_TRUE(WaitUntil([&] {
     for (const Fields& w : Windows())
@@ -555,6 +570,10 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndTheProgramStaysUsable) {
     return false;
   }, 60)) << Output();
   EXPECT_TRUE(diskFullShown);
+  std::ifstream in(programDir() / "debug.log");
+  const std::string trace(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(trace.find(later.front()), std::string::npos);  // in the first batch
+  EXPECT_EQ(trace.find(later.back()), std::string::npos) << trace;  // in the third
   Do({"click", "3001", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
   Do({"click", "2", "--frame", std::to_string(kUnZip)});
