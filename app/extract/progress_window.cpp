@@ -67,6 +67,9 @@ void Create() {
   SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE,
           CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, kGaugeHeight);
+  // The gauge shows PercentDone: its template gives it no range.
+  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_GAUGEMINIMUM, 0);
+  SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_GAUGEMAXIMUM, 100);
   // StopRequested and PercentDone are the starters' to reset: an operation that ended
   // before this window was made has already said so, and the first tick closes it.
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUITIMERPROP_INTERVAL, kTickMs);
