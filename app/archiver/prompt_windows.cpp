@@ -1,5 +1,6 @@
 // The three prompt windows of the archivers' questions, their events, and their
 // installation as the pipe readers' answerer.
+#include "app/frame_events.h"
 #include "archiver/prompt_windows.h"
 
 #include "dialogs/insert_disk_window_ids.h"
@@ -47,13 +48,6 @@ void SetCaption(const GuiWindowRef& frame, LONG id, LONG textNumber) {
 
 void SetStatic(const GuiWindowRef& frame, LONG id, const GuiString& text) {
   SetText(frame, id, "Static Text", text);
-}
-
-// An event procedure of the runtime's form around one of the void procedures below.
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& PassWordFrameEvents() {

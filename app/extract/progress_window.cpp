@@ -1,5 +1,6 @@
 // ProgressFrame: the one progress window of the operations, its three displays, and the
 // thread that runs it for the main window's drag operations.
+#include "app/frame_events.h"
 #include "extract/progress_window.h"
 
 #include <cmath>
@@ -124,12 +125,6 @@ void Destroy() {
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 0);
   if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPositionKey, ProgressFrame.window);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

@@ -1,5 +1,6 @@
 // UnZipFrame: the extraction window, MainUnZip that opens it, and the minimize handling the
 // operation windows share.
+#include "app/frame_events.h"
 #include "extract/unzip_window.h"
 
 #include <string_view>
@@ -395,12 +396,6 @@ void Destroy() {
   if (Checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
     WinStoreWindowPos("Quillarn", "UnZip Window Settings", UnZipFrame.window);
   ActiveFrame = GuiNoWindow();
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

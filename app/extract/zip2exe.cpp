@@ -1,4 +1,5 @@
 // MainZip2Exe, the self-extractor window, ThdZip2Exe and Zip2Exe.
+#include "app/frame_events.h"
 #include "extract/zip2exe.h"
 
 #include "dialogs/main_window_ids.h"
@@ -158,12 +159,6 @@ void OKClick() {
   }
   ThdZip2ExeHandle = GuiThreadStart(ThdZip2Exe, ThreadStackSize, MainFrame);
   GuiDismissDialog(Zip2ExeFrame, 0);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

@@ -1,6 +1,7 @@
 // CheckOutFrame: the window of the CheckOut steps, their chaining when a step's thread ends,
 // the comment and delete steps that run on the window's own thread, and the main-window
 // commands that open the window or start its test and extraction.
+#include "app/frame_events.h"
 #include "dialogs/checkout_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
@@ -381,12 +382,6 @@ void Destroy() {
   ReZipActive = 0;
   GuiKill(ErrorFile);
   ChangeDirectory(StartDirectory);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

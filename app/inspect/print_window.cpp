@@ -1,6 +1,7 @@
 // PrintFrame and ThdPrint: the selected members printed one by one on the chosen port,
 // each extracted into the work directory first and, with the two-up choice, turned into
 // the two-pages-per-sheet stream.
+#include "app/frame_events.h"
 #include "inspect/print_window.h"
 
 #include <algorithm>
@@ -267,12 +268,6 @@ void Destroy() {
 void HelpClick() {
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

@@ -1,6 +1,7 @@
 // SearchFrame and ThdZipList: the drives chosen in the window are walked for archives on
 // the worker thread, the found lines sorted by the chosen key, and the one chosen in the
 // list opened in the main window or deleted.
+#include "app/frame_events.h"
 #include "inspect/search_window.h"
 
 #include <algorithm>
@@ -372,12 +373,6 @@ void ShowProgressLine(const GuiString& text) {
   const GuiWindowRef list = FoundList();
   GuiListClear(list);
   GuiListInsert(list, LIT_END, text);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/frame_events.h"
 #include "dialogs/checkout_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
@@ -162,12 +163,6 @@ void ReportDestroy() {
   if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"),
                          GUIPROP_CHECKSTATE))
     WinStoreWindowPos("Quillarn", kPlacementKey, ReportFrame.window);
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& ReportEvents() {

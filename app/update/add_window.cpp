@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame_events.h"
 #include "dialogs/add_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
@@ -592,12 +593,6 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 void Destroy() {
   if (Checked(IDC_ADD_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
   ActiveFrame = GuiNoWindow();
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {

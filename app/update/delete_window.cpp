@@ -2,6 +2,7 @@
 // deleted by the Zip program; the archive file's comment attributes are put back with the
 // history entry once the archive changed, and the archive is opened again.
 #include "qlnls_texts.h"
+#include "app/frame_events.h"
 #include "update/delete_window.h"
 
 #include <string>
@@ -209,12 +210,6 @@ void HelpClick() {
 void Destroy() {
   if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
   ActiveFrame = GuiNoWindow();
-}
-
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
 }
 
 GuiFrameEvents& Events() {
