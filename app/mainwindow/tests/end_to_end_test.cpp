@@ -25,6 +25,13 @@ const std::vector<std::string> kArchiveOrder = {"zeta.txt", "b/alpha.zz", "a/mid
 
 class EndToEnd : public QuillarnSession {
  protected:
+  // The ids of the frames that show.
+  std::vector<std::string> VisibleFrames() {
+    std::vector<std::string> out;
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("visible") == "true") out.push_back(w.at("id"));
+    return out;
+  }
   // An archive made by the real Zip from files of these names, sizes and years.
   std::filesystem::path MakeArchive() {
     const std::filesystem::path src = dir_ / "src";
@@ -464,16 +471,10 @@ TEST_F(EndToEnd, KeysOfDisabledCommandsChangeNothingAndF3Exits) {
   StartOn(MakeArchive());
   Do({"select", "3014", "1", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(StatusField2Becomes("1 selected, 100 bytes"));
-  const auto frames = [&] {
-    std::vector<std::string> out;
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("visible") == "true") out.push_back(w.at("id"));
-    return out;
-  };
-  const std::vector<std::string> before = frames();
+  const std::vector<std::string> before = VisibleFrames();
   for (const char* key : {"Alt+c", "Ctrl+M", "Alt+v", "Ctrl+Z", "Ctrl+R", "Alt+Shift+S"}) {
     Do({"key", key});
-    EXPECT_EQ(frames(), before) << key;
+    EXPECT_EQ(VisibleFrames(), before) << key;
   }
   EXPECT_EQ(Selected(), "[1]");
   EXPECT_EQ(Names(), kArchiveOrder);
@@ -485,30 +486,24 @@ TEST_F(EndToEnd, PrintAndSearchKeysOpenWhatTheirButtonsOpen) {
   StartOn(MakeArchive());
   Do({"select", "3014", "1", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(StatusField2Becomes("1 selected, 100 bytes"));
-  const auto frames = [&] {
-    std::vector<std::string> out;
-    for (const Fields& w : Windows())
-      if (w.at("class") == "WC_FRAME" && w.at("visible") == "true") out.push_back(w.at("id"));
-    return out;
-  };
-  const std::vector<std::string> before = frames();
+  const std::vector<std::string> before = VisibleFrames();
   // The frames shown once the key or the click has opened something, closed again: a
   // message box (window 5) by Enter, a window by Esc.
   const auto opened = [&](const std::vector<std::string>& request) {
     Do(request);
-    std::vector<std::string> now = frames();
+    std::vector<std::string> now = VisibleFrames();
     for (int tries = 0; tries < 200 && now == before; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      now = frames();
+      now = VisibleFrames();
     }
     for (int tries = 0; tries < 10; ++tries) {
-      const std::vector<std::string> f = frames();
+      const std::vector<std::string> f = VisibleFrames();
       if (f == before) break;
       const bool box = std::find(f.begin(), f.end(), "5") != f.end();
       Do({"key", box ? "Enter" : "Esc"});
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    EXPECT_EQ(frames(), before) << request.back();
+    EXPECT_EQ(VisibleFrames(), before) << request.back();
     return now;
   };
   const std::string main = std::to_string(kMain);
