@@ -123,10 +123,13 @@ class Program {
   ~Program() { Stop(); }
   fs::path home() const { return root_ / "home"; }
   pid_t pid() const { return pid_; }
-  // Starts the program on the archive (none: no argument) in the directory (none: here).
-  void Start(const fs::path& archive, const fs::path& directory = {}) {
+  // Starts the program on the archive (none: no argument) in the directory (none: here),
+  // with further "NAME=value" variables.
+  void Start(const fs::path& archive, const fs::path& directory = {},
+             const std::vector<std::string>& variables = {}) {
     std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
                                     "HOME=" + home().string(), "PM_SCREEN=headless"};
+    env.insert(env.end(), variables.begin(), variables.end());
     std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
     if (!archive.empty()) args.push_back(DrivePath(archive));
     std::vector<char*> argv;
