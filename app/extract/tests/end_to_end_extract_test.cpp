@@ -3,6 +3,8 @@
 // it makes is compared byte for byte with the one the bare unzip makes with the same
 // choices.
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -577,6 +579,43 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndEndsTheBatches) {
   Do({"click", "3001", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
   Do({"click", "2", "--frame", std::to_string(kUnZip)});
+}
+
+// A user without privileges extracts an archive of the user's own into a folder of the
+// user's own: every member arrives, owned by that user.
+TEST_F(ExtractEndToEnd, AnUnprivilegedUserExtracts) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const fs::path user = dir_ / "user";
+  for (const auto& folder : {user, user / "home", user / "run", user / "tmp", user / "out"}) {
+    fs::create_directories(folder);
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const fs::path archive = user / "out" / "mine.zip";
+  fs::copy_file(ZipOf("mine", {{"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}), archive);
+  ASSERT_EQ(chown(archive.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+  socket_ = user / "pm.sock";
+  pmctlRunAs_ = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                 "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
+  runProgramAs_ = pmctlRunAs_;
+  environment_ = {{"HOME", (user / "home").string()},
+                  {"XDG_RUNTIME_DIR", (user / "run").string()},
+                  {"TMPDIR", (user / "tmp").string()}};
+  StartOn(archive);
+  OpenUnZipWindow({});
+  TypeOutputPath(user / "out" / "x");
+  PressOKAndWaitForTheEnd();
+  EXPECT_EQ(Tree(user / "out" / "x"), (std::map<std::string, std::string>{
+                                           {"dir", "<dir>"}, {"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}));
+  struct stat st {};
+  ASSERT_EQ(::stat((user / "out" / "x" / "dir" / "a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody->pw_uid);
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
 }
 
 }  // namespace
