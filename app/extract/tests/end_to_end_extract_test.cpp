@@ -450,20 +450,18 @@ TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
   OpenUnZipWindow({0, 1, 2});
   TypeOutputPath(dir_ / "caret-out");
   Do({"click", "1", "--frame", std::to_string(kUnZip)});
-  // Every box is answered with its default button until the window closes.
-  bool refused = false, errorReported = false;
+  // The refusal's box, then every box answered with its default button until the window
+  // closes: none of them an error report.
+  ASSERT_TRUE(WaitUntil([&] { return Shows("a?b.txt") && Shows("control character"); }, 60))
+      << Output();
+  Do({"key", "Enter"});
+  bool errorReported = false;
   ASSERT_TRUE(WaitUntil([&] {
-    for (const Fields& w : Windows()) {
-      if (!w.count("text")) continue;
-      refused |= w.at("text").find("a?b.txt") != std::string::npos &&
-                 w.at("text").find("control character") != std::string::npos;
-      errorReported |= w.at("text").find("reported an error") != std::string::npos;
-    }
+    errorReported |= Shows("reported an error");
     if (!FrameShows(kUnZip)) return true;
     Pmctl({"key", "Enter"});
     return false;
   }, 60)) << Output();
-  EXPECT_TRUE(refused);
   EXPECT_FALSE(errorReported);
   EXPECT_EQ(Tree(dir_ / "caret-out"),
             (std::map<std::string, std::string>{{"c^Jd.txt", "caret"}, {"plain.txt", "plain"}}));
