@@ -340,35 +340,57 @@ bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
 }
 
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
-  // A wait asks this every few milliseconds: only a window that matches in all else is
-  // asked anything, so that the waiting keeps the program's own threads free.
-  std::vector<Entry> entries = CollectAll();
-  std::unordered_map<HWND, const Entry*> byHandle;
-  for (const Entry& e : entries) byHandle[e.info.hwnd] = &e;
-  const auto isFrame = [&](const Entry& e) {
-    return e.info.className == "WC_FRAME" && e.info.id == frameId && e.info.visible;
-  };
-  const auto insideFrame = [&](const Entry& e) {
-    for (auto it = byHandle.find(e.info.parent); it != byHandle.end();
-         it = byHandle.find(it->second->info.parent)) {
-      if (isFrame(*it->second)) return true;
+  // A wait asks this every few milliseconds: the windows are matched under the lock by
+  // what the kernel keeps of them, and only a match is asked anything, so that the
+  // waiting keeps the program's own threads free.
+  std::vector<HWND> candidates;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    const auto isFrame = [&](const Window& w) {
+      return w.cls != nullptr && w.cls->system && w.cls->name == "#1" && w.id == frameId &&
+             ShowingLocked(w);
+    };
+    const auto insideFrame = [&](const Window& w) {
+      for (const Window* a = FindWindow(w.parent); a != nullptr; a = FindWindow(a->parent))
+        if (isFrame(*a)) return true;
+      return false;
+    };
+    const auto matches = [&](const Window& w) {
+      if (frameId != 0) {
+        if (id == 0 ? !isFrame(w) : (w.id != id || !insideFrame(w))) return false;
+      } else if (id != 0 && w.id != id) {
+        return false;
+      }
+      if (!ShowingLocked(w)) return false;
+      if (className == nullptr) return true;
+      Entry e;
+      e.classKey = w.cls->name;
+      e.info.className = DisplayClassName(*w.cls);
+      return ClassMatches(e, className);
+    };
+    // Below the desktop in the window list's order: each window before its children, the
+    // children in z-order, topmost first.
+    std::vector<const Window*> pending;
+    const auto pushChildren = [&](const Window& w) {
+      for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+        const Window* c = FindWindow(*it);
+        if (c != nullptr && c->cls != nullptr) pending.push_back(c);
+      }
+    };
+    if (const Window* desktop = FindWindow(HWND_DESKTOP)) pushChildren(*desktop);
+    while (!pending.empty()) {
+      const Window* w = pending.back();
+      pending.pop_back();
+      pushChildren(*w);
+      if (matches(*w)) candidates.push_back(w->hwnd);
     }
-    return false;
-  };
-  for (Entry& e : entries) {
-    const Os2WindowInfo& info = e.info;
-    if (!info.visible) continue;
-    if (frameId != 0) {
-      if (id == 0 ? !isFrame(e) : (info.id != id || !insideFrame(e))) continue;
-    } else if (id != 0 && info.id != id) {
-      continue;
-    }
-    if (!ClassMatches(e, className)) continue;
+  }
+  for (HWND hwnd : candidates) {
     // Asked even without a text to match: the answer comes once the window's thread takes
     // its messages, so a window just shown is found only when it can take input.
-    const std::string shown = QueryText(info.hwnd);
+    const std::string shown = QueryText(hwnd);
     if (text != nullptr && shown != text && ShownText(shown) != text) continue;
-    return info.hwnd;
+    return hwnd;
   }
   return NULLHANDLE;
 }
