@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,11 @@ std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>
 class UserProfile : public ::testing::Environment {
  public:
   void SetUp() override {
-    char tmpl[] = "/tmp/listing-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    directory = tmpl;
-    setenv("USER_INI", (directory + "/user.ini").c_str(), 1);
+    directory.emplace("listing-profile");
+    setenv("USER_INI", (directory->path() + "/user.ini").c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-  std::string directory;
+  void TearDown() override { directory.reset(); }
+  std::optional<testsupport::TempDir> directory;
 };
 const auto* const userProfile = ::testing::AddGlobalTestEnvironment(new UserProfile);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <optional>
 #include <string>
 
 #include "app/globals.h"
@@ -16,18 +17,15 @@
 #include "app/startup.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/quillarn-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("HOME", root_.c_str(), 1);
-    setenv("OS2_DRIVES", ("D:=" + Host("d")).c_str(), 1);
+    dir_.emplace("quillarn-settings");
+    root_ = dir_->path();
     std::filesystem::create_directory(Host("d"));
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(testsupport::UseHome(root_, "D:=" + Host("d")));
 
     ResetDefaults();
     IniHandle = NULLHANDLE;
@@ -48,8 +46,7 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override {
     CloseIni();
     ASSERT_EQ(chdir("/"), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    dir_.reset();
   }
 
   void OpenIni() {
@@ -113,5 +110,6 @@ class SettingsTest : public ::testing::Test {
     std::fclose(file);
   }
 
+  std::optional<testsupport::TempDir> dir_;
   std::string root_;
 };

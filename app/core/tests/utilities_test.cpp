@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "testsupport/drive_test.h"
@@ -22,16 +23,16 @@ std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>
 class ProgramsOnPath : public ::testing::Environment {
  public:
   void SetUp() override {
-    char tmpl[] = "/tmp/utilities-path-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    directory = tmpl;
+    made.emplace("utilities-path");
+    directory = made->path();
     std::ofstream(directory + "/tool.exe") << "program";
     setenv("PATH", directory.c_str(), 1);
     setenv("COMSPEC", (std::string(OS2_BIN_DIR) + "/cmd.exe").c_str(), 1);
     Os2ReloadEnvironment();  // the runtime's static references may have read it already
   }
-  void TearDown() override { std::filesystem::remove_all(directory); }
+  void TearDown() override { made.reset(); }
   static inline std::string directory;
+  std::optional<testsupport::TempDir> made;
 };
 const auto* const programsOnPath = ::testing::AddGlobalTestEnvironment(new ProgramsOnPath);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 
 namespace coretest {
 
@@ -52,12 +54,9 @@ class RuntimeTest : public ::testing::Test {
 
   // A fresh C: drive and the program defaults.
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-core-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    Os2ReloadDriveTable();
+    dir_.emplace("quillarn-core");
+    root_ = dir_->path();
+    testsupport::SetHome(root_);
     AssignProgramDefaults();
     GuiGetApp().exitCode = 0;
   }
@@ -70,13 +69,15 @@ class RuntimeTest : public ::testing::Test {
 
   void TearDown() override {
     TakeQuit();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    dir_.reset();
   }
 
   std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
 
   std::string root_;
+
+ private:
+  std::optional<testsupport::TempDir> dir_;
 };
 
 // What was seen of one box.
