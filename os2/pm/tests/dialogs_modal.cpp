@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogs_fixture.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -14,31 +15,19 @@ using dlgtest::WaitUntil;
 // A GUI thread with two frames, b owned by a, running its loop until it is stopped.
 class GuiFrames {
  public:
-  GuiFrames() {
-    dlgtest::UseHeadlessScreen();
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, &ready] {
-      const HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      a_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "A", WS_VISIBLE, 10, 10, 400, 300, NULLHANDLE,
-                           HWND_TOP, 1, nullptr, nullptr);
-      b_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "B", WS_VISIBLE, 40, 40, 300, 200, a_, HWND_TOP,
-                           2, nullptr, nullptr);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(b_);
-      WinDestroyWindow(a_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    started.wait();
-  }
-  ~GuiFrames() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  GuiFrames()
+      : thread_((dlgtest::UseHeadlessScreen(),  // before the thread's window system starts
+                 [this](HAB) {
+                   a_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "A", WS_VISIBLE, 10, 10, 400, 300,
+                                        NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+                   b_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "B", WS_VISIBLE, 40, 40, 300, 200,
+                                        a_, HWND_TOP, 2, nullptr, nullptr);
+                 }),
+                [this] {
+                  WinDestroyWindow(b_);
+                  WinDestroyWindow(a_);
+                }) {}
+
   GuiFrames(const GuiFrames&) = delete;
   GuiFrames& operator=(const GuiFrames&) = delete;
 
@@ -46,10 +35,9 @@ class GuiFrames {
   HWND b() const { return b_; }
 
  private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
   HWND a_ = NULLHANDLE;
   HWND b_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 TEST(DialogModal, AWorkerDialogDisablesItsOwnerChainOnTheGuiThreadWhileItRuns) {

@@ -15,6 +15,7 @@
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace stddlgtest {
 
@@ -44,31 +45,16 @@ inline MRESULT RecordingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // A frame with a client on a GUI thread of its own, running its loop until destroyed.
 class GuiOwner {
  public:
-  explicit GuiOwner(LONG x = 100, LONG y = 100, LONG cx = 600, LONG cy = 400) {
-    UseHeadlessScreen();
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([&, x, y, cx, cy] {
-      const HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "StddlgClient", RecordingClientProc, 0, 0);
-      ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
-      frame_ =
-          WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "StddlgClient", "Owner", 0, 0, 1, &client_);
-      WinSetWindowPos(frame_, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(frame_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    started.wait();
-  }
-  ~GuiOwner() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  explicit GuiOwner(LONG x = 100, LONG y = 100, LONG cx = 600, LONG cy = 400)
+      : thread_((UseHeadlessScreen(),  // before the thread's window system starts
+                 [&](HAB hab) {
+                   WinRegisterClass(hab, "StddlgClient", RecordingClientProc, 0, 0);
+                   ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+                   frame_ = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "StddlgClient", "Owner", 0, 0,
+                                               1, &client_);
+                   WinSetWindowPos(frame_, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+                 }),
+                [this] { WinDestroyWindow(frame_); }) {}
   GuiOwner(const GuiOwner&) = delete;
   GuiOwner& operator=(const GuiOwner&) = delete;
 
@@ -76,10 +62,9 @@ class GuiOwner {
   HWND client() const { return client_; }
 
  private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
   HWND frame_ = NULLHANDLE;
   HWND client_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 // Runs call on a worker thread that has a queue of its own; Wait answers its result.

@@ -1,6 +1,6 @@
-// A thread of the window system for a test: its anchor block and queue, a visible owner
-// window of a class registered there, and its message loop, until the object goes. The
-// test makes controls in the owner through the thread (WinSendMsg to the owner).
+// A thread of the window system for a test: its anchor block and queue, the windows the
+// test has it make, and its message loop, until the object goes. The test makes further
+// windows through the thread (WinSendMsg to one of them).
 #pragma once
 #include <functional>
 #include <future>
@@ -12,32 +12,42 @@ namespace testsupport {
 
 class WindowThread {
  public:
-  // The owner window: its class, the class's procedure and its place on the desktop.
-  struct Owner {
-    PCSZ className;
-    PFNWP procedure;
-    LONG x, y, cx, cy;
-  };
-
-  // setup runs on the thread once the owner stands, before the loop.
-  explicit WindowThread(const Owner& owner, std::function<void(HAB, HWND)> setup = {}) {
+  // make runs on the thread before its loop, unmake after it.
+  WindowThread(std::function<void(HAB)> make, std::function<void()> unmake) {
     std::promise<void> ready;
-    thread_ = std::thread([this, owner, &setup, &ready] {
+    thread_ = std::thread([&] {
       hab_ = WinInitialize(0);
       hmq_ = WinCreateMsgQueue(hab_, 0);
-      WinRegisterClass(hab_, owner.className, owner.procedure, CS_SIZEREDRAW, 0);
-      owner_ = WinCreateWindow(HWND_DESKTOP, owner.className, "", WS_VISIBLE, owner.x, owner.y,
-                               owner.cx, owner.cy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-      if (setup) setup(hab_, owner_);
+      make(hab_);
+      const std::function<void()> end = std::move(unmake);
       ready.set_value();
       QMSG qmsg;
       while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
-      WinDestroyWindow(owner_);
+      if (end) end();
       WinDestroyMsgQueue(hmq_);
       WinTerminate(hab_);
     });
     ready.get_future().wait();
   }
+
+  // A visible owner window of a class registered on the thread with the procedure, at its
+  // place on the desktop; setup runs once it stands.
+  struct Owner {
+    PCSZ className;
+    PFNWP procedure;
+    LONG x, y, cx, cy;
+  };
+  explicit WindowThread(const Owner& owner, std::function<void(HAB, HWND)> setup = {})
+      : WindowThread(
+            [&](HAB hab) {
+              WinRegisterClass(hab, owner.className, owner.procedure, CS_SIZEREDRAW, 0);
+              owner_ = WinCreateWindow(HWND_DESKTOP, owner.className, "", WS_VISIBLE, owner.x,
+                                       owner.y, owner.cx, owner.cy, NULLHANDLE, HWND_TOP, 1,
+                                       nullptr, nullptr);
+              if (setup) setup(hab, owner_);
+            },
+            [this] { WinDestroyWindow(owner_); }) {}
+
   ~WindowThread() {
     WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
     thread_.join();
