@@ -19,6 +19,7 @@
 #include "os2/pmtest.h"
 #include "os2/pmwin.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/window_thread.h"
 
 namespace automation_test {
 
@@ -89,36 +90,18 @@ class TestEnvironment {
 // Runs setup on a new GUI thread with a queue, then that thread's loop until Stop.
 class GuiThread {
  public:
-  explicit GuiThread(std::function<void(GuiThread&, HAB)> setup) {
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, setup = std::move(setup), &ready] {
-      hab_ = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab_, 0);
-      setup(*this, hab_);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
-      for (HWND w : toDestroy_) WinDestroyWindow(w);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab_);
-    });
-    started.wait();
-  }
-  ~GuiThread() { Stop(); }
+  explicit GuiThread(const std::function<void(GuiThread&, HAB)>& setup)
+      : thread_([this, &setup](HAB hab) { setup(*this, hab); },
+                [this] {
+                  for (HWND w : toDestroy_) WinDestroyWindow(w);
+                }) {}
   // Windows destroyed by the GUI thread as it ends (add them during setup).
   void DestroyAtEnd(HWND hwnd) { toDestroy_.push_back(hwnd); }
-  void Stop() {
-    if (!thread_.joinable()) return;
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  void Stop() { thread_.Stop(); }
 
  private:
-  std::thread thread_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
   std::vector<HWND> toDestroy_;
+  testsupport::WindowThread thread_;
 };
 
 constexpr char kRecordingClass[] = "AutomationRecorder";

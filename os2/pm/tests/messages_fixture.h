@@ -11,6 +11,7 @@
 
 #include "os2.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace msgtest {
 
@@ -58,43 +59,23 @@ inline HWND MakeWindow(Handler handler = {}, HWND parent = HWND_OBJECT) {
 // until WM_QUIT; the destructor ends it and cleans up.
 class GuiThread {
  public:
-  explicit GuiThread(Handler handler = {}) {
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, handler, &ready] {
-      hab_ = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab_, 0);
-      hwnd_ = MakeWindow(handler);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
-      WinDestroyWindow(hwnd_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab_);
-    });
-    started.wait();
-  }
-  ~GuiThread() { Stop(); }
+  explicit GuiThread(Handler handler = {})
+      : thread_([this, &handler](HAB) { hwnd_ = MakeWindow(handler); },
+                [this] { WinDestroyWindow(hwnd_); }) {}
   GuiThread(const GuiThread&) = delete;
   GuiThread& operator=(const GuiThread&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  HMQ hmq() const { return hmq_; }
+  HMQ hmq() const { return thread_.hmq(); }
 
   // Runs job on the thread (a sent message) and waits for it.
   void Run(std::function<void()> job) { WinSendMsg(hwnd_, WM_RUN, MPFROMP(&job), nullptr); }
 
-  void Stop() {
-    if (!thread_.joinable()) return;
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  void Stop() { thread_.Stop(); }
 
  private:
-  std::thread thread_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
   HWND hwnd_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 // The calling thread's anchor block and queue for one test.

@@ -48,7 +48,10 @@ class WindowThread {
             },
             [this] { WinDestroyWindow(owner_); }) {}
 
-  ~WindowThread() {
+  ~WindowThread() { Stop(); }
+  // Ends the loop and the thread (once).
+  void Stop() {
+    if (!thread_.joinable()) return;
     WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
     thread_.join();
   }
@@ -57,6 +60,7 @@ class WindowThread {
 
   HWND owner() const { return owner_; }
   HAB hab() const { return hab_; }
+  HMQ hmq() const { return hmq_; }
 
  private:
   std::thread thread_;
