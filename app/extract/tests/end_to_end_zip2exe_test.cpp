@@ -170,6 +170,7 @@ TEST_F(Zip2ExeEndToEnd, AnArchiveThatIsNoZipFileGetsItsBox) {
   fs::rename(zip, archive);
   StartOn(archive);
   Do({"click", std::to_string(kList), "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, 3001, "enabled") == "true"; }, 20));
   Do({"key", "Ctrl+Z"});
   ASSERT_TRUE(WaitUntil([&] { return Shows("Only .ZIP archives"); }, 20)) << Output();
   Do({"key", "Enter"});
