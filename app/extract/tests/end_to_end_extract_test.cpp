@@ -17,6 +17,7 @@
 #include "os2.h"
 #include "extract_session.h"
 #include "zip_writer.h"
+#include "testsupport/processes.h"
 
 using namespace quillarn_test;
 namespace fs = std::filesystem;
@@ -62,8 +63,7 @@ std::vector<std::string> UnZipCommandLines(pid_t program) {
     bool ours = false;
     for (pid_t p = ParentOf(pid); p > 1 && !ours; p = ParentOf(p)) ours = p == program;
     if (!ours) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line(std::istreambuf_iterator<char>(in), {});
+    std::string line = testsupport::CommandLineOf(entry.path().filename().string());
     std::replace(line.begin(), line.end(), '\0', ' ');
     out.push_back(line);
   }

@@ -12,6 +12,7 @@
 #include "testsupport/print_scheduler.h"
 #include "testsupport/quillarn_session.h"
 #include "testsupport/wait.h"
+#include "testsupport/processes.h"
 
 using namespace quillarn_test;
 
@@ -119,7 +120,7 @@ class PrintEndToEnd : public QuillarnSession {
       if (pid.find_first_not_of("0123456789") != std::string::npos ||
           pid == std::to_string(program_->pid()) || pid == std::to_string(getpid()))
         continue;
-      std::string line = FileBytes(e.path() / "cmdline");
+      std::string line = testsupport::CommandLineOf(pid);
       std::replace(line.begin(), line.end(), '\0', ' ');
       const bool program = line.rfind((programDir() / "Quillarn").string() + " ", 0) == 0;
       if (!program && line.find(dir_.string()) != std::string::npos) out.push_back(line);

@@ -1,15 +1,14 @@
 // The built program driven through pmctl on archives that it changes: the windows'
 // controls read back, frames waited for, and the archive read with the real UnZip.
 #pragma once
-#include <fcntl.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <map>
 #include <thread>
 
 #include "testsupport/quillarn_session.h"
+#include "testsupport/processes.h"
 
 namespace quillarn_test {
 
@@ -131,14 +130,7 @@ class UpdateSession : public QuillarnSession {
   static std::vector<std::string> ProcessesOn(const std::filesystem::path& file) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-      // A process that ends while it is read is not counted (its read fails with ESRCH).
-      std::string line;
-      if (const int fd = ::open((e.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-          line.append(buffer, size_t(n));
-        ::close(fd);
-      }
+      const std::string line = testsupport::CommandLineOf(e.path().filename().string());
       std::string program = line.substr(0, line.find('\0'));
       program = program.substr(program.find_last_of('/') + 1);
       for (char& c : program) c = char(std::tolower(static_cast<unsigned char>(c)));
