@@ -9,6 +9,7 @@
 #include <string>
 
 #include "os2.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -16,10 +17,9 @@ class AtomsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // A runtime directory of this test's own: the system table file lives there.
-    char dir[] = "/tmp/drag_atoms.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ::chmod(dir, 0700);
-    ::setenv("XDG_RUNTIME_DIR", dir, 1);
+    static const testsupport::TempDir dir("drag_atoms");
+    ::chmod(dir.path().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "testsupport/temp_home.h"
 
 namespace screentest {
 
@@ -98,9 +99,9 @@ inline HWND MakeWindow(HWND parent, LONG x, LONG y, LONG cx, LONG cy, LONG rgb,
 inline std::string SetUpProcess() {
   ::setenv("PM_SCREEN", "headless", 1);
   ::unsetenv("PM_SCREEN_SIZE");
-  char dir[] = "/tmp/screentest.XXXXXX";
-  if (!mkdtemp(dir)) return {};
-  return dir;
+  // Removed when the test program ends.
+  static const testsupport::TempDir dir("screentest");
+  return dir.path();
 }
 
 // A thread with an anchor block, a queue and a window of its own running the message
