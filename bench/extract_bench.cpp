@@ -82,8 +82,8 @@ int main() {
   program->Start(archive);
   // The list shows the archive's order: its last 5,000 lines are selected as a range, a
   // click on the first and Shift+End (a click on each row would scroll the list for each).
-  const std::vector<std::string> selectFirst = {"select", "3014", std::to_string(kMembers - kSelected),
-                                                "--frame", "3000"};
+  const std::vector<std::string> selectFirst = {
+      "select", "3014", std::to_string(kMembers - kSelected), "--frame", "3000"};
 
   std::vector<std::string> batchNames;
   std::vector<std::vector<std::string>> batches;

@@ -58,8 +58,8 @@ int main() {
   // The program ends before its folder goes, which holds its automation socket.
   auto program = std::make_unique<Program>(root / "program");
   fs::create_directories(root / "program" / "tmp");
-  program->Start({}, {},
-                 {"OS2_DRIVES=D:=" + tree.string(), "TMPDIR=" + (root / "program" / "tmp").string()});
+  program->Start(
+      {}, {}, {"OS2_DRIVES=D:=" + tree.string(), "TMPDIR=" + (root / "program" / "tmp").string()});
   // Without an archive the program asks for one first.
   program->Must({"wait", "--frame", "256", "--timeout", "30"});
   program->Must({"click", "2", "--frame", "256"});

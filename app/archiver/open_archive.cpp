@@ -290,7 +290,8 @@ bool VisitStoredNames(const GuiString& archive,
     if (Little(p, 4) != 0x02014b50) return false;
     const LONG nameLength = LONG(Little(p + 28, 2));
     if (!holds(at, kHeaderSize + nameLength)) return false;
-    if (!visit(std::string_view(reinterpret_cast<const char*>(p + kHeaderSize), size_t(nameLength))))
+    if (!visit(
+            std::string_view(reinterpret_cast<const char*>(p + kHeaderSize), size_t(nameLength))))
       return true;
     at += kHeaderSize + nameLength + LONG(Little(p + 30, 2)) + LONG(Little(p + 32, 2));
   }

@@ -53,10 +53,9 @@ bool NamesDirectory(const GuiString& name) {
 bool ProgramExists(const GuiString& name) {
   const bool alongPath = !NamesDirectory(name);
   char found[CCHMAXPATH + 1] = {};
-  const APIRET rc =
-      DosSearchPath(alongPath ? SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT : SEARCH_CUR_DIRECTORY,
-                    alongPath ? "PATH" : "", name.text(), reinterpret_cast<PBYTE>(found),
-                    CCHMAXPATH);
+  const APIRET rc = DosSearchPath(
+      alongPath ? SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT : SEARCH_CUR_DIRECTORY,
+      alongPath ? "PATH" : "", name.text(), reinterpret_cast<PBYTE>(found), CCHMAXPATH);
   return rc == NO_ERROR && FileDoesExist(GuiString(found)) != 0;
 }
 
@@ -181,8 +180,8 @@ APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV con
 
 // Starts the child with its handles as they stand now; a stop that came after the run
 // began (stops: the count then) ends the new child as soon as its session exists.
-APIRET StartChild(const GuiString& program, const GuiString& parameters,
-                  const RunProgStart& where, unsigned long stops) {
+APIRET StartChild(const GuiString& program, const GuiString& parameters, const RunProgStart& where,
+                  unsigned long stops) {
   std::string title = ChildSessionTitle.text(), name = program.text(),
               inputs = parameters.isNothing() ? "" : parameters.text(),
               queue = TermQueueName.text(),
@@ -295,7 +294,8 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
   }
 
   // Without a termination queue no end would ever be reported: the child is not started.
-  APIRET rc = TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where, stops);
+  APIRET rc =
+      TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where, stops);
   LONG result = 0;
   if (rc == NO_ERROR) rc = ReadChildEnd(result);
   finishAll();

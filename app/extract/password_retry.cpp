@@ -67,8 +67,7 @@ GuiString Searched(ULONG flags, const GuiString& list, const GuiString& name) {
 GuiString UnZipProgramToRun() {
   const GuiString name = GuiTrim(CommittedSettings.UnZipProgram);
   if (name.isNothing() || GuiLen(name) == 0) return "";
-  if (std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos)
-    return name;
+  if (std::string_view(name.text()).find_first_of("\\/:") != std::string_view::npos) return name;
   PCSZ path = nullptr;
   const std::string pathValue = DosScanEnv("PATH", &path) == NO_ERROR ? TextOf(path) : "";
   const std::string key = std::string(name.text()) + '\n' + pathValue + '\n' +

@@ -162,14 +162,14 @@ class XEntry : public ::testing::Test {
   XEntry() {
     ::setenv("PM_SCREEN", "headless", 1);
     Os2SetBeepHook(CountBeep);
-    thread_.emplace(testsupport::WindowThread::Owner{"XEntryTestOwner", OwnerProc, 20, 20, 300, 120},
-                    [](HAB hab, HWND owner) {
-                      WinRegisterClass(hab, GUI_XENTRY_CLASS, GuiXEntryProc,
-                                       CS_SYNCPAINT | CS_SIZEREDRAW,
-                                       EntryWords() + GUI_XENTRY_EXTRA_WORDS);
-                      WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10,
-                                      200, 24, owner, HWND_TOP, kOtherId, nullptr, nullptr);
-                    });
+    thread_.emplace(
+        testsupport::WindowThread::Owner{"XEntryTestOwner", OwnerProc, 20, 20, 300, 120},
+        [](HAB hab, HWND owner) {
+          WinRegisterClass(hab, GUI_XENTRY_CLASS, GuiXEntryProc, CS_SYNCPAINT | CS_SIZEREDRAW,
+                           EntryWords() + GUI_XENTRY_EXTRA_WORDS);
+          WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE | ES_MARGIN, 10, 10, 200, 24, owner,
+                          HWND_TOP, kOtherId, nullptr, nullptr);
+        });
     owner_ = thread_->owner();
     Log().refuseChars = 0;
   }

@@ -23,8 +23,7 @@ ProfileView ProfileView::Of(HINI hini) {
   if (hini == HINI_PROFILE || hini == HINI_USERPROFILE)
     view.sources_.push_back({registry.User(), true});
   if (hini == HINI_PROFILE || hini == HINI_SYSTEMPROFILE) {
-    if (auto system = registry.System())
-      view.sources_.push_back({std::move(system), false, true});
+    if (auto system = registry.System()) view.sources_.push_back({std::move(system), false, true});
   }
   if (hini != HINI_PROFILE && hini != HINI_USERPROFILE && hini != HINI_SYSTEMPROFILE) {
     if (auto file = registry.Find(hini)) view.sources_.push_back({std::move(file), false});

@@ -192,8 +192,10 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
     char buffer[4096];
     const ssize_t n = ::read(readEnd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ended = true;
-    else output.append(buffer, size_t(n));
+    if (n <= 0)
+      ended = true;
+    else
+      output.append(buffer, size_t(n));
   }
   if (!ended) ::kill(pid, SIGKILL);
   const int code = WaitExit(pid);

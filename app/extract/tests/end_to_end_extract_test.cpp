@@ -340,7 +340,9 @@ std::vector<std::vector<std::string>> RecordedRuns(const fs::path& log) {
 // "secret.txt" without the password "right" and reports that on its error output.
 TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword) {
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"docs/guide.txt", "the guide"}, {"name with blanks.txt", "blanks"}, {"secret.txt", "hidden"}};
+      {"docs/guide.txt", "the guide"},
+      {"name with blanks.txt", "blanks"},
+      {"secret.txt", "hidden"}};
   const fs::path archive = ZipOf("pk", files, {"-D"});
   const fs::path bin = dir_ / "pk-bin", log = dir_ / "pkzip.log", view = dir_ / "pk.view";
   {
@@ -362,11 +364,15 @@ TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword)
   fs::create_directories(bin);
   std::ofstream(bin / "pkzip")
       << "#!/bin/sh\n"
-         "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> '" << log.string() << "'\n"
+         "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> '"
+      << log.string()
+      << "'\n"
          "case \"$1\" in /version)\n"
          "  echo 'PKZIP(R)  Version 2.50  FAST!  Compression Utility for OS/2 02-18-1999'\n"
          "  exit 0;; esac\n"
-         "if [ \"$2\" = /view=brief ]; then cat '" << view.string() << "'; exit 0; fi\n"
+         "if [ \"$2\" = /view=brief ]; then cat '"
+      << view.string()
+      << "'; exit 0; fi\n"
          "pass= junk=-j over=-n archive=\n"
          "for a in \"$@\"; do\n"
          "  if [ -n \"$archive\" ]; then break; fi\n"
@@ -389,7 +395,8 @@ TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword)
   environment_["PATH"] = bin.string() + ":" + std::getenv("PATH");
   StartOn(archive);
   const std::vector<std::string> names = ListedNames();
-  ASSERT_EQ(names, (std::vector<std::string>{"docs/guide.txt", "name with blanks.txt", "secret.txt"}));
+  ASSERT_EQ(names,
+            (std::vector<std::string>{"docs/guide.txt", "name with blanks.txt", "secret.txt"}));
   const std::string host = archive.string();
 
   // Two lines without their paths: one run with the switches, the archive and the names.
@@ -403,8 +410,9 @@ TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword)
   ASSERT_EQ(runs.size(), 1u) << testing::PrintToString(runs);
   EXPECT_EQ(runs[0], (std::vector<std::string>{"/nofix", "/ext=all", "/over=all", host,
                                                "docs/guide.txt", "name with blanks.txt"}));
-  EXPECT_EQ(Tree(dir_ / "flat"), (std::map<std::string, std::string>{
-                                     {"guide.txt", "the guide"}, {"name with blanks.txt", "blanks"}}));
+  EXPECT_EQ(Tree(dir_ / "flat"),
+            (std::map<std::string, std::string>{{"guide.txt", "the guide"},
+                                                {"name with blanks.txt", "blanks"}}));
 
   // All members with paths: the skipped member is asked for, a wrong password is asked
   // again, and the right one extracts it.
@@ -456,12 +464,15 @@ TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
       << Output();
   Do({"key", "Enter"});
   bool errorReported = false;
-  ASSERT_TRUE(WaitUntil([&] {
-    errorReported |= Shows("reported an error");
-    if (!FrameShows(kUnZip)) return true;
-    Pmctl({"key", "Enter"});
-    return false;
-  }, 60)) << Output();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        errorReported |= Shows("reported an error");
+        if (!FrameShows(kUnZip)) return true;
+        Pmctl({"key", "Enter"});
+        return false;
+      },
+      60))
+      << Output();
   EXPECT_FALSE(errorReported);
   EXPECT_EQ(Tree(dir_ / "caret-out"),
             (std::map<std::string, std::string>{{"c^Jd.txt", "caret"}, {"plain.txt", "plain"}}));
@@ -555,7 +566,8 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndEndsTheBatches) {
   // Every line: the first, then Shift+End.
   Do({"select", std::to_string(kList), "0", "--frame", std::to_string(kMain)});
   Do({"key", "Shift+End"});
-  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected").find(",40]") != std::string::npos; }, 10));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Field(kMain, kList, "selected").find(",40]") != std::string::npos; }, 10));
   Do({"click", "3001", "--frame", std::to_string(kMain)});
   ASSERT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
   TypeOutputPath(small);
@@ -572,7 +584,7 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndEndsTheBatches) {
   EXPECT_TRUE(diskFullShown);
   std::ifstream in(programDir() / "debug.log");
   const std::string trace(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(trace.find(later.front()), std::string::npos);  // in the first batch
+  EXPECT_NE(trace.find(later.front()), std::string::npos);          // in the first batch
   EXPECT_EQ(trace.find(later.back()), std::string::npos) << trace;  // in the third
   Do({"click", "3001", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kUnZip), "--timeout", "20"}).code, 0);
@@ -607,8 +619,9 @@ TEST_F(ExtractEndToEnd, AnUnprivilegedUserExtracts) {
   OpenUnZipWindow({});
   TypeOutputPath(user / "out" / "x");
   PressOKAndWaitForTheEnd();
-  EXPECT_EQ(Tree(user / "out" / "x"), (std::map<std::string, std::string>{
-                                           {"dir", "<dir>"}, {"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}));
+  EXPECT_EQ(Tree(user / "out" / "x"),
+            (std::map<std::string, std::string>{
+                {"dir", "<dir>"}, {"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}));
   struct stat st {};
   ASSERT_EQ(::stat((user / "out" / "x" / "dir" / "a.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, nobody->pw_uid);

@@ -29,8 +29,8 @@ class ProgressWindowTest : public coretest::RuntimeTest {
       // A plain frame stands for the main window.
       GuiDefineFrame(MainFrame, 3000, "Dialog", nullptr, 0);
       ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX;
-      MainFrame.window = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Main", 0, 0, 3000,
-                                            nullptr);
+      MainFrame.window =
+          WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Main", 0, 0, 3000, nullptr);
       ASSERT_NE(MainFrame.window, NULLHANDLE);
       MainFrame.client = MainFrame.window;
       WinSetWindowPos(MainFrame.window, HWND_TOP, 10, 10, 400, 300, SWP_MOVE | SWP_SIZE);

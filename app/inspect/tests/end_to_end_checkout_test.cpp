@@ -427,8 +427,7 @@ TEST_F(CheckOutEndToEnd, AFailingOrMissingScannerIsReported) {
   Start({DrivePath(archive)});
   ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(WaitUntil([&] { return Says("The virus scan program was not found."); }))
-      << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Says("The virus scan program was not found."); })) << Output();
   Do({"key", "Enter"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "No virus scan: the scan program was not found", 30));
   Click(kMain, 3007);

@@ -204,8 +204,8 @@ TEST_F(PrintEndToEnd, TheHostsQueuesPrintThroughItsScheduler) {
   EXPECT_EQ(Field(kPrint, 3084, "text"), "LPT1, office");
   EXPECT_EQ(Field(kPrint, 3085, "text"), "LPT2, lab");
   EXPECT_EQ(Field(kPrint, 3086, "visible"), "false");
-  const std::map<std::string, std::string> bytes = {
-      {"a.txt", Lines(60)}, {"x y.txt", std::string("\x1b(s3B\f\x01", 6)}};
+  const std::map<std::string, std::string> bytes = {{"a.txt", Lines(60)},
+                                                    {"x y.txt", std::string("\x1b(s3B\f\x01", 6)}};
   std::string expected;
   for (const std::string& line : Items(kPrint, kPrintList)) expected += bytes.at(line.substr(28));
   Do({"click", "3085", "--frame", std::to_string(kPrint)});
@@ -237,9 +237,9 @@ TEST_F(PrintEndToEnd, CancelStopsThePrintAndLosesNothing) {
   fs::create_directories(big.parent_path());
   std::ofstream(big).close();
   fs::resize_file(big, 512u << 20);  // sparse: zeros that take no disk
-  const Result zip = pmctl_test::RunProgram(
-      {"/usr/bin/zip", "-q", "-1", "-j", archive.string(), big.string()},
-      pmctl_test::Environment({}));
+  const Result zip =
+      pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-1", "-j", archive.string(), big.string()},
+                             pmctl_test::Environment({}));
   ASSERT_EQ(zip.code, 0) << zip.err;
   fs::remove(big);
   const std::string before = FileBytes(archive);

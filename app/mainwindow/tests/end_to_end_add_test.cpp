@@ -344,7 +344,7 @@ TEST_F(AddEndToEnd, TheEditedCommentIsWrittenAndANewArchiveStartsWithoutIt) {
     comment << "Old comment\n";
   }
   ASSERT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", (home() / "noted.zip").string()},
-                                dir_.string(), (dir_ / "comment.txt").string()),
+                                 dir_.string(), (dir_ / "comment.txt").string()),
             0);
   const std::string subject = AsciiValue("Subject of the first");
   ASSERT_EQ(setxattr((home() / "noted.zip").c_str(), "user..SUBJECT", subject.data(),

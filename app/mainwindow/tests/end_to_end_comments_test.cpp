@@ -35,8 +35,8 @@ class CommentsEndToEnd : public QuillarnSession {
     if (comment) {
       std::ofstream(dir_ / "comment.in", std::ios::binary) << *comment;
       EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
-                                    (dir_ / "comment.in").string()),
-              0);
+                                     (dir_ / "comment.in").string()),
+                0);
     }
     return archive;
   }

@@ -147,8 +147,8 @@ TEST_F(OpenEndToEnd, AListingCutShortByAFullWorkDriveIsNotShown) {
     PrfCloseProfile(ini);
   }
   Start({DrivePath(many)});
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Field(kTotals, "text").find(" of 1000 ") != std::string::npos; }, 30))
+  ASSERT_TRUE(
+      WaitUntil([&] { return Field(kTotals, "text").find(" of 1000 ") != std::string::npos; }, 30))
       << Field(kTotals, "text") << Output();
   EXPECT_TRUE(Names().empty());
   EXPECT_NE(Field(kActivity, "text").find(" of 1000 "), std::string::npos)

@@ -117,9 +117,8 @@ class X11Session : public QuillarnSession {
           return list && list->count("items") && Lines(list->at("items")).size() == count;
         },
         seconds);
-    return list && list->count("items") && Lines(list->at("items")).size() == count
-               ? list
-               : std::nullopt;
+    return list && list->count("items") && Lines(list->at("items")).size() == count ? list
+                                                                                    : std::nullopt;
   }
   // The member names of the list's lines, in their order ("items" is a JSON array).
   static std::vector<std::string> Lines(const std::string& items) {

@@ -278,11 +278,12 @@ TEST_P(MainStartVersions, ReadsBothArchiversVersionsUnlessZ2LeavesZipUnknown) {
   EXPECT_STREQ(ZipVersion.value().text(), GetParam().zipVersion);
 }
 INSTANTIATE_TEST_SUITE_P(Options, MainStartVersions,
-                         ::testing::Values(VersionRun{"", "3.0 (Zip)"}, VersionRun{"/Z1", "3.0 (Zip)"},
+                         ::testing::Values(VersionRun{"", "3.0 (Zip)"},
+                                           VersionRun{"/Z1", "3.0 (Zip)"},
                                            VersionRun{"/Z2", "Unk"}),
                          [](const ::testing::TestParamInfo<VersionRun>& run) {
                            return *run.param.option ? std::string(run.param.option + 1)
-                                                     : std::string("Plain");
+                                                    : std::string("Plain");
                          });
 
 // The list's columns are drawn in a fixed-pitch font, unless the window's saved place

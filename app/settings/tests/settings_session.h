@@ -43,7 +43,6 @@ class SettingsSession : public QuillarnSession {
   std::string Checked(int frame, int id) { return Field(frame, id, "checked"); }
   std::string Text(int frame, int id) { return Field(frame, id, "text"); }
 
-
   // A screenshot of the screen as it stands, kept in SETTINGS_SHOTS when that names a
   // folder (to be looked at), else in the test's own folder.
   void Screenshot(const std::string& name) {

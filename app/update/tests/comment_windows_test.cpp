@@ -226,10 +226,11 @@ TEST_F(CommentWindowsTest, TheRealUnZipShowsWhatTheEditorKept) {
   CommittedSettings.UnZipProgram = "unzip";
   const auto writeAndList = [&] {
     EXPECT_EQ(WriteZipCommentFile(ArchiveComment, "C:\\arch\\comment.tmp"), GuiFileOk);
-    EXPECT_EQ(testsupport::RunHost({"zip", "-q", "-z", "a.zip"}, Host("arch"), Host("arch/comment.tmp")),
-              0);
+    EXPECT_EQ(
+        testsupport::RunHost({"zip", "-q", "-z", "a.zip"}, Host("arch"), Host("arch/comment.tmp")),
+        0);
     EXPECT_EQ(testsupport::RunHost({"unzip", "-z", "a.zip"}, Host("arch"), "/dev/null",
-                                  Host("arch/listed.tmp")),
+                                   Host("arch/listed.tmp")),
               0);
     std::ifstream in(Host("arch/listed.tmp"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -39,7 +39,6 @@ APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pcb
 // Frees a copy that DosGetResource gave; ERROR_INVALID_ADDRESS for any other address.
 APIRET DosFreeResource(PVOID pb);
 
-
 // Binary forms of compiled resources. All numbers are little-endian; the structures
 // are packed, so every field lies at the offset the layout gives.
 #pragma pack(push, 1)
@@ -140,7 +139,6 @@ struct ACCELTABLE {
   ACCEL aaccel[1];
 };
 typedef ACCELTABLE* PACCELTABLE;
-
 
 #pragma pack(pop)
 

@@ -34,7 +34,8 @@ void AppendBytes(std::string& out, const Bytes& bytes) {
 std::string EmitSource(const std::vector<Resource>& resources, bool library,
                        const std::string& scriptName) {
   std::string out = "// Resources compiled by os2rc from " + CommentSafe(BaseName(scriptName)) +
-                    "; generated at build time.\n#include \"os2/host.h\"\n#include \"os2/resources.h\"\n\nnamespace {\n";
+                    "; generated at build time.\n#include \"os2/host.h\"\n#include "
+                    "\"os2/resources.h\"\n\nnamespace {\n";
   for (size_t i = 0; i < resources.size(); ++i) {
     const Resource& r = resources[i];
     std::string where =

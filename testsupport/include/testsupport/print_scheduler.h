@@ -40,8 +40,8 @@ class PrintScheduler {
     const fs::path cupsd = "/usr/sbin/cupsd", exec = "/usr/lib/cups/daemon/cups-exec";
     if (!fs::exists(cupsd) || !fs::exists(exec))
       return Fail("cupsd is not installed (scripts/setup.sh installs cups-daemon)");
-    for (const char* dir : {"conf", "bin/backend", "bin/daemon", "spool", "tmp", "cache", "state",
-                            "log", "out"})
+    for (const char* dir :
+         {"conf", "bin/backend", "bin/daemon", "spool", "tmp", "cache", "state", "log", "out"})
       fs::create_directories(root / dir);
     fs::create_symlink(exec, root / "bin/daemon/cups-exec");
     // Mode 0700: the scheduler runs the backend as the user it runs as itself.
@@ -70,8 +70,8 @@ class PrintScheduler {
                << "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
     printers.close();
 
-    std::vector<std::string> argv = {cupsd.string(), "-f", "-c", r + "/conf/cupsd.conf", "-s",
-                                     r + "/conf/cups-files.conf"};
+    std::vector<std::string> argv = {cupsd.string(),         "-f", "-c",
+                                     r + "/conf/cupsd.conf", "-s", r + "/conf/cups-files.conf"};
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
@@ -80,7 +80,8 @@ class PrintScheduler {
     posix_spawn_file_actions_addopen(&actions, 1, (r + "/log/cupsd.out").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int spawned = posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ);
+    const int spawned =
+        posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
       pid_ = -1;

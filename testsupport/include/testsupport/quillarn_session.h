@@ -235,7 +235,7 @@ class QuillarnSession : public ::testing::Test {
   std::unique_ptr<Child> program_;
   std::vector<std::string> pmctlRunAs_;  // e.g. setpriv and its arguments; empty: this user
   std::map<std::string, std::string> environment_;  // further variables the program gets
-  std::vector<std::string> runProgramAs_;  // the program's setpriv and its arguments
+  std::vector<std::string> runProgramAs_;           // the program's setpriv and its arguments
 
  private:
   static bool Inside(const std::vector<Fields>& all, const Fields& w, const std::string& frame) {

@@ -41,9 +41,9 @@ class WindowThread {
       : WindowThread(
             [&](HAB hab) {
               WinRegisterClass(hab, owner.className, owner.procedure, CS_SIZEREDRAW, 0);
-              owner_ = WinCreateWindow(HWND_DESKTOP, owner.className, "", WS_VISIBLE, owner.x,
-                                       owner.y, owner.cx, owner.cy, NULLHANDLE, HWND_TOP, 1,
-                                       nullptr, nullptr);
+              owner_ =
+                  WinCreateWindow(HWND_DESKTOP, owner.className, "", WS_VISIBLE, owner.x, owner.y,
+                                  owner.cx, owner.cy, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
               if (setup) setup(hab, owner_);
             },
             [this] { WinDestroyWindow(owner_); }) {}
