@@ -172,6 +172,9 @@ TEST_F(EndToEnd, AfterTheFirstOpenTheFocusIsOnOpenAndEnterOpensAgain) {
 
 TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
   StartOn(MakeArchive());
+  // The totals show before the open's end gives the buttons back; a click on All before
+  // that would meet a disabled button.
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(3022); })) << Field(3022, "enabled");
   // Comments stays disabled for an archive without a comment.
   const int unavailable[] = {3004};
   struct Step {
