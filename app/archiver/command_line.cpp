@@ -7,11 +7,9 @@
 #include "app/globals.h"
 #include "app/window_placement.h"
 #include "gui/dir.h"
+#include "qlnls_texts.h"
 
 namespace {
-
-// Language texts of a refusal.
-constexpr LONG kQuoteRefusedText = 5160, kControlRefusedText = 5161, kEmptyRefusedText = 5162;
 
 enum class Refusal { None, Quote, Control, Empty };
 
@@ -162,13 +160,13 @@ GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
 
 GuiString CommandLineRefusal(const GuiString& text) {
   const std::string_view view = text.view();
-  LONG reason = kControlRefusedText;
+  LONG reason = TXT_CMDLINE_CONTROL_REFUSED;
   switch (RefusalOf(view, ArgumentUse::Member)) {
     case Refusal::Quote:
-      reason = kQuoteRefusedText;
+      reason = TXT_CMDLINE_QUOTE_REFUSED;
       break;
     case Refusal::Empty:
-      reason = kEmptyRefusedText;
+      reason = TXT_CMDLINE_EMPTY_REFUSED;
       break;
     default:
       break;

@@ -20,6 +20,7 @@
 #include "archiver/sort_listing.h"
 #include "gui/dir.h"
 #include "gui/file.h"
+#include "qlnls_texts.h"
 
 OpenErrorHandler OpenErrorReporter = nullptr;
 GuiString ListingDoubt = "";
@@ -114,10 +115,6 @@ void CopyOutputOver(const GuiString& from, const GuiString& to) {
   GuiKill(to);
   GuiFileCopy(from, to, GuiCopyReplace);
 }
-
-// Language texts of a listing that is not the archive's whole list.
-constexpr LONG kDoubtText = 5164, kFailedRunText = 5165, kCountOfText = 5166,
-               kFewerLinesText = 5167;
 
 std::uint32_t Little(const unsigned char* p, int bytes) {
   std::uint32_t value = 0;
@@ -242,13 +239,15 @@ LONGLONG LineCount(const GuiString& file, bool& endsWithLineEnd) {
 // The doubt about an Info-ZIP listing run that ended with the result.
 GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
   if (UnZipRunFailed(result))
-    return WLS(kDoubtText) + " " + WLS(kFailedRunText) + " " + GuiStr(result) + ".";
+    return WLS(TXT_LISTING_DOUBT) + " " + WLS(TXT_LISTING_FAILED_RUN) + " " + GuiStr(result) + ".";
   bool complete = true;
   const LONGLONG lines = LineCount(listingFile, complete);
   const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
   if (complete && (entries < 0 || lines >= entries)) return "";
-  return WLS(kDoubtText) + " " + GuiString(std::to_string(lines)) + " " + WLS(kCountOfText) + " " +
-         GuiString(std::to_string(std::max<LONGLONG>(entries, lines))) + " " + WLS(kFewerLinesText);
+  return WLS(TXT_LISTING_DOUBT) + " " + GuiString(std::to_string(lines)) + " " +
+         WLS(TXT_LISTING_COUNT_OF) + " " +
+         GuiString(std::to_string(std::max<LONGLONG>(entries, lines))) + " " +
+         WLS(TXT_LISTING_FEWER_LINES);
 }
 
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-// Language texts of the windows.
-constexpr LONG kInsertDiskText1312 = 1312, kInsertDiskHint = 1313, kLastDiskWord = 1314,
-               kLastDiskRequest = 1315;
-constexpr LONG kYesText = 1360, kNoText = 1361, kAllText = 1362;
-
 // What the password field takes: more than any archiver accepts, so nothing typed is cut.
 constexpr SHORT kPasswordLimit = 255;
 
@@ -125,8 +120,8 @@ void PassWordFrameCreate() {
   const GuiString member = PasswordPromptMemberName();
   if (GuiLen(member) != 0) SetStatic(PassWordFrame, IDC_PASSWORD_MEMBER, member);
   SetStatic(PassWordFrame, IDC_PASSWORD_PROMPT, WLS(PasswordPromptTextId()));
-  SetCaption(PassWordFrame, IDC_PASSWORD_OK, kOkText);
-  SetCaption(PassWordFrame, IDC_PASSWORD_CANCEL, kCancelText);
+  SetCaption(PassWordFrame, IDC_PASSWORD_OK, TXT_OK);
+  SetCaption(PassWordFrame, IDC_PASSWORD_CANCEL, TXT_CANCEL);
   GuiWindowRef entry;
   Control(PassWordFrame, entry, IDC_PASSWORD_ENTRY, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(kPasswordLimit), MPVOID);
@@ -154,10 +149,10 @@ void YesNoAllCancelFrameCreate() {
   TracedRoutine routine("YesNoAllCancelFrame.Create");
   LogCall();
   SetFrameTitle(YesNoAllCancelFrame, "");
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_YES, kYesText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_NO, kNoText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_ALL, kAllText);
-  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_CANCEL, kCancelText);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_YES, TXT_PROMPT_YES);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_NO, TXT_PROMPT_NO);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_ALL, TXT_PROMPT_ALL);
+  SetCaption(YesNoAllCancelFrame, IDC_OVERWRITE_CANCEL, TXT_CANCEL);
   SetStatic(YesNoAllCancelFrame, IDC_OVERWRITE_QUESTION, OverwriteQuestion);
   CenterFrame(YesNoAllCancelFrame);
 }
@@ -183,10 +178,11 @@ void InsertFrameCreate() {
   LogCall();
   SetFrameTitle(InsertFrame, "");
   SetStatic(InsertFrame, IDC_INSERT_DISK,
-            InsertDiskMessage(WLS(kLastDiskWord), WLS(kLastDiskRequest), WLS(kInsertDiskText1312)));
-  SetStatic(InsertFrame, IDC_INSERT_HINT, WLS(kInsertDiskHint));
-  SetCaption(InsertFrame, IDC_INSERT_OK, kOkText);
-  SetCaption(InsertFrame, IDC_INSERT_CANCEL, kCancelText);
+            InsertDiskMessage(WLS(TXT_PROMPT_LAST_DISK_WORD), WLS(TXT_PROMPT_LAST_DISK_REQUEST),
+                              WLS(TXT_PROMPT_INSERT_DISK)));
+  SetStatic(InsertFrame, IDC_INSERT_HINT, WLS(TXT_PROMPT_INSERT_DISK_HINT));
+  SetCaption(InsertFrame, IDC_INSERT_OK, TXT_OK);
+  SetCaption(InsertFrame, IDC_INSERT_CANCEL, TXT_CANCEL);
   CenterFrame(InsertFrame);
 }
 

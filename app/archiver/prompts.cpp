@@ -9,6 +9,7 @@
 #include "archiver/pipe_readers.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -387,8 +388,8 @@ GuiString PasswordPromptMemberName() {
 }
 
 LONG PasswordPromptTextId() {
-  return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? kPasswordFirstRequestText
-                                                                : kPasswordRetryText;
+  return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? TXT_PASSWORD_FIRST_REQUEST
+                                                                : TXT_PASSWORD_RETRY;
 }
 
 void PasswordAnswered(const GuiString& typed, bool ok) {

@@ -13,13 +13,6 @@
 
 namespace {
 
-// Language texts of the window.
-constexpr LONG kExplanationText = 5108;
-constexpr LONG kIniFileHintText = 5109;
-constexpr LONG kHeadingText = 5110;
-constexpr LONG kUnreadableExplanationText = 5176;
-constexpr LONG kUnreadableHeadingText = 5177;
-
 // The exit code of a start-up that found no settings file.
 constexpr SHORT kSettingsFileExitCode = 2;
 
@@ -32,7 +25,7 @@ LONG ErrorDialogCreate(GuiEvent&) {
   CurrentProcedure = "ErrorDialog.Create";
   LogCall();
   SetFrameTitle(ErrorDialog, "");
-  SetControlText(IDC_ERROR_OK, "Push Button", WLS(kOkText));
+  SetControlText(IDC_ERROR_OK, "Push Button", WLS(TXT_OK));
   SetControlText(IDC_ERROR_HEADING, "Static Text", ErrorDialogLines[0]);
   SetControlText(IDC_ERROR_PATH, "Static Text", ErrorDialogLines[2]);
   SetControlText(IDC_ERROR_MESSAGE, "Static Text", ErrorDialogLines[1]);
@@ -65,10 +58,12 @@ MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
 
 void ShowSettingsFileError(SettingsFileFault fault) {
   const bool unreadable = fault == SettingsFileFault::Unreadable;
-  ErrorDialogLines[0] = WLS(unreadable ? kUnreadableHeadingText : kHeadingText);
-  ErrorDialogLines[1] = WLS(unreadable ? kUnreadableExplanationText : kExplanationText);
+  ErrorDialogLines[0] =
+      WLS(unreadable ? TXT_SETTINGS_ERROR_UNREADABLE_HEADING : TXT_SETTINGS_ERROR_HEADING);
+  ErrorDialogLines[1] =
+      WLS(unreadable ? TXT_SETTINGS_ERROR_UNREADABLE_EXPLANATION : TXT_SETTINGS_ERROR_EXPLANATION);
   if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
-    ErrorDialogLines[1] += GuiString(" ") + WLS(kIniFileHintText);
+    ErrorDialogLines[1] += GuiString(" ") + WLS(TXT_SETTINGS_ERROR_INI_FILE_HINT);
   ErrorDialogLines[2] = IniFilePath;
   GuiDefineFrame(ErrorDialog, DLG_ERROR, "Dialog", ErrorDialogDlgProc, 0);
   GuiShowModal(ErrorDialog, GuiDesktop());

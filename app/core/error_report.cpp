@@ -8,6 +8,7 @@
 #include "gui/file.h"
 #include "gui/help.h"
 #include "gui/message_box.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ constexpr ULONG kDetailsBoxId = 5;
 constexpr ULONG kQuestionBoxId = 6;
 constexpr ULONG kDetailsBoxStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
 constexpr ULONG kQuestionBoxStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
-
-// Language texts of the report.
-constexpr LONG kCaptionText = 5008;
-constexpr LONG kNoteTheLineText = 5009;
-constexpr LONG kSeeTheHelpText = 5010;
-constexpr LONG kShowOutputText = 5011;
-constexpr LONG kShowDetailsText = 5012;
-constexpr LONG kDetailsCaptionText = 5013;
 
 // Every box of the report takes the program's own help library, so help in it shows
 // the program's help.
@@ -41,8 +34,8 @@ GuiString DetailsLine(LONG result) {
 }
 
 void ShowDetails(const GuiWindowRef& owner, LONG result, const GuiString& caption) {
-  const GuiString text =
-      DetailsLine(result) + CrLf + WLS(kNoteTheLineText) + CrLf + WLS(kSeeTheHelpText);
+  const GuiString text = DetailsLine(result) + CrLf + WLS(TXT_ERROR_REPORT_NOTE_THE_LINE) + CrLf +
+                         WLS(TXT_ERROR_REPORT_SEE_THE_HELP);
   ShowBox(owner, kDetailsBoxId, kDetailsBoxStyle, caption, text);
 }
 
@@ -65,18 +58,18 @@ GuiString ErrorOutputText(const GuiString& name) {
 void ErrorMessage(const GuiWindowRef& owner, LONG result) {
   TracedRoutine routine("ErrorMessage");
   LogCall();
-  const GuiString caption = WLS(kCaptionText);
+  const GuiString caption = WLS(TXT_ERROR_REPORT_CAPTION);
 
   if (QueryExists(ErrorFile) != 0) {
     ShowDetails(owner, result, caption);
     return;
   }
   if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, caption,
-              ErrorProgram.value() + CrLf + WLS(kShowOutputText)) != MBID_YES)
+              ErrorProgram.value() + CrLf + WLS(TXT_ERROR_REPORT_SHOW_OUTPUT)) != MBID_YES)
     return;
 
-  const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(kShowDetailsText);
+  const GuiString output = ErrorOutputText(ErrorFile) + CrLf + WLS(TXT_ERROR_REPORT_SHOW_DETAILS);
   if (ShowBox(owner, kQuestionBoxId, kQuestionBoxStyle, "Error Message", output) != MBID_YES)
     return;
-  ShowDetails(owner, result, WLS(kDetailsCaptionText));
+  ShowDetails(owner, result, WLS(TXT_ERROR_REPORT_DETAILS_CAPTION));
 }

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "app/window_placement.h"
+#include "qlnls_texts.h"
 
 namespace {
 
-// Language text of the field's title ("Directory:").
-constexpr LONG kFieldTitleText = 247;
 // Pels left between the directory list and the OK button below it.
 constexpr LONG kListGap = 4;
 
@@ -54,7 +53,7 @@ void MakeDirectoryDialog(HWND dialog, const FILEDLG& record) {
   for (ULONG id : {DID_FILES_LB, DID_FILES_TXT, DID_FILTER_CB, DID_FILTER_TXT})
     WinShowWindow(WinWindowFromID(dialog, id), FALSE);
 
-  WinSetDlgItemText(dialog, DID_FILENAME_TXT, WLS(kFieldTitleText).text());
+  WinSetDlgItemText(dialog, DID_FILENAME_TXT, WLS(TXT_SELECT_DIRECTORY_FIELD_TITLE).text());
   ShowInField(dialog, record.szFullFile);
 
   const LONG left = field.x;

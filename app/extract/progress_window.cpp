@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr LONG kMinimizeText = 3310;
 constexpr ULONG kTickMs = 500;
 // The gauge is as tall as the program's 32 by 32 bitmap.
 constexpr LONG kGaugeHeight = 32;
@@ -61,10 +60,10 @@ void Create() {
   CurrentProcedure = "ProgressFrame.Create";
   LogCall();
   SetFrameTitle(ProgressFrame, ProgressTitle);
-  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(kProgressTitle));
-  SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(kCancelText));
-  SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(kMinimizeText));
-  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(kSaveSettingsText));
+  SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(TXT_PROGRESS_TITLE));
+  SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(TXT_CANCEL));
+  SetText(IDC_PROGRESS_MINIMIZE, "Checkbox", WLS(TXT_PROGRESS_MINIMIZE));
+  SetText(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", WLS(TXT_SAVE_SETTINGS));
   SetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE,
           CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   SetLong(IDC_PROGRESS_GAUGE, "Gauge", GUIPROP_HEIGHT, kGaugeHeight);

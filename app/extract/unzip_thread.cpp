@@ -33,10 +33,6 @@
 
 namespace {
 
-constexpr LONG kPathNotEnteredText = 5036, kPathNotEnteredCaption = 5037;
-constexpr LONG kNoListText = 5111, kNoListCaption = 5112;
-constexpr LONG kProgramDirectoryText = 5124, kProgramDirectoryCaption = 5125;
-constexpr LONG kRefusedCaption = kCommandLineRefusalCaption;
 constexpr ULONG kTickMs = 500;
 constexpr LONG kRefused = 2;
 
@@ -67,7 +63,7 @@ void StartProgressLine() {
   GuiWindowRef heading;
   GuiSetPropertyText(
       GuiControlFromId(UnZipFrame, heading, IDC_UNZIP_PROGRESS_HEADING, "Static Text"),
-      GUIPROP_TEXT, WLS(kProgressTitle));
+      GUIPROP_TEXT, WLS(TXT_PROGRESS_TITLE));
   SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUITIMERPROP_INTERVAL, kTickMs);
   SetWindowControl(IDC_UNZIP_TIMER, "Timer control", GUIPROP_ENABLED, 1);
   SetWindowControl(IDC_UNZIP_PROGRESS, "Static Text", GUIPROP_VISIBLE, 1);
@@ -89,7 +85,7 @@ bool Judge(const Extraction& x, LONG result, const GuiString& diskFullText) {
   if (StopRequested == 1) return false;
   const bool reported = Reported(x, result), full = DiskFull(x, result);
   if (reported) ErrorMessage(*x.owner, result);
-  if (full) Inform(*x.owner, kDiskFullCaption, diskFullText + CrLf + WLS(kDiskFullText));
+  if (full) Inform(*x.owner, TXT_DISK_FULL_CAPTION, diskFullText + CrLf + WLS(TXT_DISK_FULL));
   return !reported && !full;
 }
 
@@ -116,21 +112,22 @@ bool EnterOutputDirectory(const Extraction& x) {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing()) {
-    Inform(*x.owner, kPathNotMadeCaption, WLS(kPathNotMadeText));
+    Inform(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
     return false;
   }
   const GuiString program = GuiUCase(ProgramDirectory), upper = GuiUCase(path);
   if (upper == program || upper + "\\" == program) {
-    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, kProgramDirectoryCaption,
-            WLS(kProgramDirectoryText)) != MBID_YES)
+    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, TXT_UNZIP_PROGRAM_DIRECTORY_CAPTION,
+            WLS(TXT_UNZIP_PROGRAM_DIRECTORY)) != MBID_YES)
       return false;
   }
   if (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0) {
-    Inform(*x.owner, kPathNotMadeCaption, WLS(kPathNotMadeText));
+    Inform(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
     return false;
   }
   if (ChangeDirectory(path) != 0) {
-    Inform(*x.owner, kPathNotEnteredCaption, path + CrLf + WLS(kPathNotEnteredText));
+    Inform(*x.owner, TXT_UNZIP_PATH_NOT_ENTERED_CAPTION,
+           path + CrLf + WLS(TXT_UNZIP_PATH_NOT_ENTERED));
     return false;
   }
   LastOutputPath = path;
@@ -223,7 +220,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
   {
     NameList counting;
     if (!counting.Open()) {
-      Inform(*x.owner, kNoListCaption, WLS(kNoListText));
+      Inform(*x.owner, TXT_UNZIP_NO_LIST_CAPTION, WLS(TXT_UNZIP_NO_LIST));
       return false;
     }
     for (GuiString name = counting.Next(); !name.isNothing() && GuiLen(name) > 0;
@@ -254,7 +251,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
     return Judge(x, result, LastOutputPath + " (" + name + ")");
   };
   batches.refuse = [&](const GuiString& name) {
-    Inform(*x.owner, kRefusedCaption, CommandLineRefusal(name));
+    Inform(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
   };
   RunNameBatches(batches);
   return true;
@@ -275,7 +272,7 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(kExtractedFromText) + " " +
+  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(TXT_EXTRACTED_FROM) + " " +
                                                        GuiPathFileName(CurrentArchive) + " . . .");
   MainStatusBarField1Save();
 
@@ -285,7 +282,7 @@ LONG Extract() {
 
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(*x.owner, kRefusedCaption, CommandLineRefusal(CurrentArchive));
+    Inform(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return kRefused;
   }
   const GuiString base = x.pkunzip ? GuiTrim(options) + " " + archive : options + " -qq " + archive;

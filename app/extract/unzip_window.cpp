@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr LONG kDirectoryTitle = 248;
 constexpr USHORT kHelpPanel = 5004;
 constexpr LONG kProgressThreshold = 50;
 
@@ -163,7 +162,7 @@ void Create() {
   DragListMode = 0;
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
-  SetFrameTitle(UnZipFrame, WLS(kUnZipTitle) + " - " + CurrentArchive);
+  SetFrameTitle(UnZipFrame, WLS(TXT_UNZIP_TITLE) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -275,7 +274,7 @@ void FreshenClick() {
 void NeverClick() {
   if (!Checked(IDC_UNZIP_NEVER)) return;
   if (Checked(IDC_UNZIP_FRESHEN)) {
-    Inform(UnZipFrame, kFreshenNeverCaption, WLS(kFreshenNeverText));
+    Inform(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
     Check(IDC_UNZIP_NEVER, false);
   }
   Check(IDC_UNZIP_UPDATE, false);
@@ -283,8 +282,8 @@ void NeverClick() {
 
 void SelectDirClick() {
   CurrentProcedure = "UnZipFrame.SelectDirButton.Click";
-  const GuiString picked =
-      SelectDirectoryDialog(UnZipFrame, WLS(kDirectoryTitle), SelectDirStartPattern(ComboText()));
+  const GuiString picked = SelectDirectoryDialog(UnZipFrame, WLS(TXT_UNZIP_DIRECTORY_TITLE),
+                                                 SelectDirStartPattern(ComboText()));
   if (picked.isNothing() || GuiLen(picked) == 0) return;
   SetComboText(SelectDirPicked(picked));
 }
@@ -315,7 +314,7 @@ void OKClick() {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing() || (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0)) {
-    Inform(UnZipFrame, kPathNotMadeCaption, typed + CrLf + WLS(kPathNotMadeText));
+    Inform(UnZipFrame, TXT_PATH_NOT_MADE_CAPTION, typed + CrLf + WLS(TXT_PATH_NOT_MADE));
     // An invisible window could be neither seen nor closed: UnZip mode ends here.
     if (UnZipMode == 1) {
       GuiDismissDialog(UnZipFrame, 0);
@@ -328,7 +327,7 @@ void OKClick() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = selected ? "Of" : "Elapsed";
-  ProgressTitle = WLS(kUnZipTitle);
+  ProgressTitle = WLS(TXT_UNZIP_TITLE);
   Set(IDC_UNZIP_OK, GUIPROP_ENABLED, 0);
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiThreadStart(ThdUnZip, ThreadStackSize, UnZipFrame);
@@ -374,7 +373,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ProgressFrameCheckEnd();
   MainSetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
-      WLS(kExtractedFromText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
+      WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(TXT_DONE));
   MainStatusBarField1Save();
   GuiDismissDialog(UnZipFrame, 0);
   if (UnZipMode == 1) MainFrameClose();
@@ -495,12 +494,12 @@ void MainUnZip() {
   CurrentProcedure = "MainUnZip";
   LogCall();
   if (QueryExists(CurrentArchive) != 0) {
-    Inform(MainFrame, kFileNotFoundCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
+    Inform(MainFrame, TXT_FILE_NOT_FOUND_CAPTION, CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
     return;
   }
   const GuiString& program = CommittedSettings.UnZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Inform(MainFrame, kUnZipNotFoundCaption, program + CrLf + WLS(kUnZipNotFoundText));
+    Inform(MainFrame, TXT_UNZIP_NOT_FOUND_CAPTION, program + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
     return;
   }
   MainDisableZipChangeButtons();

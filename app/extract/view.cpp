@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr LONG kDirectoryMemberText = 5024, kDirectoryMemberCaption = 5025;
-constexpr LONG kViewFailedText = 5028, kViewFailedCaption = 5029;
-constexpr LONG kTableFullText = 5236, kTableFullCaption = 5237;
 constexpr LONG kMemberColumn = 28;
 
 void Inform(LONG caption, const GuiString& captionTail, const GuiString& text) {
@@ -109,19 +106,19 @@ class View {
   // False when the run ends here.
   bool ViewMember(const GuiString& member) {
     if (GuiRight(member, 1) == GuiString("/")) {
-      Inform(kDirectoryMemberCaption, "", member + CrLf + WLS(kDirectoryMemberText));
+      Inform(TXT_VIEW_DIRECTORY_MEMBER_CAPTION, "", member + CrLf + WLS(TXT_VIEW_DIRECTORY_MEMBER));
       return true;
     }
     const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
     const GuiString archive = QuotedArchive();
     if (quoted.isNothing() || archive.isNothing()) {
-      Inform(kCommandLineRefusalCaption, "",
+      Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, "",
              CommandLineRefusal(quoted.isNothing() ? member : CurrentArchive));
       return !quoted.isNothing();
     }
     const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
     if (TempFileEntry(path) == 0) {
-      Inform(kTableFullCaption, "", WLS(kTableFullText));
+      Inform(TXT_VIEW_TABLE_FULL_CAPTION, "", WLS(TXT_VIEW_TABLE_FULL));
       return false;
     }
     GuiKill(path);  // a failed run never leaves an older copy to be opened
@@ -138,7 +135,7 @@ class View {
     if (failed) ErrorMessage(MainFrame, result);
     if (full) {
       SplitPath(path);
-      Inform(kDiskFullCaption, "", SplitDrive + CrLf + WLS(kDiskFullText));
+      Inform(TXT_DISK_FULL_CAPTION, "", SplitDrive + CrLf + WLS(TXT_DISK_FULL));
     }
     if (failed || full) return false;
     if (FileDoesExist(path) == 0) {
@@ -165,8 +162,8 @@ class View {
   }
 
   void ViewFailed(const GuiString& member) {
-    Inform(kViewFailedCaption, GuiString(" ") + member,
-           command_.program + CrLf + WLS(kViewFailedText) + " " + member + ".");
+    Inform(TXT_VIEW_FAILED_CAPTION, GuiString(" ") + member,
+           command_.program + CrLf + WLS(TXT_VIEW_FAILED) + " " + member + ".");
   }
 
   GuiWindowRef list_;

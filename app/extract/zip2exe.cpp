@@ -31,11 +31,6 @@ GuiString Zip2ExeArchive;
 
 namespace {
 
-constexpr LONG kTitleText = 1104, kFileDialogTitle = 1113;
-constexpr LONG kNotZipText = 5117, kNotZipCaption = 5118;
-constexpr LONG kNoStubText = 5119, kNoStubCaption = 5120;
-constexpr LONG kSameNameText = 5238, kSameNameCaption = 5239;
-
 SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiString title = WLS(caption);
@@ -70,7 +65,7 @@ bool SameFile(const GuiString& a, const GuiString& b) {
 void Create() {
   CurrentProcedure = "Zip2ExeFrame.Create";
   LogCall();
-  SetFrameTitle(Zip2ExeFrame, WLS(kTitleText));
+  SetFrameTitle(Zip2ExeFrame, WLS(TXT_ZIP2EXE_TITLE));
   const struct {
     LONG id;
     const char* kind;
@@ -110,14 +105,14 @@ void FileClick() {
   CurrentProcedure = "Zip2ExeFrame.FileButton.Click";
   LogCall();
   const GuiString chosen = GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER,
-                                         WLS(kFileDialogTitle), Zip2ExeName);
+                                         WLS(TXT_ZIP2EXE_FILE_DIALOG_TITLE), Zip2ExeName);
   if (chosen.isNothing() || GuiLen(GuiTrim(chosen)) == 0) return;
   Zip2ExeName = GuiTrim(chosen);
   ShowName();
 }
 
 void Cancel() {
-  ShowActivity(WLS(kMakingSelfExtractorText) + " " + WLS(kDoneText));
+  ShowActivity(WLS(TXT_MAKING_SELF_EXTRACTOR) + " " + WLS(TXT_DONE));
   SetMainButtons();
   GuiDismissDialog(Zip2ExeFrame, 0);
 }
@@ -139,21 +134,22 @@ void OKClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
   if (!pkzip && GuiLen(stub) == 0) {
-    Inform(MainFrame, kNoStubCaption, WLS(kNoStubText));
+    Inform(MainFrame, TXT_ZIP2EXE_NO_STUB_CAPTION, WLS(TXT_ZIP2EXE_NO_STUB));
     return;
   }
   if (CommandLineArgument(Zip2ExeName, ArgumentUse::Text).isNothing()) {
-    Inform(Zip2ExeFrame, kCommandLineRefusalCaption, CommandLineRefusal(Zip2ExeName));
+    Inform(Zip2ExeFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(Zip2ExeName));
     return;
   }
   // The join would read the file it writes: the program never replaces its own sources.
   if (SameFile(Zip2ExeName, Zip2ExeArchive) || (!pkzip && SameFile(Zip2ExeName, stub))) {
-    Inform(Zip2ExeFrame, kSameNameCaption, Zip2ExeName + CrLf + WLS(kSameNameText));
+    Inform(Zip2ExeFrame, TXT_ZIP2EXE_SAME_NAME_CAPTION,
+           Zip2ExeName + CrLf + WLS(TXT_ZIP2EXE_SAME_NAME));
     return;
   }
   if (FileDoesExist(Zip2ExeName) != 0 &&
-      Box(MainFrame, 6, MB_YESNO | MB_QUERY, kFileExistsCaption,
-          Zip2ExeName + CrLf + WLS(kFileExistsText)) != MBID_YES) {
+      Box(MainFrame, 6, MB_YESNO | MB_QUERY, TXT_FILE_EXISTS_CAPTION,
+          Zip2ExeName + CrLf + WLS(TXT_FILE_EXISTS)) != MBID_YES) {
     ShowActivity("");
     return;
   }
@@ -185,7 +181,8 @@ GuiFrameEvents& Events() {
 // command line cannot carry it.
 GuiString Quoted(const GuiString& name, ArgumentUse use = ArgumentUse::Text) {
   const GuiString quoted = CommandLineArgument(name, use);
-  if (quoted.isNothing()) Inform(MainFrame, kCommandLineRefusalCaption, CommandLineRefusal(name));
+  if (quoted.isNothing())
+    Inform(MainFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
   return quoted;
 }
 
@@ -291,11 +288,11 @@ MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM sec
 void MainZip2Exe() {
   CurrentProcedure = "MainZip2Exe";
   LogCall();
-  ShowActivity(WLS(kMakingSelfExtractorText));
+  ShowActivity(WLS(TXT_MAKING_SELF_EXTRACTOR));
   Zip2ExeArchive = CurrentArchive;
   SplitPath(Zip2ExeArchive);
   if (GuiUCase(SplitExtension) != GuiString("ZIP")) {
-    Inform(MainFrame, kNotZipCaption, WLS(kNotZipText));
+    Inform(MainFrame, TXT_ZIP2EXE_NOT_ZIP_CAPTION, WLS(TXT_ZIP2EXE_NOT_ZIP));
     ShowActivity("");
     return;
   }

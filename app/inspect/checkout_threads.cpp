@@ -27,9 +27,6 @@ LONG ReZipOutcome = 0;
 
 namespace {
 
-constexpr LONG kReZipText = 3424;
-constexpr LONG kZipMissingCaption = 5020, kZipMissingText = 5021;
-
 // Where a thread runs: the CheckOut window's context or the main window's.
 struct Context {
   bool checkOut;
@@ -60,8 +57,8 @@ void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
 
 // The box of an evaluation directory that cannot be emptied or made.
 void ReportDirectory(const GuiWindowRef& owner) {
-  Inform(owner, kDirectoryCaption,
-         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(kDirectoryText));
+  Inform(owner, TXT_DIRECTORY_CAPTION,
+         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(TXT_DIRECTORY));
 }
 
 // The UnZip result is above the threshold (Info-ZIP) or not 0 (PKZIP); a run the user
@@ -85,7 +82,7 @@ bool FreshEvalDirectory(const GuiWindowRef& owner) {
 LONG ExtractAll(const GuiString& infoZip, const GuiString& pkzip, const GuiWindowRef& owner) {
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(owner, kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return -1;
   }
   return UnZipAndCheckForPassword((UnZipProgramIsPKZIP() ? pkzip : infoZip) + archive, owner,
@@ -126,7 +123,7 @@ void ThdCkOutTest() {
   LogCall();
   ExceptionReportRegistration registration;
   const GuiWindowRef active = ActiveFrame;
-  const Context context = BeginStep(kTestingArchiveText, "Tessaly");
+  const Context context = BeginStep(TXT_TESTING_ARCHIVE, "Tessaly");
   const GuiString program = CommittedSettings.UnZipProgram;
   ErrorAction = "Test";
   ErrorProgram = program;
@@ -135,7 +132,7 @@ void ThdCkOutTest() {
   const bool pkzip = UnZipProgramIsPKZIP();
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(context.frame(), kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(context.frame(), TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
   } else {
     // Info-ZIP's test report joins its error text, so that the error box shows it.
     const LONG result =
@@ -151,7 +148,7 @@ void ThdCkOutExtract() {
   CurrentProcedure = "ThdCkOutExtract";
   LogCall();
   ExceptionReportRegistration registration;
-  const Context context = BeginStep(kExtractingToWorkText, "CheckOut");
+  const Context context = BeginStep(TXT_EXTRACTING_TO_WORK, "CheckOut");
   ErrorAction = "Scan";
   ErrorProgram = CommittedSettings.UnZipProgram;
   ChangeDirectory(WorkDirectory);
@@ -177,12 +174,12 @@ void ThdReZip() {
   ReZipOutcome = 1;
   const GuiString zip = CommittedSettings.ZipProgram;
   if (QueryExists(zip) != 0 && SearchPath(zip) != 0) {
-    Inform(CheckOutFrame, kZipMissingCaption, WLS(kZipMissingText));
+    Inform(CheckOutFrame, TXT_CHECKOUT_ZIP_MISSING_CAPTION, WLS(TXT_CHECKOUT_ZIP_MISSING));
     ReZipOutcome = 2;
     return;
   }
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(kReZipText));
+  SetCheckOutStatus(WLS(TXT_CHECKOUT_REZIP));
   ChangeDirectory(WorkDirectory);
   ErrorAction = "ReZip";
   ErrorOrigin = "CheckOut";
@@ -221,7 +218,7 @@ void ThdReZip2() {
   ErrorProgram = program;
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
-    Inform(CheckOutFrame, kCommandLineRefusalCaption, CommandLineRefusal(CurrentArchive));
+    Inform(CheckOutFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return;
   }
   // Names relative to the evaluation directory, its hidden files too, links stored as links

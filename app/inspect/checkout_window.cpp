@@ -36,9 +36,6 @@ SHORT CheckOutArchiveChanged = 0;
 
 namespace {
 
-constexpr LONG kAutoText = 3418;
-constexpr LONG kCommentsText = 3428, kDeletingText = 3423;
-constexpr LONG kNotRemovedText = 3429;
 constexpr USHORT kHelpPanel = 5009;
 constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
@@ -120,9 +117,9 @@ void Create() {
                   {IDC_CHECKOUT_REZIP, "Push Button", 3416},
                   {IDC_CHECKOUT_DELETE, "Push Button", 3414},
                   {IDC_CHECKOUT_EXIT, "Push Button", 3417},
-                  {IDC_CHECKOUT_HELP, "Push Button", kHelpText},
-                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", kAutoText},
-                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", kSaveSettingsText}};
+                  {IDC_CHECKOUT_HELP, "Push Button", TXT_HELP},
+                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", TXT_CHECKOUT_AUTO},
+                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -196,7 +193,7 @@ void WriteComment(bool pkzip, const GuiString& option) {
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
   if (archive.isNothing() || comments.isNothing()) {
-    Inform(kCommandLineRefusalCaption,
+    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION,
            CommandLineRefusal(archive.isNothing() ? CurrentArchive : CommentsFile));
     return;
   }
@@ -221,11 +218,12 @@ void CommentsClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   GuiKill(ErrorFile);
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Inform(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kAddFilesTitle));
+    Inform(TXT_WORK_DIRECTORY_STOP_CAPTION,
+           WLS(TXT_WORK_DIRECTORY_STOP) + " " + WLS(TXT_ADD_FILES_TITLE));
     return;
   }
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(kCommentsText));
+  SetCheckOutStatus(WLS(TXT_CHECKOUT_COMMENTS));
   const GuiString option = TempOption(pkzip);
   ChangeDirectory(StartDirectory);
   ArchiveCommentAtOpen = "";
@@ -270,14 +268,14 @@ void DeleteClick() {
   LogCall();
   if (StepRuns()) return;
   CheckOutButtonsOff();
-  SetCheckOutStatus(WLS(kDeletingText));
+  SetCheckOutStatus(WLS(TXT_CHECKOUT_DELETING));
   ChangeDirectory(WorkDirectory);
   CloseFolderWindow();
   const bool gone = RemoveEvalDirectory();
   SetCheckOutStatus("");
   CheckOutButtonsOn();
   if (!gone) {
-    Inform(kDirectoryCaption, EvalDirectory + CrLf + WLS(kNotRemovedText));
+    Inform(TXT_DIRECTORY_CAPTION, EvalDirectory + CrLf + WLS(TXT_CHECKOUT_NOT_REMOVED));
     return;
   }
   if (Checked(IDC_CHECKOUT_AUTO_EXIT)) {

@@ -42,13 +42,6 @@
 
 namespace {
 
-constexpr LONG kHeadingText = 609, kPrintToText = 610, kPrintText = 611;
-constexpr LONG kTwoUpText = 613;
-constexpr LONG kNoPrinterText = 5077, kNoPrinterCaption = 5078;
-constexpr LONG kNothingToPrintText = 5032, kNothingToPrintCaption = 5033;
-constexpr LONG kNoFileNameText = 5079, kNoFileNameCaption = 5080;
-constexpr LONG kPrintFileText = 5081, kPrintFileCaption = 5082;
-constexpr LONG kPrintFailedText = 5083, kPrintFailedCaption = 5084;
 constexpr USHORT kHelpPanel = 5007;
 constexpr LONG kPortButtons = 6;
 constexpr size_t kMaxPrinters = 6;
@@ -113,18 +106,18 @@ void Create() {
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
   ClosePending = false;
-  SetFrameTitle(PrintFrame, WLS(kPrintTitle));
+  SetFrameTitle(PrintFrame, WLS(TXT_PRINT_TITLE));
   const struct {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_PRINT_HEADING, "Static Text", kHeadingText},
-                  {IDC_PRINT_GROUP, "Group Box", kPrintToText},
-                  {IDC_PRINT_TWO_UP, "Checkbox", kTwoUpText},
-                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", kSaveSettingsText},
-                  {IDC_PRINT_PRINT, "Push Button", kPrintText},
-                  {IDC_PRINT_CANCEL, "Push Button", kCancelText},
-                  {IDC_PRINT_HELP, "Push Button", kHelpText}};
+  } captions[] = {{IDC_PRINT_HEADING, "Static Text", TXT_PRINT_HEADING},
+                  {IDC_PRINT_GROUP, "Group Box", TXT_PRINT_TO},
+                  {IDC_PRINT_TWO_UP, "Checkbox", TXT_PRINT_TWO_UP},
+                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+                  {IDC_PRINT_PRINT, "Push Button", TXT_PRINT_PRINT},
+                  {IDC_PRINT_CANCEL, "Push Button", TXT_CANCEL},
+                  {IDC_PRINT_HELP, "Push Button", TXT_HELP}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -144,7 +137,7 @@ void Create() {
   const std::vector<PrinterEntry> printers =
       PrinterTable(keys.isNothing() ? "" : keys.text(), SystemProfileValue);
   if (printers.empty()) {
-    Inform(kNoPrinterCaption, WLS(kNoPrinterText));
+    Inform(TXT_PRINT_NO_PRINTER_CAPTION, WLS(TXT_PRINT_NO_PRINTER));
     return;
   }
   const std::string setting = Upper(CommittedSettings.PrinterPort.isNothing()
@@ -185,7 +178,7 @@ void PrintClick() {
   PendingPrint = std::move(job);
 
   StopRequested = 0;
-  ProgressTitle = WLS(kPrintTitle);
+  ProgressTitle = WLS(TXT_PRINT_TITLE);
   ProgressMode = "";
   PercentDone = 0;
   Enable(IDC_PRINT_CANCEL, false);
@@ -333,14 +326,14 @@ void EarlyEnd(LONG caption, const GuiString& text) {
 bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
   const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
   if (!KeepTempFile(path)) {
-    Inform(kPrintFileCaption, WLS(kPrintFileText));
+    Inform(TXT_PRINT_FILE_CAPTION, WLS(TXT_PRINT_FILE));
     return false;
   }
   ErrorActivity = "*extracting file to print*";
   const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
   const GuiString archive = QuotedArchive();
   if (quoted.isNothing() || archive.isNothing()) {
-    Inform(kCommandLineRefusalCaption,
+    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION,
            CommandLineRefusal(quoted.isNothing() ? member : job.archive));
     return true;
   }
@@ -356,7 +349,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
     ErrorMessage(PrintFrame, result);
     if (pkzip ? (result == 11 || result == 99) : result == 50) {
       SplitPath(path);
-      Inform(kDiskFullCaption, SplitDrive + CrLf + WLS(kDiskFullText));
+      Inform(TXT_DISK_FULL_CAPTION, SplitDrive + CrLf + WLS(TXT_DISK_FULL));
     }
   }
   if (failed) return false;
@@ -368,7 +361,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
     const bool copied = DosCopy(work.text(), path.text(), DCPY_EXISTING) == NO_ERROR;
     GuiKill(work);
     if (!copied) {
-      Inform(kPrintFileCaption, path + CrLf + WLS(kPrintFileText));
+      Inform(TXT_PRINT_FILE_CAPTION, path + CrLf + WLS(TXT_PRINT_FILE));
       return true;
     }
   }
@@ -381,7 +374,7 @@ bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
           ? RunProg("Print.com", "/D:" + port + " " + file, "", "nul", "nul", start)
           : -1;
   if (printed != 0 && StopRequested != 1)
-    Inform(kPrintFailedCaption, path + CrLf + WLS(kPrintFailedText));
+    Inform(TXT_PRINT_FAILED_CAPTION, path + CrLf + WLS(TXT_PRINT_FAILED));
   return true;
 }
 
@@ -470,25 +463,25 @@ void ThdPrint() {
   GuiKill(ErrorFile);
   const bool pkzip = UnZipProgramIsPKZIP();
   if (QueryExists(job.program) != 0 && SearchPath(job.program) != 0) {
-    EarlyEnd(kUnZipMissingCaption, job.program + CrLf + WLS(kUnZipMissingText));
+    EarlyEnd(TXT_UNZIP_MISSING_CAPTION, job.program + CrLf + WLS(TXT_UNZIP_MISSING));
     return;
   }
   if (job.lines.empty()) {
-    EarlyEnd(kNothingToPrintCaption, WLS(kNothingToPrintText));
+    EarlyEnd(TXT_PRINT_NOTHING_TO_PRINT_CAPTION, WLS(TXT_PRINT_NOTHING_TO_PRINT));
     return;
   }
   const GuiWindowRef list = PrintList();
   for (const auto& [index, line] : job.lines) {
     if (StopRequested == 1) break;
     if (QueryPathExists(WorkDirectory) != 0) {
-      EarlyEnd(kWorkDirectoryCaption, WorkDirectory + CrLf + WLS(kWorkDirectoryText));
+      EarlyEnd(TXT_WORK_DIRECTORY_CAPTION, WorkDirectory + CrLf + WLS(TXT_WORK_DIRECTORY));
       return;
     }
     // The name exactly as listed: a trimmed name could print another member.
     const GuiString member =
         GuiLen(line) > kMainListNameColumn ? GuiMid(line, kMainListNameColumn, GuiLen(line)) : "";
     if (GuiLen(member) == 0 || GuiRight(member, 1) == GuiString("/")) {
-      EarlyEnd(kNoFileNameCaption, member + CrLf + WLS(kNoFileNameText));
+      EarlyEnd(TXT_PRINT_NO_FILE_NAME_CAPTION, member + CrLf + WLS(TXT_PRINT_NO_FILE_NAME));
       return;
     }
     if (!PrintMember(job, member, pkzip)) break;

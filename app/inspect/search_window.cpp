@@ -36,11 +36,6 @@
 
 namespace {
 
-constexpr LONG kTitleText = 1408, kHeadingText = 1409, kFoundText = 1410, kDrivesText = 1411;
-constexpr LONG kSearchText = 1412, kResortText = 1413, kOpenText = 1414, kDeleteText = 1415;
-constexpr LONG kAscendingText = 1417, kSortByText = 1418;
-constexpr LONG kNdpText = 1419, kPndText = 1420, kDnpText = 1421;
-constexpr LONG kSearchingText = 1422;
 constexpr USHORT kHelpPanel = 5010;
 constexpr const char* kPlacementKey = "Search Window Settings";
 
@@ -111,26 +106,26 @@ void Create() {
   ActiveFrame = SearchFrame;
   ThdZipListHandle = GuiNoThread();
   ClosePending = false;
-  SetFrameTitle(SearchFrame, WLS(kTitleText));
+  SetFrameTitle(SearchFrame, WLS(TXT_SEARCH_TITLE));
   const struct {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", kNdpText},
-                  {IDC_SEARCH_PND, "Radio Button", kPndText},
-                  {IDC_SEARCH_DNP, "Radio Button", kDnpText},
-                  {IDC_SEARCH_ASCENDING, "Checkbox", kAscendingText},
-                  {IDC_SEARCH_SEARCH, "Push Button", kSearchText},
-                  {IDC_SEARCH_RESORT, "Push Button", kResortText},
-                  {IDC_SEARCH_OPEN, "Push Button", kOpenText},
-                  {IDC_SEARCH_DELETE, "Push Button", kDeleteText},
-                  {IDC_SEARCH_CANCEL, "Push Button", kCancelText},
-                  {IDC_SEARCH_HELP, "Push Button", kHelpText},
-                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", kSaveSettingsText},
-                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", kDrivesText},
-                  {IDC_SEARCH_HEADING, "Static Text", kHeadingText},
-                  {IDC_SEARCH_FOUND_HEADING, "Static Text", kFoundText},
-                  {IDC_SEARCH_SORT_GROUP, "Group Box", kSortByText}};
+  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", TXT_SEARCH_NDP},
+                  {IDC_SEARCH_PND, "Radio Button", TXT_SEARCH_PND},
+                  {IDC_SEARCH_DNP, "Radio Button", TXT_SEARCH_DNP},
+                  {IDC_SEARCH_ASCENDING, "Checkbox", TXT_SEARCH_ASCENDING},
+                  {IDC_SEARCH_SEARCH, "Push Button", TXT_SEARCH_SEARCH},
+                  {IDC_SEARCH_RESORT, "Push Button", TXT_SEARCH_RESORT},
+                  {IDC_SEARCH_OPEN, "Push Button", TXT_SEARCH_OPEN},
+                  {IDC_SEARCH_DELETE, "Push Button", TXT_SEARCH_DELETE},
+                  {IDC_SEARCH_CANCEL, "Push Button", TXT_CANCEL},
+                  {IDC_SEARCH_HELP, "Push Button", TXT_HELP},
+                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", TXT_SEARCH_DRIVES},
+                  {IDC_SEARCH_HEADING, "Static Text", TXT_SEARCH_HEADING},
+                  {IDC_SEARCH_FOUND_HEADING, "Static Text", TXT_SEARCH_FOUND},
+                  {IDC_SEARCH_SORT_GROUP, "Group Box", TXT_SEARCH_SORT_BY}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -186,14 +181,14 @@ void SearchClick() {
   ActiveFrame = SearchFrame;
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(kTitleText);
+  ProgressTitle = WLS(TXT_SEARCH_TITLE);
   for (LONG id : {IDC_SEARCH_SEARCH, IDC_SEARCH_CANCEL, IDC_SEARCH_RESORT, IDC_SEARCH_OPEN,
                   IDC_SEARCH_DELETE})
     Enable(id, false);
   GuiListClear(FoundList());
   GuiWindowRef heading;
   GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
-                     WLS(kFoundText));
+                     WLS(TXT_SEARCH_FOUND));
   ThdZipListHandle = GuiThreadStart(ThdZipList, ThreadStackSize, SearchFrame);
   const ProgramSettings& s = CommittedSettings;
   if ((s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) && !resortOnly) {
@@ -273,12 +268,12 @@ void DeleteClick() {
     return;
   }
   const GuiString name = GuiTrim(PathOfItem(GuiListItemText(FoundList(), item)));
-  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, kDeleteArchiveCaption,
-          name + CrLf + WLS(kDeleteArchiveText)) != MBID_YES)
+  if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, TXT_DELETE_ARCHIVE_CAPTION,
+          name + CrLf + WLS(TXT_DELETE_ARCHIVE)) != MBID_YES)
     return;
   if (GuiKill(name) != GuiFileOk) {
-    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, kDeleteFailedCaption,
-        name + CrLf + WLS(kDeleteFailedText));
+    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, TXT_DELETE_FAILED_CAPTION,
+        name + CrLf + WLS(TXT_DELETE_FAILED));
   } else {
     GuiListDelete(FoundList(), item);
     const std::string path = name.text();
@@ -322,7 +317,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   GuiWindowRef heading;
   const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0));
   GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
-                     outcome.stopped ? WLS(kFoundText) : count + " " + WLS(kFoundText));
+                     outcome.stopped ? WLS(TXT_SEARCH_FOUND) : count + " " + WLS(TXT_SEARCH_FOUND));
   if (ClosePending) {
     SearchFrameClosed = 1;
     GuiDismissDialog(SearchFrame, 0);
@@ -422,7 +417,7 @@ void ThdZipList() {
   } else {
     for (const std::string& drive : job.drives) {
       if (Stopping()) break;
-      ShowProgressLine(WLS(kSearchingText) + " " + drive.c_str());
+      ShowProgressLine(WLS(TXT_SEARCH_SEARCHING) + " " + drive.c_str());
       if (!SearchDriveForArchives(drive + "\\", job.format, Stopping, outcome.lines)) break;
     }
   }
@@ -431,7 +426,7 @@ void ThdZipList() {
     LastOutcome = std::move(outcome);
     return;
   }
-  ShowProgressLine(WLS(kSortingProgressText));
+  ShowProgressLine(WLS(TXT_SORTING_PROGRESS));
   outcome.shown = SortFoundLines(outcome.lines, job.order, job.ascending, job.format, Stopping);
   outcome.stopped = Stopping();
   LastOutcome = std::move(outcome);

@@ -35,9 +35,6 @@ SHORT ScanFinished = 1;
 
 namespace {
 
-constexpr LONG kNoScannerText = 3421, kReportTitleText = 3426;
-constexpr LONG kWarningText = 3500;
-constexpr LONG kNoScannerCaption = 5105, kNoScannerBoxText = 5104;
 constexpr ULONG kBlinkMs = 500;
 // The watchdog looks at the report this often.
 constexpr ULONG kWatchMs = 1500;
@@ -115,11 +112,11 @@ GuiWindowRef& ReportControl(GuiWindowRef& control, LONG id, const char* kind) {
 void ReportCreate() {
   CurrentProcedure = "ReportFrame.Create";
   LogCall();
-  SetFrameTitle(ReportFrame, WLS(kReportTitleText));
+  SetFrameTitle(ReportFrame, WLS(TXT_SCAN_REPORT_TITLE));
   GuiWindowRef ok, box, entry, warning, timer;
-  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(kOkText));
+  GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(TXT_OK));
   ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox");
-  GuiSetPropertyText(box, GUIPROP_TEXT, WLS(kSaveSettingsText));
+  GuiSetPropertyText(box, GUIPROP_TEXT, WLS(TXT_SAVE_SETTINGS));
   GuiSetProperty(box, GUIPROP_CHECKSTATE, CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
   ErrorAction = "Report";
   ErrorOrigin = "CheckOut";
@@ -132,7 +129,7 @@ void ReportCreate() {
                        text);
   ReportControl(warning, IDC_REPORT_WARNING, "Static Text");
   GuiSetProperty(warning, GUIPROP_VISIBLE, 0);
-  GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(kWarningText));
+  GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(TXT_SCAN_WARNING));
   GuiSetColor(warning, PP_BACKGROUNDCOLOR, 0xFF0000);
   GuiSetColor(warning, PP_FOREGROUNDCOLOR, 0xFFFFFF);
   if (ReportShowsInfection(ScannerKindOf(CommittedSettings.ScanProgram), text)) {
@@ -254,11 +251,11 @@ void MainScan() {
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
   // The scanner is an existing file, given with its path or found along PATH.
   if (!FileDoesExist(program) && (GuiLen(program) == 0 || SearchPath(program) != 0)) {
-    Inform(frame, kNoScannerCaption, WLS(kNoScannerBoxText));
+    Inform(frame, TXT_SCAN_NO_SCANNER_CAPTION, WLS(TXT_SCAN_MISSING));
     if (checkOut) {
-      SetCheckOutStatus(WLS(kNoScannerText));
+      SetCheckOutStatus(WLS(TXT_SCAN_NO_SCANNER));
     } else {
-      ShowMainActivity(WLS(kNoScannerText));
+      ShowMainActivity(WLS(TXT_SCAN_NO_SCANNER));
     }
     return;
   }
@@ -274,11 +271,11 @@ void ThdScan() {
   const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
   if (checkOut) {
     CheckOutButtonsOff();
-    SetCheckOutStatus(WLS(kScanningText));
+    SetCheckOutStatus(WLS(TXT_SCANNING));
     ErrorOrigin = "CheckOut";
   } else {
     MainDisableZipChangeButtons();
-    ShowMainActivity(WLS(kScanningText));
+    ShowMainActivity(WLS(TXT_SCANNING));
     ErrorOrigin = "Main";
   }
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
@@ -286,8 +283,8 @@ void ThdScan() {
   ErrorProgram = program;
   const GuiString eval = EvalDirectory;
   if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
-    Inform(frame, kDirectoryCaption,
-           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(kDirectoryText));
+    Inform(frame, TXT_DIRECTORY_CAPTION,
+           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(TXT_DIRECTORY));
   } else {
     GuiKill(ErrorFile);
     GuiKill(ScanReportFile);
@@ -295,7 +292,7 @@ void ThdScan() {
     const ScannerKind kind = ScannerKindOf(program);
     const GuiString line = ScanCommandLine(eval, ScanParametersInForce(), ScanReportFile);
     if (line.isNothing()) {
-      Inform(frame, kCommandLineRefusalCaption,
+      Inform(frame, TXT_COMMAND_LINE_REFUSAL_CAPTION,
              CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
     } else {
       if (kind != ScannerKind::None) {

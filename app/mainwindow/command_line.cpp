@@ -8,6 +8,7 @@
 #include "gui/app.h"
 #include "gui/dir.h"
 #include "mainwindow/main_create.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -56,10 +57,6 @@ const Switch* MatchingSwitch(const std::string& key) {
   return nullptr;
 }
 
-// Language texts of an archive name that cannot be used, and why.
-constexpr LONG kHostPathText = 5168, kBadCharacterText = 5169, kTooLongText = 5170,
-               kNoDriveText = 5171;
-
 void RefuseArchive(const std::string& text, LONG reason) {
   std::string shown = text;
   for (char& c : shown)
@@ -72,8 +69,8 @@ void RefuseArchive(const std::string& text, LONG reason) {
 LONG ReasonOfUnusableName(const std::string& text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\"|<>").find(c) != std::string_view::npos)
-      return kBadCharacterText;
-  return text.size() >= CCHMAXPATH ? kTooLongText : kNoDriveText;
+      return TXT_CMDLINE_BAD_CHARACTER;
+  return text.size() >= CCHMAXPATH ? TXT_CMDLINE_TOO_LONG : TXT_CMDLINE_NO_DRIVE;
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ void ReadCommandLineArgument(const GuiString& argument) {
     if (const Switch* s = MatchingSwitch(SwitchKey(text))) {
       s->apply(text);
     } else if (text.find('/', 1) != std::string::npos) {
-      RefuseArchive(text, kHostPathText);  // "/tmp/pack.zip": a path of the host
+      RefuseArchive(text, TXT_CMDLINE_HOST_PATH);  // "/tmp/pack.zip": a path of the host
     }
     return;
   }

@@ -21,14 +21,6 @@ SHORT FindStopRequested = 0;
 
 namespace {
 
-// Language texts of the window and of the search state in status field 1.
-constexpr LONG kFindingText = 241;
-constexpr LONG kFindButtonText = 512;
-constexpr LONG kLabelText = 513;
-constexpr LONG kTitleText = 514;
-constexpr LONG kNotFoundText = 515;
-constexpr LONG kHighlightAllText = 516;
-
 GuiWindowRef& FindControl(GuiWindowRef& control, LONG id, const char* kind) {
   return GuiControlFromId(FindFrame, control, id, kind);
 }
@@ -128,15 +120,15 @@ MRESULT FindFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second
 void FindFrameCreate() {
   CurrentProcedure = "FindFrame.Create";
   LogCall();
-  SetFrameTitle(FindFrame, WLS(kTitleText));
+  SetFrameTitle(FindFrame, WLS(TXT_FIND_TITLE));
   GuiWindowRef control;
-  GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(kFindButtonText));
+  GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(TXT_FIND_BUTTON));
   GuiSetPropertyText(FindControl(control, IDC_FIND_CANCEL, "Push Button"), GUIPROP_TEXT,
-                     WLS(kCancelText));
+                     WLS(TXT_CANCEL));
   GuiSetPropertyText(FindControl(control, IDC_FIND_LABEL, "Static Text"), GUIPROP_TEXT,
-                     WLS(kLabelText));
+                     WLS(TXT_FIND_LABEL));
   GuiSetPropertyText(FindControl(control, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"), GUIPROP_TEXT,
-                     WLS(kHighlightAllText));
+                     WLS(TXT_FIND_HIGHLIGHT_ALL));
   // Any text a line can hold, not an entry field's default 32 characters.
   GuiSetProperty(FindEntry(control), GUIPROP_TEXTLIMIT, CCHMAXPATH - 1);
   TopRightFrame(FindFrame);
@@ -158,11 +150,11 @@ void FindFrameFindButtonClick() {
   CurrentProcedure = "FindFrame.FindButton.Click";
   FindStopRequested = 0;
   SetFindButtonEnabled(false);
-  ShowSearchState(WLS(kFindingText));
+  ShowSearchState(WLS(TXT_FIND_FINDING));
 
   // After a search without a match the next one starts from the top.
   GuiWindowRef result;
-  if (GuiGetPropertyText(ResultLine(result), GUIPROP_TEXT) == WLS(kNotFoundText)) {
+  if (GuiGetPropertyText(ResultLine(result), GUIPROP_TEXT) == WLS(TXT_FIND_NOT_FOUND)) {
     MainSelectNone();
     GuiSetPropertyText(result, GUIPROP_TEXT, "");
   }
@@ -175,17 +167,17 @@ void FindFrameFindButtonClick() {
     const bool highlightAll = GuiGetProperty(FindControl(box, IDC_FIND_HIGHLIGHT_ALL, "Checkbox"),
                                              GUIPROP_CHECKSTATE) != 0;
     if (!SearchMainList(list, count, text, highlightAll))
-      GuiSetPropertyText(result, GUIPROP_TEXT, WLS(kNotFoundText));
+      GuiSetPropertyText(result, GUIPROP_TEXT, WLS(TXT_FIND_NOT_FOUND));
   }
 
-  ShowSearchState(WLS(kFindingText) + " " + WLS(kDoneText));
+  ShowSearchState(WLS(TXT_FIND_FINDING) + " " + WLS(TXT_DONE));
   SetFindButtonEnabled(true);
 }
 
 void FindFrameCancelButtonClick() {
   CurrentProcedure = "FindFrame.CancelButton.Click";
   GuiWindowRef field;
-  if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(kFindingText)) {
+  if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(TXT_FIND_FINDING)) {
     FindStopRequested = 1;
     return;
   }

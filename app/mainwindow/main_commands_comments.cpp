@@ -14,7 +14,6 @@ using namespace main_commands;
 
 namespace {
 
-
 }  // namespace
 
 void MainViewComments() {
@@ -26,7 +25,8 @@ void MainViewComments() {
   GuiKill(ErrorFile);
   if (GuiLen(CurrentArchive) == 0) return;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kFileNotFoundCaption, NamedText(CurrentArchive, kArchiveMissingText));
+    InformationBox(MainFrame, TXT_FILE_NOT_FOUND_CAPTION,
+                   NamedText(CurrentArchive, TXT_ARCHIVE_MISSING));
     return;
   }
   MainDisableZipChangeButtons();

@@ -24,10 +24,6 @@ using namespace main_commands;
 
 namespace {
 
-// Language texts of the two name dialogs and their questions.
-constexpr LONG kNewArchiveTitle = 235, kReplaceNewText = 236, kReplaceNewCaption = 237;
-constexpr LONG kSaveAsTitle = 1600;
-
 // The answer of a command that could not be built: a name the command processor's
 // quoting cannot carry.
 constexpr LONG kInvalidNameResult = ERROR_INVALID_NAME;
@@ -69,8 +65,8 @@ GuiString CeateZip() {
   LogCall();
   GuiString directory = CurrentZipDirectory;
   if (GuiRight(directory, 1) != "\\") directory += "\\";
-  const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, kNewArchiveTitle,
-                                    directory + "*.zip", kReplaceNewCaption, kReplaceNewText);
+  const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, TXT_NEW_ARCHIVE_TITLE,
+                                    directory + "*.zip", TXT_REPLACE_NEW_CAPTION, TXT_REPLACE_NEW);
   if (name.isNothing()) return CurrentArchive;
   if (FileDoesExist(name)) GuiKill(name);
   CurrentArchive = name;
@@ -132,8 +128,8 @@ void SaveTo() {
     directory += "\\";
   SplitPath(CurrentArchive);
   const GuiString initial = directory + SplitName + "." + SplitExtension;
-  const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, kSaveAsTitle, initial,
-                                    kFileExistsCaption, kFileExistsText);
+  const GuiString copy = ChooseName(owner, FDS_SAVEAS_DIALOG, TXT_SAVE_AS_TITLE, initial,
+                                    TXT_FILE_EXISTS_CAPTION, TXT_FILE_EXISTS);
   if (copy.isNothing()) return;
 
   const LONG result = CopyArchive(CurrentArchive, copy);
@@ -155,9 +151,11 @@ void MainFileDelete() {
   const bool searchOwns = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame &&
                           WinQueryActiveWindow(HWND_DESKTOP) == SearchFrame.window;
   const GuiWindowRef& owner = searchOwns ? SearchFrame : MainFrame;
-  if (QuestionBox(owner, kDeleteArchiveCaption, NamedText(CurrentArchive, kDeleteArchiveText))) {
+  if (QuestionBox(owner, TXT_DELETE_ARCHIVE_CAPTION,
+                  NamedText(CurrentArchive, TXT_DELETE_ARCHIVE))) {
     if (FileDoesExist(CurrentArchive) && GuiKill(CurrentArchive) != GuiFileOk)
-      InformationBox(owner, kDeleteFailedCaption, NamedText(CurrentArchive, kDeleteFailedText));
+      InformationBox(owner, TXT_DELETE_FAILED_CAPTION,
+                     NamedText(CurrentArchive, TXT_DELETE_FAILED));
     CurrentArchive = "";
     ClearMainWindow();
     SetFrameTitle(MainFrame, "");

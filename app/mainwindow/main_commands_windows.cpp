@@ -26,10 +26,6 @@ using namespace main_commands;
 
 namespace {
 
-constexpr LONG kZipMissingText = 5098, kZipMissingCaption = 5099;
-constexpr LONG kDeleteArchiveMissingCaption = 5016;
-constexpr LONG kProgramMemberText = 5126, kProgramMemberCaption = 5127;
-
 // A program that is neither an existing file nor found along PATH.
 bool ProgramMissing(const GuiString& program) {
   return QueryExists(program) != 0 && SearchPath(program) != 0;
@@ -42,7 +38,7 @@ void MainAdd() {
   LogCall();
   const GuiString zipProgram = CommittedSettings.ZipProgram;
   if (ProgramMissing(zipProgram)) {
-    InformationBox(MainFrame, kZipMissingCaption, NamedText(zipProgram, kZipMissingText));
+    InformationBox(MainFrame, TXT_ZIP_MISSING_CAPTION, NamedText(zipProgram, TXT_ZIP_MISSING));
     return;
   }
   MainDisableZipChangeButtons();
@@ -72,19 +68,21 @@ void MainViewSelected() {
     const MainControl list = MainList();
     for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i)) {
       if (!NamesProgramFile(GuiListItemText(list, i))) continue;
-      if (!QuestionBox(MainFrame, kProgramMemberCaption, WLS(kProgramMemberText))) return;
+      if (!QuestionBox(MainFrame, TXT_PROGRAM_MEMBER_CAPTION, WLS(TXT_PROGRAM_MEMBER))) return;
       break;
     }
   }
   MainDisableZipChangeButtons();
   GuiKill(ErrorFile);
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kFileNotFoundCaption, NamedText(CurrentArchive, kArchiveMissingText));
+    InformationBox(MainFrame, TXT_FILE_NOT_FOUND_CAPTION,
+                   NamedText(CurrentArchive, TXT_ARCHIVE_MISSING));
     SetMainButtons();
     return;
   }
   if (ChangeDirectory(WorkDirectory) != 0) {
-    InformationBox(MainFrame, kWorkDirectoryCaption, NamedText(WorkDirectory, kWorkDirectoryText));
+    InformationBox(MainFrame, TXT_WORK_DIRECTORY_CAPTION,
+                   NamedText(WorkDirectory, TXT_WORK_DIRECTORY));
     SetMainButtons();
     return;
   }
@@ -95,12 +93,13 @@ void MainPrintSelected() {
   CurrentProcedure = "MainPrintSelected";
   LogCall();
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kPrintTitle, NamedText(CurrentArchive, kFileNotFoundCaption));
+    InformationBox(MainFrame, TXT_PRINT_TITLE,
+                   NamedText(CurrentArchive, TXT_FILE_NOT_FOUND_CAPTION));
   } else if (ProgramMissing(CommittedSettings.UnZipProgram)) {
-    InformationBox(MainFrame, kUnZipMissingCaption,
-                   NamedText(CommittedSettings.UnZipProgram, kUnZipMissingText));
+    InformationBox(MainFrame, TXT_UNZIP_MISSING_CAPTION,
+                   NamedText(CommittedSettings.UnZipProgram, TXT_UNZIP_MISSING));
   } else if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
-    InformationBox(MainFrame, kNothingSelectedCaption, WLS(kNothingSelectedText));
+    InformationBox(MainFrame, TXT_NOTHING_SELECTED_CAPTION, WLS(TXT_NOTHING_SELECTED));
   } else {
     RunPrintFrame();
   }
@@ -112,13 +111,13 @@ void MainDeleteSelected() {
   LogCall();
   MainDisableZipChangeButtons();
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(MainFrame, kDeleteArchiveMissingCaption,
-                   NamedText(CurrentArchive, kFileNotFoundCaption));
+    InformationBox(MainFrame, TXT_DELETE_ARCHIVE_MISSING_CAPTION,
+                   NamedText(CurrentArchive, TXT_FILE_NOT_FOUND_CAPTION));
     SetMainButtons();
     return;
   }
   if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
-    InformationBox(MainFrame, kNothingSelectedCaption, WLS(kNothingSelectedText));
+    InformationBox(MainFrame, TXT_NOTHING_SELECTED_CAPTION, WLS(TXT_NOTHING_SELECTED));
     SetMainButtons();
     return;
   }

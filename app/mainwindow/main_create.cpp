@@ -28,6 +28,7 @@
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
 #include "os2.h"
+#include "qlnls_texts.h"
 
 SHORT HiddenLayoutPositionLoaded = 0;
 SHORT SavePositionOnExit = 0;
@@ -127,10 +128,8 @@ namespace {
 
 // Without a work directory no archiver runs: the user is told why, once, at start-up.
 void ReportMissingWorkDirectory() {
-  constexpr LONG kExplanationText = 5174;
-  constexpr LONG kCaptionText = 5175;
-  main_commands::InformationBox(MainFrame, kCaptionText,
-                                WLS(kExplanationText) + CrLf + WorkLocation);
+  main_commands::InformationBox(MainFrame, TXT_NO_WORK_DIRECTORY_CAPTION,
+                                WLS(TXT_NO_WORK_DIRECTORY) + CrLf + WorkLocation);
 }
 
 USHORT QuerySystemLimit(ULONG index) {
@@ -343,10 +342,8 @@ void MainFrameCreate() {
 }
 
 void TellSettingsNotSaved() {
-  constexpr LONG kExplanationText = 5172;
-  constexpr LONG kCaptionText = 5173;
   if (!SettingsReadAtStart || SettingsLossTold) return;
   SettingsLossTold = true;
-  main_commands::InformationBox(MainFrame, kCaptionText,
-                                WLS(kExplanationText) + CrLf + IniFilePath);
+  main_commands::InformationBox(MainFrame, TXT_SETTINGS_NOT_WRITABLE_CAPTION,
+                                WLS(TXT_SETTINGS_NOT_WRITABLE) + CrLf + IniFilePath);
 }

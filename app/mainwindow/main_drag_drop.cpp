@@ -25,7 +25,6 @@ namespace maindrag {
 namespace {
 
 constexpr USHORT kDropHelpPanel = 5032;
-constexpr LONG kRefusedNameCaption = 5128, kRefusedNameText = 5129;
 constexpr LONG kEmphasisInset = 4;
 
 struct Vocabulary {
@@ -203,7 +202,7 @@ MRESULT Drop(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT DropRefused(MPARAM mp1) {
   auto* name = static_cast<GuiString*>(PVOIDFROMMP(mp1));
   if (name == nullptr) return 0;
-  InformationBox(kRefusedNameCaption, *name + CrLf + WLS(kRefusedNameText));
+  InformationBox(TXT_DROP_REFUSED_NAME_CAPTION, *name + CrLf + WLS(TXT_DROP_REFUSED_NAME));
   delete name;
   return 0;
 }
@@ -281,7 +280,7 @@ void ThdDragListAdd() {
   }
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(kAddFilesTitle);
+  ProgressTitle = WLS(TXT_ADD_FILES_TITLE);
   DragListMode = 1;
   ActiveFrame = MainFrame;
   ThdAddOKHandle = GuiThreadStart(DragAddThread, ThreadStackSize, MainFrame);

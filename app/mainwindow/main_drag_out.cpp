@@ -200,13 +200,13 @@ void ThdDragUnZip() {
   LogCall();
   ExceptionReportRegistration registration;
   if (QueryExists(CurrentArchive) != 0) {
-    InformationBox(kFileNotFoundCaption, CurrentArchive + CrLf + WLS(kArchiveMissingText));
+    InformationBox(TXT_FILE_NOT_FOUND_CAPTION, CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
     AbandonDragExtraction();
     return;
   }
   const GuiString& unzip = CommittedSettings.UnZipProgram;
   if (QueryExists(unzip) != 0 && SearchPath(unzip) != 0) {
-    InformationBox(kUnZipNotFoundCaption, unzip + CrLf + WLS(kUnZipNotFoundText));
+    InformationBox(TXT_UNZIP_NOT_FOUND_CAPTION, unzip + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
     AbandonDragExtraction();
     return;
   }
@@ -215,7 +215,7 @@ void ThdDragUnZip() {
   PercentDone = 0;
   StopRequested = 0;
   ProgressMode = "";
-  ProgressTitle = WLS(kUnZipTitle);
+  ProgressTitle = WLS(TXT_UNZIP_TITLE);
   GuiWindowRef button;
   GuiSetProperty(GuiControlFromId(MainFrame, button, IDC_MAIN_UNZIP, "Push Button"),
                  GUIPROP_ENABLED, 0);

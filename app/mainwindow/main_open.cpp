@@ -26,14 +26,6 @@
 
 namespace {
 
-// Language texts of the open.
-constexpr LONG kReadingArchiveText = 249;
-constexpr LONG kOpenDialogTitle = 1008;
-constexpr LONG kVersionWord = 5043;
-constexpr LONG kArchiveMissingText = 5059, kArchiveMissingTitle = 5060;
-constexpr LONG kDriveText = 5121, kNotReadyText = 5122, kNotReadyTitle = 5123;
-constexpr LONG kNotAFileText = 5190, kNamelessMemberText = 5199;
-
 // The boxes of the open, owned by MainFrame, with the application's own help selected.
 SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
@@ -42,18 +34,18 @@ SHORT OpenBox(ULONG windowId, ULONG style, GuiString caption, const GuiString& t
 
 void ShowUnZipMissing() {
   OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE,
-          ProductTitle + " " + WLS(kVersionWord) + " " + ProgramVersion,
-          CommittedSettings.UnZipProgram + CrLf + WLS(kUnZipNotFoundText));
+          ProductTitle + " " + WLS(TXT_OPEN_VERSION_WORD) + " " + ProgramVersion,
+          CommittedSettings.UnZipProgram + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
 }
 
 void ShowArchiveMissing(const GuiString& name) {
-  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kArchiveMissingTitle),
-          name + CrLf + WLS(kArchiveMissingText));
+  OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(TXT_OPEN_ARCHIVE_MISSING_TITLE),
+          name + CrLf + WLS(TXT_OPEN_ARCHIVE_MISSING));
 }
 
 bool RetryNotReadyDrive(const GuiString& drive) {
-  return OpenBox(8, MB_RETRYCANCEL | MB_ERROR | MB_MOVEABLE, WLS(kNotReadyTitle),
-                 WLS(kDriveText) + drive + WLS(kNotReadyText)) == MBID_RETRY;
+  return OpenBox(8, MB_RETRYCANCEL | MB_ERROR | MB_MOVEABLE, WLS(TXT_OPEN_NOT_READY_TITLE),
+                 WLS(TXT_OPEN_DRIVE) + drive + WLS(TXT_OPEN_NOT_READY)) == MBID_RETRY;
 }
 
 void SetMainText(LONG id, const char* kind, const GuiString& text) {
@@ -94,7 +86,7 @@ GuiString AskForArchive() {
   SetStatusField(IDC_MAIN_STATUS_ACTIVITY, "");
   MainStatusBarField1Save();
   MakeDialogDriveCurrent();
-  return GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(kOpenDialogTitle),
+  return GuiFileDialog(MainFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(TXT_OPEN_DIALOG_TITLE),
                        MainOpenDialogName());
 }
 
@@ -109,7 +101,7 @@ void StartFetch() {
   GuiWindowRef list, comments;
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   GuiListClear(list);
-  GuiListInsert(list, LIT_END, WLS(kReadingArchiveText));
+  GuiListInsert(list, LIT_END, WLS(TXT_OPEN_READING_ARCHIVE));
   GuiSetProperty(GuiControlFromId(MainFrame, comments, IDC_MAIN_COMMENTS, "Push Button"),
                  GUIPROP_ENABLED, 0);
   OpenErrorReporter = ReportWithErrorMessage;
@@ -129,7 +121,7 @@ void ThdMainOpenSetup() {
 void MainOpenWithWindows() {
   MainDisableZipChangeButtons();
   if (GuiLen(CommandLineArchiveRefusal) > 0) {
-    OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
+    OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(TXT_COMMAND_LINE_REFUSAL_CAPTION),
             CommandLineArchiveRefusal);
     CommandLineArchiveRefusal = "";
     SetMainButtons();
@@ -147,12 +139,12 @@ void MainOpenWithWindows() {
       ShowArchiveMissing(checked);
       break;
     case MainOpenResult::NotAFile:
-      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
-              checked + CrLf + WLS(kNotAFileText));
+      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(TXT_COMMAND_LINE_REFUSAL_CAPTION),
+              checked + CrLf + WLS(TXT_OPEN_NOT_A_FILE));
       break;
     case MainOpenResult::NamelessMember:
-      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(kCommandLineRefusalCaption),
-              checked + CrLf + WLS(kNamelessMemberText));
+      OpenBox(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, WLS(TXT_COMMAND_LINE_REFUSAL_CAPTION),
+              checked + CrLf + WLS(TXT_OPEN_NAMELESS_MEMBER));
       break;
     case MainOpenResult::Cancelled:
       break;

@@ -17,11 +17,9 @@
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
+#include "qlnls_texts.h"
 
 namespace {
-
-// Language texts of the box shown when the list did not take every line.
-constexpr LONG kListIncompleteText = 5095, kListMayBeCutText = 5096, kListIncompleteTitle = 5097;
 
 void SetStatic(LONG id, const GuiString& text) {
   GuiWindowRef control;
@@ -40,9 +38,10 @@ void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
 
 void ReportListIncomplete(LONG itemCount) {
   GuiSetHelpLibrary(nullptr, 0);
-  GuiString caption = WLS(kListIncompleteTitle);
+  GuiString caption = WLS(TXT_OPEN_LIST_INCOMPLETE_TITLE);
   GuiMsgBox(MainFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
-            GuiStr(itemCount) + CrLf + WLS(kListIncompleteText) + CrLf + WLS(kListMayBeCutText));
+            GuiStr(itemCount) + CrLf + WLS(TXT_OPEN_LIST_INCOMPLETE) + CrLf +
+                WLS(TXT_OPEN_LIST_MAY_BE_CUT));
 }
 
 // What the settings ask for after an open, the first that applies. An automatic scan

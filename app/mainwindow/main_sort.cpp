@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr LONG kSortingText = 242;
-
 GuiString ArchiveFileName() {
   SplitPath(CurrentArchive);
   if (SplitExtension.isNothing() || SplitExtension == GuiString("")) return SplitName;
@@ -34,7 +32,7 @@ void ShowActivity(const GuiString& text) {
 }
 
 void ShowSorted() {
-  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " " + WLS(kDoneText));
+  ShowActivity(WLS(TXT_SORTING) + " " + ArchiveFileName() + " " + WLS(TXT_DONE));
 }
 
 // The list emptied and refilled in two messages, painted once when both are done.
@@ -62,7 +60,7 @@ void MainSort() {
   if (count < 2 || !IsMenuItemEnabled(MainPopupMenu, MenuSort) || searchActive) return;
   TracedRoutine routine("MainSort");
   MainDisableZipChangeButtons();
-  ShowActivity(WLS(kSortingText) + " " + ArchiveFileName() + " . . .");
+  ShowActivity(WLS(TXT_SORTING) + " " + ArchiveFileName() + " . . .");
 
   const auto checked = [](USHORT id) { return IsMenuItemChecked(MainPopupMenu, id) != 0; };
   const ListingSortOrder order =
@@ -73,7 +71,7 @@ void MainSort() {
   // The lines as shown are read (in one message) only when no sort has kept them yet.
   std::vector<GuiString> shown;
   if (SavedLinesValid == 0) shown = GuiListTexts(list);
-  Fill(list, {WLS(kSortingProgressText)});
+  Fill(list, {WLS(TXT_SORTING_PROGRESS)});
 
   std::vector<GuiString> sorted;
   SortMainListLines(shown, order, ascending, sorted);

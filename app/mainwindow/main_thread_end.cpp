@@ -62,7 +62,7 @@ void OpenEnded(LONG result) {
 void AddEnded(LONG) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  ShowArchiveActivity(kAddedToText, kDoneText);
+  ShowArchiveActivity(TXT_ADDED_TO, TXT_DONE);
   // A minimize while processing hid the main window with the progress window.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiRestore(MainFrame);
@@ -79,7 +79,7 @@ void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  ShowArchiveActivity(kExtractedFromText, kDoneText);
+  ShowArchiveActivity(TXT_EXTRACTED_FROM, TXT_DONE);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
   WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
@@ -90,7 +90,7 @@ void UnZipEnded(LONG result) {
 
 void Zip2ExeEnded(LONG result) {
   if (result == 0) {
-    ShowActivity(kMakingSelfExtractorText, kDoneText);
+    ShowActivity(TXT_MAKING_SELF_EXTRACTOR, TXT_DONE);
     ArchiveToOpen = Zip2ExeName;
     StartOpenSetup();
     return;
@@ -101,7 +101,7 @@ void Zip2ExeEnded(LONG result) {
 
 void CheckOutTestEnded(LONG) {
   SetMainButtons();
-  ShowActivity(kTestingArchiveText, kDoneText);
+  ShowActivity(TXT_TESTING_ARCHIVE, TXT_DONE);
   ChangeDirectory(WorkDirectory);
   if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
     ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
@@ -114,13 +114,13 @@ void CheckOutTestEnded(LONG) {
 void ScanEnded(LONG) {
   AppendScanReport(MainFrame);
   StopRequested = 0;
-  ShowActivity(kScanningText, kDoneText);
+  ShowActivity(TXT_SCANNING, TXT_DONE);
   SetMainButtons();
   if (UnZipMode == 1) MainUnZip();
 }
 
 void CheckOutExtractEnded(LONG) {
-  ShowActivity(kExtractingToWorkText, kDoneText);
+  ShowActivity(TXT_EXTRACTING_TO_WORK, TXT_DONE);
   SetMainButtons();
   StopRequested = 0;
   ChangeDirectory(WorkDirectory);
@@ -171,7 +171,7 @@ void AppendScanReport(const GuiWindowRef& owner) {
   if (command.isNothing()) {
     const GuiString userReport = GuiTrim(CommittedSettings.ScanProgramReportFile);
     main_commands::InformationBox(
-        owner, kCommandLineRefusalCaption,
+        owner, TXT_COMMAND_LINE_REFUSAL_CAPTION,
         CommandLineRefusal(CommandLineArgument(userReport, ArgumentUse::Text).isNothing()
                                ? userReport
                                : GuiString(ScanReportFile)));

@@ -1,56 +1,250 @@
-// The numbers of the language library's texts (qlnls.rc beside this file) that more than one
-// part of the program uses, each by one name. A text that one file alone uses is named
-// there.
+// The numbers of the language library's texts that the program names, each by one name.
+// The library's script (qlnls.rc beside this file) includes this header and gives its texts
+// by these names, so that the program and the library cannot disagree on a number; the
+// script holds each text beside its name.
 #pragma once
 
-inline constexpr long kHelpText = 19;                  // "~Help"
-inline constexpr long kOkText = 20;                    // "~OK"
-inline constexpr long kCancelText = 21;                // "~Cancel"
-inline constexpr long kSaveSettingsText = 22;          // "Save Clrs/~Fnts/Pos"
-inline constexpr long kAddedToText = 238;              // "Added to"
-inline constexpr long kExtractedFromText = 239;        // "Extracted from"
-inline constexpr long kDoneText = 240;                 // "done"
-inline constexpr long kMakingSelfExtractorText = 243;  // "Making the self-extracting program . . ."
-inline constexpr long kUnZipTitle = 416;               // "UnZip"
-inline constexpr long kPrintTitle = 608;               // "Print"
-inline constexpr long kSortingProgressText = 1423;     // "Sorting . . ."
-inline constexpr long kAddFilesTitle = 2000;           // "Add Files"
-inline constexpr long kProgressTitle = 3308;           // "Progress"
-inline constexpr long kTestingArchiveText = 3419;      // "Testing the archive . . ."
-inline constexpr long kScanningText = 3420;            // "Scanning for viruses . . ."
-inline constexpr long kExtractingToWorkText = 3422;    // "Extracting into the work directory . . ."
-inline constexpr long kArchiveMissingText = 5014;      // "This archive file does not exist."
-inline constexpr long kFileNotFoundCaption = 5015;     // "File Not Found"
-inline constexpr long kWorkDirectoryText =
-    5022;  // "The work directory cannot be made current. Check it on th..."
-inline constexpr long kWorkDirectoryCaption = 5023;  // "Work Directory Error"
-inline constexpr long kDiskFullText =
-    5026;  // "There is not enough space on this drive for the extracted..."
-inline constexpr long kDiskFullCaption = 5027;  // "Disk Full"
-inline constexpr long kUnZipMissingText =
-    5030;  // "The UnZip program was not found. Check its name on the Pr..."
-inline constexpr long kUnZipMissingCaption = 5031;  // "UnZip Program Not Found"
-inline constexpr long kPathNotMadeText =
-    5034;  // "The output path does not exist and cannot be created."
-inline constexpr long kPathNotMadeCaption = 5035;  // "Output Path Error"
-inline constexpr long kFreshenNeverText =
-    5038;  // "Never overwrite and Freshen cannot be chosen together: Ne..."
-inline constexpr long kFreshenNeverCaption = 5039;  // "Conflicting Options"
-inline constexpr long kWorkDirectoryStopText =
-    5045;  // "The work directory cannot be made current, so this step s..."
-inline constexpr long kWorkDirectoryStopCaption = 5046;  // "Work Directory Error"
-inline constexpr long kDirectoryText =
-    5047;  // "This directory cannot be made current, so its files were ..."
-inline constexpr long kDirectoryCaption = 5048;  // "Directory Error"
-inline constexpr long kUnZipNotFoundText =
-    5055;  // "The UnZip program was not found. Check its name on the Pr..."
-inline constexpr long kUnZipNotFoundCaption = 5056;    // "UnZip Program Not Found"
-inline constexpr long kNothingSelectedText = 5063;     // "Select the members to delete first."
-inline constexpr long kNothingSelectedCaption = 5064;  // "Nothing Selected"
-inline constexpr long kFileExistsText = 5067;          // "This file exists already. Replace it?"
-inline constexpr long kFileExistsCaption = 5068;       // "File Exists"
-inline constexpr long kDeleteArchiveText = 5071;       // "Delete this archive file?"
-inline constexpr long kDeleteArchiveCaption = 5072;    // "Delete Archive File"
-inline constexpr long kDeleteFailedText = 5073;        // "This archive file could not be deleted."
-inline constexpr long kDeleteFailedCaption = 5074;     // "Delete Error"
-inline constexpr long kCommandLineRefusalCaption = 5163;  // "Name Not Usable"
+#define TXT_HELP 19
+#define TXT_OK 20
+#define TXT_CANCEL 21
+#define TXT_SAVE_SETTINGS 22
+
+#define TXT_NEW_ARCHIVE_TITLE 235
+#define TXT_REPLACE_NEW 236
+#define TXT_REPLACE_NEW_CAPTION 237
+#define TXT_ADDED_TO 238
+#define TXT_EXTRACTED_FROM 239
+#define TXT_DONE 240
+#define TXT_FIND_FINDING 241
+#define TXT_SORTING 242
+#define TXT_MAKING_SELF_EXTRACTOR 243
+#define TXT_SELECT_DIRECTORY_FIELD_TITLE 247
+#define TXT_UNZIP_DIRECTORY_TITLE 248
+#define TXT_OPEN_READING_ARCHIVE 249
+
+#define TXT_UNZIP_TITLE 416
+
+#define TXT_FIND_BUTTON 512
+#define TXT_FIND_LABEL 513
+#define TXT_FIND_TITLE 514
+#define TXT_FIND_NOT_FOUND 515
+#define TXT_FIND_HIGHLIGHT_ALL 516
+
+#define TXT_PRINT_TITLE 608
+#define TXT_PRINT_HEADING 609
+#define TXT_PRINT_TO 610
+#define TXT_PRINT_PRINT 611
+#define TXT_PRINT_TWO_UP 613
+
+#define TXT_COMMENTS_TITLE 800
+#define TXT_COMMENTS_SHOW_GROUP 801
+#define TXT_COMMENTS_COMMENTS 802
+#define TXT_COMMENTS_EAS 803
+#define TXT_EA_NOT_KEPT 804
+#define TXT_EA_NOT_KEPT_TITLE 805
+
+#define TXT_PRODINFO_UNREACHABLE_TITLE 912
+#define TXT_PRODINFO_BROWSER_TITLE 913
+#define TXT_PRODINFO_BROWSER 914
+#define TXT_PRODINFO_UNREACHABLE 915
+#define TXT_PRODINFO_REACHABLE 916
+#define TXT_PRODINFO_BROWSER_LABEL 917
+
+#define TXT_OPEN_DIALOG_TITLE 1008
+
+#define TXT_ZIP2EXE_TITLE 1104
+#define TXT_ZIP2EXE_FILE_DIALOG_TITLE 1113
+
+#define TXT_PROMPT_INSERT_DISK 1312
+#define TXT_PROMPT_INSERT_DISK_HINT 1313
+#define TXT_PROMPT_LAST_DISK_WORD 1314
+#define TXT_PROMPT_LAST_DISK_REQUEST 1315
+#define TXT_PROMPT_YES 1360
+#define TXT_PROMPT_NO 1361
+#define TXT_PROMPT_ALL 1362
+
+#define TXT_SEARCH_TITLE 1408
+#define TXT_SEARCH_HEADING 1409
+#define TXT_SEARCH_FOUND 1410
+#define TXT_SEARCH_DRIVES 1411
+#define TXT_SEARCH_SEARCH 1412
+#define TXT_SEARCH_RESORT 1413
+#define TXT_SEARCH_OPEN 1414
+#define TXT_SEARCH_DELETE 1415
+#define TXT_SEARCH_ASCENDING 1417
+#define TXT_SEARCH_SORT_BY 1418
+#define TXT_SEARCH_NDP 1419
+#define TXT_SEARCH_PND 1420
+#define TXT_SEARCH_DNP 1421
+#define TXT_SEARCH_SEARCHING 1422
+#define TXT_SORTING_PROGRESS 1423
+
+#define TXT_SAVE_AS_TITLE 1600
+
+#define TXT_DELETE_TITLE 1808
+#define TXT_DELETE_HEADING 1809
+#define TXT_DELETE_DELETE 1810
+
+#define TXT_ADD_FILES_TITLE 2000
+
+#define TXT_ADDCMNTS_TITLE 2208
+#define TXT_ADDCMNTS_ENTER 2209
+#define TXT_ADDCMNTS_LOAD 2211
+#define TXT_ADDCMNTS_CLEAR 2212
+#define TXT_ADDCMNTS_LOAD_TITLE 2214
+#define TXT_ADDCMNTS_NOT_TEXT 2215
+#define TXT_ADDCMNTS_NOT_TEXT_CAPTION 2216
+#define TXT_ADDCMNTS_TOO_LONG 2217
+#define TXT_ADDCMNTS_TOO_LONG_CAPTION 2218
+#define TXT_ADDCMNTS_EDITED_TOO_LONG 2219
+
+#define TXT_SETTINGS_TITLE 2400
+
+#define TXT_PGMS_FIRST_SCANNER 2915
+#define TXT_PGMS_SECOND_SCANNER 2916
+#define TXT_PGMS_UNUSABLE_SCANNER 2917
+
+#define TXT_PROGRESS_TITLE 3308
+#define TXT_PROGRESS_MINIMIZE 3310
+
+#define TXT_CHECKOUT_AUTO 3418
+#define TXT_TESTING_ARCHIVE 3419
+#define TXT_SCANNING 3420
+#define TXT_SCAN_NO_SCANNER 3421
+#define TXT_EXTRACTING_TO_WORK 3422
+#define TXT_CHECKOUT_DELETING 3423
+#define TXT_CHECKOUT_REZIP 3424
+#define TXT_SCAN_REPORT_TITLE 3426
+#define TXT_CHECKOUT_COMMENTS 3428
+#define TXT_CHECKOUT_NOT_REMOVED 3429
+
+#define TXT_SCAN_WARNING 3500
+
+#define TXT_PASSWORD_FIRST_REQUEST 4208
+#define TXT_PASSWORD_RETRY 4209
+
+#define TXT_ERROR_REPORT_CAPTION 5008
+#define TXT_ERROR_REPORT_NOTE_THE_LINE 5009
+#define TXT_ERROR_REPORT_SEE_THE_HELP 5010
+#define TXT_ERROR_REPORT_SHOW_OUTPUT 5011
+#define TXT_ERROR_REPORT_SHOW_DETAILS 5012
+#define TXT_ERROR_REPORT_DETAILS_CAPTION 5013
+#define TXT_ARCHIVE_MISSING 5014
+#define TXT_FILE_NOT_FOUND_CAPTION 5015
+#define TXT_DELETE_ARCHIVE_MISSING_CAPTION 5016
+#define TXT_CHECKOUT_ZIP_MISSING_CAPTION 5020
+#define TXT_CHECKOUT_ZIP_MISSING 5021
+#define TXT_WORK_DIRECTORY 5022
+#define TXT_WORK_DIRECTORY_CAPTION 5023
+#define TXT_VIEW_DIRECTORY_MEMBER 5024
+#define TXT_VIEW_DIRECTORY_MEMBER_CAPTION 5025
+#define TXT_DISK_FULL 5026
+#define TXT_DISK_FULL_CAPTION 5027
+#define TXT_VIEW_FAILED 5028
+#define TXT_VIEW_FAILED_CAPTION 5029
+#define TXT_UNZIP_MISSING 5030
+#define TXT_UNZIP_MISSING_CAPTION 5031
+#define TXT_PRINT_NOTHING_TO_PRINT 5032
+#define TXT_PRINT_NOTHING_TO_PRINT_CAPTION 5033
+#define TXT_PATH_NOT_MADE 5034
+#define TXT_PATH_NOT_MADE_CAPTION 5035
+#define TXT_UNZIP_PATH_NOT_ENTERED 5036
+#define TXT_UNZIP_PATH_NOT_ENTERED_CAPTION 5037
+#define TXT_FRESHEN_NEVER 5038
+#define TXT_FRESHEN_NEVER_CAPTION 5039
+#define TXT_ADD_DRIVE 5040
+#define TXT_ADD_DRIVE_CAPTION 5041
+#define TXT_OPEN_VERSION_WORD 5043
+#define TXT_WORK_DIRECTORY_STOP 5045
+#define TXT_WORK_DIRECTORY_STOP_CAPTION 5046
+#define TXT_DIRECTORY 5047
+#define TXT_DIRECTORY_CAPTION 5048
+#define TXT_ADD_REPEAT_1 5049
+#define TXT_ADD_REPEAT_2 5050
+#define TXT_ADD_REPEAT_3 5051
+#define TXT_ADD_REPEAT_CAPTION 5052
+#define TXT_ADD_BELOW_CURRENT 5053
+#define TXT_ADD_BELOW_CURRENT_CAPTION 5054
+#define TXT_UNZIP_NOT_FOUND 5055
+#define TXT_UNZIP_NOT_FOUND_CAPTION 5056
+#define TXT_OPEN_ARCHIVE_MISSING 5059
+#define TXT_OPEN_ARCHIVE_MISSING_TITLE 5060
+#define TXT_NOTHING_SELECTED 5063
+#define TXT_NOTHING_SELECTED_CAPTION 5064
+#define TXT_DELETE_ZIP_MISSING 5065
+#define TXT_DELETE_ZIP_MISSING_CAPTION 5066
+#define TXT_FILE_EXISTS 5067
+#define TXT_FILE_EXISTS_CAPTION 5068
+#define TXT_DELETE_ARCHIVE 5071
+#define TXT_DELETE_ARCHIVE_CAPTION 5072
+#define TXT_DELETE_FAILED 5073
+#define TXT_DELETE_FAILED_CAPTION 5074
+#define TXT_PRINT_NO_PRINTER 5077
+#define TXT_PRINT_NO_PRINTER_CAPTION 5078
+#define TXT_PRINT_NO_FILE_NAME 5079
+#define TXT_PRINT_NO_FILE_NAME_CAPTION 5080
+#define TXT_PRINT_FILE 5081
+#define TXT_PRINT_FILE_CAPTION 5082
+#define TXT_PRINT_FAILED 5083
+#define TXT_PRINT_FAILED_CAPTION 5084
+#define TXT_PGMS_UNZIP_MISSING 5085
+#define TXT_PGMS_ZIP_MISSING 5089
+#define TXT_PGMS_PKWARE_PROGRAM 5091
+#define TXT_PGMS_VIEW_MISSING 5093
+#define TXT_OPEN_LIST_INCOMPLETE 5095
+#define TXT_OPEN_LIST_MAY_BE_CUT 5096
+#define TXT_OPEN_LIST_INCOMPLETE_TITLE 5097
+#define TXT_ZIP_MISSING 5098
+#define TXT_ZIP_MISSING_CAPTION 5099
+
+#define TXT_SCAN_MISSING 5104
+#define TXT_SCAN_NO_SCANNER_CAPTION 5105
+#define TXT_SETTINGS_ERROR_EXPLANATION 5108
+#define TXT_SETTINGS_ERROR_INI_FILE_HINT 5109
+#define TXT_SETTINGS_ERROR_HEADING 5110
+#define TXT_UNZIP_NO_LIST 5111
+#define TXT_UNZIP_NO_LIST_CAPTION 5112
+#define TXT_ADD_NO_ENCRYPTION 5113
+#define TXT_ADD_NO_ENCRYPTION_CAPTION 5114
+#define TXT_PGMS_SFX_MISSING 5115
+#define TXT_ZIP2EXE_NOT_ZIP 5117
+#define TXT_ZIP2EXE_NOT_ZIP_CAPTION 5118
+#define TXT_ZIP2EXE_NO_STUB 5119
+#define TXT_ZIP2EXE_NO_STUB_CAPTION 5120
+#define TXT_OPEN_DRIVE 5121
+#define TXT_OPEN_NOT_READY 5122
+#define TXT_OPEN_NOT_READY_TITLE 5123
+#define TXT_UNZIP_PROGRAM_DIRECTORY 5124
+#define TXT_UNZIP_PROGRAM_DIRECTORY_CAPTION 5125
+#define TXT_PROGRAM_MEMBER 5126
+#define TXT_PROGRAM_MEMBER_CAPTION 5127
+#define TXT_DROP_REFUSED_NAME_CAPTION 5128
+#define TXT_DROP_REFUSED_NAME 5129
+#define TXT_CMDLINE_QUOTE_REFUSED 5160
+#define TXT_CMDLINE_CONTROL_REFUSED 5161
+#define TXT_CMDLINE_EMPTY_REFUSED 5162
+#define TXT_COMMAND_LINE_REFUSAL_CAPTION 5163
+#define TXT_LISTING_DOUBT 5164
+#define TXT_LISTING_FAILED_RUN 5165
+#define TXT_LISTING_COUNT_OF 5166
+#define TXT_LISTING_FEWER_LINES 5167
+#define TXT_CMDLINE_HOST_PATH 5168
+#define TXT_CMDLINE_BAD_CHARACTER 5169
+#define TXT_CMDLINE_TOO_LONG 5170
+#define TXT_CMDLINE_NO_DRIVE 5171
+#define TXT_SETTINGS_NOT_WRITABLE 5172
+#define TXT_SETTINGS_NOT_WRITABLE_CAPTION 5173
+#define TXT_NO_WORK_DIRECTORY 5174
+#define TXT_NO_WORK_DIRECTORY_CAPTION 5175
+#define TXT_SETTINGS_ERROR_UNREADABLE_EXPLANATION 5176
+#define TXT_SETTINGS_ERROR_UNREADABLE_HEADING 5177
+#define TXT_OPEN_NOT_A_FILE 5190
+#define TXT_SETTINGS_NOT_SAVED 5195
+#define TXT_SETTINGS_NOT_SAVED_CAPTION 5196
+#define TXT_OPEN_NAMELESS_MEMBER 5199
+
+#define TXT_VIEW_TABLE_FULL 5236
+#define TXT_VIEW_TABLE_FULL_CAPTION 5237
+#define TXT_ZIP2EXE_SAME_NAME 5238
+#define TXT_ZIP2EXE_SAME_NAME_CAPTION 5239
+#define TXT_ADD_NAME_REFUSED 5250

@@ -12,6 +12,7 @@
 #include "gui/std_controls.h"
 #include "page_controls.h"
 #include "pages.h"
+#include "qlnls_texts.h"
 #include "settings/settings_window.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 using namespace settings_page;
 
 constexpr USHORT kHelpPanel = 5029, kScanHelpPanel = 5031;
-constexpr LONG kZipMissing = 5089, kUnZipMissing = 5085, kSfxMissing = 5115, kViewMissing = 5093,
-               kScanMissing = 5104, kPkwareProgram = 5091, kFirstScanner = 2915,
-               kSecondScanner = 2916, kUnusableScanner = 2917;
 constexpr LONG kRed = 0xFF0000, kDefaultColor = -1;
 
 constexpr Caption kCaptions[] = {
@@ -81,25 +79,27 @@ void CheckFound(const GuiString& text, LONG missing) { SetStatus(Found(text) ? "
 bool CheckPkware(const GuiString& text, bool unzip) {
   const GuiString name = BareName(text);
   const bool pkware = GuiInStr(name, "PKZIP", 0) >= 0 || (unzip && GuiInStr(name, "PKUNZIP", 0) >= 0);
-  if (pkware) SetStatus(WLS(kPkwareProgram));
+  if (pkware) SetStatus(WLS(TXT_PGMS_PKWARE_PROGRAM));
   return pkware;
 }
 
 void ZipCheck() {
-  if (!CheckPkware(Entry(IDC_PGMS_ZIP), false)) CheckFound(Entry(IDC_PGMS_ZIP), kZipMissing);
+  if (!CheckPkware(Entry(IDC_PGMS_ZIP), false))
+    CheckFound(Entry(IDC_PGMS_ZIP), TXT_PGMS_ZIP_MISSING);
 }
 void ZipLeave() {
   ZipCheck();
   WorkingSettings.ZipProgram = Entry(IDC_PGMS_ZIP);
 }
 void UnZipCheck() {
-  if (!CheckPkware(Entry(IDC_PGMS_UNZIP), true)) CheckFound(Entry(IDC_PGMS_UNZIP), kUnZipMissing);
+  if (!CheckPkware(Entry(IDC_PGMS_UNZIP), true))
+    CheckFound(Entry(IDC_PGMS_UNZIP), TXT_PGMS_UNZIP_MISSING);
 }
 void UnZipLeave() {
   UnZipCheck();
   WorkingSettings.UnZipProgram = Entry(IDC_PGMS_UNZIP);
 }
-void SfxCheck() { CheckFound(Entry(IDC_PGMS_SFX), kSfxMissing); }
+void SfxCheck() { CheckFound(Entry(IDC_PGMS_SFX), TXT_PGMS_SFX_MISSING); }
 void SfxLeave() {
   SfxCheck();
   WorkingSettings.UnZipSfxProgram = Entry(IDC_PGMS_SFX);
@@ -119,11 +119,11 @@ void ViewChange() {
   GuiString program = Entry(IDC_PGMS_VIEW);
   const LONG slash = GuiInStr(program, "/", 0);
   if (slash >= 0) program = GuiTrim(GuiLeft(program, slash));
-  CheckFound(program, kViewMissing);
+  CheckFound(program, TXT_PGMS_VIEW_MISSING);
 }
 void ViewLeave() {
   ViewMark(false);
-  CheckFound(Entry(IDC_PGMS_VIEW), kViewMissing);
+  CheckFound(Entry(IDC_PGMS_VIEW), TXT_PGMS_VIEW_MISSING);
   WorkingSettings.ViewProgram = Entry(IDC_PGMS_VIEW);
 }
 
@@ -135,11 +135,12 @@ void ScanMark() {
 
 // The scanner kind the name shows: its status text, "" for none.
 GuiString ScannerKind(const GuiString& upper, bool recognisedOnly) {
-  if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return WLS(kFirstScanner);
-  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0) return WLS(kSecondScanner) + " version 2.x";
-  if (GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0) return WLS(kSecondScanner) + " version 3.x+";
+  if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return WLS(TXT_PGMS_FIRST_SCANNER);
+  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0) return WLS(TXT_PGMS_SECOND_SCANNER) + " version 2.x";
+  if (GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0)
+    return WLS(TXT_PGMS_SECOND_SCANNER) + " version 3.x+";
   if (!recognisedOnly && GuiInStr(upper, "IBMAV", 0) >= 0 && GuiInStr(upper, ".EXE", 0) >= 0)
-    return WLS(kUnusableScanner);
+    return WLS(TXT_PGMS_UNUSABLE_SCANNER);
   return "";
 }
 
@@ -149,15 +150,15 @@ void ScanChange() {
   ScanMark();
   const GuiString name = Entry(IDC_PGMS_SCAN);
   if (FileDoesExist(name) == 0) {
-    SetStatus(WLS(kScanMissing));
+    SetStatus(WLS(TXT_SCAN_MISSING));
   } else {
     const GuiString kind = ScannerKind(GuiUCase(name), false);
     SetStatus(kind);
-    if (kind == WLS(kUnusableScanner)) WinAlarm(HWND_DESKTOP, WA_NOTE);
+    if (kind == WLS(TXT_PGMS_UNUSABLE_SCANNER)) WinAlarm(HWND_DESKTOP, WA_NOTE);
   }
   const GuiString status = StatusText();
-  const bool recognised =
-      status == WLS(kFirstScanner) || GuiInStr(status, WLS(kSecondScanner), 0) == 0;
+  const bool recognised = status == WLS(TXT_PGMS_FIRST_SCANNER) ||
+                          GuiInStr(status, WLS(TXT_PGMS_SECOND_SCANNER), 0) == 0;
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, (StatusEmpty() || recognised) && GuiLen(name) > 0);
 }
 void ScanGetFocus() {
@@ -171,7 +172,7 @@ void ScanGetFocus() {
 void ScanLeave() {
   ScanMark();
   const GuiString name = Entry(IDC_PGMS_SCAN);
-  SetStatus(FileDoesExist(name) == 0 ? WLS(kScanMissing) : GuiString(""));
+  SetStatus(FileDoesExist(name) == 0 ? WLS(TXT_SCAN_MISSING) : GuiString(""));
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, StatusEmpty() && GuiLen(name) > 0);
   WorkingSettings.ScanProgram = name;
 }

@@ -12,6 +12,7 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "page_controls.h"
+#include "qlnls_texts.h"
 #include "settings/product_info.h"
 
 const char* const ProductWebAddress = "https://quillarn.example.org/";
@@ -22,8 +23,6 @@ namespace {
 using namespace settings_page;
 
 constexpr LONG kRed = 0xFF0000;
-constexpr LONG kUnreachableTitle = 912, kBrowserTitle = 913, kBrowserText = 914,
-               kUnreachableText = 915, kReachableText = 916, kBrowserLabel = 917;
 
 constexpr Caption kInfoCaptions[] = {
     {IDC_PRODINFO_COMPATIBLE, "Static Text", 1201}, {IDC_PRODINFO_SOFTWARE, "Static Text", 1202},
@@ -125,21 +124,22 @@ GuiString ProposedBrowser() {
 void BrowserCreate() {
   CurrentProcedure = "WebBrowserFrame.Create";
   LogCall();
-  constexpr Caption captions[] = {{IDC_WEBBROWSER_OK, "Push Button", 20},
-                                  {IDC_WEBBROWSER_CANCEL, "Push Button", 21},
-                                  {IDC_WEBBROWSER_TEXT, "Static Text", kBrowserText},
-                                  {IDC_WEBBROWSER_LABEL, "Static Text", kBrowserLabel}};
+  constexpr Caption captions[] = {
+      {IDC_WEBBROWSER_OK, "Push Button", 20},
+      {IDC_WEBBROWSER_CANCEL, "Push Button", 21},
+      {IDC_WEBBROWSER_TEXT, "Static Text", TXT_PRODINFO_BROWSER},
+      {IDC_WEBBROWSER_LABEL, "Static Text", TXT_PRODINFO_BROWSER_LABEL}};
   SetCaptions(WebBrowserFrame, captions);
   constexpr LONG entry[] = {IDC_WEBBROWSER_ENTRY};
   TakeFullPaths(WebBrowserFrame, entry);
   SetText(WebBrowserFrame, IDC_WEBBROWSER_ENTRY, CommittedSettings.WebBrowser);
   if (WebHostReachable == 0) {
-    SetFrameTitle(WebBrowserFrame, WLS(kUnreachableTitle));
-    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(kUnreachableText));
+    SetFrameTitle(WebBrowserFrame, WLS(TXT_PRODINFO_UNREACHABLE_TITLE));
+    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(TXT_PRODINFO_UNREACHABLE));
   } else {
     SetText(WebBrowserFrame, IDC_WEBBROWSER_ENTRY, ProposedBrowser());
-    SetFrameTitle(WebBrowserFrame, WLS(kBrowserTitle));
-    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(kReachableText));
+    SetFrameTitle(WebBrowserFrame, WLS(TXT_PRODINFO_BROWSER_TITLE));
+    SetStatic(WebBrowserFrame, IDC_WEBBROWSER_STATE, WLS(TXT_PRODINFO_REACHABLE));
   }
   CenterFrame(WebBrowserFrame);
 }

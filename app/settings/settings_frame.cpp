@@ -16,6 +16,7 @@
 #include "mainwindow/main_menu.h"
 #include "page_controls.h"
 #include "pages.h"
+#include "qlnls_texts.h"
 #include "settings/settings_window.h"
 
 ProgramSettings WorkingSettings;
@@ -23,8 +24,6 @@ GuiString WorkingWorkLocation;
 
 namespace {
 
-constexpr LONG kTitleText = 2400;
-constexpr LONG kNotSavedText = 5195, kNotSavedCaption = 5196;
 constexpr USHORT kTabWidth = 100, kTabHeight = 30, kPageButtonWidth = 20, kPageButtonHeight = 15;
 
 struct Page {
@@ -63,7 +62,7 @@ GuiWindowRef Notebook() {
 void Create() {
   CurrentProcedure = "SettingsFrame.Create";
   LogCall();
-  SetFrameTitle(SettingsFrame, WLS(kTitleText));
+  SetFrameTitle(SettingsFrame, WLS(TXT_SETTINGS_TITLE));
   ActiveFrame = SettingsFrame;
   WorkingSettings = CommittedSettings;
   WorkingWorkLocation = WorkLocation;
@@ -318,6 +317,7 @@ void MainFrameSettingsButtonClick() {
   GuiDefineFrame(SettingsFrame, DLG_SETTINGS, "Dialog", SettingsFrameDlgProc, 0);
   GuiShowModal(SettingsFrame, MainFrame);
   if (CommitFailed)
-    settings_page::Inform(MainFrame, kNotSavedCaption, WLS(kNotSavedText) + CrLf + IniFilePath);
+    settings_page::Inform(MainFrame, TXT_SETTINGS_NOT_SAVED_CAPTION,
+                          WLS(TXT_SETTINGS_NOT_SAVED) + CrLf + IniFilePath);
   GuiActivate(MainFrame);
 }

@@ -22,10 +22,6 @@ GuiString LastCommentDirectory = "";
 
 namespace {
 
-constexpr LONG kTitleText = 2208, kEnterText = 2209, kLoadText = 2211, kClearText = 2212,
-               kLoadTitleText = 2214;
-constexpr LONG kNotTextText = 2215, kNotTextCaption = 2216, kTooLongText = 2217,
-               kTooLongCaption = 2218, kEditedTooLongText = 2219;
 constexpr const char* kPlacementKey = "Add Comments Window Settings";
 // The most an archive comment holds: its length is a 16-bit number.
 constexpr LONG kMaxCommentLength = 65535;
@@ -160,17 +156,17 @@ void AddCmntsFrameCreate() {
   ErrorOrigin = "Add Zip Comments";
   ErrorAction = "When Opened";
   ErrorProgram = CommittedSettings.UnZipProgram;
-  SetCaption(IDC_ADDCMNTS_TITLE, "Static Text", kEnterText);
-  SetCaption(IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox", kSaveSettingsText);
-  SetCaption(IDC_ADDCMNTS_OK, "Push Button", kOkText);
-  SetCaption(IDC_ADDCMNTS_LOAD, "Push Button", kLoadText);
-  SetCaption(IDC_ADDCMNTS_CLEAR, "Push Button", kClearText);
-  SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", kCancelText);
-  SetCaption(IDC_ADDCMNTS_HELP, "Push Button", kHelpText);
+  SetCaption(IDC_ADDCMNTS_TITLE, "Static Text", TXT_ADDCMNTS_ENTER);
+  SetCaption(IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS);
+  SetCaption(IDC_ADDCMNTS_OK, "Push Button", TXT_OK);
+  SetCaption(IDC_ADDCMNTS_LOAD, "Push Button", TXT_ADDCMNTS_LOAD);
+  SetCaption(IDC_ADDCMNTS_CLEAR, "Push Button", TXT_ADDCMNTS_CLEAR);
+  SetCaption(IDC_ADDCMNTS_CANCEL, "Push Button", TXT_CANCEL);
+  SetCaption(IDC_ADDCMNTS_HELP, "Push Button", TXT_HELP);
   GuiWindowRef box;
   GuiSetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
-  SetFrameTitle(AddCmntsFrame, WLS(kTitleText) + " - " + CurrentArchive);
+  SetFrameTitle(AddCmntsFrame, WLS(TXT_ADDCMNTS_TITLE) + " - " + CurrentArchive);
   SetEntryText(ArchiveComment);
   // Set behind the text, so that a longer comment is kept whole (the limit is then refused).
   GuiWindowRef entry;
@@ -182,7 +178,7 @@ void AddCmntsFrameOKButtonClick() {
   // The entry's limit counts a line end once; the comment counts CR and LF.
   const GuiString text = EntryText();
   if (GuiLen(text) > kMaxCommentLength) {
-    InformationBox(kTooLongCaption, WLS(kEditedTooLongText));
+    InformationBox(TXT_ADDCMNTS_TOO_LONG_CAPTION, WLS(TXT_ADDCMNTS_EDITED_TOO_LONG));
     return;
   }
   ArchiveComment = text;
@@ -198,25 +194,26 @@ void AddCmntsFrameLoadCommentClick() {
   if (GuiLen(LastCommentDirectory) == 0) LastCommentDirectory = CurrentZipDirectory;
   if (GuiLen(LastCommentDirectory) != 0 && GuiRight(LastCommentDirectory, 1) != GuiString("\\"))
     LastCommentDirectory = LastCommentDirectory + "\\";
-  const GuiString chosen = GuiFileDialog(AddCmntsFrame, FDS_OPEN_DIALOG, FDS_CENTER,
-                                         WLS(kLoadTitleText), LastCommentDirectory + "*.*");
+  const GuiString chosen =
+      GuiFileDialog(AddCmntsFrame, FDS_OPEN_DIALOG, FDS_CENTER, WLS(TXT_ADDCMNTS_LOAD_TITLE),
+                    LastCommentDirectory + "*.*");
   if (GuiLen(chosen) == 0) return;
   LastCommentDirectory = GuiPathDrive(chosen) + GuiPathDirectory(chosen);
 
   GuiString text;
   const GuiFileErrorCode rc = ReadCommentFile(chosen, text);
   if (rc == GuiFileWrongType) {
-    InformationBox(kNotTextCaption, chosen + CrLf + WLS(kNotTextText));
+    InformationBox(TXT_ADDCMNTS_NOT_TEXT_CAPTION, chosen + CrLf + WLS(TXT_ADDCMNTS_NOT_TEXT));
     return;
   }
   if (rc == GuiFileBufferOverflow) {
-    InformationBox(kTooLongCaption, chosen + CrLf + WLS(kTooLongText));
+    InformationBox(TXT_ADDCMNTS_TOO_LONG_CAPTION, chosen + CrLf + WLS(TXT_ADDCMNTS_TOO_LONG));
     return;
   }
   if (rc != GuiFileOk) return;  // a file that cannot be read adds nothing
   const GuiString joined = EntryText() + text;
   if (GuiLen(joined) > kMaxCommentLength) {
-    InformationBox(kTooLongCaption, chosen + CrLf + WLS(kTooLongText));
+    InformationBox(TXT_ADDCMNTS_TOO_LONG_CAPTION, chosen + CrLf + WLS(TXT_ADDCMNTS_TOO_LONG));
     return;
   }
   SetEntryText(joined);

@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr LONG kRepeatText1 = 5049, kRepeatText2 = 5050, kRepeatText3 = 5051, kRepeatCaption = 5052;
-constexpr LONG kNoEncryptionText = 5113, kNoEncryptionCaption = 5114;
-
 // The exclusions that keep the archive itself out of a run, in its directory and below.
 GuiString InfoZipExclusions(const GuiString& archiveName) {
   const GuiString pattern = ListFileEntry(archiveName, ArgumentUse::Member);
@@ -65,7 +62,7 @@ class AddRun {
   // The directory is there to run in; else its box, shown once.
   bool DirectoryUsable(const GuiString& directory) {
     if (QueryPathExists(directory) == 0 && FileDoesExist(directory) == 0) return true;
-    Inform(kDirectoryCaption, directory + CrLf + WLS(kDirectoryText));
+    Inform(TXT_DIRECTORY_CAPTION, directory + CrLf + WLS(TXT_DIRECTORY));
     return false;
   }
   GuiString RunOptions(const AddRequest& request, bool& hidden) const;
@@ -194,7 +191,7 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
         AddSpecIsWildcard(request.spec) ? request.spec : AddSpecLiteral(request.spec),
         ArgumentUse::Text);
     if (spec.isNothing()) {
-      Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
+      Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
       return true;
     }
     parameters = head + spec;
@@ -206,17 +203,17 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
       std::vector<GuiString> entries;
       for (const GuiString& name : ExpandedNames(directory, below, hidden))
         if (!AddListEntry(entries, name))
-          Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
+          Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
       input = NextTempFile();
       if (!WriteLines(input, entries)) {
-        Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
       }
       names = "-@";
     } else {
       names = CommandLineArgument(AddSpecLiteral(below), ArgumentUse::File);
       if (names.isNothing()) {
-        Inform(kCommandLineRefusalCaption, CommandLineRefusal(request.spec));
+        Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
       }
     }
@@ -243,7 +240,7 @@ bool AddRun::RunGroup() {
   if (Stopped()) return false;
   const GuiString listFile = NextTempFile();
   if (!WriteLines(listFile, group.entries)) {
-    Inform(kCommandLineRefusalCaption, CommandLineRefusal(group.lastSpec));
+    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(group.lastSpec));
     GuiKill(listFile);
     return true;
   }
@@ -283,13 +280,13 @@ void AddRun::Judge(LONG result, const GuiString& spec) {
       GuiFileClose(in);
     }
     if (GuiInStr(text, "cannot repeat names", 0) >= 0) {
-      Inform(kRepeatCaption,
-             spec + CrLf + WLS(kRepeatText1) + "  " + WLS(kRepeatText2) + CrLf + WLS(kRepeatText3));
+      Inform(TXT_ADD_REPEAT_CAPTION, spec + CrLf + WLS(TXT_ADD_REPEAT_1) + "  " +
+                                         WLS(TXT_ADD_REPEAT_2) + CrLf + WLS(TXT_ADD_REPEAT_3));
       ++errorCount_;
       return;
     }
     if (GuiInStr(text, "encryption not supported", 0) >= 0) {
-      Inform(kNoEncryptionCaption, WLS(kNoEncryptionText));
+      Inform(TXT_ADD_NO_ENCRYPTION_CAPTION, WLS(TXT_ADD_NO_ENCRYPTION));
       ++errorCount_;
       return;
     }
@@ -316,12 +313,13 @@ void AddRun::Run() {
   archive_ = CommandLineArgument(job_.archive, ArgumentUse::ZipArchive);
   archiveName_ = GuiPathFileName(job_.archive);
   if (archive_.isNothing()) {
-    Inform(kCommandLineRefusalCaption, CommandLineRefusal(job_.archive));
+    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(job_.archive));
     return;
   }
   const GuiString work = FullPath(WorkDirectory);
   if (GuiLen(work) == 0 || QueryPathExists(work) != 0) {
-    Inform(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kAddFilesTitle));
+    Inform(TXT_WORK_DIRECTORY_STOP_CAPTION,
+           WLS(TXT_WORK_DIRECTORY_STOP) + " " + WLS(TXT_ADD_FILES_TITLE));
     return;
   }
   const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
@@ -349,7 +347,7 @@ void AddRun::Run() {
       const GuiString name = pkzip_ ? AddSpecLiteral(request.spec)
                                     : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
       if (!AddListEntry(group_.entries, name))
-        Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
+        Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
       group_.lastSpec = request.spec;
       if (errorCount_ != 0 || Stopped()) break;
     }
@@ -422,7 +420,7 @@ void ThdAddOK() {
     job = PendingAdd;
   }
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(kAddedToText) + " " + GuiPathFileName(job.archive) + " . . .");
+                         WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
   MainStatusBarField1Save();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   if (GuiLen(folder) > 0 && QueryPathExists(folder) != 0) CreatePath(folder);

@@ -48,9 +48,6 @@ LONG CommentChanged = 0;
 namespace {
 
 constexpr USHORT kSliderPosition = 28;  // the arm's position in increments
-constexpr LONG kDriveText = 5040, kDriveCaption = 5041;
-constexpr LONG kBelowCurrentText = 5053, kBelowCurrentCaption = 5054;
-constexpr LONG kNameRefusedText = 5250;
 constexpr LONG kRed = 0xFF0000;
 constexpr const char* kPlacementKey = "Add Window Settings";
 
@@ -220,7 +217,7 @@ void DriveEnter() {
   const GuiString previous = AddDirectory;
   AddDirectory = drive + "\\";
   if (ChangeDirectory(AddDirectory) != 0) {
-    Inform(kDriveCaption, drive + CrLf + WLS(kDriveText));
+    Inform(TXT_ADD_DRIVE_CAPTION, drive + CrLf + WLS(TXT_ADD_DRIVE));
     AddDirectory = previous;
     SettingDrive = true;
     SetDriveText(GuiLeft(GuiListItemText(List(IDC_ADD_DIRECTORIES), 0), 2));
@@ -255,7 +252,7 @@ void DirectoryEnter() {
   const GuiString current = GuiLen(path) > 3 ? GuiLeft(path, GuiLen(path) - 1) : path;
   // A directory gone or closed since it was listed stays unentered, the lists as they were.
   if (ChangeDirectory(current) != 0) {
-    Inform(kDriveCaption, current + CrLf + WLS(kDriveText));
+    Inform(TXT_ADD_DRIVE_CAPTION, current + CrLf + WLS(TXT_ADD_DRIVE));
     return;
   }
   AddDirectory = path;
@@ -340,14 +337,15 @@ void SelectFilesClick() {
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
     const GuiString name = GuiListItemText(files, i);
     if (!AddNameFitsRequest(AddDirectory + name)) {
-      Inform(kCommandLineRefusalCaption, AddDirectory + name + CrLf + WLS(kNameRefusedText));
+      Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION,
+             AddDirectory + name + CrLf + WLS(TXT_ADD_NAME_REFUSED));
       continue;
     }
     AddRequestPlace place;
     if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount,
                           state.storePaths, Checked(IDC_ADD_STORE_SELECTED_DIR), treeLine,
                           place)) {
-      Inform(kBelowCurrentCaption, WLS(kBelowCurrentText));
+      Inform(TXT_ADD_BELOW_CURRENT_CAPTION, WLS(TXT_ADD_BELOW_CURRENT));
       return;
     }
     lines.push_back(AddRequestLine(place.spec, options, place.base));
@@ -371,7 +369,7 @@ void SelectDirClick() {
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const GuiString path = TreeLinePath(GuiListItemText(tree, line));
   if (!AddNameFitsRequest(path)) {
-    Inform(kCommandLineRefusalCaption, path + CrLf + WLS(kNameRefusedText));
+    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, path + CrLf + WLS(TXT_ADD_NAME_REFUSED));
     return;
   }
   for (const DirectoryRequest& r :
@@ -414,7 +412,7 @@ void Create() {
   ThdAddOKHandle = GuiNoThread();
   DragListMode = 0;
   ChangeDirectory(StartDirectory);
-  SetFrameTitle(AddFrame, WLS(kAddFilesTitle) + " - " + CurrentArchive);
+  SetFrameTitle(AddFrame, WLS(TXT_ADD_FILES_TITLE) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -495,7 +493,7 @@ void OKClick() {
   if (ThreadRuns()) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
-  ProgressTitle = WLS(kAddFilesTitle);
+  ProgressTitle = WLS(TXT_ADD_FILES_TITLE);
   Enable(IDC_ADD_OK, false);
   const bool pkzip = ZipProgramIsPKZIP();
   if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
@@ -581,7 +579,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   MainSetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
-      WLS(kAddedToText) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(kDoneText));
+      WLS(TXT_ADDED_TO) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(TXT_DONE));
   MainStatusBarField1Save();
   CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr LONG kTitleText = 800, kShowGroupText = 801, kCommentsText = 802, kEAsText = 803;
 constexpr const char* kPlacementKey = "Comments Window Settings";
 
 GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
@@ -94,13 +93,13 @@ bool RunCommentsFrame() {
 void CommentsFrameCreate() {
   CurrentProcedure = "CommentsFrame.Create";
   LogCall();
-  SetCaption(IDC_COMMENTS_HELP, "Push Button", kHelpText);
-  SetFrameTitle(CommentsFrame, WLS(kTitleText) + " - " + CurrentArchive);
-  SetCaption(IDC_COMMENTS_SHOW, "Group Box", kShowGroupText);
-  SetCaption(IDC_COMMENTS_ARCHIVE, "Radio Button", kCommentsText);
-  SetCaption(IDC_COMMENTS_EAS, "Radio Button", kEAsText);
-  SetCaption(IDC_COMMENTS_OK, "Push Button", kOkText);
-  SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", kSaveSettingsText);
+  SetCaption(IDC_COMMENTS_HELP, "Push Button", TXT_HELP);
+  SetFrameTitle(CommentsFrame, WLS(TXT_COMMENTS_TITLE) + " - " + CurrentArchive);
+  SetCaption(IDC_COMMENTS_SHOW, "Group Box", TXT_COMMENTS_SHOW_GROUP);
+  SetCaption(IDC_COMMENTS_ARCHIVE, "Radio Button", TXT_COMMENTS_COMMENTS);
+  SetCaption(IDC_COMMENTS_EAS, "Radio Button", TXT_COMMENTS_EAS);
+  SetCaption(IDC_COMMENTS_OK, "Push Button", TXT_OK);
+  SetCaption(IDC_COMMENTS_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS);
   GuiWindowRef box;
   GuiSetProperty(Control(box, IDC_COMMENTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
                  CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);

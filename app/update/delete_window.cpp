@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr LONG kTitleText = 1808, kHeadingText = 1809, kDeleteText = 1810;
-constexpr LONG kZipMissingText = 5065, kZipMissingCaption = 5066;
 constexpr USHORT kHelpPanel = 5015;
 constexpr const char* kPlacementKey = "Delete Window Settings";
 constexpr LONG kLongestName = 9999;
@@ -80,7 +78,7 @@ void Create() {
   CurrentProcedure = "DeleteFrame.Create";
   LogCall();
   ThdDeleteHandle = GuiNoThread();
-  SetFrameTitle(DeleteFrame, WLS(kTitleText));
+  SetFrameTitle(DeleteFrame, WLS(TXT_DELETE_TITLE));
   GuiWindowRef main, list;
   GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
   Control(list, IDC_DELETE_LIST, "Listbox");
@@ -92,11 +90,11 @@ void Create() {
     LONG id;
     const char* kind;
     LONG text;
-  } captions[] = {{IDC_DELETE_HELP, "Push Button", kHelpText},
-                  {IDC_DELETE_DELETE, "Push Button", kDeleteText},
-                  {IDC_DELETE_CANCEL, "Push Button", kCancelText},
-                  {IDC_DELETE_HEADING, "Static Text", kHeadingText},
-                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", kSaveSettingsText}};
+  } captions[] = {{IDC_DELETE_HELP, "Push Button", TXT_HELP},
+                  {IDC_DELETE_DELETE, "Push Button", TXT_DELETE_DELETE},
+                  {IDC_DELETE_CANCEL, "Push Button", TXT_CANCEL},
+                  {IDC_DELETE_HEADING, "Static Text", TXT_DELETE_HEADING},
+                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
   for (const auto& c : captions) {
     GuiWindowRef control;
     GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
@@ -131,17 +129,18 @@ void DeleteClick() {
   GuiKill(ErrorFile);
   const GuiString program = CommittedSettings.ZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Refuse(kZipMissingCaption, program + CrLf + WLS(kZipMissingText));
+    Refuse(TXT_DELETE_ZIP_MISSING_CAPTION, program + CrLf + WLS(TXT_DELETE_ZIP_MISSING));
     return;
   }
   GuiWindowRef list;
   Control(list, IDC_DELETE_LIST, "Listbox");
   if (GuiListNextSelected(list, LIT_FIRST) < 0) {
-    Refuse(kNothingSelectedCaption, WLS(kNothingSelectedText));
+    Refuse(TXT_NOTHING_SELECTED_CAPTION, WLS(TXT_NOTHING_SELECTED));
     return;
   }
   if (ChangeDirectory(WorkDirectory) != 0) {
-    Refuse(kWorkDirectoryStopCaption, WLS(kWorkDirectoryStopText) + " " + WLS(kTitleText));
+    Refuse(TXT_WORK_DIRECTORY_STOP_CAPTION,
+           WLS(TXT_WORK_DIRECTORY_STOP) + " " + WLS(TXT_DELETE_TITLE));
     return;
   }
   ChangeDirectory(StartDirectory);
@@ -157,7 +156,7 @@ void DeleteClick() {
 
   StopRequested = 0;
   ProgressMode = "";
-  ProgressTitle = WLS(kTitleText);
+  ProgressTitle = WLS(TXT_DELETE_TITLE);
   PercentDone = 0;
   ActiveFrame = DeleteFrame;
   ThdDeleteHandle = GuiThreadStart(ThdDelete, ThreadStackSize, DeleteFrame);
@@ -236,7 +235,7 @@ GuiFrameEvents& Events() {
 }
 
 void InformRefused(const GuiString& name) {
-  Inform(kCommandLineRefusalCaption, CommandLineRefusal(name));
+  Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
 }
 
 // The runs of one delete; true when one of them changed the archive.

@@ -9,13 +9,12 @@
 #include "app/window_placement.h"
 #include "app/trace_log.h"
 #include "gui/message_box.h"
+#include "qlnls_texts.h"
 
 namespace {
 
 constexpr std::string_view kQuillarnChange = "Quillarn Change";
 constexpr std::string_view kLineEnd = "\r\n";
-// The report of comments that could not be written back: text and title.
-constexpr LONG kNotKeptText = 804, kNotKeptTitle = 805;
 
 void SetError(APIRET* error, APIRET rc) {
   if (error) *error = rc;
@@ -228,7 +227,7 @@ APIRET CommentsPutEAsAfterChange(const GuiString& text, const StoredEAs& before)
 
 void ReportCommentEAsNotKept(const GuiWindowRef& owner, APIRET rc) {
   if (rc == NO_ERROR) return;
-  GuiString caption = WLS(kNotKeptTitle);
+  GuiString caption = WLS(TXT_EA_NOT_KEPT_TITLE);
   GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption,
-            CurrentArchive + CrLf + WLS(kNotKeptText));
+            CurrentArchive + CrLf + WLS(TXT_EA_NOT_KEPT));
 }

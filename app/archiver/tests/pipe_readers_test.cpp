@@ -21,6 +21,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "qlnls_texts.h"
 #include "testsupport/zip_check_byte.h"
 #include "testsupport/running_readers.h"
 
@@ -264,7 +265,7 @@ TEST_F(RecognitionTest, TheDefaultAnswersAreThoseOfCancel) {
 TEST_F(RecognitionTest, PasswordWindowTexts) {
   PasswordFileName = "b.txt";
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[b.txt]");
-  EXPECT_EQ(PasswordPromptTextId(), kPasswordFirstRequestText);
+  EXPECT_EQ(PasswordPromptTextId(), TXT_PASSWORD_FIRST_REQUEST);
   const std::string sixty(60, 'n');
   PasswordFileName = (sixty.substr(0, 22) + "abcdefghijklmnopqrstuvwxyz0123456789AB").c_str();
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[...abcdefghijklmnopqrstuvwxyz0123456789AB]");
@@ -275,7 +276,7 @@ TEST_F(RecognitionTest, PasswordWindowTexts) {
   BadPasswordFiles = "\"c d.txt\" \"e.txt\"";
   EXPECT_EQ(TextOf(PasswordPromptMemberName()), "[c d.txt]");
   EXPECT_EQ(TextOf(PasswordFileName), "c d.txt");
-  EXPECT_EQ(PasswordPromptTextId(), kPasswordRetryText);
+  EXPECT_EQ(PasswordPromptTextId(), TXT_PASSWORD_RETRY);
 
   PasswordAnswered("  secret word  ", true);
   EXPECT_EQ(TextOf(Password), "secret word");

@@ -35,6 +35,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(RealUnZipPasswordTest, TheTypedPasswordReachesUnZipWithoutItsBlanks) {
   ASSERT_EQ(seen.size(), 1u) << "UnZip tries the password on the next member itself";
   EXPECT_EQ(seen[0].title, TextOf(ProductTitle));
   EXPECT_EQ(seen[0].first, "[b.txt]");
-  EXPECT_EQ(seen[0].second, TextOf(WLS(kPasswordFirstRequestText)));
+  EXPECT_EQ(seen[0].second, TextOf(WLS(TXT_PASSWORD_FIRST_REQUEST)));
   EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"~OK", "~Cancel"}));
   EXPECT_EQ(TextOf(Password), "secret");
 }
@@ -265,7 +266,7 @@ TEST_F(RealUnZipPasswordTest, AWrongPasswordIsAskedAgainWithTheRetryText) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(Get("work/retry/c.txt"), "member c\n");
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].second, TextOf(WLS(kPasswordRetryText))) << "the wrong password was kept";
+  EXPECT_EQ(seen[1].second, TextOf(WLS(TXT_PASSWORD_RETRY))) << "the wrong password was kept";
 }
 
 // A child that asks PKZIP's questions on its terminal.

@@ -43,5 +43,5 @@ GuiString CommandWord(const GuiString& program);
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use);
 
 // The message naming a refused text and why it was refused, for the box the caller shows
-// (with the language text kCommandLineRefusalCaption of qlnls_texts.h as its caption).
+// (with the language text TXT_COMMAND_LINE_REFUSAL_CAPTION of qlnls_texts.h as its caption).
 GuiString CommandLineRefusal(const GuiString& text);

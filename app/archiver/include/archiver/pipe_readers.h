@@ -60,9 +60,8 @@ void AnswerDisk(bool ok);
 // and answers what the window shows for it: "[" name "]", names longer than 40 characters
 // shortened to "..." and their last 38; "" without a name.
 GuiString PasswordPromptMemberName();
-// The language text of the request: 4208 for the first request (Password and
-// BadPasswordFiles both ""), 4209 for a retry.
-inline constexpr LONG kPasswordFirstRequestText = 4208, kPasswordRetryText = 4209;
+// The language text of the request: TXT_PASSWORD_FIRST_REQUEST for the first request
+// (Password and BadPasswordFiles both ""), TXT_PASSWORD_RETRY for a retry.
 LONG PasswordPromptTextId();
 // OK stores the typed text trimmed; Cancel stores "".
 void PasswordAnswered(const GuiString& typed, bool ok);
