@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "os2.h"
 #include "os2/host.h"
 
@@ -25,14 +26,9 @@ constexpr std::string_view kWindowLibraries[] = {
 class File {
  public:
   explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return bool(fd_); }
   bool Read(uint64_t offset, void* to, size_t size) const {
-    return ::pread(fd_, to, size, off_t(offset)) == ssize_t(size);
+    return ::pread(fd_.get(), to, size, off_t(offset)) == ssize_t(size);
   }
   std::string ReadText(uint64_t offset, size_t size) const {
     std::string text(size, '\0');
@@ -40,7 +36,7 @@ class File {
   }
 
  private:
-  int fd_;
+  os2::UniqueFd fd_;
 };
 
 // What an ELF file tells: whether it is a program, and whether it has windows.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/unique_fd.h"
 #include "dos/ea.h"
 #include "dos/handle_table.h"
 #include "dos/host_errors.h"
@@ -114,22 +115,6 @@ class FileObject : public DescriptorObject {
   ShareRegistry::Key key_;
 };
 
-// Closes a descriptor on every early return; release() keeps it.
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 APIRET CheckRequest(ULONG attribute, ULONG flags, ULONG mode, OpenRequest& req) {
   if (flags & ~(kExistsMask | kNewMask)) return ERROR_INVALID_PARAMETER;
   req.existsAction = flags & kExistsMask;
@@ -169,12 +154,12 @@ bool IsNullDevice(std::string_view name) {
 }
 
 APIRET OpenNullDevice(const OpenRequest& req, HFILE& handle, ULONG& action) {
-  FdGuard fd(::open("/dev/null", HostOpenFlags(req, false)));
+  UniqueFd fd(::open("/dev/null", HostOpenFlags(req, false)));
   if (fd.get() < 0) return ApiretFromErrno(errno, ERROR_OPEN_FAILED);
   auto object = std::make_shared<DescriptorObject>(
       fd.get(), true, DescriptorObject::Access{CanRead(req.access), CanWrite(req.access)},
       HandleKind::Device);
-  fd.release();
+  fd.Release();
   if (APIRET rc = RegisterHandle(std::move(object), handle); rc != NO_ERROR) return rc;
   action = FILE_EXISTED;
   return NO_ERROR;
@@ -218,7 +203,7 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
     bool sizes = created || replace;
     int flags = HostOpenFlags(req, sizes && (replace || cbFile > 0));
     mode_t perms = (attribute & FILE_READONLY) ? 0444 : 0666;
-    FdGuard fd(created ? ::open(host.c_str(), flags | O_CREAT | O_EXCL, perms)
+    UniqueFd fd(created ? ::open(host.c_str(), flags | O_CREAT | O_EXCL, perms)
                        : ::open(host.c_str(), flags));
     if (fd.get() < 0) {
       int err = errno;
@@ -239,12 +224,12 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
     std::shared_ptr<DescriptorObject> object;
     if (regular) {
       // The share entry is taken before anything is changed, so a refused open truncates nothing.
-      auto file = std::make_shared<FileObject>(fd.release(), access, LastComponent(host), key);
+      auto file = std::make_shared<FileObject>(fd.Release(), access, LastComponent(host), key);
       if (!ShareRegistry::Instance().TryAdd(key, {req.access, req.share, file.get()}))
         return ERROR_SHARING_VIOLATION;
       object = std::move(file);
     } else {
-      object = std::make_shared<DescriptorObject>(fd.release(), true, access, HandleKind::Device,
+      object = std::make_shared<DescriptorObject>(fd.Release(), true, access, HandleKind::Device,
                                                   LastComponent(host));
     }
     int hostFd = object->HostDescriptor();

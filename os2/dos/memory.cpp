@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/unique_fd.h"
 #include "dos/path_names.h"
 #include "os2.h"
 
@@ -95,12 +96,7 @@ APIRET CheckShared(PVOID pb, ULONG flag, ULONG attribute) {
 class MapsReader {
  public:
   MapsReader() : fd_(::open("/proc/self/maps", O_RDONLY | O_CLOEXEC)) {}
-  ~MapsReader() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MapsReader(const MapsReader&) = delete;
-  MapsReader& operator=(const MapsReader&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return bool(fd_); }
 
   struct Region {
     uintptr_t start, end;
@@ -131,7 +127,7 @@ class MapsReader {
       std::memmove(buf_, buf_ + pos_, rest);
       len_ = rest;
       pos_ = 0;
-      ssize_t got = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+      ssize_t got = ::read(fd_.get(), buf_ + len_, sizeof buf_ - len_);
       if (got <= 0) {
         if (len_ == 0) return false;
         line = std::string_view(buf_, len_);
@@ -163,7 +159,7 @@ class MapsReader {
     return true;
   }
 
-  int fd_;
+  UniqueFd fd_;
   char buf_[4096];
   size_t len_ = 0;
   size_t pos_ = 0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "dos/host_errors.h"
 #include "dos/path_names.h"
 #include "dos/runtime_dir.h"
@@ -252,19 +253,6 @@ class QueueTable {
   HQUEUE next_ = 0x00020001;
 };
 
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
-
 // The part of a queue name after "\QUEUES\", upper-cased with "\" as the separator;
 // false for a name that is not a queue name.
 bool QueueKey(std::string_view name, std::string& key) {
@@ -273,7 +261,7 @@ bool QueueKey(std::string_view name, std::string& key) {
 
 // Serves one connection of a writer of another process: one request, one reply.
 void Serve(const std::weak_ptr<Queue>& weak, int fd) {
-  FdCloser closer(fd);
+  UniqueFd closer(fd);
   if (!WaitReadable(fd, kServeTimeoutMs)) return;
   ssize_t size = ::recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
   if (size < ssize_t(sizeof(WireRequest))) return;
@@ -298,7 +286,7 @@ void Serve(const std::weak_ptr<Queue>& weak, int fd) {
 APIRET SendRemote(const std::string& path, WireRequest req, const void* data, WireReply& reply) {
   int fd = ConnectRuntimeSocket(path, SOCK_SEQPACKET);
   if (fd < 0) return ERROR_QUE_INVALID_HANDLE;
-  FdCloser closer(fd);
+  UniqueFd closer(fd);
   std::vector<char> packet(sizeof req + req.cb);
   std::memcpy(packet.data(), &req, sizeof req);
   if (req.cb) std::memcpy(packet.data() + sizeof req, data, req.cb);
@@ -340,7 +328,7 @@ APIRET Locate(std::string_view name, QueueRef& ref) {
     return ApiretFromErrno(err, ERROR_QUE_NAME_NOT_EXIST);
   int fd = ConnectRuntimeSocket(path, SOCK_SEQPACKET);
   if (fd < 0) return ERROR_QUE_NAME_NOT_EXIST;
-  FdCloser closer(fd);
+  UniqueFd closer(fd);
   ref.remotePath = path;
   ref.ownerPid = PeerPid(fd);
   return NO_ERROR;

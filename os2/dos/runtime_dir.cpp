@@ -1,5 +1,6 @@
 #include "dos/runtime_dir.h"
 
+#include "base/unique_fd.h"
 #include "dos/path_names.h"
 
 #include <fcntl.h>
@@ -64,19 +65,14 @@ class DirLock {
   DirLock() {
     std::string dir;
     if (RuntimeDirectory(dir) != 0) return;
-    fd_ = ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    fd_.Reset(::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd_)
+      while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
       }
   }
-  ~DirLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DirLock(const DirLock&) = delete;
-  DirLock& operator=(const DirLock&) = delete;
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 bool FillAddress(const std::string& path, sockaddr_un& addr) {

@@ -18,11 +18,6 @@
 
 namespace os2 {
 
-void UniqueFd::Reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 __attribute__((no_sanitize("address", "undefined"))) void CloseDescriptorsFrom(int first) {
 #ifdef SYS_close_range
   if (::syscall(SYS_close_range, unsigned(first), ~0u, 0u) == 0) return;

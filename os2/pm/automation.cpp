@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "automation_wire.h"
+#include "base/unique_fd.h"
 #include "kernel.h"
 
 namespace os2pm {
@@ -25,27 +26,13 @@ namespace {
 
 constexpr int kReceiveTimeoutSeconds = 10;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 void Complain(const std::string& path, const char* what) {
   std::fprintf(stderr, "PM_AUTOMATION %s: %s\n", path.c_str(), what);
 }
 
 // A socket file left by a program that ended without removing it answers no connection.
 bool SocketInUse(const sockaddr_un& addr) {
-  Descriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  os2::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (probe.get() < 0) return true;
   return ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
 }
@@ -131,7 +118,7 @@ class AutomationServer {
       }
       if (stop_ || (fds[1].revents & POLLIN)) return;
       if (fds[0].revents & POLLIN) {
-        Descriptor client(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
+        os2::UniqueFd client(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
         if (client.get() >= 0) Answer(client.get());
       }
     }

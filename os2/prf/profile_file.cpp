@@ -67,7 +67,7 @@ bool WriteAll(int fd, const std::string& text) {
 
 void SyncDirectory(const std::string& dir) {
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.Get());
+  if (fd) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool ProfileFile::Prepare(const std::string& hostPath, bool makeDirectory, std::
   UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
   if (!fd) return false;
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   char* resolved = ::realpath(hostPath.c_str(), nullptr);
   if (!resolved) return false;
   realPath = resolved;
@@ -127,9 +127,9 @@ bool ProfileFile::Refresh() {
 
 bool ProfileFile::Load(UniqueFd fd) {
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::string text;
-  if (!ReadAll(fd.Get(), text)) return false;
+  if (!ReadAll(fd.get(), text)) return false;
   auto data = ReadProfileText(text);
   if (!data) return false;
   data_ = std::move(*data);
@@ -146,10 +146,10 @@ bool ProfileFile::LockCurrentFile(UniqueFd& lockFd, struct stat& st) const {
   for (;;) {
     UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!fd) return false;
-    while (::flock(fd.Get(), LOCK_EX) != 0)
+    while (::flock(fd.get(), LOCK_EX) != 0)
       if (errno != EINTR) return false;
     struct stat now;
-    if (::fstat(fd.Get(), &st) != 0) return false;
+    if (::fstat(fd.get(), &st) != 0) return false;
     if (::stat(path_.c_str(), &now) == 0 && FileStamp::Of(now).SameFile(FileStamp::Of(st))) {
       lockFd = std::move(fd);
       return true;
@@ -193,16 +193,16 @@ bool ProfileFile::Replace(const std::string& text, const struct stat& old) {
   if (!fd) return false;
   temp = name.data();
   // A privileged writer keeps the file's owner; for any other the new file stays its own.
-  [[maybe_unused]] const int owned = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+  [[maybe_unused]] const int owned = ::fchown(fd.get(), old.st_uid, old.st_gid);
   struct stat st;
-  const bool written = ::fchmod(fd.Get(), old.st_mode & 07777) == 0 && WriteAll(fd.Get(), text) &&
-                       ::fsync(fd.Get()) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
+  const bool written = ::fchmod(fd.get(), old.st_mode & 07777) == 0 && WriteAll(fd.get(), text) &&
+                       ::fsync(fd.get()) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
   if (!written) {
     ::unlink(temp.c_str());
     return false;
   }
   SyncDirectory(dir);
-  if (::fstat(fd.Get(), &st) == 0) {
+  if (::fstat(fd.get(), &st) == 0) {
     stamp_ = FileStamp::Of(st);
     fd_ = std::move(fd);
   } else {

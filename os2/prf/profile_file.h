@@ -13,7 +13,7 @@
 #include <string>
 
 #include "prf/profile_data.h"
-#include "prf/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace os2::prf {
 

@@ -14,29 +14,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/unique_fd.h"
 #include "os2/errors.h"
 
 extern char** environ;
 
 namespace os2::shell {
 namespace {
-
-// A descriptor closed when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
@@ -116,11 +100,11 @@ APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input
   if (argv.empty()) return ERROR_INVALID_PARAMETER;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return ERROR_TOO_MANY_OPEN_FILES;
-  Fd readEnd(ends[0]), writeEnd(ends[1]);
+  UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, readEnd.Get(), 0);
+  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
@@ -140,7 +124,7 @@ APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input
     return spawned == ENOENT || spawned == EACCES ? ERROR_FILE_NOT_FOUND : ERROR_GEN_FAILURE;
 
   readEnd.Reset();
-  const bool written = WriteAllToPipe(writeEnd.Get(), input);
+  const bool written = WriteAllToPipe(writeEnd.get(), input);
   writeEnd.Reset();
   const int code = WaitExit(pid);
   return written && code == 0 ? NO_ERROR : ERROR_WRITE_FAULT;
@@ -150,7 +134,7 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
   if (argv.empty()) return std::nullopt;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  Fd readEnd(ends[0]), writeEnd(ends[1]);
+  UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
 
   // The C locale, so that the texts read back are the program's own untranslated ones.
   std::vector<std::string> variables{"LC_ALL=C"};
@@ -161,7 +145,7 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
+  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -185,12 +169,12 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd readable{readEnd.Get(), POLLIN, 0};
+    pollfd readable{readEnd.get(), POLLIN, 0};
     const int ready = ::poll(&readable, 1, int(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     char buffer[4096];
-    const ssize_t n = ::read(readEnd.Get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       ended = true;
@@ -208,7 +192,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
   auto pointers = ArgvPointers(argv);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
-  Fd reportRead(report[0]), reportWrite(report[1]);
+  UniqueFd reportRead(report[0]), reportWrite(report[1]);
 
   // The middle child ends at once, so the program is nobody's child to wait for; an
   // exec failure comes back as an errno on the report pipe (closed on a good exec).
@@ -233,7 +217,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
   const int middleCode = WaitExit(middle);
   int err = 0;
   ssize_t n;
-  while ((n = ::read(reportRead.Get(), &err, sizeof err)) < 0 && errno == EINTR) {
+  while ((n = ::read(reportRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
   }
   return middleCode == 0 && n == 0;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "shell/desktop_dirs.h"
 #include "shell/mime_associations.h"
 
@@ -21,31 +22,17 @@ namespace {
 constexpr const char* kFolderMarker = ".directory";
 constexpr size_t kMaxEntrySize = 1 << 16;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A small regular file below dirFd, read without following a link.
 std::optional<std::string> ReadAt(int dirFd, const char* name) {
-  Fd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       size_t(st.st_size) > kMaxEntrySize)
     return std::nullopt;
   std::string text(size_t(st.st_size), '\0');
   size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::read(fd.Get(), text.data() + got, text.size() - got);
+    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += size_t(n);
@@ -71,9 +58,9 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 void RemoveApplicationCopy(const std::string& launcherText) {
   const std::string name = EntryValue(launcherText, kApplicationKey);
   if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return;
-  Fd dir(::open(ApplicationsDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0 && IsMarked(ReadAt(dir.Get(), name.c_str()), "WPProgram")) {
-    ::unlinkat(dir.Get(), name.c_str(), 0);
+  UniqueFd dir(::open(ApplicationsDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0 && IsMarked(ReadAt(dir.get(), name.c_str()), "WPProgram")) {
+    ::unlinkat(dir.get(), name.c_str(), 0);
     RemoveAssociations(name);
   }
 }
@@ -102,8 +89,8 @@ bool RemoveLayerEntries(int dirFd) {
     if (S_ISLNK(st.st_mode)) {
       removed = ::unlinkat(dirFd, name.c_str(), 0) == 0;
     } else if (S_ISDIR(st.st_mode)) {
-      Fd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      removed = sub.Get() >= 0 && IsMarkedFolder(sub.Get()) && RemoveLayerEntries(sub.Get()) &&
+      UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      removed = sub.get() >= 0 && IsMarkedFolder(sub.get()) && RemoveLayerEntries(sub.get()) &&
                 ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) == 0;
     } else if (S_ISREG(st.st_mode)) {
       const auto text = ReadAt(dirFd, name.c_str());
@@ -142,12 +129,12 @@ ObjectKind KindAt(const std::string& hostPath) {
   if (::lstat(hostPath.c_str(), &st) != 0) return ObjectKind::None;
   if (S_ISLNK(st.st_mode)) return ObjectKind::Shadow;
   if (S_ISDIR(st.st_mode)) {
-    Fd dir(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return dir.Get() >= 0 && IsMarkedFolder(dir.Get()) ? ObjectKind::Folder : ObjectKind::Foreign;
+    UniqueFd dir(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return dir.get() >= 0 && IsMarkedFolder(dir.get()) ? ObjectKind::Folder : ObjectKind::Foreign;
   }
   if (S_ISREG(st.st_mode)) {
-    Fd dir(::open(DirName(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0 && IsMarked(ReadAt(dir.Get(), BaseName(hostPath).c_str()), "WPProgram"))
+    UniqueFd dir(::open(DirName(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0 && IsMarked(ReadAt(dir.get(), BaseName(hostPath).c_str()), "WPProgram"))
       return ObjectKind::Program;
   }
   return ObjectKind::Foreign;
@@ -194,15 +181,15 @@ bool RemoveObject(const std::string& hostPath) {
     case ObjectKind::Shadow:
       return ::unlink(hostPath.c_str()) == 0;
     case ObjectKind::Program: {
-      Fd dir(::open(DirName(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      UniqueFd dir(::open(DirName(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (const auto text =
-              dir.Get() >= 0 ? ReadAt(dir.Get(), BaseName(hostPath).c_str()) : std::nullopt)
+              dir.get() >= 0 ? ReadAt(dir.get(), BaseName(hostPath).c_str()) : std::nullopt)
         RemoveApplicationCopy(*text);
       return ::unlink(hostPath.c_str()) == 0;
     }
     case ObjectKind::Folder: {
-      Fd dir(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      return dir.Get() >= 0 && RemoveLayerEntries(dir.Get()) && ::rmdir(hostPath.c_str()) == 0;
+      UniqueFd dir(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      return dir.get() >= 0 && RemoveLayerEntries(dir.get()) && ::rmdir(hostPath.c_str()) == 0;
     }
     case ObjectKind::None:
     case ObjectKind::Foreign:

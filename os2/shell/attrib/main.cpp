@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "common/arguments.h"
 #include "common/find_files.h"
 #include "dos/path_names.h"
@@ -32,20 +33,6 @@ struct Options {
   bool directories = false;
 };
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 class AttribRun {
  public:
   explicit AttribRun(const Options& options) : options_(options) {}
@@ -58,7 +45,7 @@ class AttribRun {
     std::string host;
     if (APIRET rc = Os2HostPath(directory.empty() ? "." : directory.c_str(), host); rc != NO_ERROR)
       return Fail(rc);
-    UniqueFd dir(::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    os2::UniqueFd dir(::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return Fail(ERROR_PATH_NOT_FOUND);
     std::string shown = directory;
     if (!shown.empty() && !os2::IsSeparator(shown.back()) && shown.back() != ':') shown += '\\';
@@ -98,13 +85,13 @@ class AttribRun {
       }
     }
     for (const std::string& sub : subdirectories) {
-      UniqueFd child(::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      os2::UniqueFd child(::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (child.get() >= 0) Walk(child.get(), shown + sub + "\\", pattern);
     }
   }
 
   void Apply(int dirFd, const std::string& entry, const std::string& shown) {
-    UniqueFd file(::openat(dirFd, entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    os2::UniqueFd file(::openat(dirFd, entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     if (!options_.change) {

@@ -1,10 +1,12 @@
-// A host file descriptor that is closed when its owner goes.
+// A host file descriptor with one owner, closed when the owner goes: the layer's one
+// descriptor guard, for its control program, profiles, shell and window system alike.
 #pragma once
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
-namespace os2::prf {
+namespace os2 {
 
 class UniqueFd {
  public:
@@ -19,15 +21,24 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
   ~UniqueFd() { Reset(); }
 
-  int Get() const { return fd_; }
+  int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
+  // Closes the one held (if any) and takes `fd`.
   void Reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
+  }
+  // Gives the descriptor up without closing it.
+  int Release() { return std::exchange(fd_, -1); }
+  // Closes now and answers the close's errno, or 0 (a late write error shows there).
+  int Close() {
+    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
   }
 
  private:
   int fd_ = -1;
 };
 
-}  // namespace os2::prf
+}  // namespace os2
