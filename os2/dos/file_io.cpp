@@ -204,7 +204,7 @@ APIRET OpenFile(const char* name, const OpenRequest& req, ULONG cbFile, ULONG at
     int flags = HostOpenFlags(req, sizes && (replace || cbFile > 0));
     mode_t perms = (attribute & FILE_READONLY) ? 0444 : 0666;
     UniqueFd fd(created ? ::open(host.c_str(), flags | O_CREAT | O_EXCL, perms)
-                       : ::open(host.c_str(), flags));
+                        : ::open(host.c_str(), flags));
     if (fd.get() < 0) {
       int err = errno;
       if (attempt == 0 && (err == EEXIST || err == ENOENT)) continue;

@@ -85,7 +85,8 @@ class AttribRun {
       }
     }
     for (const std::string& sub : subdirectories) {
-      os2::UniqueFd child(::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      os2::UniqueFd child(
+          ::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (child.get() >= 0) Walk(child.get(), shown + sub + "\\", pattern);
     }
   }
