@@ -155,17 +155,18 @@ bool Key::typed() const {
   return ch >= 0x20 && ch <= 0xFF && ch != 0x7F;
 }
 
-bool EditsText(const Key& k, bool tabTypes) {
+bool EditsText(const Key& k, bool tabTypes, bool enterTypes) {
   if (k.up() || k.alt()) return false;
   if (k.typed()) return true;
   if (!k.virtualKey()) return false;
   switch (k.vk) {
+    // With Ctrl or without: the keys edit either way.
     case VK_BACKSPACE:
-    case VK_NEWLINE:
-    case VK_ENTER:
-      return !k.ctrl();
     case VK_DELETE:
       return true;
+    case VK_NEWLINE:
+    case VK_ENTER:
+      return enterTypes;
     case VK_INSERT:
       return k.shift();
     case VK_TAB:

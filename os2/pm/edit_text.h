@@ -105,8 +105,9 @@ struct Key {
 };
 Key KeyOf(MPARAM mp1, MPARAM mp2);
 // Whether the key would change the text (a read-only field refuses these; its program
-// still changes the text by messages). tabTypes: Tab goes into the text.
-bool EditsText(const Key& k, bool tabTypes);
+// still changes the text by messages). tabTypes: Tab goes into the text; enterTypes:
+// Enter does (else both go on to the owner, as in any field).
+bool EditsText(const Key& k, bool tabTypes, bool enterTypes);
 
 // Mouse positions of WM_BUTTON1DOWN and WM_MOUSEMOVE (window coordinates).
 POINTL PointOf(MPARAM mp1);

@@ -145,6 +145,20 @@ TEST_F(EntryField, ReadOnlyKeepsItsTextButMovesTheCaret) {
   EXPECT_EQ(TextOf(field), "F");
 }
 
+// Ctrl does not get an editing key past a read-only field; Enter edits no field of one
+// line, so it goes on to the owner (a dialog's default button) without an alarm.
+TEST_F(EntryField, ReadOnlyRefusesCtrlEditingKeysAndPassesEnterOn) {
+  const HWND field = Make(ES_MARGIN | ES_READONLY, "fixed");
+  Send(field, EM_SETSEL, MPFROM2SHORT(5, 5));
+  const ULONG bells = Os2TestBellCount();
+  Keys({"Ctrl+Backspace"});
+  EXPECT_EQ(TextOf(field), "fixed");
+  EXPECT_EQ(Os2TestBellCount(), bells + 1);
+  Keys({"Enter"});
+  EXPECT_EQ(Log().keysPassedOn.load(), 1);
+  EXPECT_EQ(Os2TestBellCount(), bells + 1);
+}
+
 TEST_F(EntryField, ClipboardRoundTrip) {
   const HWND field = Make(ES_MARGIN, "copy this text");
   Send(field, EM_SETSEL, MPFROM2SHORT(5, 9));

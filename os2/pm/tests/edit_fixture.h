@@ -29,6 +29,8 @@ struct OwnerLog {
   // EN_OVERFLOW or MLN_OVERFLOW: when set, the owner raises the limit to this and
   // answers TRUE.
   std::atomic<LONG> raiseLimitTo{0};
+  // Key presses a control passed on to the owner.
+  std::atomic<int> keysPassedOn{0};
 
   void Add(USHORT code) {
     std::lock_guard lock(mutex);
@@ -62,6 +64,7 @@ inline MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     return nullptr;
   }
+  if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP)) ++Log().keysPassedOn;
   if (msg == WM_PAINT) {
     RECTL r;
     const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
@@ -81,6 +84,7 @@ class Host {
     owner_ = thread_->owner();
     Log().Take();
     Log().raiseLimitTo = 0;
+    Log().keysPassedOn = 0;
   }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;

@@ -198,6 +198,37 @@ TEST_F(Mle, KeysMoveOverLinesAndEnterAndTabGoIn) {
   EXPECT_EQ(TextOf(mle), "first\r\nsecond line\r\nthird\r\n\tx");
 }
 
+// Left and Right without Shift put the caret at the selection's start and end, as in the
+// entry field.
+TEST_F(Mle, LeftAndRightCollapseTheSelectionToItsEnds) {
+  const HWND mle = Make(MLS_BORDER, "alpha beta");
+  const auto caret = [&] { return Send(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL)); };
+  Send(mle, MLM_SETSEL, MPFROMLONG(2), MPFROMLONG(7));
+  Keys({"Left"});
+  EXPECT_EQ(caret(), 2u);
+  EXPECT_EQ(Send(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_ANCHORSEL)), 2u);
+  Send(mle, MLM_SETSEL, MPFROMLONG(7), MPFROMLONG(2));
+  Keys({"Right"});
+  EXPECT_EQ(caret(), 7u);
+  EXPECT_EQ(Send(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_ANCHORSEL)), 7u);
+}
+
+// A refused key sounds one alarm: Ctrl does not get an editing key past a read-only
+// field, and a character over the limit stays out.
+TEST_F(Mle, RefusedKeysSoundOneAlarmEach) {
+  const HWND mle = Make(MLS_BORDER | MLS_READONLY, "abc");
+  Send(mle, MLM_SETSEL, MPFROMLONG(3), MPFROMLONG(3));
+  const ULONG bells = Os2TestBellCount();
+  Keys({"Ctrl+Backspace", "Ctrl+Enter"});
+  EXPECT_EQ(TextOf(mle), "abc");
+  EXPECT_EQ(Os2TestBellCount(), bells + 2);
+  Send(mle, MLM_SETREADONLY, MPFROMSHORT(FALSE));
+  Send(mle, MLM_SETTEXTLIMIT, MPFROMLONG(3));
+  ASSERT_TRUE(Os2TestType("d"));
+  EXPECT_EQ(TextOf(mle), "abc");
+  EXPECT_EQ(Os2TestBellCount(), bells + 3);
+}
+
 TEST_F(Mle, IgnoreTabLeavesTabToTheOwner) {
   const HWND mle = Make(MLS_BORDER | MLS_IGNORETAB, "a");
   Send(mle, MLM_SETSEL, MPFROMLONG(1), MPFROMLONG(1));
