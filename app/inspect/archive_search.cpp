@@ -2,7 +2,6 @@
 #include "inspect/archive_search.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <set>
 #include <utility>
@@ -14,9 +13,6 @@
 namespace {
 
 constexpr size_t kNameWidth = 12, kPathWidth = 50, kSizeWidth = 8;
-// Entries asked for per find call, and the buffer they go into.
-constexpr ULONG kEntriesPerCall = 512;
-constexpr size_t kFindBufferSize = 64 * 1024;
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -164,50 +160,32 @@ std::vector<size_t> SortFoundLines(const std::vector<std::string>& lines, Search
 
 bool SearchDriveForArchives(const std::string& root, const FoundDateFormat& format,
                             const std::function<bool()>& stop, std::vector<std::string>& lines) {
-  std::deque<std::string> pending{root.empty() || root.back() == '\\' ? root : root + "\\"};
+  std::deque<Os2Folder> pending(1);
+  const std::string start = root.empty() || root.back() == '\\' ? root : root + "\\";
+  if (Os2Folder::Locate(start.c_str(), pending.front()) != NO_ERROR) return true;
   std::set<std::pair<ULONGLONG, ULONGLONG>> seen;
-  std::vector<unsigned char> buffer(kFindBufferSize);
+  std::vector<Os2FolderEntry> entries;
   while (!pending.empty()) {
     if (stop()) return false;
-    const std::string directory = std::move(pending.front());
+    Os2Folder folder = std::move(pending.front());
     pending.pop_front();
     ULONGLONG volume = 0, file = 0;
-    if (Os2QueryFileIdentity(directory.c_str(), &volume, &file) != NO_ERROR ||
-        !seen.emplace(volume, file).second)
-      continue;
-    HDIR handle = HDIR_CREATE;
-    ULONG count = kEntriesPerCall;
-    const std::string pattern = directory + "*";
-    APIRET rc = DosFindFirst(pattern.c_str(), &handle, FILE_DIRECTORY, buffer.data(),
-                             ULONG(buffer.size()), &count, FIL_STANDARDL);
-    const bool opened = rc == NO_ERROR;
-    while (rc == NO_ERROR) {
-      if (stop()) {
-        DosFindClose(handle);
-        return false;
+    if (folder.Open(&volume, &file) != NO_ERROR || !seen.emplace(volume, file).second) continue;
+    // One reading of the folder; only the archives' status is read, for their lines.
+    if (folder.List(FILE_DIRECTORY, entries) != NO_ERROR) continue;
+    for (const Os2FolderEntry& entry : entries) {
+      if (stop()) return false;
+      if (entry.attrFile & FILE_DIRECTORY) {
+        if (Os2Folder sub; folder.Sub(entry.name, sub) == NO_ERROR)
+          pending.push_back(std::move(sub));
+      } else if (EndsWithZip(entry.name.data(), entry.name.size())) {
+        FILESTATUS3L status;
+        if (folder.QueryEntry(entry.name, status) == NO_ERROR)
+          lines.push_back(FoundLine(status.fdateLastWrite, status.ftimeLastWrite,
+                                    std::uint64_t(status.cbFile), folder.name() + entry.name,
+                                    format));
       }
-      const unsigned char* at = buffer.data();
-      for (ULONG i = 0; i < count; ++i) {
-        FILEFINDBUF3L entry;
-        std::memcpy(&entry, at, std::min(sizeof entry, size_t(buffer.data() + buffer.size() - at)));
-        const size_t length = entry.cchName;
-        const char* name = entry.achName;
-        if (entry.attrFile & FILE_DIRECTORY) {
-          const bool dots = (length == 1 && name[0] == '.') ||
-                            (length == 2 && name[0] == '.' && name[1] == '.');
-          if (!dots) pending.push_back(directory + std::string(name, length) + "\\");
-        } else if (EndsWithZip(name, length)) {
-          lines.push_back(FoundLine(entry.fdateLastWrite, entry.ftimeLastWrite,
-                                    std::uint64_t(entry.cbFile),
-                                    directory + std::string(name, length), format));
-        }
-        if (entry.oNextEntryOffset == 0) break;
-        at += entry.oNextEntryOffset;
-      }
-      count = kEntriesPerCall;
-      rc = DosFindNext(handle, buffer.data(), ULONG(buffer.size()), &count);
     }
-    if (opened) DosFindClose(handle);
   }
   return true;
 }

@@ -70,20 +70,23 @@ APIRET NewStamp(FDATE date, FTIME time, const timespec& current, timespec& out) 
 
 }  // namespace
 
-int StatHostPath(const std::string& hostPath, HostStatus& out) {
+int StatHostAt(int dirFd, const char* path, HostStatus& out) {
   struct statx sx;
-  if (statx(AT_FDCWD, hostPath.c_str(), 0, kStatxMask, &sx) == 0) {
+  if (statx(dirFd, path, 0, kStatxMask, &sx) == 0) {
     FromStatx(sx, out);
     return 0;
   }
   int err = errno;
   if (err != ENOENT && err != ELOOP) return err;
   // A link whose target is missing is still there: describe the link itself.
-  if (statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, kStatxMask, &sx) != 0 ||
-      !S_ISLNK(sx.stx_mode))
+  if (statx(dirFd, path, AT_SYMLINK_NOFOLLOW, kStatxMask, &sx) != 0 || !S_ISLNK(sx.stx_mode))
     return err;
   FromStatx(sx, out);
   return 0;
+}
+
+int StatHostPath(const std::string& hostPath, HostStatus& out) {
+  return StatHostAt(AT_FDCWD, hostPath.c_str(), out);
 }
 
 int StatHostFd(int fd, HostStatus& out) {

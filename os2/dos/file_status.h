@@ -27,6 +27,8 @@ struct HostStatus {
 // Status of a host path, following symbolic links; a dangling link (or a loop of links)
 // reads as an empty normal file with the link's own dates. 0 or the errno value.
 int StatHostPath(const std::string& hostPath, HostStatus& out);
+// The same for a path taken relative to an open host directory (AT_FDCWD for none).
+int StatHostAt(int dirFd, const char* path, HostStatus& out);
 // Status of an open host descriptor. 0 or the errno value.
 int StatHostFd(int fd, HostStatus& out);
 

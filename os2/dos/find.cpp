@@ -1,6 +1,10 @@
 // DosFindFirst, DosFindNext, DosFindClose: the names of a directory taken when the search
-// starts, filtered by OS/2's wildcard and attribute rules as they are handed out.
+// starts, filtered by OS/2's wildcard and attribute rules as they are handed out. Os2Folder:
+// the same entries for a walk over folders, each folder read once through its descriptor.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dos/file_status.h"
@@ -20,6 +25,7 @@
 #include "dos/wildcard.h"
 #include "os2/dosfile.h"
 #include "os2/errors.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {
@@ -29,17 +35,24 @@ constexpr ULONG kAttributeBits =
     FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 constexpr size_t kMaxSearches = 0x10000;
 
+ULONG MustHave(ULONG wanted) { return (wanted >> 8) & kAttributeBits; }
+ULONG MayHave(ULONG wanted) { return (wanted | MustHave(wanted)) & kMayHaveBits; }
+
 // Normal, read-only and archived files are always found; hidden, system and directory
 // entries only when asked for; each MUST_HAVE bit (which also asks) requires its attribute.
 bool AttributesWanted(ULONG entry, ULONG wanted) {
-  const ULONG mustHave = (wanted >> 8) & kAttributeBits;
-  const ULONG mayHave = (wanted | mustHave) & kMayHaveBits;
-  return (entry & kMayHaveBits & ~mayHave) == 0 && (entry & mustHave) == mustHave;
+  const ULONG mustHave = MustHave(wanted);
+  return (entry & kMayHaveBits & ~MayHave(wanted)) == 0 && (entry & mustHave) == mustHave;
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
+}
+
+// The order in which a search hands out names: without regard to case, then by bytes.
+bool ListedBefore(std::string_view a, std::string_view b) {
+  return LessIgnoringCase(a, b) || (!LessIgnoringCase(b, a) && a < b);
 }
 
 template <typename Buffer>
@@ -205,9 +218,7 @@ APIRET ListDirectory(const std::string& dir, bool atRoot, std::string_view patte
     if (name == "." || name == "..") continue;
     if (HostNameCarried(name) && MatchesWildcard(pattern, name)) matches.push_back(std::move(name));
   }
-  std::sort(matches.begin(), matches.end(), [](const std::string& a, const std::string& b) {
-    return LessIgnoringCase(a, b) || (!LessIgnoringCase(b, a) && a < b);
-  });
+  std::sort(matches.begin(), matches.end(), ListedBefore);
   if (!HasWildcards(pattern) && matches.size() > 1) {
     // One name asked for: the one spelt so, else the first that differs only in case.
     auto exact = std::find(matches.begin(), matches.end(), pattern);
@@ -222,6 +233,31 @@ APIRET ListDirectory(const std::string& dir, bool atRoot, std::string_view patte
 }
 
 bool ValidLevel(ULONG level) { return level == FIL_STANDARD || level == FIL_STANDARDL; }
+
+constexpr size_t kListingBufferSize = 32 * 1024;
+
+// An entry's attributes as far as the host's listing tells its kind; false for a symbolic
+// link (its target decides) and where the file system does not tell.
+bool AttributesFromListing(unsigned char type, std::string_view name, ULONG& attributes) {
+  switch (type) {
+    case DT_REG:
+      attributes = FILE_ARCHIVED;
+      break;
+    case DT_DIR:
+      attributes = FILE_ARCHIVED | FILE_DIRECTORY;
+      break;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      attributes = FILE_ARCHIVED | FILE_SYSTEM;
+      break;
+    default:
+      return false;
+  }
+  if (name[0] == '.') attributes |= FILE_HIDDEN;
+  return true;
+}
 
 }  // namespace
 }  // namespace os2
@@ -270,4 +306,117 @@ APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilename
 
 APIRET DosFindClose(HDIR hDir) {
   return os2::SearchTable::Instance().Close(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+Os2Folder::Os2Folder(Os2Folder&& other) noexcept
+    : name_(std::move(other.name_)),
+      hostPath_(std::move(other.hostPath_)),
+      fd_(std::exchange(other.fd_, -1)) {}
+
+Os2Folder& Os2Folder::operator=(Os2Folder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    name_ = std::move(other.name_);
+    hostPath_ = std::move(other.hostPath_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Os2Folder::~Os2Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+APIRET Os2Folder::Locate(PCSZ os2Name, Os2Folder& folder) {
+  using namespace os2;
+  if (!os2Name) return ERROR_INVALID_PARAMETER;
+  ResolvedName resolved;
+  if (APIRET rc = ResolveOs2Name(os2Name, resolved); rc != NO_ERROR) return rc;
+  Os2Folder located;
+  located.name_ = Os2FullName(resolved.drive, resolved.components);
+  if (!resolved.components.empty()) located.name_ += '\\';
+  located.hostPath_ = std::move(resolved.hostPath);
+  folder = std::move(located);
+  return NO_ERROR;
+}
+
+APIRET Os2Folder::Sub(const std::string& entryName, Os2Folder& folder) const {
+  using namespace os2;
+  if (name_.empty()) return ERROR_PATH_NOT_FOUND;
+  if (entryName.empty() || entryName == "." || entryName == "..") return ERROR_INVALID_NAME;
+  if (APIRET rc = CheckComponent(entryName); rc != NO_ERROR) return rc;
+  // The longest name OS/2 gives a folder counts its closing separator.
+  std::string name = name_ + entryName + '\\';
+  if (name.size() > kMaxPathChars) return ERROR_FILENAME_EXCED_RANGE;
+  Os2Folder sub;
+  sub.name_ = std::move(name);
+  sub.hostPath_ = JoinHostPath(hostPath_, {entryName});
+  folder = std::move(sub);
+  return NO_ERROR;
+}
+
+APIRET Os2Folder::Open(ULONGLONG* volume, ULONGLONG* file) {
+  using namespace os2;
+  if (!volume || !file) return ERROR_INVALID_PARAMETER;
+  if (hostPath_.empty()) return ERROR_PATH_NOT_FOUND;
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  const int fd = ::open(hostPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return ApiretFromErrno(err);
+  }
+  fd_ = fd;
+  *volume = ULONGLONG(st.st_dev);
+  *file = ULONGLONG(st.st_ino);
+  return NO_ERROR;
+}
+
+APIRET Os2Folder::List(ULONG flAttribute, std::vector<Os2FolderEntry>& entries) {
+  using namespace os2;
+  entries.clear();
+  if (fd_ < 0) return ERROR_INVALID_HANDLE;
+  if (MustHave(flAttribute) & FILE_READONLY) return ERROR_INVALID_PARAMETER;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return ApiretFromErrno(errno);  // a second List reads anew
+  const bool hiddenWanted = MayHave(flAttribute) & FILE_HIDDEN;
+  std::vector<char> buffer(kListingBufferSize);
+  for (;;) {
+    const ssize_t got = ::getdents64(fd_, buffer.data(), buffer.size());
+    if (got < 0) return ApiretFromErrno(errno);
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, buffer.data() + at, offsetof(dirent64, d_name));
+      const char* cName = buffer.data() + at + offsetof(dirent64, d_name);
+      at += entry.d_reclen;
+      const std::string_view name = cName;
+      if (name == "." || name == ".." || !HostNameCarried(name)) continue;
+      if (name[0] == '.' && !hiddenWanted) continue;
+      ULONG attributes = 0;
+      if (!AttributesFromListing(entry.d_type, name, attributes)) {
+        HostStatus status;
+        if (StatHostAt(fd_, cName, status) != 0) continue;  // gone meanwhile
+        attributes = AttributesOf(status, name) & ~ULONG(FILE_READONLY);
+      }
+      if (AttributesWanted(attributes, flAttribute))
+        entries.push_back({std::string(name), attributes});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Os2FolderEntry& a, const Os2FolderEntry& b) {
+    return ListedBefore(a.name, b.name);
+  });
+  return NO_ERROR;
+}
+
+APIRET Os2Folder::QueryEntry(const std::string& entryName, FILESTATUS3L& status) const {
+  using namespace os2;
+  if (fd_ < 0) return ERROR_INVALID_HANDLE;
+  // Only a name within the folder: never one that leads out of it.
+  if (entryName.empty() || entryName.find('/') != std::string::npos) return ERROR_INVALID_NAME;
+  HostStatus st;
+  if (int err = StatHostAt(fd_, entryName.c_str(), st); err != 0) return ApiretFromErrno(err);
+  FillStatus(st, entryName, status);
+  return NO_ERROR;
 }

@@ -1,6 +1,5 @@
 // DosQueryPathInfo, DosSetPathInfo and DosEnumAttribute: status, full names and extended
 // attributes of files named by path (and, for the enumeration, by handle).
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include "dos/path_names.h"
 #include "os2/dosfile.h"
 #include "os2/errors.h"
-#include "os2/host.h"
 
 namespace os2 {
 namespace {
@@ -240,16 +238,4 @@ APIRET DosEnumAttribute(ULONG ulRefType, PVOID pvFile, ULONG ulEntry, PVOID pvBu
   }
   if (rc != NO_ERROR) return rc;
   return FillDena2(eas, ulEntry - 1, static_cast<unsigned char*>(pvBuf), cbBuf, *pulCount);
-}
-
-APIRET Os2QueryFileIdentity(PCSZ pszPathName, ULONGLONG* volume, ULONGLONG* file) {
-  using namespace os2;
-  if (!volume || !file) return ERROR_INVALID_PARAMETER;
-  NamedFile named;
-  if (APIRET rc = FindFile(pszPathName, named); rc != NO_ERROR) return rc;
-  struct stat st;
-  if (::stat(named.hostPath.c_str(), &st) != 0) return ApiretFromErrno(errno);
-  *volume = ULONGLONG(st.st_dev);
-  *file = ULONGLONG(st.st_ino);
-  return NO_ERROR;
 }

@@ -38,9 +38,10 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 tells no program whether another one is blocked reading its terminal.
      "a question counts only while the child waits for its answer"},
     {"app/inspect/archive_search.cpp",
-     {"Os2QueryFileIdentity"},
-     // OS/2 file systems have no links; here a symbolic link can lead back to a parent.
-     "the drive walk knows a directory it has been in"},
+     {"Os2Folder", "Os2FolderEntry"},
+     // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
+     // DosFindFirst reads every entry's status, where the walk needs only the archives'.
+     "the drive walk knows a directory it has been in and reads each folder once"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

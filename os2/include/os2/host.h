@@ -5,8 +5,10 @@
 // allow-list says why (os2/tests/boundary_test.cpp). The test driver is os2/pmtest.h.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "base.h"
+#include "dosfile.h"
 #include "pmgpi.h"
 
 // Files and paths.
@@ -28,10 +30,52 @@ void Os2ReloadDriveTable();
 // user running the program) can read, enter or change.
 APIRET Os2CreatePrivateDir(PCSZ pszDirName);
 
-// The identity of the file or directory that the name reaches, the same pair for every
-// name that reaches it (through symbolic links too), so that a walk over directories can
-// tell one it has been in. NO_ERROR, or the code DosQueryPathInfo gives for the name.
-APIRET Os2QueryFileIdentity(PCSZ pszPathName, ULONGLONG* volume, ULONGLONG* file);
+// A walk over folders without the cost of DosFindFirst for each: a folder's name is
+// resolved once (Locate) and those within it are named by what its listing gave (Sub);
+// its entries are read once with what the host's listing tells of them, and only the
+// status a caller asks for is read, relative to the open folder.
+struct Os2FolderEntry {
+  std::string name;  // as the host spells it
+  // FILE_ARCHIVED, FILE_DIRECTORY, FILE_HIDDEN and FILE_SYSTEM as DosFindFirst gives them;
+  // FILE_READONLY stands only in the entry's status (QueryEntry).
+  ULONG attrFile = 0;
+};
+
+class Os2Folder {
+ public:
+  Os2Folder() = default;
+  Os2Folder(Os2Folder&& other) noexcept;
+  Os2Folder& operator=(Os2Folder&& other) noexcept;
+  Os2Folder(const Os2Folder&) = delete;
+  Os2Folder& operator=(const Os2Folder&) = delete;
+  ~Os2Folder();
+
+  // The folder an OS/2 name reaches; not yet open. NO_ERROR, or the code DosQueryPathInfo
+  // gives for the name.
+  static APIRET Locate(PCSZ os2Name, Os2Folder& folder);
+  // The folder of that name within this one, as this one's List gave it; not yet open.
+  // ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE when OS/2 cannot name it.
+  APIRET Sub(const std::string& entryName, Os2Folder& folder) const;
+  // Its full OS/2 name, ending in "\" ("D:\", "D:\a\").
+  const std::string& name() const { return name_; }
+
+  // Opens the folder (through symbolic links) and gives its identity, the same pair for
+  // every name that reaches it, so that a walk can tell a folder it has been in.
+  // ERROR_PATH_NOT_FOUND when it is no folder (any more), ERROR_ACCESS_DENIED when it may
+  // not be read.
+  APIRET Open(ULONGLONG* volume, ULONGLONG* file);
+  // The entries of the open folder that DosFindFirst("folder\*", flAttribute) finds, in
+  // its order, "." and ".." left out. The bits of flAttribute are DosFindFirst's but
+  // MUST_HAVE_READONLY (ERROR_INVALID_PARAMETER), which would need every entry's status.
+  APIRET List(ULONG flAttribute, std::vector<Os2FolderEntry>& entries);
+  // An entry's status as DosFindFirst gives it, read relative to the open folder: the
+  // code DosQueryPathInfo gives when it cannot be read.
+  APIRET QueryEntry(const std::string& entryName, FILESTATUS3L& status) const;
+
+ private:
+  std::string name_, hostPath_;
+  int fd_ = -1;
+};
 
 // The process.
 
