@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "dos/file_status.h"
 #include "dos/host_errors.h"
 #include "dos/path_names.h"
@@ -360,15 +361,11 @@ APIRET Os2Folder::Open(ULONGLONG* volume, ULONGLONG* file) {
   if (!volume || !file) return ERROR_INVALID_PARAMETER;
   if (hostPath_.empty()) return ERROR_PATH_NOT_FOUND;
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  const int fd = ::open(hostPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+  UniqueFd fd(::open(hostPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return ApiretFromErrno(err);
-  }
-  fd_ = fd;
+  if (::fstat(fd.get(), &st) != 0) return ApiretFromErrno(errno);
+  fd_ = fd.Release();
   *volume = ULONGLONG(st.st_dev);
   *file = ULONGLONG(st.st_ino);
   return NO_ERROR;

@@ -128,7 +128,7 @@ TEST_F(FolderTest, FoldersWithinFoldersAndTheirIdentity) {
   ULONGLONG volume = 0, file = 0;
   std::vector<Os2FolderEntry> entries;
   EXPECT_EQ(root.List(FILE_NORMAL, entries), ULONG(ERROR_INVALID_HANDLE));  // not open
-  EXPECT_EQ(root.Open(&volume, &file), ULONG(ERROR_PATH_NOT_FOUND));      // nowhere
+  EXPECT_EQ(root.Open(&volume, &file), ULONG(ERROR_PATH_NOT_FOUND));        // nowhere
   ASSERT_EQ(Os2Folder::Locate("C:\\", root), ULONG(NO_ERROR));
   EXPECT_EQ(root.name(), "C:\\");
   ASSERT_EQ(root.Sub("F", f), ULONG(NO_ERROR));
