@@ -155,11 +155,12 @@ class ReadOnlyFile {
   HFILE handle_ = 0;
 };
 
-// What the archive's end record says of its central directory.
+// What the archive's end record says of its central directory and of the comment.
 struct CentralDirectory {
   LONGLONG entries = -1;  // -1 when no end record can be read
   LONGLONG start = -1;    // where the directory's first entry is in the file; -1 beyond reach
   LONGLONG size = 0;
+  LONG commentLength = -1;  // the archive comment's length; -1 when no end record is found
 };
 
 // The archive's end record, 64-bit form included. A record is taken only where its comment
@@ -176,6 +177,7 @@ CentralDirectory FindCentralDirectory(const ReadOnlyFile& in, LONGLONG fileSize)
     const unsigned char* p = bytes.data() + at;
     if (Little(p, 4) != 0x06054b50 || at + 22 + LONG(Little(p + 20, 2)) != tail) continue;
     const LONGLONG recordAt = fileSize - tail + at;
+    found.commentLength = LONG(Little(p + 20, 2));
     const std::uint32_t entries = Little(p + 10, 2);
     if (entries != 0xFFFF) {
       found.entries = entries;
@@ -297,6 +299,12 @@ bool VisitStoredNames(const GuiString& archive,
   return true;
 }
 
+LONG ArchiveCommentLength(const GuiString& archive) {
+  const CentralDirectory directory =
+      FindCentralDirectory(ReadOnlyFile(archive), QueryFileSize(archive));
+  return directory.entries < 0 ? -1 : directory.commentLength;
+}
+
 void ReportOpenError(LONG result) {
   LogWrite(GuiString("ErrorMessage(") + GuiStr(result) + ")");
   if (OpenErrorReporter) OpenErrorReporter(result);
@@ -398,6 +406,15 @@ LONG MainOpenBuild() {
 LONG CreateCommentsFile(const GuiString& commentsFile) {
   TracedRoutine routine("CreateCommentsFile");
   LogCall();
+  // Info-ZIP's UnZip lists no comment and answers 0 for an archive whose end record gives
+  // none, so that run is left out; PKZIP's run is the listing as well.
+  if (!UnZipProgramIsPKZIP() && ArchiveCommentLength(CurrentArchive) == 0) {
+    ErrorProgram = CommittedSettings.UnZipProgram;
+    GuiKill(commentsFile);
+    ArchiveComment = "";
+    CommentsNeeded = 0;
+    return 0;
+  }
   const LONG result = RunUnZip("-z ", commentsFile);
   if (UnZipProgramIsPKZIP() && ListingNeeded) {
     CopyOutputOver(commentsFile, ListingFile);

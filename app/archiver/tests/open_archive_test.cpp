@@ -127,16 +127,25 @@ TEST_F(OpenArchiveTest, ResultsOfPlainEmptyCorruptAndMissingArchives) {
   Zip({"-d", "empty.zip", "one.txt"});
   Put("arch/corrupt.zip", "this is not an archive\n");
   Put("arch/gone.zip", "");
+  // One cut in its end record, and one whose central directory is broken behind a sound end
+  // record: no comment run is made for that one, and its listing run fails.
+  const std::string plain = Get("arch/plain.zip");
+  Put("arch/cut.zip", plain.substr(0, plain.size() - 12));
+  std::string broken = plain;
+  broken[plain.find("PK\x01\x02")] = 'X';
+  Put("arch/broken.zip", broken);
   const struct {
     const char* name;
     std::vector<LONG> reports;  // UnZip's own results, as reported
     LONG uiModeResult;          // MainOpenBuild in UnZip mode
-    bool listed;
+    bool listed, doubted;
   } cases[] = {
-      {"C:\\arch\\plain.zip", {}, 0, true},
-      {"C:\\arch\\empty.zip", {}, 0, true},  // -lqq answers 1 (a warning): not reported
-      {"C:\\arch\\corrupt.zip", {9}, -1, false},
-      {"C:\\arch\\gone.zip", {9}, -1, false},  // removed after the open's check
+      {"C:\\arch\\plain.zip", {}, 0, true, false},
+      {"C:\\arch\\empty.zip", {}, 0, true, false},  // -lqq answers 1 (a warning): not reported
+      {"C:\\arch\\corrupt.zip", {9}, -1, false, false},
+      {"C:\\arch\\gone.zip", {9}, -1, false, false},  // removed after the open's check
+      {"C:\\arch\\cut.zip", {9}, -1, false, false},
+      {"C:\\arch\\broken.zip", {3}, 0, true, true},
   };
   for (const auto& c : cases) {
     reported.clear();
@@ -152,8 +161,8 @@ TEST_F(OpenArchiveTest, ResultsOfPlainEmptyCorruptAndMissingArchives) {
     // the last archive's list is never taken for this one's.
     EXPECT_NE(Get("work/~queue.tmp"), "old listing\n") << c.name;
     EXPECT_EQ(fs::exists(root_ + "/work/~queue.tmp"), c.listed) << c.name;
-    EXPECT_EQ(Text(ListingDoubt), "") << c.name;
-    if (!c.reports.empty()) {
+    EXPECT_EQ(GuiLen(ListingDoubt) > 0, c.doubted) << c.name;
+    if (!c.reports.empty() && !c.doubted) {
       EXPECT_NE(Get("work/~error.tmp").find("find"), std::string::npos) << c.name;
     }
   }
@@ -334,6 +343,71 @@ TEST_F(OpenArchiveTest, CommentOutputsOfBothFlavours) {
     EXPECT_EQ(Text(readCommentsFromFile(CommentsFile)), c.comment) << c.output;
   }
   EXPECT_EQ(Text(readCommentsFromFile("C:\\work\\absent.tmp")), "");
+}
+
+TEST_F(OpenArchiveTest, TheEndRecordsCommentLength) {
+  Put("arch/one.txt", "1");
+  Zip({"plain.zip", "one.txt"});
+  Zip({"commented.zip", "one.txt"});
+  Zip({"-z", "commented.zip"}, "a comment\\n");
+  Zip({"-fz", "wide.zip", "one.txt"});  // 64-bit end records, the entry count in both
+  const std::string plain = Get("arch/plain.zip"), wide = Get("arch/wide.zip");
+  // A comment that holds an end record's signature, which is not the archive's record.
+  const std::string signature = "PK\x05\x06" + std::string(18, '\0');
+  std::string inner = plain;
+  inner[inner.size() - 2] = char(signature.size() + 1);
+  Put("arch/inner.zip", inner + signature + "!");
+  // The entry count only in the 64-bit record, found through its locator, and the same
+  // with the locator broken.
+  std::string counted = wide;
+  counted.replace(counted.size() - 22 + 8, 4, "\xFF\xFF\xFF\xFF");
+  Put("arch/counted.zip", counted);
+  std::string lost = counted;
+  lost[lost.size() - 22 - 20] = 'X';
+  Put("arch/lost.zip", lost);
+  std::string overlong = plain;
+  overlong[overlong.size() - 2] = 5;
+  Put("arch/overlong.zip", overlong + "abc");
+  Put("arch/cut.zip", plain.substr(0, plain.size() - 1));
+  Put("arch/trailing.zip", plain + "junk");
+  Put("arch/text.zip", "this is not an archive\n");
+  Put("arch/nothing.zip", "");
+  const struct {
+    const char* name;
+    LONG length;
+  } cases[] = {
+      {"plain.zip", 0},     {"commented.zip", 9}, {"inner.zip", 23},    {"wide.zip", 0},
+      {"counted.zip", 0},   {"lost.zip", -1},     {"overlong.zip", -1}, {"cut.zip", -1},
+      {"trailing.zip", -1}, {"text.zip", -1},     {"nothing.zip", -1},  {"absent.zip", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ArchiveCommentLength(GuiString("C:\\arch\\") + c.name), c.length) << c.name;
+    // Where no comment is given, the real UnZip lists none and answers 0, so no run is lost.
+    if (c.length != 0) continue;
+    const std::string out = root_ + "/work/z.txt";
+    EXPECT_EQ(std::system(("unzip -z '" + root_ + "/arch/" + c.name + "' >" + out).c_str()), 0);
+    EXPECT_EQ(Get("work/z.txt"), "Archive:  " + root_ + "/arch/" + c.name + "\n") << c.name;
+  }
+}
+
+TEST_F(OpenArchiveTest, NoCommentRunForAnArchiveWhoseEndRecordHasNone) {
+  Put("arch/one.txt", "1");
+  Zip({"plain.zip", "one.txt"});
+  Put("work/~comment.tmp", "the last archive's comment\n");
+  ArchiveComment = "the last archive's comment";
+  CurrentArchive = "C:\\arch\\plain.zip";
+  CommentsNeeded = 1;
+  EXPECT_EQ(CreateCommentsFile(CommentsFile), 0);
+  EXPECT_FALSE(fs::exists(root_ + "/work/~comment.tmp"));  // deleted, and no run made it
+  EXPECT_EQ(Text(ArchiveComment), "");
+  EXPECT_EQ(CommentsNeeded, 0);
+
+  // A comment that ends the archive is run for and read.
+  Zip({"-z", "plain.zip"}, "at the end");
+  CommentsNeeded = 1;
+  EXPECT_EQ(CreateCommentsFile(CommentsFile), 0);
+  EXPECT_EQ(Text(ArchiveComment), "at the end\r\n");
+  EXPECT_EQ(HasComment, 1);
 }
 
 TEST_F(OpenArchiveTest, CommentsPresentFromEitherKind) {

@@ -26,6 +26,11 @@ enum class MainOpenResult {
 bool VisitStoredNames(const GuiString& archive,
                       const std::function<bool(std::string_view name)>& visit);
 
+// The length of the archive comment that the archive's end record gives; -1 when no end
+// record (its 64-bit form included) is read whole, as in a truncated archive or a file that
+// is no archive.
+LONG ArchiveCommentLength(const GuiString& archive);
+
 // Asks the user for an archive (the open dialog); Nothing for Cancel.
 using ArchiveChooser = GuiString (*)();
 
@@ -62,7 +67,8 @@ extern GuiString ListingDoubt;
 
 // Runs the comment listing of CurrentArchive into the file ("-z" or "/nofix /view=brief")
 // and sets ArchiveComment, HasComment and CommentsNeeded; with PKZIP the same output fills
-// ListingFile too. Answers the UnZip program's result.
+// ListingFile too. Answers the UnZip program's result. Info-ZIP's UnZip is not run for an
+// archive whose end record gives no comment: the file is deleted and the answer is 0.
 LONG CreateCommentsFile(const GuiString& commentsFile);
 // Runs the member listing of CurrentArchive into the file ("-lqq" or "/nofix /view=brief");
 // with PKZIP the same output fills the comment too. Answers the UnZip program's result.
