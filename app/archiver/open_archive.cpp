@@ -24,6 +24,8 @@
 
 OpenErrorHandler OpenErrorReporter = nullptr;
 GuiString ListingDoubt = "";
+MainListing BuiltListing;
+bool BuiltListingRead = false;
 
 namespace {
 
@@ -223,29 +225,14 @@ bool HasNamelessMember(const GuiString& archive) {
   return nameless;
 }
 
-// The number of lines of the file, and whether its last byte ends a line.
-LONGLONG LineCount(const GuiString& file, bool& endsWithLineEnd) {
-  ReadOnlyFile in(file);
-  endsWithLineEnd = true;
-  LONGLONG lines = 0;
-  char buffer[65536];
-  char last = '\n';
-  for (ULONG n = in ? in.Read(buffer, sizeof buffer) : 0; n > 0; n = in.Read(buffer, sizeof buffer)) {
-    lines += std::count(buffer, buffer + n, '\n');
-    last = buffer[n - 1];
-  }
-  endsWithLineEnd = last == '\n';
-  return lines;
-}
-
-// The doubt about an Info-ZIP listing run that ended with the result.
-GuiString DoubtOfListing(LONG result, const GuiString& listingFile) {
+// The doubt about an Info-ZIP listing run that ended with the result, from the lines of the
+// listing file as read (none when it could not be read).
+GuiString DoubtOfListing(LONG result, const MainListing& listing) {
   if (UnZipRunFailed(result))
     return WLS(TXT_LISTING_DOUBT) + " " + WLS(TXT_LISTING_FAILED_RUN) + " " + GuiStr(result) + ".";
-  bool complete = true;
-  const LONGLONG lines = LineCount(listingFile, complete);
+  const LONGLONG lines = listing.fileLines;
   const LONGLONG entries = ArchiveEntryCount(CurrentArchive);
-  if (complete && (entries < 0 || lines >= entries)) return "";
+  if (listing.endsWithLineEnd && (entries < 0 || lines >= entries)) return "";
   return WLS(TXT_LISTING_DOUBT) + " " + GuiString(std::to_string(lines)) + " " +
          WLS(TXT_LISTING_COUNT_OF) + " " +
          GuiString(std::to_string(std::max<LONGLONG>(entries, lines))) + " " +
@@ -391,16 +378,21 @@ LONG MainOpenBuild() {
   SplitPath(CurrentArchive);
   CurrentZipDirectory = SplitDrive + SplitDirectory;
 
-  if (ExtractAndSetCommentsPresent() == 0) {
-    if (ListingNeeded) {
-      ErrorActivity = "*build list of files*";
-      const LONG result = CreateFileListFile(ListingFile);
-      if (!UnZipProgramIsPKZIP()) ListingDoubt = DoubtOfListing(result, ListingFile);
-      if (UnZipRunFailed(result)) ReportOpenError(result);
-    }
-    return 0;
+  const bool commentsRead = ExtractAndSetCommentsPresent() == 0;
+  LONG listingRun = 0;
+  const bool listed = commentsRead && ListingNeeded;
+  if (listed) {
+    ErrorActivity = "*build list of files*";
+    listingRun = CreateFileListFile(ListingFile);
   }
-  return UnZipMode ? -1 : 0;
+  // The listing file is read whichever run made it: PKZIP's comment run makes it too.
+  BuiltListingRead =
+      ReadMainListing(ListingFile, CurrentListingFormat(), BuiltListing) == GuiFileOk;
+  if (listed) {
+    if (!UnZipProgramIsPKZIP()) ListingDoubt = DoubtOfListing(listingRun, BuiltListing);
+    if (UnZipRunFailed(listingRun)) ReportOpenError(listingRun);
+  }
+  return commentsRead || !UnZipMode ? 0 : -1;
 }
 
 LONG CreateCommentsFile(const GuiString& commentsFile) {

@@ -66,11 +66,12 @@ void DeleteTempFiles() {
 void MainOpenThdEnded() {
   CurrentProcedure = "MainOpenThdEnded";
   LogCall();
-  MainListing listing;
   // A listing that is not the archive's whole list is not shown; the totals say why.
   const bool trusted = GuiLen(ListingDoubt) == 0;
-  const bool read = trusted &&
-                    ReadMainListing(ListingFile, CurrentListingFormat(), listing) == GuiFileOk;
+  const bool read = trusted && BuiltListingRead;
+  MainListing listing;
+  if (read) listing = std::move(BuiltListing);
+  BuiltListing = MainListing{};
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
   FillMainList(list, listing);  // empty when nothing was read: never the placeholder

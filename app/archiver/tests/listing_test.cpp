@@ -217,6 +217,35 @@ TEST_F(ListingTest, TotalsAreSixtyFourBitAndLongListingsAreWhole) {
   EXPECT_EQ(Text(ListingTotalsText(listing)), "(60000000000000 bytes in 60000 files/dirs)");
 }
 
+TEST_F(ListingTest, LineEndsAndTheCountOfTheFilesLines) {
+  const std::string member = "        5  2020-01-02 03:04   a.txt";
+  const std::string line = "        5  20-01-02  03:04  a.txt";
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+    LONGLONG fileLines;
+    bool endsWithLineEnd;
+  } cases[] = {
+      {member + "\n" + member + "\n", {line, line}, 2, true},
+      // A carriage return before the line feed is no part of the line, elsewhere it is.
+      {member + "\r\n" + member + "\r\r\n", {line, line + "\r"}, 2, true},
+      {member + "\n" + member + "\r", {line, line + "\r"}, 1, false},
+      {member + "\n\n  short\n" + member, {line, line}, 3, false},
+      {member + std::string("\0tail\n", 6), {line}, 1, true},
+      {"", {}, 0, true},
+  };
+  for (const auto& c : cases) {
+    WriteHostFile("listing.txt", c.text);
+    MainListing listing;
+    ASSERT_EQ(ReadMainListing("C:\\listing.txt", Format(2, "-"), listing), GuiFileOk);
+    std::vector<std::string> lines;
+    for (const auto& l : listing.lines) lines.push_back(Text(l));
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(listing.fileLines, c.fileLines) << c.text;
+    EXPECT_EQ(listing.endsWithLineEnd, c.endsWithLineEnd) << c.text;
+  }
+}
+
 TEST_F(ListingTest, DateSettingsComeFromTheProfileAndTheCountry) {
   COUNTRYINFO host{};
   Os2HostCountry(&host);

@@ -71,12 +71,15 @@ bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& 
 struct MainListing {
   std::vector<GuiString> lines;
   std::vector<std::uint64_t> sizes;  // each line's exact member size, in the lines' order
-  std::uint64_t totalBytes = 0;  // saturates at the largest 64-bit value
+  std::uint64_t totalBytes = 0;      // saturates at the largest 64-bit value
+  LONGLONG fileLines = 0;            // the line feeds of the file, member lines or not
+  bool endsWithLineEnd = true;       // the file's last byte ends a line (an empty file counts)
   LONG count() const { return static_cast<LONG>(lines.size()); }
 };
 
-// Reads the listing file line by line into the main list's lines. GuiFileOk, or the
-// file code when the listing cannot be opened (nothing is read then).
+// Reads the listing file line by line into the main list's lines, in one pass that also
+// counts the file's lines. GuiFileOk, or the file code when the listing cannot be opened
+// (nothing is read then).
 GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingFormat& format,
                                  MainListing& out);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "archiver/listing.h"
 #include "gui/string.h"
 #include "os2.h"
 
@@ -56,14 +57,18 @@ GuiString DriveRootOf(const GuiString& directory);
 
 // Deletes ErrorFile, and the listing and comment files that are to be made again, so a
 // failed run never leaves the last archive's; sets CurrentZipDirectory, brings the
-// comments up to date and, when that worked, writes the listing. 0; -1 when the comment run
-// failed in UnZip mode.
+// comments up to date and, when that worked, writes the listing; then reads the listing file
+// into BuiltListing. 0; -1 when the comment run failed in UnZip mode.
 LONG MainOpenBuild();
 
 // Why the last listing run's file is not the archive's whole list ("" when it is): the
 // UnZip program failed (killed, or a result above the threshold) or wrote fewer lines
 // than the archive has entries, as when the work drive is full. Set by MainOpenBuild.
 extern GuiString ListingDoubt;
+// ListingFile as MainOpenBuild read it at its end, for the main list, and whether it could be
+// read.
+extern MainListing BuiltListing;
+extern bool BuiltListingRead;
 
 // Runs the comment listing of CurrentArchive into the file ("-z" or "/nofix /view=brief")
 // and sets ArchiveComment, HasComment and CommentsNeeded; with PKZIP the same output fills
