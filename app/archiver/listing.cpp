@@ -182,48 +182,6 @@ size_t TrimmedLength(std::string_view text) {
   return first == std::string_view::npos ? 0 : text.find_last_not_of(' ') - first + 1;
 }
 
-// What ForEachLine met in the file.
-struct LinesRead {
-  LONGLONG lineFeeds = 0;
-  bool endsWithLineEnd = true;
-};
-
-// Reads the open binary file's lines as GuiFileLineInput gives them in text mode (each up to
-// a line feed, which is not kept, nor a carriage return just before it; a last line without
-// one is taken when it is not empty) in large blocks, and hands each to the consumer. Stops
-// at the end of the file or at a read error, where a line begun is dropped as the line
-// statement drops it (and the file counts as not ending a line).
-template <typename Consumer>
-LinesRead ForEachLine(GuiFile* file, Consumer&& consume) {
-  LinesRead read;
-  const auto line = [&](std::string_view text) {
-    ++read.lineFeeds;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    consume(text);
-  };
-  std::string pending;
-  std::vector<char> block(1 << 18);
-  for (;;) {
-    const size_t count = std::fread(block.data(), 1, block.size(), file->stream);
-    std::string_view data(block.data(), count);
-    for (size_t end; (end = data.find('\n')) != std::string_view::npos;
-         data.remove_prefix(end + 1)) {
-      if (pending.empty()) {
-        line(data.substr(0, end));
-      } else {
-        pending.append(data.substr(0, end));
-        line(std::string_view(pending));
-        pending.clear();
-      }
-    }
-    pending.append(data);
-    if (count < block.size()) break;
-  }
-  read.endsWithLineEnd = pending.empty() && std::ferror(file->stream) == 0;
-  if (std::ferror(file->stream) == 0 && !pending.empty()) consume(std::string_view(pending));
-  return read;
-}
-
 GuiString NationalEntry(const char* key) {
   GuiString value;
   GuiProfileReadList(HINI_USERPROFILE, "PM_National", key, &value, 1);
@@ -292,23 +250,55 @@ bool MainListLineFromListing(const GuiString& listingLine, const ListingFormat& 
   return LineOfListing(listingLine.view(), format, out, scratch);
 }
 
+void MainListingReader::Feed(std::string_view bytes) {
+  for (size_t end; (end = bytes.find('\n')) != std::string_view::npos;
+       bytes.remove_prefix(end + 1)) {
+    if (pending_.empty()) {
+      Line(bytes.substr(0, end));
+    } else {
+      pending_.append(bytes.substr(0, end));
+      Line(std::string_view(pending_));
+      pending_.clear();
+    }
+  }
+  pending_.append(bytes);
+}
+
+MainListing MainListingReader::Finish(bool readError) {
+  listing_.endsWithLineEnd = pending_.empty() && !readError;
+  if (!readError && !pending_.empty()) Take(std::string_view(pending_));
+  pending_.clear();
+  return std::move(listing_);
+}
+
+// A line that ended with a line feed; a carriage return just before it is no part of it.
+void MainListingReader::Line(std::string_view text) {
+  ++listing_.fileLines;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  Take(text);
+}
+
+void MainListingReader::Take(std::string_view bytes) {
+  // A line holds text up to its first NUL byte, as the line statement keeps it.
+  if (!LineOfListing(bytes.substr(0, bytes.find('\0')), format_, line_, scratch_)) return;
+  listing_.lines.push_back(std::move(line_.text));
+  listing_.sizes.push_back(line_.size);
+  listing_.totalBytes = SaturatedAdd(listing_.totalBytes, line_.size);
+}
+
 GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingFormat& format,
                                  MainListing& out) {
   out = MainListing{};
   GuiFile* file = nullptr;
   const GuiFileErrorCode rc = GuiFileOpen(listingFile, GuiFileModeRead | GuiFileModeBinary, &file);
   if (rc != GuiFileOk) return rc;
-  MainListLine line;
-  std::string scratch;
-  const LinesRead read = ForEachLine(file, [&](std::string_view bytes) {
-    // A line holds text up to its first NUL byte, as the line statement keeps it.
-    if (!LineOfListing(bytes.substr(0, bytes.find('\0')), format, line, scratch)) return;
-    out.lines.push_back(std::move(line.text));
-    out.sizes.push_back(line.size);
-    out.totalBytes = SaturatedAdd(out.totalBytes, line.size);
-  });
-  out.fileLines = read.lineFeeds;
-  out.endsWithLineEnd = read.endsWithLineEnd;
+  MainListingReader reader(format);
+  std::vector<char> block(1 << 18);
+  for (size_t count = block.size(); count == block.size();) {
+    count = std::fread(block.data(), 1, block.size(), file->stream);
+    reader.Feed(std::string_view(block.data(), count));
+  }
+  out = reader.Finish(std::ferror(file->stream) != 0);
   GuiFileClose(file);
   return GuiFileOk;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -239,7 +240,38 @@ GuiString DoubtOfListing(LONG result, const MainListing& listing) {
          WLS(TXT_LISTING_FEWER_LINES);
 }
 
-LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
+// Reads the listing file while UnZip writes it, so that its lines are built while the run
+// goes on, and what is left once the run has ended.
+class ListingFollower {
+ public:
+  ListingFollower(const GuiString& file, const ListingFormat& format)
+      : file_(file), reader_(format) {}
+  // Reads what the file holds beyond what was read before; whether there was any.
+  bool Follow() {
+    if (!in_ && !in_.emplace(file_)) in_.reset();
+    if (!in_) return false;
+    const ULONG n = in_->Read(block_.data(), ULONG(block_.size()));
+    if (n > 0) reader_.Feed(std::string_view(block_.data(), n));
+    return n > 0;
+  }
+  // The whole file read into the listing; false when it cannot be opened.
+  bool Finish(MainListing& listing) {
+    while (Follow()) {
+    }
+    if (!in_) return false;
+    listing = reader_.Finish();
+    return true;
+  }
+
+ private:
+  const GuiString file_;
+  MainListingReader reader_;
+  std::optional<ReadOnlyFile> in_;
+  std::vector<char> block_ = std::vector<char>(std::size_t(1) << 18);
+};
+
+LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile,
+              const std::function<bool()>& whileRunning = {}) {
   ErrorProgram = CommittedSettings.UnZipProgram;
   const bool pkzip = UnZipProgramIsPKZIP();
   const GuiString archive = CommandLineArgument(
@@ -248,7 +280,9 @@ LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile) {
   if (archive.isNothing()) return kRunProgSetupFailed + ERROR_INVALID_NAME;
   const GuiString parameters =
       GuiString(pkzip ? kPKZIPViewParameters : infoZipParameters) + archive;
-  return RunProg(CommittedSettings.UnZipProgram, parameters, "", outputFile, ErrorFile);
+  RunProgStart start;
+  start.whileRunning = whileRunning;
+  return RunProg(CommittedSettings.UnZipProgram, parameters, "", outputFile, ErrorFile, start);
 }
 
 }  // namespace
@@ -381,13 +415,16 @@ LONG MainOpenBuild() {
   const bool commentsRead = ExtractAndSetCommentsPresent() == 0;
   LONG listingRun = 0;
   const bool listed = commentsRead && ListingNeeded;
+  // The listing file is read whichever run made it: PKZIP's comment run makes it too, and
+  // its listing run rewrites it, so only Info-ZIP's is read while it runs.
+  ListingFollower follower(ListingFile, CurrentListingFormat());
   if (listed) {
     ErrorActivity = "*build list of files*";
-    listingRun = CreateFileListFile(ListingFile);
+    listingRun = UnZipProgramIsPKZIP()
+                     ? CreateFileListFile(ListingFile)
+                     : CreateFileListFile(ListingFile, [&] { return follower.Follow(); });
   }
-  // The listing file is read whichever run made it: PKZIP's comment run makes it too.
-  BuiltListingRead =
-      ReadMainListing(ListingFile, CurrentListingFormat(), BuiltListing) == GuiFileOk;
+  BuiltListingRead = follower.Finish(BuiltListing);
   if (listed) {
     if (!UnZipProgramIsPKZIP()) ListingDoubt = DoubtOfListing(listingRun, BuiltListing);
     if (UnZipRunFailed(listingRun)) ReportOpenError(listingRun);
@@ -418,10 +455,10 @@ LONG CreateCommentsFile(const GuiString& commentsFile) {
   return result;
 }
 
-LONG CreateFileListFile(const GuiString& listingFile) {
+LONG CreateFileListFile(const GuiString& listingFile, const std::function<bool()>& whileRunning) {
   TracedRoutine routine("CreateFileListFile");
   LogCall();
-  const LONG result = RunUnZip("-lqq ", listingFile);
+  const LONG result = RunUnZip("-lqq ", listingFile, whileRunning);
   if (UnZipProgramIsPKZIP()) {
     if (CommentsNeeded) {
       CopyOutputOver(listingFile, CommentsFile);

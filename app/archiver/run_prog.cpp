@@ -216,15 +216,33 @@ APIRET StartChild(const GuiString& program, const GuiString& parameters, const R
   return NO_ERROR;
 }
 
+// Posted by the termination queue when an element arrives after a read found it empty; one
+// for the program's life, as the queue keeps the last one it was given.
+HEV ChildEndArrived() {
+  static const HEV arrived = [] {
+    HEV created = 0;
+    return DosCreateEventSem(nullptr, &created, 0, FALSE) == NO_ERROR ? created : HEV(0);
+  }();
+  return arrived;
+}
+
 // Waits for the end of the child just started; an element of any other session is dropped.
-APIRET ReadChildEnd(LONG& result) {
+// With whileRunning, the queue is read without waiting and the work is done in between.
+APIRET ReadChildEnd(LONG& result, const std::function<bool()>& whileRunning) {
+  const HEV arrived = whileRunning ? ChildEndArrived() : HEV(0);
   for (;;) {
     REQUESTDATA request{};
     ULONG size = 0;
     PVOID element = nullptr;
     BYTE priority = 0;
-    const APIRET rc =
-        DosReadQueue(TermQueue, &request, &size, &element, 0, DCWW_WAIT, &priority, 0);
+    ULONG posts = 0;
+    if (arrived) DosResetEventSem(arrived, &posts);
+    const APIRET rc = DosReadQueue(TermQueue, &request, &size, &element, 0,
+                                   arrived ? DCWW_NOWAIT : DCWW_WAIT, &priority, arrived);
+    if (rc == ERROR_QUE_EMPTY && arrived) {
+      if (!whileRunning()) DosWaitEventSem(arrived, 2);
+      continue;
+    }
     if (rc != NO_ERROR) return rc;
     bool ours = false;
     if (element && size >= sizeof(SESSIONEND)) {
@@ -297,7 +315,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
   APIRET rc =
       TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where, stops);
   LONG result = 0;
-  if (rc == NO_ERROR) rc = ReadChildEnd(result);
+  if (rc == NO_ERROR) rc = ReadChildEnd(result, where.whileRunning);
   finishAll();
   return rc == NO_ERROR ? result : SetupFailure(rc);
 }

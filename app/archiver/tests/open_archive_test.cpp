@@ -168,6 +168,27 @@ TEST_F(OpenArchiveTest, ResultsOfPlainEmptyCorruptAndMissingArchives) {
   }
 }
 
+TEST_F(OpenArchiveTest, TheListingReadWhileUnZipWritesItIsTheWholeFile) {
+  // Long enough that UnZip writes it in many pieces, which end inside lines.
+  fs::create_directories(root_ + "/arch/many");
+  for (int i = 0; i < 3000; ++i)
+    Put("arch/many/member-with-a-longer-name-" + std::to_string(i) + ".txt", std::to_string(i));
+  Zip({"-r", "many.zip", "many"});
+  Open("C:\\arch\\many.zip");
+  EXPECT_EQ(MainOpenBuild(), 0);
+  ASSERT_TRUE(BuiltListingRead);
+  MainListing whole;
+  ASSERT_EQ(ReadMainListing(ListingFile, CurrentListingFormat(), whole), GuiFileOk);
+  EXPECT_EQ(BuiltListing.count(), 3001);
+  EXPECT_EQ(BuiltListing.fileLines, 3001);
+  EXPECT_TRUE(BuiltListing.endsWithLineEnd);
+  EXPECT_EQ(BuiltListing.totalBytes, whole.totalBytes);
+  ASSERT_EQ(BuiltListing.count(), whole.count());
+  for (LONG i = 0; i < whole.count(); ++i)
+    ASSERT_EQ(Text(BuiltListing.lines[size_t(i)]), Text(whole.lines[size_t(i)])) << i;
+  EXPECT_EQ(Text(ListingDoubt), "");
+}
+
 TEST_F(OpenArchiveTest, NameRules) {
   Put("arch/x.zip", "");
   Put("arch/noext", "");

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,6 +155,28 @@ TEST_F(RunProgTest, OutputGoesToTheFileNamedOrIsDiscardedByNul) {
   Put("work/in.txt", "read from the input file\n");
   EXPECT_EQ(RunProg("C:\\bin\\helper", "-cat", "C:\\work\\in.txt", "C:\\work\\out.txt", ""), 0);
   EXPECT_EQ(Get("work/out.txt"), "read from the input file\n");
+}
+
+TEST_F(RunProgTest, WorkWhileTheChildRunsSeesItsOutputAndTheEndStillComes) {
+  // The work finds the first line before the child writes its second, and ends when the
+  // child does: its calls without work wait for the end, not past it.
+  std::string seen;
+  int calls = 0;
+  RunProgStart start;
+  start.whileRunning = [&] {
+    ++calls;
+    if (seen.empty() && Get("work/out.txt") == "first\n") seen = "first";
+    return false;
+  };
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProg("C:\\bin\\helper", "-out=first -sleep=300 -out=second -exit=4", "",
+                    "C:\\work\\out.txt", "", start),
+            4);
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(seen, "first");
+  EXPECT_GT(calls, 10);
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(Get("work/out.txt"), "first\nsecond\n");
 }
 
 TEST_F(RunProgTest, APkzipProgramsOutputPassesThroughTheOutputPipe) {

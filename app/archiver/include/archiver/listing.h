@@ -9,6 +9,8 @@
 //   column 28 on  the member name
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/file.h"
@@ -77,9 +79,30 @@ struct MainListing {
   LONG count() const { return static_cast<LONG>(lines.size()); }
 };
 
-// Reads the listing file line by line into the main list's lines, in one pass that also
-// counts the file's lines. GuiFileOk, or the file code when the listing cannot be opened
-// (nothing is read then).
+// Turns a listing's bytes, handed over in pieces of any size as they come, into the main
+// list's lines, read as GuiFileLineInput reads a text file: each line up to a line feed,
+// which is not kept, nor a carriage return just before it; a last line without one is taken
+// when it is not empty. Every line of the file is counted, member line or not.
+class MainListingReader {
+ public:
+  explicit MainListingReader(const ListingFormat& format) : format_(format) {}
+  // Takes the next bytes of the listing.
+  void Feed(std::string_view bytes);
+  // The listing once its bytes have ended; after a read error the line begun is dropped, as
+  // the line statement drops it, and the file counts as not ending a line.
+  MainListing Finish(bool readError = false);
+
+ private:
+  void Line(std::string_view text);
+  void Take(std::string_view bytes);
+  ListingFormat format_;
+  MainListing listing_;
+  MainListLine line_;
+  std::string scratch_, pending_;
+};
+
+// Reads the listing file into the main list's lines with a MainListingReader. GuiFileOk, or
+// the file code when the listing cannot be opened (nothing is read then).
 GuiFileErrorCode ReadMainListing(const GuiString& listingFile, const ListingFormat& format,
                                  MainListing& out);
 

@@ -77,7 +77,9 @@ extern bool BuiltListingRead;
 LONG CreateCommentsFile(const GuiString& commentsFile);
 // Runs the member listing of CurrentArchive into the file ("-lqq" or "/nofix /view=brief");
 // with PKZIP the same output fills the comment too. Answers the UnZip program's result.
-LONG CreateFileListFile(const GuiString& listingFile);
+// whileRunning: RunProg's, called while the UnZip program runs.
+LONG CreateFileListFile(const GuiString& listingFile,
+                        const std::function<bool()>& whileRunning = {});
 // The archive comment in a comment output of the current flavour; "" when the file cannot
 // be opened.
 GuiString readCommentsFromFile(const GuiString& file);

@@ -3,6 +3,8 @@
 // a PKZIP program, its standard output) flows through a named pipe that a reader thread
 // serves; the child's end arrives on the termination queue. One child runs at a time.
 #pragma once
+#include <functional>
+
 #include "gui/string.h"
 #include "os2.h"
 
@@ -53,10 +55,13 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
 // directory reaches it (Nothing or "": the current directory at the call). literalFrom:
 // the offset in the parameters from which the arguments reach the program exactly as
 // written, never translated as drive paths (member names); it must fall between two
-// arguments; 0: none.
+// arguments; 0: none. whileRunning: called on the calling thread again and again while the
+// child runs, until its end has come: it answers whether it found work (then it is called
+// again at once; else the end is awaited up to 2 ms first); empty: the end is awaited.
 struct RunProgStart {
   GuiString directory;
   LONG literalFrom = 0;
+  std::function<bool()> whileRunning = nullptr;
 };
 LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiString& input,
              const GuiString& output, const GuiString& error, const RunProgStart& start);
