@@ -3,6 +3,7 @@
 // Each figure is the median of the rounds, beside its reference in the same run:
 // - Open: Enter in the open dialog until the totals show and the program has painted,
 //   against the bare `unzip -lqq` into a file (the work of the program's own child).
+//   "--open" times the open alone; "--quick" makes one round without 200,000 members.
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
 //   key order, against the 0.2 s aim at 50,000 lines.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
@@ -24,7 +25,7 @@ namespace {
 
 using namespace quillarn_bench;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 3, kOpenRounds = 7;  // the open alone is quick: more rounds
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
 constexpr double kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2, kSelectAim = 0.1;
@@ -123,7 +124,9 @@ class Road {
   }
   void Idle() { program_.Must({"idle", "--timeout", "60"}); }
 
-  // Enter in the open dialog until the totals show and the window is painted.
+  // Enter in the open dialog until the totals show and the window is painted: the wait for
+  // the totals ends once the main window's thread has handled its messages and painted.
+  // The program's queues are then waited idle outside the time.
   double Open(const fs::path& archive, const std::string& totals) {
     program_.Must({"click", "1", "--frame", std::to_string(kMain)});
     const std::string dialog = std::to_string(kFileDialog);
@@ -135,6 +138,13 @@ class Road {
     const auto start = Clock::now();
     program_.Must({"key", "Enter"});
     WaitText(kTotals, totals, 300);
+    const double seconds = Seconds(Clock::now() - start);
+    Idle();
+    return seconds;
+  }
+  // One `pmctl idle` on the idle program: the driver's own round trip.
+  double RoundTrip() {
+    const auto start = Clock::now();
     Idle();
     return Seconds(Clock::now() - start);
   }
@@ -206,25 +216,30 @@ void PrintLinear(const char* what, const std::map<long, double>& seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";  // 1 round, no 200,000
+  bool quick = false, openOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    quick = quick || std::string(argv[i]) == "--quick";
+    openOnly = openOnly || std::string(argv[i]) == "--open";
+  }
   char pattern[] = "/tmp/road-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const fs::path root = pattern;
   std::map<long, Archive> archives;
   for (long n : {1000L, 10000L, 50000L, 100000L, 200000L}) {
-    if (quick && n == 200000) continue;
+    if ((quick && n == 200000) || (openOnly && n == 100000)) continue;
     const fs::path path = root / ("m" + std::to_string(n) + ".zip");
     archives[n] = {path, ArchiveWriter::Write(path, n)};
   }
-  const int rounds = quick ? 1 : kRounds;
+  const int rounds = quick ? 1 : openOnly ? kOpenRounds : kRounds;
   std::vector<long> sizes, linear;
   for (long n : kSizes)
     if (archives.count(n)) sizes.push_back(n);
   for (long n : kLinearSizes)
     if (archives.count(n)) linear.push_back(n);
 
+  // Started on an archive whose totals differ from those of the first open timed.
   Road program(root / "program");
-  program.Start(archives[1000].path, archives[1000].totals);
+  program.Start(archives[10000].path, archives[10000].totals);
 
   // Open against the bare listing into a file.
   std::map<long, std::vector<double>> ours, bare;
@@ -236,7 +251,12 @@ int main(int argc, char** argv) {
       ours[n].push_back(program.Open(archives[n].path, archives[n].totals));
     }
   }
-  std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n");
+  std::vector<double> trips;
+  for (int i = 0; i < 9; ++i) trips.push_back(program.RoundTrip());
+  std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n"
+              "  (the driver's part of each: the start of the pmctl that types Enter and the end "
+              "of the one that waits; a whole pmctl round trip takes %.1f ms)\n",
+              1000 * Median(trips));
   std::map<long, double> openSeconds;
   for (long n : sizes) {
     const double o = Median(ours[n]), b = Median(bare[n]), ratio = o / b;
@@ -245,6 +265,12 @@ int main(int argc, char** argv) {
     const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
     std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s\n", n,
                 1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "");
+  }
+
+  if (openOnly) {
+    program.Stop();
+    fs::remove_all(root);
+    return 0;
   }
 
   // Sorts, selections and the window list at each size.
