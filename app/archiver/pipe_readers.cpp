@@ -241,3 +241,14 @@ void StopSession() {
   for (const std::string& name : MatchingFiles(directory + "\\zi*"))
     if (IsInfoZipTemporary(name)) DosDelete((directory + "\\" + name).c_str());
 }
+
+void StopRun() {
+  StopRequested = 1;
+  StopSession();
+}
+
+bool StopWhileRunning(const GuiThreadHandle& thread) {
+  if (!GuiThreadRuns(thread)) return false;
+  StopRun();
+  return true;
+}

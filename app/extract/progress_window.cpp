@@ -103,8 +103,7 @@ void Tick() {
 
 void Cancel() {
   CurrentProcedure = "ProgressFrame.CancelButton.Click";
-  StopRequested = 1;
-  StopSession();
+  StopRun();
   if (ActiveFrameSet() && ActiveFrame == MainFrame) GuiRestore(MainFrame);
 }
 

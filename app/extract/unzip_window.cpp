@@ -21,6 +21,7 @@
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
@@ -60,28 +61,16 @@ constexpr Caption kCaptions[] = {
 
 GuiString ZipLocationPath, ZipSubdirPath;
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(UnZipFrame, control, id, kind);
-}
-bool Checked(LONG id) {
-  GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
-}
-void Check(LONG id, bool on) {
-  GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
-}
+const GuiFrameControls Controls(UnZipFrame);
+
 void Set(LONG id, USHORT property, SHORT value) {
-  GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Static Text"), property, value);
+  GuiSetProperty(Controls.control(id, "Static Text"), property, value);
 }
 GuiString ComboText() {
-  GuiWindowRef combo;
-  return GuiGetPropertyText(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT);
+  return GuiGetPropertyText(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT);
 }
 void SetComboText(const GuiString& text) {
-  GuiWindowRef combo;
-  GuiSetPropertyText(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT, text);
+  GuiSetPropertyText(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT, text);
 }
 
 void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
@@ -89,8 +78,6 @@ void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
   GuiString title = WLS(caption);
   GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
 }
-
-bool ThreadRuns() { return ThdUnZipHandle.record() != nullptr && GuiThreadAlive(ThdUnZipHandle.record()); }
 
 void UnZipPathExistence() {
   TracedRoutine routine("UnZipPathExistence");
@@ -110,7 +97,7 @@ void Size() {
   }
   ShowNoLowerCaseBox();
   Set(IDC_UNZIP_TIMER, GUIPROP_VISIBLE, 0);
-  if (!ThreadRuns()) {
+  if (!GuiThreadRuns(ThdUnZipHandle)) {
     Set(IDC_UNZIP_PROGRESS_HEADING, GUIPROP_VISIBLE, 0);
     Set(IDC_UNZIP_PROGRESS, GUIPROP_VISIBLE, 0);
   }
@@ -155,42 +142,38 @@ void Create() {
   CurrentProcedure = "UnZipFrame.Create";
   LogCall();
   if (UnZipMode == 1) HideFrame();
-  {
-    GuiWindowRef combo;
-    TakeFullPaths(Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox").window);
-  }
+  { TakeFullPaths(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox").window); }
   DragListMode = 0;
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
   SetFrameTitle(UnZipFrame, WLS(TXT_UNZIP_TITLE) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
   const ProgramSettings& s = CommittedSettings;
-  Check(IDC_UNZIP_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
-  Check(IDC_UNZIP_LAST_PATH, true);
+  Controls.setChecked(IDC_UNZIP_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  Controls.setChecked(IDC_UNZIP_LAST_PATH, true);
   SetComboText(LastOutputPath);
   if (!MainListHasSelection()) {
-    Check(IDC_UNZIP_ALL, true);
+    Controls.setChecked(IDC_UNZIP_ALL, true);
     Set(IDC_UNZIP_SELECTED, GUIPROP_ENABLED, 0);
   } else {
     Set(IDC_UNZIP_SELECTED, GUIPROP_ENABLED, 1);
-    Check(IDC_UNZIP_SELECTED, true);
+    Controls.setChecked(IDC_UNZIP_SELECTED, true);
   }
-  Check(IDC_UNZIP_MOVE, s.OptMoveZipFile != 0);
-  Check(IDC_UNZIP_RESPECT_PATH, UnZipRespectPath != 0);
+  Controls.setChecked(IDC_UNZIP_MOVE, s.OptMoveZipFile != 0);
+  Controls.setChecked(IDC_UNZIP_RESPECT_PATH, UnZipRespectPath != 0);
   if (UnZipReplaceMode == GuiString("Replace")) {
-    Check(IDC_UNZIP_UPDATE, false);
-    Check(IDC_UNZIP_FRESHEN, false);
+    Controls.setChecked(IDC_UNZIP_UPDATE, false);
+    Controls.setChecked(IDC_UNZIP_FRESHEN, false);
   } else if (UnZipReplaceMode == GuiString("Freshen")) {
-    Check(IDC_UNZIP_FRESHEN, true);
+    Controls.setChecked(IDC_UNZIP_FRESHEN, true);
     UnZipOverwrite = 0x2;
   } else if (UnZipReplaceMode == GuiString("Update")) {
-    Check(IDC_UNZIP_UPDATE, true);
+    Controls.setChecked(IDC_UNZIP_UPDATE, true);
   }
-  Check(IDC_UNZIP_NEVER, UnZipOverwrite == 0);
-  Check(IDC_UNZIP_NO_LOWER, s.OptUpperCase != 0);
+  Controls.setChecked(IDC_UNZIP_NEVER, UnZipOverwrite == 0);
+  Controls.setChecked(IDC_UNZIP_NO_LOWER, s.OptUpperCase != 0);
 
   SplitPath(CurrentArchive);
   ZipLocationPath = SplitDrive + SplitDirectory;
@@ -201,20 +184,19 @@ void Create() {
                                                                    : ZipLocationPath + "\\") +
                   SplitName;
   if (UnZipUseZipLocation != 0) {
-    Check(IDC_UNZIP_ZIP_LOCATION, true);
-    Check(IDC_UNZIP_SUBDIR, false);
+    Controls.setChecked(IDC_UNZIP_ZIP_LOCATION, true);
+    Controls.setChecked(IDC_UNZIP_SUBDIR, false);
     SetComboText(ZipLocationPath);
   }
   if (s.OptZipLocSubdir != 0) {
-    Check(IDC_UNZIP_SUBDIR, true);
-    Check(IDC_UNZIP_ZIP_LOCATION, false);
+    Controls.setChecked(IDC_UNZIP_SUBDIR, true);
+    Controls.setChecked(IDC_UNZIP_ZIP_LOCATION, false);
     SetComboText(ZipSubdirPath);
     UnZipPathExistence();
   } else {
-    Check(IDC_UNZIP_SUBDIR, false);
+    Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   }
-  GuiWindowRef combo;
-  Control(combo, IDC_UNZIP_OUTPUT_PATH, "Combobox");
+  GuiWindowRef combo = Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox");
   for (SHORT i = 1; i <= OutputPathHistoryCount && i <= kOutputPathHistoryMax; ++i)
     GuiListInsert(combo, LIT_END, OutputPathHistory[i]);
   GetUnZipVerDate();
@@ -235,49 +217,49 @@ void Activate() {
 
 void OutputPathChange() {
   UnZipPathExistence();
-  if (Checked(IDC_UNZIP_ZIP_LOCATION) && GuiTrim(ComboText()) != ZipLocationPath)
-    Check(IDC_UNZIP_ZIP_LOCATION, false);
+  if (Controls.checked(IDC_UNZIP_ZIP_LOCATION) && GuiTrim(ComboText()) != ZipLocationPath)
+    Controls.setChecked(IDC_UNZIP_ZIP_LOCATION, false);
 }
 
 void DefaultPathClick() {
-  Check(IDC_UNZIP_SUBDIR, false);
+  Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(CommittedSettings.DefaultOutputPath);
 }
 void LastPathClick() {
-  Check(IDC_UNZIP_SUBDIR, false);
+  Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(LastOutputPath);
 }
 void ZipLocationClick() {
-  Check(IDC_UNZIP_SUBDIR, false);
+  Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(ZipLocationPath);
 }
 void SubdirClick() {
-  if (Checked(IDC_UNZIP_SUBDIR)) {
+  if (Controls.checked(IDC_UNZIP_SUBDIR)) {
     SetComboText(ZipSubdirPath);
     for (LONG id : {IDC_UNZIP_ZIP_LOCATION, IDC_UNZIP_LAST_PATH, IDC_UNZIP_DEFAULT_PATH})
-      Check(id, false);
+      Controls.setChecked(id, false);
   } else {
     SetComboText(LastOutputPath);
-    Check(IDC_UNZIP_LAST_PATH, true);
+    Controls.setChecked(IDC_UNZIP_LAST_PATH, true);
   }
 }
 void UpdateClick() {
-  if (!Checked(IDC_UNZIP_UPDATE)) return;
-  Check(IDC_UNZIP_FRESHEN, false);
-  Check(IDC_UNZIP_NEVER, false);
+  if (!Controls.checked(IDC_UNZIP_UPDATE)) return;
+  Controls.setChecked(IDC_UNZIP_FRESHEN, false);
+  Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void FreshenClick() {
-  if (!Checked(IDC_UNZIP_FRESHEN)) return;
-  Check(IDC_UNZIP_UPDATE, false);
-  Check(IDC_UNZIP_NEVER, false);
+  if (!Controls.checked(IDC_UNZIP_FRESHEN)) return;
+  Controls.setChecked(IDC_UNZIP_UPDATE, false);
+  Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void NeverClick() {
-  if (!Checked(IDC_UNZIP_NEVER)) return;
-  if (Checked(IDC_UNZIP_FRESHEN)) {
+  if (!Controls.checked(IDC_UNZIP_NEVER)) return;
+  if (Controls.checked(IDC_UNZIP_FRESHEN)) {
     Inform(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
-    Check(IDC_UNZIP_NEVER, false);
+    Controls.setChecked(IDC_UNZIP_NEVER, false);
   }
-  Check(IDC_UNZIP_UPDATE, false);
+  Controls.setChecked(IDC_UNZIP_UPDATE, false);
 }
 
 void SelectDirClick() {
@@ -293,22 +275,22 @@ void HelpClick() { GuiHelpPanel(kHelpPanel); }
 // The choices of the extraction, taken from the window now.
 UnZipChoices TakeChoices() {
   UnZipChoices c;
-  c.respectPaths = Checked(IDC_UNZIP_RESPECT_PATH);
-  c.useZipLocation = Checked(IDC_UNZIP_ZIP_LOCATION);
-  c.replaceMode = Checked(IDC_UNZIP_UPDATE)    ? "Update"
-                  : Checked(IDC_UNZIP_FRESHEN) ? "Freshen"
-                                               : "Replace";
-  c.overwrite = !Checked(IDC_UNZIP_NEVER);
-  c.noLowerCase = Checked(IDC_UNZIP_NO_LOWER);
+  c.respectPaths = Controls.checked(IDC_UNZIP_RESPECT_PATH);
+  c.useZipLocation = Controls.checked(IDC_UNZIP_ZIP_LOCATION);
+  c.replaceMode = Controls.checked(IDC_UNZIP_UPDATE)    ? "Update"
+                  : Controls.checked(IDC_UNZIP_FRESHEN) ? "Freshen"
+                                                        : "Replace";
+  c.overwrite = !Controls.checked(IDC_UNZIP_NEVER);
+  c.noLowerCase = Controls.checked(IDC_UNZIP_NO_LOWER);
   c.outputPath = GuiTrim(ComboText());
-  c.listMode = Checked(IDC_UNZIP_SELECTED);
+  c.listMode = Controls.checked(IDC_UNZIP_SELECTED);
   return c;
 }
 
 void OKClick() {
   CurrentProcedure = "UnZipFrame.OKButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
+  if (GuiThreadRuns(ThdUnZipHandle)) return;
   const GuiString typed = GuiTrim(ComboText());
   GuiString path = IsBlank(typed) ? GuiString(".") : typed;
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
@@ -322,7 +304,7 @@ void OKClick() {
     }
     return;
   }
-  const bool selected = Checked(IDC_UNZIP_SELECTED);
+  const bool selected = Controls.checked(IDC_UNZIP_SELECTED);
   PendingUnZipChoices = TakeChoices();
   PercentDone = 0;
   StopRequested = 0;
@@ -341,32 +323,20 @@ void OKClick() {
   }
 }
 
-void StopRun() {
-  StopRequested = 1;
-  StopSession();
-}
-
 void CancelClick() {
   CurrentProcedure = "UnZipFrame.CancelButton.Click";
-  if (ThreadRuns())
-    StopRun();
-  else
-    GuiDismissDialog(UnZipFrame, 0);
+  if (!StopWhileRunning(ThdUnZipHandle)) GuiDismissDialog(UnZipFrame, 0);
 }
 
 // A close while the thread runs stops the run instead; the window closes at its end.
-LONG CloseQuery() {
-  if (!ThreadRuns()) return 1;
-  StopRun();
-  return 0;
-}
+LONG CloseQuery() { return StopWhileRunning(ThdUnZipHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
   CurrentProcedure = "UnZipFrame.ThreadEnded";
   LogCall();
   if (!GuiThreadHandleEqual(thread, ThdUnZipHandle)) return;
   ThdUnZipHandle = GuiNoThread();
-  if (Checked(IDC_UNZIP_MOVE)) MoveZipFileToRepository();
+  if (Controls.checked(IDC_UNZIP_MOVE)) MoveZipFileToRepository();
   Set(IDC_UNZIP_TIMER, GUIPROP_ENABLED, 0);
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
@@ -387,12 +357,11 @@ void Tick() {
     text = FileCountText(ProgressFilesDone, ProgressFilesTotal);
   else
     text = GuiDecimalString(GuiDecimalFromInt(PercentDone)) + "%";
-  GuiWindowRef line;
-  GuiSetPropertyText(Control(line, IDC_UNZIP_PROGRESS, "Static Text"), GUIPROP_TEXT, text);
+  GuiSetPropertyText(Controls.control(IDC_UNZIP_PROGRESS, "Static Text"), GUIPROP_TEXT, text);
 }
 
 void Destroy() {
-  if (Checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
+  if (Controls.checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
     WinStoreWindowPos("Quillarn", "UnZip Window Settings", UnZipFrame.window);
   ActiveFrame = GuiNoWindow();
 }

@@ -18,6 +18,7 @@
 #include "gui/events.h"
 #include "gui/file_dialog.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
@@ -40,20 +41,14 @@ void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
   Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
 }
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(Zip2ExeFrame, control, id, kind);
-}
-bool Checked(LONG id) {
-  GuiWindowRef radio;
-  return GuiGetProperty(Control(radio, id, "Radio Button"), GUIPROP_CHECKSTATE) != 0;
-}
+const GuiFrameControls Controls(Zip2ExeFrame);
+
 void ShowActivity(const GuiString& text) {
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
   MainStatusBarField1Save();
 }
 void ShowName() {
-  GuiWindowRef entry;
-  GuiSetPropertyText(Control(entry, IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT, Zip2ExeName);
+  GuiSetPropertyText(Controls.control(IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT, Zip2ExeName);
 }
 
 // The same file, named alike without regard to case in its full form.
@@ -81,22 +76,18 @@ void Create() {
                {IDC_ZIP2EXE_OK, "Push Button", 20},
                {IDC_ZIP2EXE_CANCEL, "Push Button", 21}};
   for (const auto& t : texts) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, t.id, t.kind), GUIPROP_TEXT, WLS(t.text));
+    GuiSetPropertyText(Controls.control(t.id, t.kind), GUIPROP_TEXT, WLS(t.text));
   }
-  GuiWindowRef entry;
-  Control(entry, IDC_ZIP2EXE_NAME, "Entry Field");
+  GuiWindowRef entry = Controls.control(IDC_ZIP2EXE_NAME, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
   ShowName();
   GuiSetPropertyLong(entry, GUIPROP_SELECTIONSTART, 0);
   GuiSetPropertyLong(entry, GUIPROP_SELECTIONEND, GuiLen(Zip2ExeName));
   GuiSetFocus(entry);
   for (LONG id : {IDC_ZIP2EXE_KEEP, IDC_ZIP2EXE_OS2}) {
-    GuiWindowRef radio;
-    GuiSetProperty(Control(radio, id, "Radio Button"), GUIPROP_CHECKSTATE, 1);
+    Controls.setChecked(id, true, "Radio Button");
   }
-  GuiWindowRef dos;
-  GuiSetProperty(Control(dos, IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
+  GuiSetProperty(Controls.control(IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
                  ZipProgramIsPKZIP() && PKZIPFullEdition != 0 ? 1 : 0);
   CenterFrame(Zip2ExeFrame);
 }
@@ -126,11 +117,10 @@ void CancelClick() {
 void OKClick() {
   CurrentProcedure = "Zip2ExeFrame.OKButton.Click";
   LogCall();
-  GuiWindowRef entry;
-  Zip2ExeName = GuiTrim(GuiGetPropertyText(Control(entry, IDC_ZIP2EXE_NAME, "Entry Field"),
-                                           GUIPROP_TEXT));
-  Zip2ExeTypeOS2 = Checked(IDC_ZIP2EXE_OS2) ? 1 : 0;
-  Zip2ExeKeepZip = Checked(IDC_ZIP2EXE_KEEP) ? 1 : 0;
+  Zip2ExeName =
+      GuiTrim(GuiGetPropertyText(Controls.control(IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT));
+  Zip2ExeTypeOS2 = Controls.checked(IDC_ZIP2EXE_OS2, "Radio Button") ? 1 : 0;
+  Zip2ExeKeepZip = Controls.checked(IDC_ZIP2EXE_KEEP, "Radio Button") ? 1 : 0;
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
   if (!pkzip && GuiLen(stub) == 0) {

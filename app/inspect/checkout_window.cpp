@@ -16,6 +16,7 @@
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
@@ -39,25 +40,8 @@ namespace {
 constexpr USHORT kHelpPanel = 5009;
 constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(CheckOutFrame, control, id, kind);
-}
-void Enable(LONG id, bool on) {
-  GuiWindowRef button;
-  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
-}
-bool Enabled(LONG id) {
-  GuiWindowRef button;
-  return GuiGetPropertyLong(Control(button, id, "Push Button"), GUIPROP_ENABLED) != 0;
-}
-bool Checked(LONG id) {
-  GuiWindowRef box;
-  return GuiGetPropertyLong(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
-}
-void SetChecked(LONG id, bool on) {
-  GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
-}
+const GuiFrameControls Controls(CheckOutFrame);
+
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiString title = WLS(caption);
@@ -68,7 +52,7 @@ void Inform(LONG caption, const GuiString& text) {
 bool StepRuns() {
   for (const GuiThreadHandle* handle : {&ThdCkOutTestHandle, &ThdCkOutExtractHandle,
                                         &ThdReZipHandle, &ThdReZip2Handle, &ThdScanHandle})
-    if (handle->record() != nullptr && GuiThreadAlive(handle->record())) return true;
+    if (GuiThreadRuns(*handle)) return true;
   return false;
 }
 
@@ -121,11 +105,10 @@ void Create() {
                   {IDC_CHECKOUT_AUTO_HEADING, "Static Text", TXT_CHECKOUT_AUTO},
                   {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
   for (const auto& c : captions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
   const ProgramSettings& s = CommittedSettings;
-  SetChecked(IDC_CHECKOUT_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  Controls.setChecked(IDC_CHECKOUT_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
   const struct {
     LONG id;
     ULONG option;
@@ -134,12 +117,11 @@ void Create() {
       {IDC_CHECKOUT_AUTO_SCAN, s.OptCkOutScan},     {IDC_CHECKOUT_AUTO_REZIP, s.OptCkOutReZip},
       {IDC_CHECKOUT_AUTO_DELETE, s.OptCkOutDelete}, {IDC_CHECKOUT_AUTO_EXIT, s.OptCkOutExit}};
   for (const auto& a : autos)
-    if (a.option != 0) SetChecked(a.id, true);
+    if (a.option != 0) Controls.setChecked(a.id, true);
   CheckOutButtonsOn();
-  GuiWindowRef test;
-  GuiSetFocus(Control(test, IDC_CHECKOUT_TEST, "Push Button"));
+  GuiSetFocus(Controls.control(IDC_CHECKOUT_TEST, "Push Button"));
   PlaceWindow();
-  if (Checked(IDC_CHECKOUT_AUTO_TEST)) {
+  if (Controls.checked(IDC_CHECKOUT_AUTO_TEST)) {
     CurrentProcedure = "CheckOutFrame.TestButton.Click";
     ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, CheckOutFrame);
   }
@@ -244,7 +226,7 @@ void CommentsClick() {
   }
   SetCheckOutStatus("");
   CheckOutButtonsOn();
-  if (Checked(IDC_CHECKOUT_AUTO_REZIP)) ReZipClick();
+  if (Controls.checked(IDC_CHECKOUT_AUTO_REZIP)) ReZipClick();
 }
 
 // Closes the desktop's window of the evaluation directory, found by its title.
@@ -278,8 +260,8 @@ void DeleteClick() {
     Inform(TXT_DIRECTORY_CAPTION, EvalDirectory + CrLf + WLS(TXT_CHECKOUT_NOT_REMOVED));
     return;
   }
-  if (Checked(IDC_CHECKOUT_AUTO_EXIT)) {
-    Enable(IDC_CHECKOUT_DELETE, false);
+  if (Controls.checked(IDC_CHECKOUT_AUTO_EXIT)) {
+    Controls.enable(IDC_CHECKOUT_DELETE, false);
     ExitClick();
   }
 }
@@ -287,13 +269,13 @@ void DeleteClick() {
 void ExitClick() {
   CurrentProcedure = "CheckOutFrame.ExitButton.Click";
   LogCall();
-  if (!Enabled(IDC_CHECKOUT_REZIP) || StepRuns()) {
-    StopRequested = 1;
-    StopSession();
+  if (!Controls.enabled(IDC_CHECKOUT_REZIP) || StepRuns()) {
+    StopRun();
     return;
   }
-  const bool autoDelete = Checked(IDC_CHECKOUT_AUTO_DELETE) && Enabled(IDC_CHECKOUT_DELETE);
-  if (autoDelete && Checked(IDC_CHECKOUT_AUTO_EXIT)) {
+  const bool autoDelete =
+      Controls.checked(IDC_CHECKOUT_AUTO_DELETE) && Controls.enabled(IDC_CHECKOUT_DELETE);
+  if (autoDelete && Controls.checked(IDC_CHECKOUT_AUTO_EXIT)) {
     DeleteClick();
     return;
   }
@@ -343,11 +325,14 @@ void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
   LogCall();
   if (GuiThreadHandleEqual(thread, ThdCkOutTestHandle)) {
     ThdCkOutTestHandle = GuiNoThread();
-    if (StepEnded() && Checked(IDC_CHECKOUT_AUTO_EXTRACT) && Enabled(IDC_CHECKOUT_EXTRACT))
+    if (StepEnded() && Controls.checked(IDC_CHECKOUT_AUTO_EXTRACT) &&
+        Controls.enabled(IDC_CHECKOUT_EXTRACT))
       ExtractClick();
   } else if (GuiThreadHandleEqual(thread, ThdCkOutExtractHandle)) {
     ThdCkOutExtractHandle = GuiNoThread();
-    if (StepEnded() && Checked(IDC_CHECKOUT_AUTO_SCAN) && Enabled(IDC_CHECKOUT_SCAN)) ScanClick();
+    if (StepEnded() && Controls.checked(IDC_CHECKOUT_AUTO_SCAN) &&
+        Controls.enabled(IDC_CHECKOUT_SCAN))
+      ScanClick();
   } else if (GuiThreadHandleEqual(thread, ThdReZipHandle)) {
     ThdReZipHandle = GuiNoThread();
     if (StopRequested != 0 || result != 0 || ReZipOutcome != 0) {
@@ -362,9 +347,9 @@ void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
     ThdReZip2Handle = GuiNoThread();
     ReZipActive = 0;
     if (!StepEnded()) return;
-    if (Checked(IDC_CHECKOUT_AUTO_DELETE) && Enabled(IDC_CHECKOUT_DELETE))
+    if (Controls.checked(IDC_CHECKOUT_AUTO_DELETE) && Controls.enabled(IDC_CHECKOUT_DELETE))
       DeleteClick();
-    else if (Checked(IDC_CHECKOUT_AUTO_EXIT))
+    else if (Controls.checked(IDC_CHECKOUT_AUTO_EXIT))
       ExitClick();
   } else if (GuiThreadHandleEqual(thread, ThdScanHandle)) {
     ThdScanHandle = GuiNoThread();
@@ -374,7 +359,7 @@ void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
 
 void Destroy() {
   CurrentProcedure = "CheckOutFrame.Destroy";
-  if (Checked(IDC_CHECKOUT_SAVE_SETTINGS))
+  if (Controls.checked(IDC_CHECKOUT_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, CheckOutFrame.window);
   ActiveFrame = GuiNoWindow();
   ReZipActive = 0;
@@ -415,10 +400,6 @@ GuiFrameEvents& Events() {
   return events;
 }
 
-bool Alive(const GuiThreadHandle& handle) {
-  return handle.record() != nullptr && GuiThreadAlive(handle.record());
-}
-
 }  // namespace
 
 bool InCheckOutContext() {
@@ -426,8 +407,8 @@ bool InCheckOutContext() {
 }
 
 void SetCheckOutStatus(const GuiString& text) {
-  GuiWindowRef bar, field;
-  Control(bar, IDC_CHECKOUT_STATUS_BAR, "Status Bar");
+  const GuiWindowRef bar = Controls.control(IDC_CHECKOUT_STATUS_BAR, "Status Bar");
+  GuiWindowRef field;
   GuiSetPropertyText(GuiControlFromId(bar, field, IDC_CHECKOUT_STATUS, "Status Field"),
                      GUIPROP_TEXT, text);
 }
@@ -438,19 +419,19 @@ void CheckOutButtonsOff() {
   StopRequested = 0;
   for (LONG id : {IDC_CHECKOUT_TEST, IDC_CHECKOUT_SCAN, IDC_CHECKOUT_EXTRACT, IDC_CHECKOUT_DELETE,
                   IDC_CHECKOUT_COMMENTS, IDC_CHECKOUT_REZIP})
-    Enable(id, false);
+    Controls.enable(id, false);
 }
 
 void CheckOutButtonsOn() {
   TracedRoutine routine("CheckOutButtonsOn");
   LogCall();
   const bool evaluation = QueryPathExists(EvalDirectory) == 0;
-  Enable(IDC_CHECKOUT_TEST, true);
-  Enable(IDC_CHECKOUT_EXTRACT, true);
-  Enable(IDC_CHECKOUT_DELETE, evaluation);
-  Enable(IDC_CHECKOUT_SCAN, evaluation);
-  Enable(IDC_CHECKOUT_COMMENTS, true);
-  Enable(IDC_CHECKOUT_REZIP, true);
+  Controls.enable(IDC_CHECKOUT_TEST, true);
+  Controls.enable(IDC_CHECKOUT_EXTRACT, true);
+  Controls.enable(IDC_CHECKOUT_DELETE, evaluation);
+  Controls.enable(IDC_CHECKOUT_SCAN, evaluation);
+  Controls.enable(IDC_CHECKOUT_COMMENTS, true);
+  Controls.enable(IDC_CHECKOUT_REZIP, true);
 }
 
 MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
@@ -471,14 +452,14 @@ void MainTessaly() {
 void MainTest() {
   CurrentProcedure = "MainTest";
   LogCall();
-  if (Alive(ThdCkOutTestHandle)) return;
+  if (GuiThreadRuns(ThdCkOutTestHandle)) return;
   ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, MainFrame);
 }
 
 void MainExtract() {
   CurrentProcedure = "MainExtract";
   LogCall();
-  if (Alive(ThdCkOutExtractHandle)) return;
+  if (GuiThreadRuns(ThdCkOutExtractHandle)) return;
   ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize,
                                          InCheckOutContext() ? CheckOutFrame : MainFrame);
 }

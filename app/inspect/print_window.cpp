@@ -30,6 +30,7 @@
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
@@ -55,31 +56,10 @@ struct PrintJob {
 };
 PrintJob PendingPrint;
 GuiString PrinterPortAtOpen;
-bool ClosePending = false;
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(PrintFrame, control, id, kind);
-}
-void Enable(LONG id, bool on) {
-  GuiWindowRef button;
-  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
-}
-bool Checked(LONG id) {
-  GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
-}
-void SetChecked(LONG id, bool on) {
-  GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
-}
-GuiWindowRef PrintList() {
-  GuiWindowRef list;
-  Control(list, IDC_PRINT_LIST, "Listbox");
-  return list;
-}
-bool ThreadRuns() {
-  return ThdPrintHandle.record() != nullptr && GuiThreadAlive(ThdPrintHandle.record());
-}
+const GuiFrameControls Controls(PrintFrame);
+
+GuiWindowRef PrintList() { return Controls.control(IDC_PRINT_LIST, "Listbox"); }
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiString title = WLS(caption);
@@ -105,7 +85,6 @@ void Create() {
   LogCall();
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
-  ClosePending = false;
   SetFrameTitle(PrintFrame, WLS(TXT_PRINT_TITLE));
   const struct {
     LONG id;
@@ -119,11 +98,10 @@ void Create() {
                   {IDC_PRINT_CANCEL, "Push Button", TXT_CANCEL},
                   {IDC_PRINT_HELP, "Push Button", TXT_HELP}};
   for (const auto& c : captions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
-  SetChecked(IDC_PRINT_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
-  SetChecked(IDC_PRINT_TWO_UP, CommittedSettings.OptLaserJet2Up != 0);
+  Controls.setChecked(IDC_PRINT_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
+  Controls.setChecked(IDC_PRINT_TWO_UP, CommittedSettings.OptLaserJet2Up != 0);
 
   GuiWindowRef main;
   GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
@@ -147,32 +125,30 @@ void Create() {
   bool matched = false;
   for (size_t i = 0; i < printers.size(); ++i) {
     const LONG id = IDC_PRINT_PORT1 + LONG(i);
-    GuiWindowRef button;
-    Control(button, id, "Radio Button");
+    GuiWindowRef button = Controls.control(id, "Radio Button");
     GuiSetPropertyText(button, GUIPROP_TEXT, (printers[i].port + ", " + printers[i].model).c_str());
     GuiSetProperty(button, GUIPROP_VISIBLE, 1);
     if (!matched && Upper(printers[i].port) == setting) checked = id, matched = true;
   }
-  SetChecked(checked, true);
+  Controls.setChecked(checked, true);
   PrinterPortAtOpen = CommittedSettings.PrinterPort;
   RestoreWindowSettings(PrintFrame, PrintFrame.window, kPlacementKey);
 }
 
 void PortClick(LONG id) {
-  GuiWindowRef button;
-  const GuiString text = GuiGetPropertyText(Control(button, id, "Radio Button"), GUIPROP_TEXT);
+  const GuiString text = GuiGetPropertyText(Controls.control(id, "Radio Button"), GUIPROP_TEXT);
   CommittedSettings.PrinterPort = PortOfPrinterText(text.isNothing() ? "" : text.text()).c_str();
 }
 
 void PrintClick() {
   CurrentProcedure = "PrintFrame.PrintButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
+  if (GuiThreadRuns(ThdPrintHandle)) return;
   PrintJob job;
   const GuiWindowRef list = PrintList();
   for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i))
     job.lines.emplace_back(i, GuiListItemText(list, i));
-  job.twoUp = Checked(IDC_PRINT_TWO_UP);
+  job.twoUp = Controls.checked(IDC_PRINT_TWO_UP);
   job.program = CommittedSettings.UnZipProgram;
   job.archive = CurrentArchive;
   PendingPrint = std::move(job);
@@ -181,42 +157,29 @@ void PrintClick() {
   ProgressTitle = WLS(TXT_PRINT_TITLE);
   ProgressMode = "";
   PercentDone = 0;
-  Enable(IDC_PRINT_CANCEL, false);
+  Controls.enable(IDC_PRINT_CANCEL, false);
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiThreadStart(ThdPrint, ThreadStackSize, PrintFrame);
   const ProgramSettings& s = CommittedSettings;
   if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) {
     RunProgressFrame(PrintFrame);
     // The window stays until the thread has ended; its end closes it.
-    if (!ThreadRuns() && ThdPrintHandle.record() == nullptr) {
+    if (!GuiThreadRuns(ThdPrintHandle) && ThdPrintHandle.record() == nullptr) {
       ActiveFrame = GuiNoWindow();
       GuiDismissDialog(PrintFrame, 0);
     }
   } else {
-    Enable(IDC_PRINT_CANCEL, true);
+    Controls.enable(IDC_PRINT_CANCEL, true);
   }
-}
-
-void StopRun() {
-  StopRequested = 1;
-  StopSession();
 }
 
 void CancelClick() {
   CurrentProcedure = "PrintFrame.CancelButton.Click";
-  if (ThreadRuns())
-    StopRun();
-  else
-    GuiDismissDialog(PrintFrame, 0);
+  if (!StopWhileRunning(ThdPrintHandle)) GuiDismissDialog(PrintFrame, 0);
 }
 
 // The close command while the thread runs stops the run; the window closes at its end.
-LONG CloseQuery() {
-  if (!ThreadRuns()) return 1;
-  ClosePending = true;
-  StopRun();
-  return 0;
-}
+LONG CloseQuery() { return StopWhileRunning(ThdPrintHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
   CurrentProcedure = "PrintFrame.ThreadEnded";
@@ -239,8 +202,7 @@ void Size() {
   }
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   for (LONG i = 0; i < kPortButtons; ++i) {
-    GuiWindowRef button;
-    Control(button, IDC_PRINT_PORT1 + i, "Radio Button");
+    GuiWindowRef button = Controls.control(IDC_PRINT_PORT1 + i, "Radio Button");
     const GuiString text = GuiGetPropertyText(button, GUIPROP_TEXT);
     if (text.isNothing() || GuiLen(text) == 0) GuiSetProperty(button, GUIPROP_VISIBLE, 0);
   }
@@ -253,7 +215,7 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "PrintFrame.Destroy";
-  if (Checked(IDC_PRINT_SAVE_SETTINGS))
+  if (Controls.checked(IDC_PRINT_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, PrintFrame.window);
   ActiveFrame = GuiNoWindow();
 }
@@ -319,7 +281,7 @@ bool PlainPort(const GuiString& port) {
 // An early end: its box, and the thread's end with result 2.
 void EarlyEnd(LONG caption, const GuiString& text) {
   Inform(caption, text);
-  Enable(IDC_PRINT_PRINT, true);
+  Controls.enable(IDC_PRINT_PRINT, true);
 }
 
 // Extracts, converts and prints one member; false when the run stops here.
@@ -456,7 +418,7 @@ void ThdPrint() {
   LogCall();
   ExceptionReportRegistration registration;
   const PrintJob job = PendingPrint;
-  Enable(IDC_PRINT_PRINT, false);
+  Controls.enable(IDC_PRINT_PRINT, false);
   ErrorAction = "Print";
   ErrorOrigin = "Print";
   ErrorProgram = job.program;

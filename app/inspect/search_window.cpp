@@ -21,6 +21,7 @@
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
@@ -61,29 +62,9 @@ bool ClosePending = false;
 
 bool Stopping() { return StopRequested == 1; }
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(SearchFrame, control, id, kind);
-}
-void Enable(LONG id, bool on) {
-  GuiWindowRef button;
-  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
-}
-bool Checked(LONG id) {
-  GuiWindowRef box;
-  return GuiGetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
-}
-void SetChecked(LONG id, bool on) {
-  GuiWindowRef box;
-  GuiSetProperty(Control(box, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
-}
-GuiWindowRef FoundList() {
-  GuiWindowRef list;
-  Control(list, IDC_SEARCH_FOUND, "Listbox");
-  return list;
-}
-bool ThreadRuns() {
-  return ThdZipListHandle.record() != nullptr && GuiThreadAlive(ThdZipListHandle.record());
-}
+const GuiFrameControls Controls(SearchFrame);
+
+GuiWindowRef FoundList() { return Controls.control(IDC_SEARCH_FOUND, "Listbox"); }
 bool Minimized(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUIPROP_HEIGHT) < 100; }
 
 // The path of a found line: everything from its path column on.
@@ -127,14 +108,12 @@ void Create() {
                   {IDC_SEARCH_FOUND_HEADING, "Static Text", TXT_SEARCH_FOUND},
                   {IDC_SEARCH_SORT_GROUP, "Group Box", TXT_SEARCH_SORT_BY}};
   for (const auto& c : captions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
-  SetChecked(IDC_SEARCH_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
+  Controls.setChecked(IDC_SEARCH_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
   ResortRequested = false;
 
-  GuiWindowRef drives;
-  Control(drives, IDC_SEARCH_DRIVES, "Listbox");
+  GuiWindowRef drives = Controls.control(IDC_SEARCH_DRIVES, "Listbox");
   const GuiString letters = GuiDriveList();
   ChangeDirectory(StartDirectory);
   const GuiString current = GuiCurDrive();
@@ -143,9 +122,10 @@ void Create() {
     const LONG at = GuiListInsert(drives, LIT_END, drive);
     if (at >= 0 && GuiUCase(drive) == GuiUCase(current)) GuiListSelect(drives, at, 1);
   }
-  SetChecked(IDC_SEARCH_NDP, true);
-  SetChecked(IDC_SEARCH_ASCENDING, true);
-  for (LONG id : {IDC_SEARCH_RESORT, IDC_SEARCH_OPEN, IDC_SEARCH_DELETE}) Enable(id, false);
+  Controls.setChecked(IDC_SEARCH_NDP, true);
+  Controls.setChecked(IDC_SEARCH_ASCENDING, true);
+  for (LONG id : {IDC_SEARCH_RESORT, IDC_SEARCH_OPEN, IDC_SEARCH_DELETE})
+    Controls.enable(id, false);
   RestoreWindowSettings(SearchFrame, SearchFrame.window, kPlacementKey);
   GuiSetProperty(MainFrame, GUIPROP_ENABLED, 1);
 }
@@ -162,16 +142,15 @@ void BringToFront() {
 void SearchClick() {
   CurrentProcedure = "SearchFrame.SearchButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
+  if (GuiThreadRuns(ThdZipListHandle)) return;
   SearchJob job;
-  GuiWindowRef drives;
-  Control(drives, IDC_SEARCH_DRIVES, "Listbox");
+  GuiWindowRef drives = Controls.control(IDC_SEARCH_DRIVES, "Listbox");
   for (LONG i = GuiListNextSelected(drives, LIT_FIRST); i >= 0; i = GuiListNextSelected(drives, i))
     job.drives.push_back(GuiListItemText(drives, i).text());
-  job.order = Checked(IDC_SEARCH_NDP)   ? SearchKeyOrder::NameDatePath
-              : Checked(IDC_SEARCH_PND) ? SearchKeyOrder::PathNameDate
-                                        : SearchKeyOrder::DateNamePath;
-  job.ascending = Checked(IDC_SEARCH_ASCENDING);
+  job.order = Controls.checked(IDC_SEARCH_NDP)   ? SearchKeyOrder::NameDatePath
+              : Controls.checked(IDC_SEARCH_PND) ? SearchKeyOrder::PathNameDate
+                                                 : SearchKeyOrder::DateNamePath;
+  job.ascending = Controls.checked(IDC_SEARCH_ASCENDING);
   job.resortOnly = ResortRequested;
   job.format = CurrentFoundDateFormat();
   ResortRequested = false;
@@ -184,43 +163,40 @@ void SearchClick() {
   ProgressTitle = WLS(TXT_SEARCH_TITLE);
   for (LONG id : {IDC_SEARCH_SEARCH, IDC_SEARCH_CANCEL, IDC_SEARCH_RESORT, IDC_SEARCH_OPEN,
                   IDC_SEARCH_DELETE})
-    Enable(id, false);
+    Controls.enable(id, false);
   GuiListClear(FoundList());
-  GuiWindowRef heading;
-  GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
+  GuiSetPropertyText(Controls.control(IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
                      WLS(TXT_SEARCH_FOUND));
   ThdZipListHandle = GuiThreadStart(ThdZipList, ThreadStackSize, SearchFrame);
   const ProgramSettings& s = CommittedSettings;
   if ((s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) && !resortOnly) {
     RunProgressFrame(SearchFrame);
-    if (!ThreadRuns()) BringToFront();
+    if (!GuiThreadRuns(ThdZipListHandle)) BringToFront();
   } else
-    Enable(IDC_SEARCH_CANCEL, true);
+    Controls.enable(IDC_SEARCH_CANCEL, true);
 }
 
 void ResortClick() {
   CurrentProcedure = "SearchFrame.ResortButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
-  Enable(IDC_SEARCH_OPEN, false);
-  Enable(IDC_SEARCH_DELETE, false);
+  if (GuiThreadRuns(ThdZipListHandle)) return;
+  Controls.enable(IDC_SEARCH_OPEN, false);
+  Controls.enable(IDC_SEARCH_DELETE, false);
   ResortRequested = true;
   SearchClick();
 }
 
-void StopSearch() {
-  StopRequested = 1;
-  StopSession();
+// Stops a search that runs, and empties the list of what it found so far.
+bool StopSearch() {
+  if (!StopWhileRunning(ThdZipListHandle)) return false;
   GuiListClear(FoundList());
+  return true;
 }
 
 void CancelClick() {
   CurrentProcedure = "SearchFrame.CancelButton.Click";
   LogCall();
-  if (ThreadRuns()) {
-    StopSearch();
-    return;
-  }
+  if (StopSearch()) return;
   SearchFrameClosed = 1;
   GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 0);
   GuiDismissDialog(SearchFrame, 0);
@@ -228,7 +204,7 @@ void CancelClick() {
 
 // The close command while a search runs stops it; the window closes at the thread's end.
 LONG CloseQuery() {
-  if (!ThreadRuns()) {
+  if (!GuiThreadRuns(ThdZipListHandle)) {
     SearchFrameClosed = 1;
     return 1;
   }
@@ -239,8 +215,8 @@ LONG CloseQuery() {
 
 void FoundSelect() {
   if (SelectedItem() == -1) return;
-  Enable(IDC_SEARCH_OPEN, true);
-  Enable(IDC_SEARCH_DELETE, true);
+  Controls.enable(IDC_SEARCH_OPEN, true);
+  Controls.enable(IDC_SEARCH_DELETE, true);
 }
 
 void OpenClick() {
@@ -264,7 +240,7 @@ void DeleteClick() {
   LogCall();
   const LONG item = SelectedItem();
   if (item == -1) {
-    Enable(IDC_SEARCH_DELETE, false);
+    Controls.enable(IDC_SEARCH_DELETE, false);
     return;
   }
   const GuiString name = GuiTrim(PathOfItem(GuiListItemText(FoundList(), item)));
@@ -286,7 +262,7 @@ void DeleteClick() {
       *found = std::move(FoundLines.back());
       FoundLines.pop_back();
     }
-    Enable(IDC_SEARCH_DELETE, false);
+    Controls.enable(IDC_SEARCH_DELETE, false);
   }
   if (GuiUCase(name) == GuiUCase(CurrentArchive) && !FileDoesExist(name)) MainArchiveGone();
 }
@@ -312,11 +288,10 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   } else if (!outcome.stopped) {
     FoundLines.clear();
   }
-  Enable(IDC_SEARCH_RESORT, found);
+  Controls.enable(IDC_SEARCH_RESORT, found);
   // The heading counts what a finished search found.
-  GuiWindowRef heading;
   const GuiString count = GuiString(std::to_string(found ? outcome.shown.size() : 0));
-  GuiSetPropertyText(Control(heading, IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
+  GuiSetPropertyText(Controls.control(IDC_SEARCH_FOUND_HEADING, "Static Text"), GUIPROP_TEXT,
                      outcome.stopped ? WLS(TXT_SEARCH_FOUND) : count + " " + WLS(TXT_SEARCH_FOUND));
   if (ClosePending) {
     SearchFrameClosed = 1;
@@ -324,8 +299,8 @@ void ThreadEnded(const GuiThreadHandle& thread) {
     return;
   }
   if (SearchFrameClosed == 0) {
-    Enable(IDC_SEARCH_SEARCH, true);
-    Enable(IDC_SEARCH_CANCEL, true);
+    Controls.enable(IDC_SEARCH_SEARCH, true);
+    Controls.enable(IDC_SEARCH_CANCEL, true);
     BringToFront();
   }
 }
@@ -351,7 +326,7 @@ void Activate() {
 
 void Destroy() {
   CurrentProcedure = "SearchFrame.Destroy";
-  if (Checked(IDC_SEARCH_SAVE_SETTINGS))
+  if (Controls.checked(IDC_SEARCH_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, SearchFrame.window);
   ActiveFrame = GuiNoWindow();
 }

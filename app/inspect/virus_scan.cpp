@@ -259,7 +259,7 @@ void MainScan() {
     }
     return;
   }
-  if (ThdScanHandle.record() != nullptr && GuiThreadAlive(ThdScanHandle.record())) return;
+  if (GuiThreadRuns(ThdScanHandle)) return;
   ThdScanHandle = GuiThreadStart(ThdScan, ThreadStackSize, frame);
 }
 

@@ -26,6 +26,7 @@
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
@@ -86,47 +87,23 @@ constexpr Caption kCaptions[] = {
     {IDC_ADD_SELECT_DIRECTORY, "Push Button", 2020},
 };
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(AddFrame, control, id, kind);
-}
-bool Checked(LONG id) {
-  GuiWindowRef control;
-  return GuiGetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
-}
-void Check(LONG id, bool on) {
-  GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Checkbox"), GUIPROP_CHECKSTATE, on ? 1 : 0);
-}
-void Enable(LONG id, bool on) {
-  GuiWindowRef control;
-  GuiSetProperty(Control(control, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
-}
-GuiWindowRef List(LONG id) {
-  GuiWindowRef list;
-  Control(list, id, "Listbox");
-  return list;
-}
+const GuiFrameControls Controls(AddFrame);
+
+GuiWindowRef List(LONG id) { return Controls.control(id, "Listbox"); }
 GuiString DriveText_() {
-  GuiWindowRef combo;
-  return GuiGetPropertyText(Control(combo, IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT);
+  return GuiGetPropertyText(Controls.control(IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT);
 }
 void SetDriveText(const GuiString& text) {
-  GuiWindowRef combo;
-  GuiSetPropertyText(Control(combo, IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT, text);
+  GuiSetPropertyText(Controls.control(IDC_ADD_DRIVE, "Combobox"), GUIPROP_TEXT, text);
 }
 GuiString AfterDateText() {
-  GuiWindowRef entry;
-  return GuiGetPropertyText(Control(entry, IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT);
+  return GuiGetPropertyText(Controls.control(IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT);
 }
 
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiString title = WLS(caption);
   GuiMsgBox(AddFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
-
-bool ThreadRuns() {
-  return ThdAddOKHandle.record() != nullptr && GuiThreadAlive(ThdAddOKHandle.record());
 }
 
 GuiString TwoDigits(LONG value) {
@@ -172,7 +149,7 @@ std::vector<GuiString> CurrentEntries(bool directories, bool hidden) {
 void RebuildLists() {
   TracedRoutine routine("AddFrameRebuildLists");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES), files = List(IDC_ADD_FILES);
-  const bool hidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
+  const bool hidden = Controls.checked(IDC_ADD_SYSTEM_HIDDEN);
   const std::vector<GuiString> subdirectories = CurrentEntries(true, hidden);
 
   const std::string directory = AddDirectory.text();
@@ -224,7 +201,7 @@ void DriveEnter() {
     SettingDrive = false;
     return;
   }
-  Enable(IDC_ADD_SELECT_FILES, false);
+  Controls.enable(IDC_ADD_SELECT_FILES, false);
   GuiListClear(List(IDC_ADD_DIRECTORIES));
   GuiListClear(List(IDC_ADD_FILES));
   RebuildLists();
@@ -260,30 +237,28 @@ void DirectoryEnter() {
 }
 
 void FileSelect() {
-  Enable(IDC_ADD_SELECT_FILES, GuiListNextSelected(List(IDC_ADD_FILES), LIT_FIRST) >= 0);
+  Controls.enable(IDC_ADD_SELECT_FILES, GuiListNextSelected(List(IDC_ADD_FILES), LIT_FIRST) >= 0);
 }
 
 void FreshenClick() {
-  if (Checked(IDC_ADD_FRESHEN)) Check(IDC_ADD_UPDATE, false);
+  if (Controls.checked(IDC_ADD_FRESHEN)) Controls.setChecked(IDC_ADD_UPDATE, false);
 }
 void UpdateClick() {
-  if (Checked(IDC_ADD_UPDATE)) Check(IDC_ADD_FRESHEN, false);
+  if (Controls.checked(IDC_ADD_UPDATE)) Controls.setChecked(IDC_ADD_FRESHEN, false);
 }
 void StoreClick() {
-  GuiWindowRef box;
-  Control(box, IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
-  if (!Checked(IDC_ADD_STORE_PATHS)) {
-    Check(IDC_ADD_ALL_FILES, true);
+  GuiWindowRef box = Controls.control(IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
+  if (!Controls.checked(IDC_ADD_STORE_PATHS)) {
+    Controls.setChecked(IDC_ADD_ALL_FILES, true);
     GuiSetProperty(box, GUIPROP_ENABLED, 0);
   } else {
     GuiSetProperty(box, GUIPROP_ENABLED, 1);
   }
 }
-void NoFilesClick() { Check(IDC_ADD_STORE_PATHS, true); }
+void NoFilesClick() { Controls.setChecked(IDC_ADD_STORE_PATHS, true); }
 
 void AfterDateChange() {
-  GuiWindowRef entry;
-  Control(entry, IDC_ADD_AFTER_DATE, "Entry Field");
+  GuiWindowRef entry = Controls.control(IDC_ADD_AFTER_DATE, "Entry Field");
   const GuiString text = GuiTrim(AfterDateText());
   if (GuiLen(text) > 8) {
     GuiSetPropertyText(entry, GUIPROP_TEXT, GuiLeft(text, 8));
@@ -294,26 +269,24 @@ void AfterDateChange() {
     if (now != kRed) GuiSetColor(entry, 1, kRed);
     return;
   }
-  GuiWindowRef cancel;
-  const LONG normal = GuiGetColor(Control(cancel, IDC_ADD_CANCEL, "Push Button"), 1);
+  const LONG normal = GuiGetColor(Controls.control(IDC_ADD_CANCEL, "Push Button"), 1);
   if (now != normal) GuiSetColor(entry, 1, normal);
 }
 
 AddOptionState OptionState() {
   AddOptionState s;
   s.pkzip = ZipProgramIsPKZIP();
-  s.freshen = Checked(IDC_ADD_FRESHEN);
-  s.update = Checked(IDC_ADD_UPDATE);
-  s.storePaths = Checked(IDC_ADD_STORE_PATHS);
-  GuiWindowRef slider;
-  s.level = GuiGetPropertyLong(Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider"),
+  s.freshen = Controls.checked(IDC_ADD_FRESHEN);
+  s.update = Controls.checked(IDC_ADD_UPDATE);
+  s.storePaths = Controls.checked(IDC_ADD_STORE_PATHS);
+  s.level = GuiGetPropertyLong(Controls.control(IDC_ADD_COMPRESSION, "Horizontal Slider"),
                                kSliderPosition) +
             1;
   if (s.level < 1 || s.level > 9) s.level = 9;
-  s.systemHidden = Checked(IDC_ADD_SYSTEM_HIDDEN);
-  s.grow = Checked(IDC_ADD_GROW);
-  s.recurse = Checked(IDC_ADD_SUBDIRS);
-  s.afterDate = Checked(IDC_ADD_AFTER);
+  s.systemHidden = Controls.checked(IDC_ADD_SYSTEM_HIDDEN);
+  s.grow = Controls.checked(IDC_ADD_GROW);
+  s.recurse = Controls.checked(IDC_ADD_SUBDIRS);
+  s.afterDate = Controls.checked(IDC_ADD_AFTER);
   s.afterDateText = AfterDateText();
   return s;
 }
@@ -322,8 +295,8 @@ AddOptionState OptionState() {
 void ButtonRule() {
   const bool any = CommentChanged != 0 ||
                    GuiGetPropertyLong(List(IDC_ADD_SELECTED), GUIPROP_LISTCOUNT) > 0;
-  Enable(IDC_ADD_OK, any);
-  Enable(IDC_ADD_COMMENTS, any);
+  Controls.enable(IDC_ADD_OK, any);
+  Controls.enable(IDC_ADD_COMMENTS, any);
 }
 
 void SelectFilesClick() {
@@ -342,9 +315,8 @@ void SelectFilesClick() {
       continue;
     }
     AddRequestPlace place;
-    if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount,
-                          state.storePaths, Checked(IDC_ADD_STORE_SELECTED_DIR), treeLine,
-                          place)) {
+    if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount, state.storePaths,
+                          Controls.checked(IDC_ADD_STORE_SELECTED_DIR), treeLine, place)) {
       Inform(TXT_ADD_BELOW_CURRENT_CAPTION, WLS(TXT_ADD_BELOW_CURRENT));
       return;
     }
@@ -354,7 +326,7 @@ void SelectFilesClick() {
   ButtonRule();
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i))
     GuiListSelect(files, i, 0);
-  Enable(IDC_ADD_SELECT_FILES, false);
+  Controls.enable(IDC_ADD_SELECT_FILES, false);
 }
 
 void SelectDirClick() {
@@ -372,9 +344,9 @@ void SelectDirClick() {
     Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, path + CrLf + WLS(TXT_ADD_NAME_REFUSED));
     return;
   }
-  for (const DirectoryRequest& r :
-       DirectoryRequests(GuiListItemText(tree, line), DirParts(), state.storePaths,
-                         Checked(IDC_ADD_STORE_SELECTED_DIR), Checked(IDC_ADD_NO_FILES)))
+  for (const DirectoryRequest& r : DirectoryRequests(
+           GuiListItemText(tree, line), DirParts(), state.storePaths,
+           Controls.checked(IDC_ADD_STORE_SELECTED_DIR), Controls.checked(IDC_ADD_NO_FILES)))
     GuiListInsert(selected, LIT_END,
                   AddRequestLine(r.spec, r.withoutRecurse ? withoutRecurse : options, r.base));
   ButtonRule();
@@ -385,17 +357,17 @@ void DeleteClick() {
   const LONG first = GuiListNextSelected(selected, LIT_FIRST);
   if (first >= 0) GuiListDelete(selected, first);
   ButtonRule();
-  Enable(IDC_ADD_DELETE, GuiGetPropertyLong(selected, GUIPROP_LISTCOUNT) > 0);
+  Controls.enable(IDC_ADD_DELETE, GuiGetPropertyLong(selected, GUIPROP_LISTCOUNT) > 0);
 }
 
 void SelectedSelect() {
-  Enable(IDC_ADD_DELETE, GuiListNextSelected(List(IDC_ADD_SELECTED), LIT_FIRST) >= 0);
+  Controls.enable(IDC_ADD_DELETE, GuiListNextSelected(List(IDC_ADD_SELECTED), LIT_FIRST) >= 0);
 }
 
 void CommentsClick() {
   CurrentProcedure = "AddFrame.CommentsButton.Click";
   RunAddCmntsFrame(AddFrame);
-  if (ArchiveComment != ArchiveCommentAtOpen) Enable(IDC_ADD_OK, true);
+  if (ArchiveComment != ArchiveCommentAtOpen) Controls.enable(IDC_ADD_OK, true);
 }
 
 void Create() {
@@ -403,10 +375,9 @@ void Create() {
   LogCall();
   const GuiDateValue now = GuiNow();
   {
-    GuiWindowRef entry;
-    GuiSetPropertyText(Control(entry, IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT,
-                       TwoDigits(GuiYear(now)) + "/" + TwoDigits(GuiMonth(now)) + "/" +
-                           TwoDigits(GuiDay(now)));
+    GuiSetPropertyText(
+        Controls.control(IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT,
+        TwoDigits(GuiYear(now)) + "/" + TwoDigits(GuiMonth(now)) + "/" + TwoDigits(GuiDay(now)));
   }
   ActiveFrame = AddFrame;
   ThdAddOKHandle = GuiNoThread();
@@ -414,52 +385,49 @@ void Create() {
   ChangeDirectory(StartDirectory);
   SetFrameTitle(AddFrame, WLS(TXT_ADD_FILES_TITLE) + " - " + CurrentArchive);
   for (const Caption& c : kCaptions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
   const ProgramSettings& s = CommittedSettings;
-  Check(IDC_ADD_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
-  GuiWindowRef storeSelected;
-  Control(storeSelected, IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
-  Check(IDC_ADD_STORE_PATHS, s.OptStorePaths != 0);
+  Controls.setChecked(IDC_ADD_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
+  GuiWindowRef storeSelected = Controls.control(IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
+  Controls.setChecked(IDC_ADD_STORE_PATHS, s.OptStorePaths != 0);
   GuiSetProperty(storeSelected, GUIPROP_ENABLED, s.OptStorePaths != 0 ? 1 : 0);
-  Check(IDC_ADD_STORE_SELECTED_DIR, s.OptStorePaths != 0 && s.OptStorePathOfSelectedDir != 0);
-  Check(IDC_ADD_SUBDIRS, s.OptZipSubdirs != 0);
+  Controls.setChecked(IDC_ADD_STORE_SELECTED_DIR,
+                      s.OptStorePaths != 0 && s.OptStorePathOfSelectedDir != 0);
+  Controls.setChecked(IDC_ADD_SUBDIRS, s.OptZipSubdirs != 0);
   const GuiString mode = s.ZipReplace;
-  Check(IDC_ADD_FRESHEN, mode == GuiString("Freshen"));
-  Check(IDC_ADD_UPDATE, mode != GuiString("Replace") && mode != GuiString("Freshen"));
-  Check(IDC_ADD_SYSTEM_HIDDEN, s.OptSystemHidden != 0);
-  Check(IDC_ADD_GROW, s.OptGrow != 0);
-  Check(IDC_ADD_ZIP_DATE_LATEST, s.OptZipDateLatest != 0);
-  Check(IDC_ADD_ENCRYPT, false);
-  Check(IDC_ADD_AFTER, false);
+  Controls.setChecked(IDC_ADD_FRESHEN, mode == GuiString("Freshen"));
+  Controls.setChecked(IDC_ADD_UPDATE, mode != GuiString("Replace") && mode != GuiString("Freshen"));
+  Controls.setChecked(IDC_ADD_SYSTEM_HIDDEN, s.OptSystemHidden != 0);
+  Controls.setChecked(IDC_ADD_GROW, s.OptGrow != 0);
+  Controls.setChecked(IDC_ADD_ZIP_DATE_LATEST, s.OptZipDateLatest != 0);
+  Controls.setChecked(IDC_ADD_ENCRYPT, false);
+  Controls.setChecked(IDC_ADD_AFTER, false);
   {
-    GuiWindowRef slider;
-    Control(slider, IDC_ADD_COMPRESSION, "Horizontal Slider");
+    GuiWindowRef slider = Controls.control(IDC_ADD_COMPRESSION, "Horizontal Slider");
     LONG level = GuiDecimalToLong(
         GuiDecimalParse(s.Compression.isNothing() ? "" : s.Compression.text()));
     if (level < 1 || level > 9) level = 9;
     GuiSetPropertyLong(slider, kSliderPosition, level - 1);
   }
   {
-    GuiWindowRef combo;
-    Control(combo, IDC_ADD_DRIVE, "Combobox");
+    GuiWindowRef combo = Controls.control(IDC_ADD_DRIVE, "Combobox");
     const GuiString drives = GuiDriveList();
     for (LONG i = 0; i < GuiLen(drives); ++i) GuiListInsert(combo, LIT_END, GuiMid(drives, i, 1) + ":");
   }
-  Enable(IDC_ADD_DELETE, false);
-  Enable(IDC_ADD_SELECT_FILES, false);
-  Enable(IDC_ADD_OK, false);
-  Check(IDC_ADD_ALL_FILES, true);
+  Controls.enable(IDC_ADD_DELETE, false);
+  Controls.enable(IDC_ADD_SELECT_FILES, false);
+  Controls.enable(IDC_ADD_OK, false);
+  Controls.setChecked(IDC_ADD_ALL_FILES, true);
 
   ArchiveCommentAtOpen = "";
   CommentChanged = 0;
   if (FileDoesExist(CurrentArchive) != 0) {
-    Enable(IDC_ADD_COMMENTS, true);
+    Controls.enable(IDC_ADD_COMMENTS, true);
     if (ExtractAndSetCommentsPresent() == 0) ArchiveCommentAtOpen = ArchiveComment;
   } else {
     // A new archive starts with no comment of its own, whatever the last archive had.
-    Enable(IDC_ADD_COMMENTS, false);
+    Controls.enable(IDC_ADD_COMMENTS, false);
     ArchiveComment = "";
     ArchiveEAText = "";
     HasComment = 0;
@@ -490,11 +458,11 @@ void Activate() {
 void OKClick() {
   CurrentProcedure = "AddFrame.OKButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
+  if (GuiThreadRuns(ThdAddOKHandle)) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
   ProgressTitle = WLS(TXT_ADD_FILES_TITLE);
-  Enable(IDC_ADD_OK, false);
+  Controls.enable(IDC_ADD_OK, false);
   const bool pkzip = ZipProgramIsPKZIP();
   if (ArchiveComment != ArchiveCommentAtOpen && GuiLen(ArchiveComment) == 0)
     ArchiveComment = pkzip ? GuiString(" ") : CrLf;
@@ -514,13 +482,13 @@ void OKClick() {
   }
   ArchiveCommentAtOpen = "";
   Password = "";
-  const bool encrypt = Checked(IDC_ADD_ENCRYPT);
+  const bool encrypt = Controls.checked(IDC_ADD_ENCRYPT);
   if (encrypt) {
     // The password is asked before any run; Cancel leaves the window as it was.
     ShowPassWordFrame();
     if (GuiLen(Password) == 0) {
       Password = "";
-      Enable(IDC_ADD_OK, true);
+      Controls.enable(IDC_ADD_OK, true);
       return;
     }
   }
@@ -528,7 +496,7 @@ void OKClick() {
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const LONG count = GuiGetPropertyLong(selected, GUIPROP_LISTCOUNT);
   for (LONG i = 0; i < count; ++i) job.requests.push_back(GuiListItemText(selected, i));
-  job.zipDateLatest = Checked(IDC_ADD_ZIP_DATE_LATEST);
+  job.zipDateLatest = Controls.checked(IDC_ADD_ZIP_DATE_LATEST);
   job.encrypt = encrypt;
   job.program = CommittedSettings.ZipProgram;
   job.archive = CurrentArchive;
@@ -542,31 +510,19 @@ void OKClick() {
   if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0)
     RunProgressFrame(MainFrame);
   else
-    Enable(IDC_ADD_CANCEL, true);
-}
-
-void StopRun() {
-  StopRequested = 1;
-  StopSession();
+    Controls.enable(IDC_ADD_CANCEL, true);
 }
 
 void CancelClick() {
   CurrentProcedure = "AddFrame.CancelButton.Click";
-  if (ThreadRuns()) {
-    StopRun();
-    return;
-  }
+  if (StopWhileRunning(ThdAddOKHandle)) return;
   ArchiveComment = ArchiveCommentAtOpen.isNothing() ? GuiString("") : ArchiveCommentAtOpen;
   ChangeDirectory(StartDirectory);
   GuiDismissDialog(AddFrame, 0);
 }
 
 // A close while the thread runs stops the run instead; the window closes at its end.
-LONG CloseQuery() {
-  if (!ThreadRuns()) return 1;
-  StopRun();
-  return 0;
-}
+LONG CloseQuery() { return StopWhileRunning(ThdAddOKHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
   CurrentProcedure = "AddFrame.ThreadEnded";
@@ -589,7 +545,8 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Destroy() {
-  if (Checked(IDC_ADD_SAVE_SETTINGS)) WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
+  if (Controls.checked(IDC_ADD_SAVE_SETTINGS))
+    WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 

@@ -27,6 +27,7 @@
 #include "gui/events.h"
 #include "gui/file.h"
 #include "gui/frame.h"
+#include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
@@ -53,25 +54,12 @@ struct DeleteJob {
 };
 DeleteJob PendingDelete;
 
-GuiWindowRef& Control(GuiWindowRef& control, LONG id, const char* kind) {
-  return GuiControlFromId(DeleteFrame, control, id, kind);
-}
-void Enable(LONG id, bool on) {
-  GuiWindowRef button;
-  GuiSetProperty(Control(button, id, "Push Button"), GUIPROP_ENABLED, on ? 1 : 0);
-}
+const GuiFrameControls Controls(DeleteFrame);
+
 void Inform(LONG caption, const GuiString& text) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiString title = WLS(caption);
   GuiMsgBox(DeleteFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
-bool ThreadRuns() {
-  return ThdDeleteHandle.record() != nullptr && GuiThreadAlive(ThdDeleteHandle.record());
-}
-bool SaveSettingsChecked() {
-  GuiWindowRef box;
-  return GuiGetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) !=
-         0;
 }
 
 void Create() {
@@ -79,9 +67,9 @@ void Create() {
   LogCall();
   ThdDeleteHandle = GuiNoThread();
   SetFrameTitle(DeleteFrame, WLS(TXT_DELETE_TITLE));
-  GuiWindowRef main, list;
+  GuiWindowRef main;
   GuiControlFromId(MainFrame, main, IDC_MAIN_LIST, "Listbox");
-  Control(list, IDC_DELETE_LIST, "Listbox");
+  const GuiWindowRef list = Controls.control(IDC_DELETE_LIST, "Listbox");
   for (LONG i = GuiListNextSelected(main, LIT_FIRST); i >= 0; i = GuiListNextSelected(main, i)) {
     const LONG at = GuiListInsert(list, LIT_END, GuiListItemText(main, i));
     if (at >= 0) GuiListSelect(list, at, 1);
@@ -96,12 +84,9 @@ void Create() {
                   {IDC_DELETE_HEADING, "Static Text", TXT_DELETE_HEADING},
                   {IDC_DELETE_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
   for (const auto& c : captions) {
-    GuiWindowRef control;
-    GuiSetPropertyText(Control(control, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
+    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
   }
-  GuiWindowRef box;
-  GuiSetProperty(Control(box, IDC_DELETE_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE,
-                 CommittedSettings.OptSaveColorsFonts != 0 ? 1 : 0);
+  Controls.setChecked(IDC_DELETE_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
   RestoreWindowSettings(DeleteFrame, DeleteFrame.window, kPlacementKey);
 }
 
@@ -116,24 +101,23 @@ void Activate() {
 // A refusal of the Delete button: the box, and the window idle again.
 void Refuse(LONG caption, const GuiString& text) {
   Inform(caption, text);
-  Enable(IDC_DELETE_DELETE, true);
-  Enable(IDC_DELETE_CANCEL, true);
+  Controls.enable(IDC_DELETE_DELETE, true);
+  Controls.enable(IDC_DELETE_CANCEL, true);
 }
 
 void DeleteClick() {
   CurrentProcedure = "DeleteFrame.DeleteButton.Click";
   LogCall();
-  if (ThreadRuns()) return;
-  Enable(IDC_DELETE_DELETE, false);
-  Enable(IDC_DELETE_CANCEL, false);
+  if (GuiThreadRuns(ThdDeleteHandle)) return;
+  Controls.enable(IDC_DELETE_DELETE, false);
+  Controls.enable(IDC_DELETE_CANCEL, false);
   GuiKill(ErrorFile);
   const GuiString program = CommittedSettings.ZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
     Refuse(TXT_DELETE_ZIP_MISSING_CAPTION, program + CrLf + WLS(TXT_DELETE_ZIP_MISSING));
     return;
   }
-  GuiWindowRef list;
-  Control(list, IDC_DELETE_LIST, "Listbox");
+  GuiWindowRef list = Controls.control(IDC_DELETE_LIST, "Listbox");
   if (GuiListNextSelected(list, LIT_FIRST) < 0) {
     Refuse(TXT_NOTHING_SELECTED_CAPTION, WLS(TXT_NOTHING_SELECTED));
     return;
@@ -164,28 +148,16 @@ void DeleteClick() {
   if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0)
     RunProgressFrame(MainFrame);
   else
-    Enable(IDC_DELETE_CANCEL, true);
-}
-
-void StopRun() {
-  StopRequested = 1;
-  StopSession();
+    Controls.enable(IDC_DELETE_CANCEL, true);
 }
 
 void CancelClick() {
   CurrentProcedure = "DeleteFrame.CancelButton.Click";
-  if (ThreadRuns())
-    StopRun();
-  else
-    GuiDismissDialog(DeleteFrame, 0);
+  if (!StopWhileRunning(ThdDeleteHandle)) GuiDismissDialog(DeleteFrame, 0);
 }
 
 // A close while the thread runs stops the run instead; the window closes at its end.
-LONG CloseQuery() {
-  if (!ThreadRuns()) return 1;
-  StopRun();
-  return 0;
-}
+LONG CloseQuery() { return StopWhileRunning(ThdDeleteHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
   CurrentProcedure = "DeleteFrame.ThreadEnded";
@@ -207,7 +179,8 @@ void HelpClick() {
 }
 
 void Destroy() {
-  if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
+  if (Controls.checked(IDC_DELETE_SAVE_SETTINGS))
+    WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 

@@ -79,6 +79,10 @@ LONG GuiThreadBegin(GuiThread* record, ULONG stackSize);
 
 // The thread has started and not ended.
 bool GuiThreadAlive(const GuiThread* record) noexcept;
+// The handle's thread has started and not ended (false for an empty handle).
+inline bool GuiThreadRuns(const GuiThreadHandle& handle) noexcept {
+  return GuiThreadAlive(handle.record());
+}
 
 // Ends the calling thread at once with the result; the handle must be its own. A handle
 // without a live thread of the caller's: runtime error 7, and the call returns.

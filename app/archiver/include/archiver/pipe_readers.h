@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/string.h"
+#include "gui/thread.h"
 #include "os2.h"
 
 // Thread procedures, started once at start-up; each serves its pipe (ErrorPipe,
@@ -26,6 +27,11 @@ void SendPW(const GuiString& answer, AnswerKind kind = AnswerKind::Plain);
 // started is stopped too) and deletes the archivers' leftover temporary files in
 // WorkDirectory ("_Z*." of PKZIP, "zi" + six characters of Info-ZIP).
 void StopSession();
+// Stops the run under way: StopRequested tells its thread, StopSession its children.
+void StopRun();
+// The Cancel and the close of a window whose thread may run: while the thread runs they
+// stop its run (StopRun) and the window waits for the thread's end. Whether it ran.
+bool StopWhileRunning(const GuiThreadHandle& thread);
 
 // The questions the readers put to the user while the child waits. Each is replaceable, so
 // that the prompt windows can be installed once they exist and tests can answer.
