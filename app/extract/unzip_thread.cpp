@@ -21,7 +21,6 @@
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "gui/frame.h"
-#include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/thread.h"
@@ -43,15 +42,6 @@ struct Extraction {
   bool pkunzip = false;
   UnZipChoices choices;
 };
-
-SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style | MB_MOVEABLE), title, text);
-}
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
-}
 
 void SetWindowControl(LONG id, const char* kind, USHORT property, LONG value) {
   GuiWindowRef control;
@@ -85,7 +75,7 @@ bool Judge(const Extraction& x, LONG result, const GuiString& diskFullText) {
   if (StopRequested == 1) return false;
   const bool reported = Reported(x, result), full = DiskFull(x, result);
   if (reported) ErrorMessage(*x.owner, result);
-  if (full) Inform(*x.owner, TXT_DISK_FULL_CAPTION, diskFullText + CrLf + WLS(TXT_DISK_FULL));
+  if (full) InformBox(*x.owner, TXT_DISK_FULL_CAPTION, diskFullText + CrLf + WLS(TXT_DISK_FULL));
   return !reported && !full;
 }
 
@@ -112,22 +102,23 @@ bool EnterOutputDirectory(const Extraction& x) {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing()) {
-    Inform(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
+    InformBox(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
     return false;
   }
   const GuiString program = GuiUCase(ProgramDirectory), upper = GuiUCase(path);
   if (upper == program || upper + "\\" == program) {
-    if (Box(*x.owner, 6, MB_YESNO | MB_QUERY, TXT_UNZIP_PROGRAM_DIRECTORY_CAPTION,
-            WLS(TXT_UNZIP_PROGRAM_DIRECTORY)) != MBID_YES)
+    if (LanguageTextBox(*x.owner, 6, MB_YESNO | MB_QUERY | MB_MOVEABLE,
+                        TXT_UNZIP_PROGRAM_DIRECTORY_CAPTION,
+                        WLS(TXT_UNZIP_PROGRAM_DIRECTORY)) != MBID_YES)
       return false;
   }
   if (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0) {
-    Inform(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
+    InformBox(*x.owner, TXT_PATH_NOT_MADE_CAPTION, WLS(TXT_PATH_NOT_MADE));
     return false;
   }
   if (ChangeDirectory(path) != 0) {
-    Inform(*x.owner, TXT_UNZIP_PATH_NOT_ENTERED_CAPTION,
-           path + CrLf + WLS(TXT_UNZIP_PATH_NOT_ENTERED));
+    InformBox(*x.owner, TXT_UNZIP_PATH_NOT_ENTERED_CAPTION,
+              path + CrLf + WLS(TXT_UNZIP_PATH_NOT_ENTERED));
     return false;
   }
   LastOutputPath = path;
@@ -220,7 +211,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
   {
     NameList counting;
     if (!counting.Open()) {
-      Inform(*x.owner, TXT_UNZIP_NO_LIST_CAPTION, WLS(TXT_UNZIP_NO_LIST));
+      InformBox(*x.owner, TXT_UNZIP_NO_LIST_CAPTION, WLS(TXT_UNZIP_NO_LIST));
       return false;
     }
     for (GuiString name = counting.Next(); !name.isNothing() && GuiLen(name) > 0;
@@ -251,7 +242,7 @@ bool ExtractListed(const Extraction& x, const GuiString& base) {
     return Judge(x, result, LastOutputPath + " (" + name + ")");
   };
   batches.refuse = [&](const GuiString& name) {
-    Inform(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+    InformBox(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
   };
   RunNameBatches(batches);
   return true;
@@ -282,7 +273,7 @@ LONG Extract() {
 
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
+    InformBox(*x.owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return kRefused;
   }
   const GuiString base = x.pkunzip ? GuiTrim(options) + " " + archive : options + " -qq " + archive;

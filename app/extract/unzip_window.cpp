@@ -24,7 +24,6 @@
 #include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
@@ -40,11 +39,6 @@ constexpr USHORT kHelpPanel = 5004;
 constexpr LONG kProgressThreshold = 50;
 
 // Controls whose text comes from the language library, with their kinds.
-struct Caption {
-  LONG id;
-  const char* kind;
-  LONG text;
-};
 constexpr Caption kCaptions[] = {
     {IDC_UNZIP_HEADING, "Static Text", 402},    {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
     {IDC_UNZIP_ALL, "Radio Button", 403},       {IDC_UNZIP_SELECTED, "Radio Button", 404},
@@ -71,12 +65,6 @@ GuiString ComboText() {
 }
 void SetComboText(const GuiString& text) {
   GuiSetPropertyText(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox"), GUIPROP_TEXT, text);
-}
-
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
 }
 
 void UnZipPathExistence() {
@@ -147,9 +135,7 @@ void Create() {
   ActiveFrame = UnZipFrame;
   ThdUnZipHandle = GuiNoThread();
   SetFrameTitle(UnZipFrame, WLS(TXT_UNZIP_TITLE) + " - " + CurrentArchive);
-  for (const Caption& c : kCaptions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  SetCaptions(UnZipFrame, kCaptions);
   const ProgramSettings& s = CommittedSettings;
   Controls.setChecked(IDC_UNZIP_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
   Controls.setChecked(IDC_UNZIP_LAST_PATH, true);
@@ -256,7 +242,7 @@ void FreshenClick() {
 void NeverClick() {
   if (!Controls.checked(IDC_UNZIP_NEVER)) return;
   if (Controls.checked(IDC_UNZIP_FRESHEN)) {
-    Inform(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
+    InformBox(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
     Controls.setChecked(IDC_UNZIP_NEVER, false);
   }
   Controls.setChecked(IDC_UNZIP_UPDATE, false);
@@ -296,7 +282,7 @@ void OKClick() {
   if (GuiLen(path) == 2 && GuiRight(path, 1) == GuiString(":")) path = path + ".";
   path = FullPath(path);
   if (path.isNothing() || (QueryPathExists(path) != 0 && GuiLen(CreatePath(path)) == 0)) {
-    Inform(UnZipFrame, TXT_PATH_NOT_MADE_CAPTION, typed + CrLf + WLS(TXT_PATH_NOT_MADE));
+    InformBox(UnZipFrame, TXT_PATH_NOT_MADE_CAPTION, typed + CrLf + WLS(TXT_PATH_NOT_MADE));
     // An invisible window could be neither seen nor closed: UnZip mode ends here.
     if (UnZipMode == 1) {
       GuiDismissDialog(UnZipFrame, 0);
@@ -463,12 +449,13 @@ void MainUnZip() {
   CurrentProcedure = "MainUnZip";
   LogCall();
   if (QueryExists(CurrentArchive) != 0) {
-    Inform(MainFrame, TXT_FILE_NOT_FOUND_CAPTION, CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
+    InformBox(MainFrame, TXT_FILE_NOT_FOUND_CAPTION,
+              CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
     return;
   }
   const GuiString& program = CommittedSettings.UnZipProgram;
   if (QueryExists(program) != 0 && SearchPath(program) != 0) {
-    Inform(MainFrame, TXT_UNZIP_NOT_FOUND_CAPTION, program + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
+    InformBox(MainFrame, TXT_UNZIP_NOT_FOUND_CAPTION, program + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
     return;
   }
   MainDisableZipChangeButtons();

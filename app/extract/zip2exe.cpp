@@ -19,7 +19,6 @@
 #include "gui/file_dialog.h"
 #include "gui/frame.h"
 #include "gui/frame_controls.h"
-#include "gui/help.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
@@ -31,15 +30,6 @@
 GuiString Zip2ExeArchive;
 
 namespace {
-
-SHORT Box(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style | MB_MOVEABLE), title, text);
-}
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  Box(owner, 5, MB_OK | MB_INFORMATION, caption, text);
-}
 
 const GuiFrameControls Controls(Zip2ExeFrame);
 
@@ -61,23 +51,17 @@ void Create() {
   CurrentProcedure = "Zip2ExeFrame.Create";
   LogCall();
   SetFrameTitle(Zip2ExeFrame, WLS(TXT_ZIP2EXE_TITLE));
-  const struct {
-    LONG id;
-    const char* kind;
-    LONG text;
-  } texts[] = {{IDC_ZIP2EXE_NAME_LABEL, "Static Text", 1106},
-               {IDC_ZIP2EXE_FILE, "Push Button", 1105},
-               {IDC_ZIP2EXE_TYPE_GROUP, "Group Box", 1110},
-               {IDC_ZIP2EXE_OS2, "Radio Button", 1111},
-               {IDC_ZIP2EXE_DOS, "Radio Button", 1112},
-               {IDC_ZIP2EXE_DISPOSITION_GROUP, "Group Box", 1107},
-               {IDC_ZIP2EXE_KEEP, "Radio Button", 1108},
-               {IDC_ZIP2EXE_DELETE, "Radio Button", 1109},
-               {IDC_ZIP2EXE_OK, "Push Button", 20},
-               {IDC_ZIP2EXE_CANCEL, "Push Button", 21}};
-  for (const auto& t : texts) {
-    GuiSetPropertyText(Controls.control(t.id, t.kind), GUIPROP_TEXT, WLS(t.text));
-  }
+  const Caption texts[] = {{IDC_ZIP2EXE_NAME_LABEL, "Static Text", 1106},
+                           {IDC_ZIP2EXE_FILE, "Push Button", 1105},
+                           {IDC_ZIP2EXE_TYPE_GROUP, "Group Box", 1110},
+                           {IDC_ZIP2EXE_OS2, "Radio Button", 1111},
+                           {IDC_ZIP2EXE_DOS, "Radio Button", 1112},
+                           {IDC_ZIP2EXE_DISPOSITION_GROUP, "Group Box", 1107},
+                           {IDC_ZIP2EXE_KEEP, "Radio Button", 1108},
+                           {IDC_ZIP2EXE_DELETE, "Radio Button", 1109},
+                           {IDC_ZIP2EXE_OK, "Push Button", 20},
+                           {IDC_ZIP2EXE_CANCEL, "Push Button", 21}};
+  SetCaptions(Zip2ExeFrame, texts);
   GuiWindowRef entry = Controls.control(IDC_ZIP2EXE_NAME, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);
   ShowName();
@@ -124,22 +108,22 @@ void OKClick() {
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
   if (!pkzip && GuiLen(stub) == 0) {
-    Inform(MainFrame, TXT_ZIP2EXE_NO_STUB_CAPTION, WLS(TXT_ZIP2EXE_NO_STUB));
+    InformBox(MainFrame, TXT_ZIP2EXE_NO_STUB_CAPTION, WLS(TXT_ZIP2EXE_NO_STUB));
     return;
   }
   if (CommandLineArgument(Zip2ExeName, ArgumentUse::Text).isNothing()) {
-    Inform(Zip2ExeFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(Zip2ExeName));
+    InformBox(Zip2ExeFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(Zip2ExeName));
     return;
   }
   // The join would read the file it writes: the program never replaces its own sources.
   if (SameFile(Zip2ExeName, Zip2ExeArchive) || (!pkzip && SameFile(Zip2ExeName, stub))) {
-    Inform(Zip2ExeFrame, TXT_ZIP2EXE_SAME_NAME_CAPTION,
-           Zip2ExeName + CrLf + WLS(TXT_ZIP2EXE_SAME_NAME));
+    InformBox(Zip2ExeFrame, TXT_ZIP2EXE_SAME_NAME_CAPTION,
+              Zip2ExeName + CrLf + WLS(TXT_ZIP2EXE_SAME_NAME));
     return;
   }
   if (FileDoesExist(Zip2ExeName) != 0 &&
-      Box(MainFrame, 6, MB_YESNO | MB_QUERY, TXT_FILE_EXISTS_CAPTION,
-          Zip2ExeName + CrLf + WLS(TXT_FILE_EXISTS)) != MBID_YES) {
+      LanguageTextBox(MainFrame, 6, MB_YESNO | MB_QUERY | MB_MOVEABLE, TXT_FILE_EXISTS_CAPTION,
+                      Zip2ExeName + CrLf + WLS(TXT_FILE_EXISTS)) != MBID_YES) {
     ShowActivity("");
     return;
   }
@@ -172,7 +156,7 @@ GuiFrameEvents& Events() {
 GuiString Quoted(const GuiString& name, ArgumentUse use = ArgumentUse::Text) {
   const GuiString quoted = CommandLineArgument(name, use);
   if (quoted.isNothing())
-    Inform(MainFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+    InformBox(MainFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
   return quoted;
 }
 
@@ -282,7 +266,7 @@ void MainZip2Exe() {
   Zip2ExeArchive = CurrentArchive;
   SplitPath(Zip2ExeArchive);
   if (GuiUCase(SplitExtension) != GuiString("ZIP")) {
-    Inform(MainFrame, TXT_ZIP2EXE_NOT_ZIP_CAPTION, WLS(TXT_ZIP2EXE_NOT_ZIP));
+    InformBox(MainFrame, TXT_ZIP2EXE_NOT_ZIP_CAPTION, WLS(TXT_ZIP2EXE_NOT_ZIP));
     ShowActivity("");
     return;
   }

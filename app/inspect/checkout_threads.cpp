@@ -15,8 +15,6 @@
 #include "archiver/run_prog.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
-#include "gui/message_box.h"
-#include "gui/help.h"
 #include "inspect/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -49,16 +47,10 @@ Context BeginStep(LONG activity, const char* checkOutOrigin) {
   return context;
 }
 
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
-
 // The box of an evaluation directory that cannot be emptied or made.
 void ReportDirectory(const GuiWindowRef& owner) {
-  Inform(owner, TXT_DIRECTORY_CAPTION,
-         WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(TXT_DIRECTORY));
+  InformBox(owner, TXT_DIRECTORY_CAPTION,
+            WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(TXT_DIRECTORY));
 }
 
 // The UnZip result is above the threshold (Info-ZIP) or not 0 (PKZIP); a run the user
@@ -82,7 +74,7 @@ bool FreshEvalDirectory(const GuiWindowRef& owner) {
 LONG ExtractAll(const GuiString& infoZip, const GuiString& pkzip, const GuiWindowRef& owner) {
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
+    InformBox(owner, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return -1;
   }
   return UnZipAndCheckForPassword((UnZipProgramIsPKZIP() ? pkzip : infoZip) + archive, owner,
@@ -132,7 +124,8 @@ void ThdCkOutTest() {
   const bool pkzip = UnZipProgramIsPKZIP();
   const GuiString archive = QuotedArchive();
   if (archive.isNothing()) {
-    Inform(context.frame(), TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
+    InformBox(context.frame(), TXT_COMMAND_LINE_REFUSAL_CAPTION,
+              CommandLineRefusal(CurrentArchive));
   } else {
     // Info-ZIP's test report joins its error text, so that the error box shows it.
     const LONG result =
@@ -174,7 +167,7 @@ void ThdReZip() {
   ReZipOutcome = 1;
   const GuiString zip = CommittedSettings.ZipProgram;
   if (QueryExists(zip) != 0 && SearchPath(zip) != 0) {
-    Inform(CheckOutFrame, TXT_CHECKOUT_ZIP_MISSING_CAPTION, WLS(TXT_CHECKOUT_ZIP_MISSING));
+    InformBox(CheckOutFrame, TXT_CHECKOUT_ZIP_MISSING_CAPTION, WLS(TXT_CHECKOUT_ZIP_MISSING));
     ReZipOutcome = 2;
     return;
   }
@@ -218,7 +211,7 @@ void ThdReZip2() {
   ErrorProgram = program;
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
-    Inform(CheckOutFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
+    InformBox(CheckOutFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return;
   }
   // Names relative to the evaluation directory, its hidden files too, links stored as links

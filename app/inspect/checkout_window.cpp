@@ -18,7 +18,6 @@
 #include "gui/frame.h"
 #include "gui/frame_controls.h"
 #include "gui/help.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "inspect/checkout.h"
@@ -42,11 +41,7 @@ constexpr const char* kPlacementKey = "CheckOut Window Settings";
 
 const GuiFrameControls Controls(CheckOutFrame);
 
-void Inform(LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(CheckOutFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
+void Inform(LONG caption, const GuiString& text) { InformBox(CheckOutFrame, caption, text); }
 
 // Whether a step thread of the window is running.
 bool StepRuns() {
@@ -90,23 +85,17 @@ void Create() {
   CheckOutArchiveChanged = 0;
   ActiveFrame = CheckOutFrame;
   SetFrameTitle(CheckOutFrame, "Quillarn");
-  const struct {
-    LONG id;
-    const char* kind;
-    LONG text;
-  } captions[] = {{IDC_CHECKOUT_TEST, "Push Button", 3410},
-                  {IDC_CHECKOUT_EXTRACT, "Push Button", 3413},
-                  {IDC_CHECKOUT_SCAN, "Push Button", 3411},
-                  {IDC_CHECKOUT_COMMENTS, "Push Button", 3415},
-                  {IDC_CHECKOUT_REZIP, "Push Button", 3416},
-                  {IDC_CHECKOUT_DELETE, "Push Button", 3414},
-                  {IDC_CHECKOUT_EXIT, "Push Button", 3417},
-                  {IDC_CHECKOUT_HELP, "Push Button", TXT_HELP},
-                  {IDC_CHECKOUT_AUTO_HEADING, "Static Text", TXT_CHECKOUT_AUTO},
-                  {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
-  for (const auto& c : captions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  const Caption captions[] = {{IDC_CHECKOUT_TEST, "Push Button", 3410},
+                              {IDC_CHECKOUT_EXTRACT, "Push Button", 3413},
+                              {IDC_CHECKOUT_SCAN, "Push Button", 3411},
+                              {IDC_CHECKOUT_COMMENTS, "Push Button", 3415},
+                              {IDC_CHECKOUT_REZIP, "Push Button", 3416},
+                              {IDC_CHECKOUT_DELETE, "Push Button", 3414},
+                              {IDC_CHECKOUT_EXIT, "Push Button", 3417},
+                              {IDC_CHECKOUT_HELP, "Push Button", TXT_HELP},
+                              {IDC_CHECKOUT_AUTO_HEADING, "Static Text", TXT_CHECKOUT_AUTO},
+                              {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
+  SetCaptions(CheckOutFrame, captions);
   const ProgramSettings& s = CommittedSettings;
   Controls.setChecked(IDC_CHECKOUT_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
   const struct {

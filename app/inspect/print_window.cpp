@@ -33,7 +33,6 @@
 #include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
-#include "gui/message_box.h"
 #include "gui/profile.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
@@ -60,11 +59,7 @@ GuiString PrinterPortAtOpen;
 const GuiFrameControls Controls(PrintFrame);
 
 GuiWindowRef PrintList() { return Controls.control(IDC_PRINT_LIST, "Listbox"); }
-void Inform(LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(PrintFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
+void Inform(LONG caption, const GuiString& text) { InformBox(PrintFrame, caption, text); }
 bool Minimized() { return GuiGetPropertyLong(PrintFrame, GUIPROP_HEIGHT) < 100; }
 
 std::string Upper(std::string text) {
@@ -86,20 +81,14 @@ void Create() {
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
   SetFrameTitle(PrintFrame, WLS(TXT_PRINT_TITLE));
-  const struct {
-    LONG id;
-    const char* kind;
-    LONG text;
-  } captions[] = {{IDC_PRINT_HEADING, "Static Text", TXT_PRINT_HEADING},
-                  {IDC_PRINT_GROUP, "Group Box", TXT_PRINT_TO},
-                  {IDC_PRINT_TWO_UP, "Checkbox", TXT_PRINT_TWO_UP},
-                  {IDC_PRINT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
-                  {IDC_PRINT_PRINT, "Push Button", TXT_PRINT_PRINT},
-                  {IDC_PRINT_CANCEL, "Push Button", TXT_CANCEL},
-                  {IDC_PRINT_HELP, "Push Button", TXT_HELP}};
-  for (const auto& c : captions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  const Caption captions[] = {{IDC_PRINT_HEADING, "Static Text", TXT_PRINT_HEADING},
+                              {IDC_PRINT_GROUP, "Group Box", TXT_PRINT_TO},
+                              {IDC_PRINT_TWO_UP, "Checkbox", TXT_PRINT_TWO_UP},
+                              {IDC_PRINT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+                              {IDC_PRINT_PRINT, "Push Button", TXT_PRINT_PRINT},
+                              {IDC_PRINT_CANCEL, "Push Button", TXT_CANCEL},
+                              {IDC_PRINT_HELP, "Push Button", TXT_HELP}};
+  SetCaptions(PrintFrame, captions);
   Controls.setChecked(IDC_PRINT_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
   Controls.setChecked(IDC_PRINT_TWO_UP, CommittedSettings.OptLaserJet2Up != 0);
 

@@ -75,9 +75,7 @@ GuiString PathOfItem(const GuiString& item) {
 LONG SelectedItem() { return GuiGetPropertyLong(FoundList(), GUIPROP_LISTSELECTION); }
 
 SHORT Box(ULONG id, ULONG style, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  return GuiMsgBox(SearchFrame, GuiMsgBoxStyle(id, style), title, text);
+  return LanguageTextBox(SearchFrame, id, style, caption, text);
 }
 
 void Create() {
@@ -88,28 +86,22 @@ void Create() {
   ThdZipListHandle = GuiNoThread();
   ClosePending = false;
   SetFrameTitle(SearchFrame, WLS(TXT_SEARCH_TITLE));
-  const struct {
-    LONG id;
-    const char* kind;
-    LONG text;
-  } captions[] = {{IDC_SEARCH_NDP, "Radio Button", TXT_SEARCH_NDP},
-                  {IDC_SEARCH_PND, "Radio Button", TXT_SEARCH_PND},
-                  {IDC_SEARCH_DNP, "Radio Button", TXT_SEARCH_DNP},
-                  {IDC_SEARCH_ASCENDING, "Checkbox", TXT_SEARCH_ASCENDING},
-                  {IDC_SEARCH_SEARCH, "Push Button", TXT_SEARCH_SEARCH},
-                  {IDC_SEARCH_RESORT, "Push Button", TXT_SEARCH_RESORT},
-                  {IDC_SEARCH_OPEN, "Push Button", TXT_SEARCH_OPEN},
-                  {IDC_SEARCH_DELETE, "Push Button", TXT_SEARCH_DELETE},
-                  {IDC_SEARCH_CANCEL, "Push Button", TXT_CANCEL},
-                  {IDC_SEARCH_HELP, "Push Button", TXT_HELP},
-                  {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
-                  {IDC_SEARCH_DRIVES_HEADING, "Static Text", TXT_SEARCH_DRIVES},
-                  {IDC_SEARCH_HEADING, "Static Text", TXT_SEARCH_HEADING},
-                  {IDC_SEARCH_FOUND_HEADING, "Static Text", TXT_SEARCH_FOUND},
-                  {IDC_SEARCH_SORT_GROUP, "Group Box", TXT_SEARCH_SORT_BY}};
-  for (const auto& c : captions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  const Caption captions[] = {{IDC_SEARCH_NDP, "Radio Button", TXT_SEARCH_NDP},
+                              {IDC_SEARCH_PND, "Radio Button", TXT_SEARCH_PND},
+                              {IDC_SEARCH_DNP, "Radio Button", TXT_SEARCH_DNP},
+                              {IDC_SEARCH_ASCENDING, "Checkbox", TXT_SEARCH_ASCENDING},
+                              {IDC_SEARCH_SEARCH, "Push Button", TXT_SEARCH_SEARCH},
+                              {IDC_SEARCH_RESORT, "Push Button", TXT_SEARCH_RESORT},
+                              {IDC_SEARCH_OPEN, "Push Button", TXT_SEARCH_OPEN},
+                              {IDC_SEARCH_DELETE, "Push Button", TXT_SEARCH_DELETE},
+                              {IDC_SEARCH_CANCEL, "Push Button", TXT_CANCEL},
+                              {IDC_SEARCH_HELP, "Push Button", TXT_HELP},
+                              {IDC_SEARCH_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+                              {IDC_SEARCH_DRIVES_HEADING, "Static Text", TXT_SEARCH_DRIVES},
+                              {IDC_SEARCH_HEADING, "Static Text", TXT_SEARCH_HEADING},
+                              {IDC_SEARCH_FOUND_HEADING, "Static Text", TXT_SEARCH_FOUND},
+                              {IDC_SEARCH_SORT_GROUP, "Group Box", TXT_SEARCH_SORT_BY}};
+  SetCaptions(SearchFrame, captions);
   Controls.setChecked(IDC_SEARCH_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
   ResortRequested = false;
 

@@ -21,8 +21,6 @@
 #include "gui/events.h"
 #include "gui/file.h"
 #include "gui/frame.h"
-#include "gui/help.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/timer_control.h"
@@ -55,12 +53,6 @@ bool Finished() {
 
 bool Holds(const GuiString& text, const char* part) {
   return !text.isNothing() && GuiInStr(text, part, 0) >= 0;
-}
-
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
 }
 
 void ShowMainActivity(const GuiString& text) {
@@ -251,7 +243,7 @@ void MainScan() {
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
   // The scanner is an existing file, given with its path or found along PATH.
   if (!FileDoesExist(program) && (GuiLen(program) == 0 || SearchPath(program) != 0)) {
-    Inform(frame, TXT_SCAN_NO_SCANNER_CAPTION, WLS(TXT_SCAN_MISSING));
+    InformBox(frame, TXT_SCAN_NO_SCANNER_CAPTION, WLS(TXT_SCAN_MISSING));
     if (checkOut) {
       SetCheckOutStatus(WLS(TXT_SCAN_NO_SCANNER));
     } else {
@@ -283,8 +275,8 @@ void ThdScan() {
   ErrorProgram = program;
   const GuiString eval = EvalDirectory;
   if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
-    Inform(frame, TXT_DIRECTORY_CAPTION,
-           WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(TXT_DIRECTORY));
+    InformBox(frame, TXT_DIRECTORY_CAPTION,
+              WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(TXT_DIRECTORY));
   } else {
     GuiKill(ErrorFile);
     GuiKill(ScanReportFile);
@@ -292,8 +284,8 @@ void ThdScan() {
     const ScannerKind kind = ScannerKindOf(program);
     const GuiString line = ScanCommandLine(eval, ScanParametersInForce(), ScanReportFile);
     if (line.isNothing()) {
-      Inform(frame, TXT_COMMAND_LINE_REFUSAL_CAPTION,
-             CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
+      InformBox(frame, TXT_COMMAND_LINE_REFUSAL_CAPTION,
+                CommandLineRefusal(CommittedSettings.ScanProgramReportFile));
     } else {
       if (kind != ScannerKind::None) {
         {

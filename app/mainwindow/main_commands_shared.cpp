@@ -7,7 +7,6 @@
 #include "archiver/sort_listing.h"
 #include "dialogs/main_window_ids.h"
 #include "gui/frame.h"
-#include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
@@ -21,13 +20,6 @@ constexpr ULONG kInformationBoxId = 5;
 constexpr ULONG kQuestionBoxId = 6;
 constexpr ULONG kInformationStyle = MB_OK | MB_INFORMATION | MB_MOVEABLE;
 constexpr ULONG kQuestionStyle = MB_YESNO | MB_QUERY | MB_MOVEABLE;
-
-SHORT ShowBox(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption,
-              const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString captionText = WLS(caption);
-  return GuiMsgBox(owner, GuiMsgBoxStyle(id, style), captionText, text);
-}
 }  // namespace
 
 MainControl::MainControl(LONG id, const char* kind) {
@@ -39,11 +31,11 @@ void EnableMainButton(LONG id, bool enabled) {
 }
 
 void InformationBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  ShowBox(owner, kInformationBoxId, kInformationStyle, caption, text);
+  LanguageTextBox(owner, kInformationBoxId, kInformationStyle, caption, text);
 }
 
 bool QuestionBox(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  return ShowBox(owner, kQuestionBoxId, kQuestionStyle, caption, text) == MBID_YES;
+  return LanguageTextBox(owner, kQuestionBoxId, kQuestionStyle, caption, text) == MBID_YES;
 }
 
 GuiString NamedText(const GuiString& name, LONG text) { return name + CrLf + WLS(text); }

@@ -40,11 +40,6 @@ constexpr LONG kActivityColour = 0xFF0000;
 constexpr char kListFont[] = "8.System Monospaced";
 
 // The language text of each control's caption.
-struct Caption {
-  LONG id;
-  const char* kind;
-  LONG text;
-};
 constexpr Caption kCaptions[] = {
     {3026, "Push Button", 19},  {3010, "Static Text", 208}, {3011, "Static Text", 209},
     {3022, "Push Button", 210}, {3023, "Push Button", 211}, {3009, "Push Button", 212},
@@ -175,14 +170,6 @@ bool SettingsFileWritable() {
 // Set once the start-up has read the settings file; the loss of changes is told once.
 bool SettingsReadAtStart = false;
 bool SettingsLossTold = false;
-
-void SetCaptions() {
-  for (const Caption& caption : kCaptions) {
-    GuiWindowRef control;
-    GuiControlFromId(MainFrame, control, caption.id, caption.kind);
-    GuiSetPropertyText(control, GUIPROP_TEXT, WLS(caption.text));
-  }
-}
 
 void SetBox(LONG id, bool checked) {
   GuiWindowRef box;
@@ -325,7 +312,7 @@ void MainFrameCreate() {
     s.OptHideButtons = s.OptAutoComments = 0;
   }
   SetFrameTitle(MainFrame, GuiString(""));
-  SetCaptions();
+  SetCaptions(MainFrame, kCaptions);
   SetOptionControls();
   EnableArchiveFreeCommands();
   StyleActivityField();

@@ -11,9 +11,7 @@
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "gui/frame.h"
-#include "gui/help.h"
 #include "gui/list.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/thread.h"
 #include "main_drag_internal.h"
@@ -92,9 +90,7 @@ bool LineSelected(const GuiWindowRef& list, LONG index) {
 }  // namespace
 
 void InformationBox(LONG captionNumber, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString caption = WLS(captionNumber);
-  GuiMsgBox(MainFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), caption, text);
+  InformBox(MainFrame, captionNumber, text);
 }
 
 MRESULT BeginDrag(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {

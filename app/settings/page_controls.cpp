@@ -4,7 +4,6 @@
 #include "app/window_placement.h"
 #include "gui/frame.h"
 #include "gui/help.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "settings/settings_window.h"
@@ -20,10 +19,6 @@ GuiWindowRef Bind(const GuiWindowRef& frame, LONG id, const char* kind) {
 }
 
 }  // namespace
-
-void SetCaptions(const GuiWindowRef& frame, std::span<const Caption> captions) {
-  for (const Caption& c : captions) GuiSetPropertyText(Bind(frame, c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-}
 
 bool Checked(const GuiWindowRef& frame, LONG id) {
   return GuiGetProperty(Bind(frame, id, "Checkbox"), GUIPROP_CHECKSTATE) != 0;
@@ -82,12 +77,6 @@ void TakeFullPaths(const GuiWindowRef& frame, std::span<const LONG> ids) {
 void ShowHelp(USHORT panel) {
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(panel);
-}
-
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
 }
 
 MRESULT Dispatch(GuiFrameEvents& events, bool page, HWND window, ULONG message, MPARAM first,

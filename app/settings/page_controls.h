@@ -1,24 +1,16 @@
 // What the settings pages and their small windows share: binding their controls by id,
-// check states, texts, the language-library captions, help and the information box, and
-// the dialog procedure's frame around the event dispatch.
+// check states, texts, help, and the dialog procedure's frame around the event dispatch.
 #pragma once
 #include <span>
 
 #include "app/globals.h"
+#include "app/window_placement.h"
 #include "gui/events.h"
 #include "gui/string.h"
 #include "gui/window_ref.h"
 #include "os2.h"
 
 namespace settings_page {
-
-// A control whose text comes from the language library at Create.
-struct Caption {
-  LONG id;
-  const char* kind;
-  LONG text;
-};
-void SetCaptions(const GuiWindowRef& frame, std::span<const Caption> captions);
 
 bool Checked(const GuiWindowRef& frame, LONG id);
 void Check(const GuiWindowRef& frame, LONG id, bool on);
@@ -49,8 +41,6 @@ void TakeFullPaths(const GuiWindowRef& frame, std::span<const LONG> ids);
 
 // The application's help library, then the panel.
 void ShowHelp(USHORT panel);
-// A moveable information box (window id 5) owned by the frame.
-void Inform(const GuiWindowRef& owner, LONG caption, const GuiString& text);
 
 // A page's or small window's dialog procedure: commands that have no event are answered
 // 0, so neither Enter nor Esc closes anything; on a page, keys the page does not use go to

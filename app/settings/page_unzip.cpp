@@ -89,7 +89,7 @@ void NeverClick() {
   }
   WorkingSettings.OptOverwrite = 0;
   if (Checked(Page(), IDC_SETNB_FRESHEN)) {
-    Inform(Page(), TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
+    InformBox(Page(), TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
     Check(Page(), IDC_UNZ_NEVER, false);
     WorkingSettings.OptOverwrite = OverwriteMask();
   }

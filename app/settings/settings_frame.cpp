@@ -9,7 +9,6 @@
 #include "app/window_placement.h"
 #include "archiver/versions.h"
 #include "gui/frame.h"
-#include "gui/help.h"
 #include "gui/notebook.h"
 #include "gui/profile.h"
 #include "mainwindow/main_buttons.h"
@@ -317,7 +316,7 @@ void MainFrameSettingsButtonClick() {
   GuiDefineFrame(SettingsFrame, DLG_SETTINGS, "Dialog", SettingsFrameDlgProc, 0);
   GuiShowModal(SettingsFrame, MainFrame);
   if (CommitFailed)
-    settings_page::Inform(MainFrame, TXT_SETTINGS_NOT_SAVED_CAPTION,
-                          WLS(TXT_SETTINGS_NOT_SAVED) + CrLf + IniFilePath);
+    InformBox(MainFrame, TXT_SETTINGS_NOT_SAVED_CAPTION,
+              WLS(TXT_SETTINGS_NOT_SAVED) + CrLf + IniFilePath);
   GuiActivate(MainFrame);
 }

@@ -19,8 +19,6 @@
 #include "archiver/run_prog.h"
 #include "gui/dir.h"
 #include "gui/file.h"
-#include "gui/help.h"
-#include "gui/message_box.h"
 #include "mainwindow/main_buttons.h"
 #include "qlnls_texts.h"
 #include "update/add_requests.h"
@@ -53,11 +51,7 @@ class AddRun {
     GuiString lastSpec;
   };
 
-  void Inform(LONG caption, const GuiString& text) {
-    GuiSetHelpLibrary(nullptr, 0);
-    GuiString title = WLS(caption);
-    GuiMsgBox(job_.owner, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-  }
+  void Inform(LONG caption, const GuiString& text) { InformBox(job_.owner, caption, text); }
   bool Stopped() const { return StopRequested == 1; }
   // The directory is there to run in; else its box, shown once.
   bool DirectoryUsable(const GuiString& directory) {

@@ -29,7 +29,6 @@
 #include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
@@ -52,11 +51,6 @@ constexpr USHORT kSliderPosition = 28;  // the arm's position in increments
 constexpr LONG kRed = 0xFF0000;
 constexpr const char* kPlacementKey = "Add Window Settings";
 
-struct Caption {
-  LONG id;
-  const char* kind;
-  LONG text;
-};
 constexpr Caption kCaptions[] = {
     {IDC_ADD_DIRECTORY_LABEL, "Static Text", 2003},
     {IDC_ADD_SELECTED_LABEL, "Static Text", 2001},
@@ -100,11 +94,7 @@ GuiString AfterDateText() {
   return GuiGetPropertyText(Controls.control(IDC_ADD_AFTER_DATE, "Entry Field"), GUIPROP_TEXT);
 }
 
-void Inform(LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(AddFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
+void Inform(LONG caption, const GuiString& text) { InformBox(AddFrame, caption, text); }
 
 GuiString TwoDigits(LONG value) {
   std::string text = std::to_string(value % 100);
@@ -384,9 +374,7 @@ void Create() {
   DragListMode = 0;
   ChangeDirectory(StartDirectory);
   SetFrameTitle(AddFrame, WLS(TXT_ADD_FILES_TITLE) + " - " + CurrentArchive);
-  for (const Caption& c : kCaptions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  SetCaptions(AddFrame, kCaptions);
   const ProgramSettings& s = CommittedSettings;
   Controls.setChecked(IDC_ADD_SAVE_SETTINGS, s.OptSaveColorsFonts != 0);
   GuiWindowRef storeSelected = Controls.control(IDC_ADD_STORE_SELECTED_DIR, "Checkbox");

@@ -30,7 +30,6 @@
 #include "gui/frame_controls.h"
 #include "gui/help.h"
 #include "gui/list.h"
-#include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
@@ -56,11 +55,7 @@ DeleteJob PendingDelete;
 
 const GuiFrameControls Controls(DeleteFrame);
 
-void Inform(LONG caption, const GuiString& text) {
-  GuiSetHelpLibrary(nullptr, 0);
-  GuiString title = WLS(caption);
-  GuiMsgBox(DeleteFrame, GuiMsgBoxStyle(5, MB_OK | MB_INFORMATION | MB_MOVEABLE), title, text);
-}
+void Inform(LONG caption, const GuiString& text) { InformBox(DeleteFrame, caption, text); }
 
 void Create() {
   CurrentProcedure = "DeleteFrame.Create";
@@ -74,18 +69,12 @@ void Create() {
     const LONG at = GuiListInsert(list, LIT_END, GuiListItemText(main, i));
     if (at >= 0) GuiListSelect(list, at, 1);
   }
-  const struct {
-    LONG id;
-    const char* kind;
-    LONG text;
-  } captions[] = {{IDC_DELETE_HELP, "Push Button", TXT_HELP},
-                  {IDC_DELETE_DELETE, "Push Button", TXT_DELETE_DELETE},
-                  {IDC_DELETE_CANCEL, "Push Button", TXT_CANCEL},
-                  {IDC_DELETE_HEADING, "Static Text", TXT_DELETE_HEADING},
-                  {IDC_DELETE_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
-  for (const auto& c : captions) {
-    GuiSetPropertyText(Controls.control(c.id, c.kind), GUIPROP_TEXT, WLS(c.text));
-  }
+  const Caption captions[] = {{IDC_DELETE_HELP, "Push Button", TXT_HELP},
+                              {IDC_DELETE_DELETE, "Push Button", TXT_DELETE_DELETE},
+                              {IDC_DELETE_CANCEL, "Push Button", TXT_CANCEL},
+                              {IDC_DELETE_HEADING, "Static Text", TXT_DELETE_HEADING},
+                              {IDC_DELETE_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
+  SetCaptions(DeleteFrame, captions);
   Controls.setChecked(IDC_DELETE_SAVE_SETTINGS, CommittedSettings.OptSaveColorsFonts != 0);
   RestoreWindowSettings(DeleteFrame, DeleteFrame.window, kPlacementKey);
 }

@@ -1,6 +1,9 @@
-// Language texts by number, window titles, and where each window opens: restored from
-// the user profile with its off-screen correction, or at one of five fixed places.
+// Language texts by number, the captions of controls and message boxes taken from them,
+// window titles, and where each window opens: restored from the user profile with its
+// off-screen correction, or at one of five fixed places.
 #pragma once
+#include <span>
+
 #include "gui/string.h"
 #include "gui/window_ref.h"
 #include "os2.h"
@@ -8,6 +11,21 @@
 // The text of the number in the language library, at most 2047 characters; "" when the
 // library or the text is missing. Any thread.
 GuiString WLS(LONG number);
+
+// A control whose text comes from the language library when its window opens.
+struct Caption {
+  LONG id;
+  const char* kind;
+  LONG text;
+};
+void SetCaptions(const GuiWindowRef& frame, std::span<const Caption> captions);
+
+// A message box over the owner with the language text caption as its title, whose Help
+// shows the program's own help; the answer of GuiMsgBox. InformBox is the moveable
+// information box (window id 5).
+SHORT LanguageTextBox(const GuiWindowRef& owner, ULONG id, ULONG style, LONG caption,
+                      const GuiString& text);
+void InformBox(const GuiWindowRef& owner, LONG caption, const GuiString& text);
 
 // Sets the frame's title to ProductTitle, or ProductTitle + " - " + text when text is
 // neither Nothing nor "".
