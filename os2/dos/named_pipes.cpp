@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "dos/handle_table.h"
 #include "dos/host_errors.h"
 #include "dos/path_names.h"
@@ -119,13 +120,8 @@ void Inspect(int fd, PVOID buffer, ULONG cb, ULONG& copied, ULONG& waiting, bool
   closing = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
-struct Connection {
-  explicit Connection(int f) : fd(f) {}
-  ~Connection() { ::close(fd); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  const int fd;
-};
+// A client's connection: its socket, closed when the last holder lets it go.
+using Connection = UniqueFd;
 
 enum class PipeState { Disconnected, Listening, Connected, Closed };
 
@@ -194,7 +190,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     std::shared_ptr<Connection> conn;
     if (APIRET rc = Current(conn); rc != NO_ERROR) return rc;
     Os2ThreadCheckPoint();
-    APIRET rc = ReadSocket(conn->fd, buffer, cb, NoWait(), actual);
+    APIRET rc = ReadSocket(conn->get(), buffer, cb, NoWait(), actual);
     Os2ThreadCheckPoint();
     return rc;
   }
@@ -204,7 +200,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     if (!ServerWrites(access_)) return ERROR_ACCESS_DENIED;
     std::shared_ptr<Connection> conn;
     if (APIRET rc = Current(conn); rc != NO_ERROR) return rc;
-    return WriteSocket(conn->fd, buffer, cb, NoWait(), actual);
+    return WriteSocket(conn->get(), buffer, cb, NoWait(), actual);
   }
 
   APIRET Peek(PVOID buffer, ULONG cb, ULONG& copied, ULONG& waiting, ULONG& state) {
@@ -219,7 +215,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     switch (s) {
       case PipeState::Connected: {
         bool closing = false;
-        Inspect(conn->fd, buffer, cb, copied, waiting, closing);
+        Inspect(conn->get(), buffer, cb, copied, waiting, closing);
         state = closing ? NP_STATE_CLOSING : NP_STATE_CONNECTED;
         return NO_ERROR;
       }
@@ -246,13 +242,13 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
 
   int HostDescriptor() {
     std::lock_guard lock(mutex);
-    return conn_ ? conn_->fd : -1;
+    return conn_ ? conn_->get() : -1;
   }
 
   void AttachSem(HEV sem, ULONG key) {
     std::lock_guard lock(mutex);
     sem_.Attach(sem, key);
-    if (conn_) sem_.Watch(conn_->fd);
+    if (conn_) sem_.Watch(conn_->get());
   }
 
  private:
@@ -302,7 +298,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
   // The client sees the end at once; a thread still reading it gets the end of data.
   void DropConnectionLocked() {
     sem_.Unwatch();
-    if (conn_) ::shutdown(conn_->fd, SHUT_RDWR);
+    if (conn_) ::shutdown(conn_->get(), SHUT_RDWR);
     conn_.reset();
   }
 

@@ -118,33 +118,26 @@ int BoundName::Bind(const std::string& path, int type) {
   sockaddr_un addr;
   if (!FillAddress(path, addr)) return ENAMETOOLONG;
   DirLock lock;
-  int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  auto fail = [&](int err) {
-    ::close(fd);
-    return err;
-  };
+  UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+  if (!fd) return errno;
   for (int attempt = 0;; ++attempt) {
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
-    if (errno != EADDRINUSE || attempt > 0) return fail(errno);
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
+    if (errno != EADDRINUSE || attempt > 0) return errno;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return fail(EADDRINUSE);
-    int probe = ConnectRuntimeSocket(path, type);
-    if (probe >= 0) {
-      ::close(probe);
-      return fail(EADDRINUSE);
-    }
-    if (probe != -ECONNREFUSED) return fail(EADDRINUSE);
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return EADDRINUSE;
+    const int probe = ConnectRuntimeSocket(path, type);
+    if (probe >= 0) ::close(probe);
+    if (probe != -ECONNREFUSED) return EADDRINUSE;
     ::unlink(path.c_str());  // nobody listens: a name left by a program that is gone
   }
-  if (::listen(fd, 64) != 0) {
+  if (::listen(fd.get(), 64) != 0) {
     int err = errno;
     ::unlink(path.c_str());
-    return fail(err);
+    return err;
   }
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return fail(errno);
-  fd_ = fd;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  fd_ = fd.Release();
   path_ = path;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
@@ -166,20 +159,18 @@ void BoundName::Release() {
 int ConnectRuntimeSocket(const std::string& path, int type) {
   sockaddr_un addr;
   if (!FillAddress(path, addr)) return -ENAMETOOLONG;
-  int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -errno;
+  UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return -errno;
   // A full backlog answers EAGAIN at once; the listener empties it quickly.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  while (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     int err = errno;
-    if ((err != EAGAIN && err != EINTR) || std::chrono::steady_clock::now() > deadline) {
-      ::close(fd);
+    if ((err != EAGAIN && err != EINTR) || std::chrono::steady_clock::now() > deadline)
       return -err;
-    }
     ::usleep(2000);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return fd.Release();
 }
 
 bool WaitReadable(int fd, int timeoutMs) {
