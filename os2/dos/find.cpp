@@ -378,15 +378,15 @@ APIRET Os2Folder::List(ULONG flAttribute, std::vector<Os2FolderEntry>& entries) 
   if (MustHave(flAttribute) & FILE_READONLY) return ERROR_INVALID_PARAMETER;
   if (::lseek(fd_, 0, SEEK_SET) != 0) return ApiretFromErrno(errno);  // a second List reads anew
   const bool hiddenWanted = MayHave(flAttribute) & FILE_HIDDEN;
-  std::vector<char> buffer(kListingBufferSize);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kListingBufferSize);
   for (;;) {
-    const ssize_t got = ::getdents64(fd_, buffer.data(), buffer.size());
+    const ssize_t got = ::getdents64(fd_, buffer.get(), kListingBufferSize);
     if (got < 0) return ApiretFromErrno(errno);
     if (got == 0) break;
     for (ssize_t at = 0; at < got;) {
       dirent64 entry;
-      std::memcpy(&entry, buffer.data() + at, offsetof(dirent64, d_name));
-      const char* cName = buffer.data() + at + offsetof(dirent64, d_name);
+      std::memcpy(&entry, buffer.get() + at, offsetof(dirent64, d_name));
+      const char* cName = buffer.get() + at + offsetof(dirent64, d_name);
       at += entry.d_reclen;
       const std::string_view name = cName;
       if (name == "." || name == ".." || !HostNameCarried(name)) continue;

@@ -1,6 +1,5 @@
 // DosQueryPathInfo, DosSetPathInfo and DosEnumAttribute: status, full names and extended
 // attributes of files named by path (and, for the enumeration, by handle).
-
 #include <cerrno>
 #include <cstring>
 #include <string>
