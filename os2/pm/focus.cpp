@@ -1,6 +1,6 @@
 // The focus window, the active frame, mouse capture, the pointer position and the key
 // state.
-#include "../screen/screen.h"
+#include "input.h"
 #include "window_ops.h"
 
 namespace os2pm {

@@ -3,6 +3,10 @@
 #pragma once
 #include "kernel.h"
 
+namespace os2screen {
+enum class DesktopFrames;  // screen/window_system.h
+}
+
 namespace os2pm::frame {
 
 // Private words in the frame class's reserved block (beside QWS_FLAGS and the others).
@@ -124,5 +128,10 @@ std::vector<SWCNTRL> SwitchEntriesToShow();
 // carries the id kWindowListId.
 inline constexpr USHORT kWindowListId = 0x7F01;
 void ShowWindowList();
+
+// minmax.cpp: what the desktop's top-level frames show, for the screen's host window;
+// RestoreMinimizedFrames posts kRestoreFromHostMessage to every minimized one.
+os2screen::DesktopFrames QueryDesktopFrames();
+void RestoreMinimizedFrames();
 
 }  // namespace os2pm::frame

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../screen/screen.h"
+#include "screen/screen.h"
 
 namespace os2pm {
 
@@ -44,6 +44,7 @@ HWND AddRootWindow(Kernel& k, const WindowClass* cls, LONG cx, LONG cy) {
 
 bool Start(Kernel& k) {
   tStarting = true;
+  ConnectScreen();
   const LONG cx = os2screen::Width();
   const LONG cy = os2screen::Height();
   {

@@ -7,8 +7,8 @@
 //   queue.cpp, send.cpp, hooks.cpp, timers.cpp, shutdown.cpp: messages
 //   frame*.cpp, titlebar.cpp, dialog*.cpp, button.cpp, static.cpp: frames and dialogs
 //   presparams.cpp, sysvalues.cpp, pmresources.cpp, accel.cpp, menu_load.cpp, switch.cpp
-//   ../screen/: the screens, composition and the input path
-//   ../gpi/: drawing
+//   input.cpp, compose.cpp, desktop.cpp: the input path and the desktop's picture
+//   ../gpi/: drawing; ../screen/: the screens below, which the window manager drives
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -215,6 +215,9 @@ HWND NextWindowToPaintLocked(MessageQueue* queue);
 // all its ancestors are visible (and not minimized away).
 RECTL DesktopRectLocked(const Window& w);
 bool ShowingLocked(const Window& w);
+
+// Registers the window manager with the screen (desktop.cpp), before the screen starts.
+void ConnectScreen();
 
 // Notifies the screen that this part of the desktop (desktop coordinates) must be
 // composed again; may be called with or without K().mutex held.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "../screen/screen.h"
 #include "frame.h"
+#include "screen/window_system.h"
 
 namespace os2pm::frame {
 
@@ -178,6 +178,8 @@ BOOL FrameMinMax(HWND hwnd, PSWP pswp) {
 }  // namespace os2pm
 
 namespace os2pm::frame {
+
+using os2screen::DesktopFrames;
 
 DesktopFrames QueryDesktopFrames() {
   std::lock_guard lock(K().mutex);

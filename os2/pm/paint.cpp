@@ -3,7 +3,7 @@
 #include <set>
 
 #include "../gpi/canvas.h"
-#include "../screen/screen.h"
+#include "screen/screen.h"
 #include "window_ops.h"
 
 namespace os2pm {

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "dos/threads.h"
+#include "input.h"
 #include "messages.h"
-#include "screen/screen.h"
 
 namespace os2pm {
 namespace {

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "input.h"
 #include "messages.h"
-#include "screen/screen.h"
 
 namespace os2pm {
 namespace {

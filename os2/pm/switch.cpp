@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../screen/screen.h"
+#include "screen/screen.h"
 #include "frame.h"
 
 namespace os2pm::frame {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "automation.h"
+#include "input.h"
 #include "kernel.h"
 #include "key_names.h"
 #include "listbox.h"

@@ -11,6 +11,8 @@
 
 namespace os2screen {
 
+class WindowSystem;
+
 // A screen kind: the memory screen does nothing of its own; the X11 screen shows the
 // desktop in a host window and reads input from it.
 class Backend {
@@ -27,6 +29,10 @@ class Backend {
 std::unique_ptr<Backend> MakeHeadlessBackend();
 // nullptr when the display cannot be opened.
 std::unique_ptr<Backend> MakeX11Backend(LONG cx, LONG cy);
+
+// The window system the screens compose with and give input to; null until the window
+// manager registers itself.
+WindowSystem* RegisteredWindowSystem();
 
 // Composes what is invalid of the kept desktop picture, then calls use with the picture
 // (an RGB24 image surface, top row first) and the rectangle just composed (desktop

@@ -1,7 +1,9 @@
 // The screen: its choice and size, the kept picture of the desktop with the part of it
-// that is invalid, the title, the bell and the screen PS's canvas.
+// that is invalid, the title, the bell and the screen PS's canvas. The window system
+// registered above it composes the picture.
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,8 @@
 #include <mutex>
 
 #include "gpi/canvas.h"
-#include "pm/kernel.h"
 #include "screen/backend.h"
-#include "screen/compose.h"
+#include "screen/window_system.h"
 
 namespace os2screen {
 
@@ -30,6 +31,8 @@ struct ScreenState {
 
   std::mutex backendMutex;
   std::shared_ptr<Backend> backend;
+
+  std::atomic<WindowSystem*> windowSystem{nullptr};
 
   // Leaf lock: taken with or without the kernel's lock, never while taking another.
   std::mutex dirtyMutex;
@@ -50,8 +53,9 @@ struct ScreenState {
 };
 
 ScreenState& MakeState() {
-  // The kernel starts the screen (for its size), so nothing here may call it. The
-  // screen's threads end at exit; the state itself stays for threads still running.
+  // The window manager starts the screen as it starts (for its size), so nothing here
+  // may call it. The screen's threads end at exit; the state itself stays for threads
+  // still running.
   static ScreenState* const state = new ScreenState;
   std::atexit(Shutdown);
   return *state;
@@ -98,6 +102,30 @@ std::shared_ptr<os2gpi::Canvas> CurrentOverlay() {
 }
 
 }  // namespace
+
+bool IsEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
+
+RECTL Intersect(const RECTL& a, const RECTL& b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  return IsEmpty(r) ? RECTL{0, 0, 0, 0} : r;
+}
+
+RECTL Union(const RECTL& a, const RECTL& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
+          std::max(a.yTop, b.yTop)};
+}
+
+void SetWindowSystem(WindowSystem* windowSystem) {
+  S().windowSystem = windowSystem;
+  // What was invalidated meanwhile waits for it.
+  if (!S().started.load()) return;
+  if (auto backend = CurrentBackend()) backend->Invalidated();
+}
+
+WindowSystem* RegisteredWindowSystem() { return S().windowSystem.load(); }
 
 void EnsureStarted() {
   ScreenState& s = S();
@@ -163,35 +191,24 @@ void Invalidate(const RECTL& desktopRect) {
 
 void WithDesktopPicture(const std::function<void(cairo_surface_t*, const RECTL&)>& use) {
   EnsureStarted();
+  WindowSystem* const windowSystem = RegisteredWindowSystem();
   // The area is taken first: whatever changes after this is invalid again and waits for
   // the next composition.
-  const RECTL area = TakeDirty();
-  // The icons of minimized frames move when any frame is minimized or restored, which
-  // invalidates only that frame's own place: their strip is composed with every change.
-  RECTL first = area;
-  RECTL strip = IsEmpty(area) ? RECTL{0, 0, 0, 0} : IconStrip(S().width);
-  if (!IsEmpty(Intersect(strip, area))) {
-    first = Union(area, strip);
-    strip = {0, 0, 0, 0};
-  }
-  Scene scene, stripScene;
-  if (!IsEmpty(first)) scene = BuildScene(first, CurrentOverlay());
-  if (!IsEmpty(strip)) stripScene = BuildScene(strip, CurrentOverlay());
+  const RECTL area = windowSystem ? TakeDirty() : RECTL{0, 0, 0, 0};
+  std::unique_ptr<Composition> composition;
+  if (!IsEmpty(area)) composition = windowSystem->Compose(area, CurrentOverlay());
   std::unique_lock<std::mutex> lock(S().pictureMutex);
   if (!IsEmpty(area)) {
-    if (S().picture) {
-      if (!IsEmpty(first)) DrawDesktop(S().picture, first, scene);
-      if (!IsEmpty(strip)) DrawDesktop(S().picture, strip, stripScene);
-    }
+    if (S().picture) composition->Draw(S().picture);
     --S().pendingDraws;
     S().drawn.notify_all();
   }
   // A composition on another thread may still draw what it took: the picture is whole
-  // once it has. It may wait for a minimized frame of this thread to name its icon, so
-  // the wait is bounded.
+  // once it has. It may wait for a window of this thread (a minimized frame naming its
+  // icon), so the wait is bounded.
   S().drawn.wait_for(lock, std::chrono::milliseconds(250), [] { return S().pendingDraws == 0; });
   if (!S().picture) return;
-  use(S().picture, Union(first, strip));
+  use(S().picture, composition ? composition->Area() : RECTL{0, 0, 0, 0});
 }
 
 cairo_surface_t* Compose() {
@@ -274,11 +291,3 @@ void Shutdown() {
 }
 
 }  // namespace os2screen
-
-namespace os2pm {
-
-void DesktopChanged(const RECTL& rcl) { os2screen::Invalidate(rcl); }
-
-void DesktopChangedAll() { os2screen::Invalidate({0, 0, os2screen::Width(), os2screen::Height()}); }
-
-}  // namespace os2pm

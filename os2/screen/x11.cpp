@@ -1,8 +1,8 @@
 // The X11 screen: one host window of the desktop's size shows the composed desktop. A
 // thread of its own is the only one that speaks to the display: it repaints what is
-// invalid (at most about 60 times a second), answers Expose, turns mouse and key events
-// into the input path's calls, and applies the title, the bell and the pointer shape
-// that other threads ask for.
+// invalid (at most about 60 times a second), answers Expose, hands mouse and key events
+// to the window system, and applies the title, the bell and the pointer shape that other
+// threads ask for.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,8 +22,8 @@
 
 #include "gpi/canvas.h"
 #include "screen/backend.h"
-#include "screen/compose.h"
 #include "screen/screen.h"
+#include "screen/window_system.h"
 #include "screen/xdnd.h"
 
 namespace os2screen {
@@ -283,18 +283,20 @@ class X11Screen final : public Backend {
   // A desktop whose frames were shown and are now all minimized or hidden, one at least
   // minimized, iconifies the host window; its restore brings the frames back (MapNotify).
   void FollowFrames() {
-    switch (os2pm::frame::QueryDesktopFrames()) {
-      case os2pm::frame::DesktopFrames::Shown:
+    WindowSystem* const windows = RegisteredWindowSystem();
+    if (!windows) return;
+    switch (windows->QueryDesktopFrames()) {
+      case DesktopFrames::Shown:
         framesShown_ = true;
         break;
-      case os2pm::frame::DesktopFrames::AllMinimized:
+      case DesktopFrames::AllMinimized:
         if (framesShown_) {
           framesShown_ = false;
           iconified_ = true;
           XIconifyWindow(display_, window_, DefaultScreen(display_));
         }
         break;
-      case os2pm::frame::DesktopFrames::NoFrames:
+      case DesktopFrames::NoFrames:
         break;
     }
   }
@@ -304,6 +306,7 @@ class X11Screen final : public Backend {
 
   void Handle(const XEvent& event) {
     if (host_ && host_->Handle(event)) return;  // drag and drop, selections
+    WindowSystem* const windows = RegisteredWindowSystem();
     switch (event.type) {
       case Expose: {
         const XExposeEvent& e = event.xexpose;
@@ -314,34 +317,35 @@ class X11Screen final : public Backend {
         XEvent latest = event;
         while (XCheckTypedWindowEvent(display_, window_, MotionNotify, &latest)) {
         }
-        os2input::MouseMove(latest.xmotion.x, DesktopY(latest.xmotion.y));
+        if (windows) windows->MouseMove(latest.xmotion.x, DesktopY(latest.xmotion.y));
         break;
       }
       case ButtonPress:
       case ButtonRelease: {
         const XButtonEvent& e = event.xbutton;
-        os2input::Button button;
+        if (!windows) break;
+        int button;
         switch (e.button) {
           case Button1:
-            button = os2input::Button::One;
+            button = 1;
             break;
           case Button3:
-            button = os2input::Button::Two;
+            button = 2;
             break;  // the right button is PM's 2
           case Button2:
-            button = os2input::Button::Three;
+            button = 3;
             break;
           case Button4:
           case Button5:
             // The wheel: one press per notch, its release means nothing.
             if (event.type == ButtonPress)
-              os2input::MouseWheel(e.button == Button4 ? 1 : -1, e.x, DesktopY(e.y));
+              windows->MouseWheel(e.button == Button4 ? 1 : -1, e.x, DesktopY(e.y));
             return;
           default:
             return;
         }
-        os2input::MouseMove(e.x, DesktopY(e.y));
-        os2input::MouseButton(button, event.type == ButtonPress, e.x, DesktopY(e.y));
+        windows->MouseMove(e.x, DesktopY(e.y));
+        windows->MouseButton(button, event.type == ButtonPress, e.x, DesktopY(e.y));
         break;
       }
       case KeyPress:
@@ -350,24 +354,25 @@ class X11Screen final : public Backend {
         char text[16];
         KeySym sym = NoSymbol;
         XLookupString(&e, text, sizeof text, &sym, nullptr);
+        if (!windows) break;
         if (sym == XK_Menu) {
-          if (event.type == KeyPress) os2input::ContextMenuKey();
+          if (event.type == KeyPress) windows->ContextMenuKey();
           break;
         }
         USHORT vk, ch;
         TranslateKey(sym, vk, ch);
         if (!vk && !ch) break;
         const UCHAR scan = e.keycode >= 8 ? UCHAR(e.keycode - 8) : 0;
-        os2input::Key(vk, ch, scan, ShiftFlags(e.state), event.type == KeyPress);
+        windows->Key(vk, ch, scan, ShiftFlags(e.state), event.type == KeyPress);
         break;
       }
       case ClientMessage:
-        if (Atom(event.xclient.data.l[0]) == deleteWindow_) os2pm::RequestShutdown();
+        if (Atom(event.xclient.data.l[0]) == deleteWindow_ && windows) windows->CloseRequested();
         break;
       case MapNotify:
         if (iconified_) {
           iconified_ = false;
-          os2pm::frame::RestoreMinimizedFrames();
+          if (windows) windows->RestoreMinimizedFrames();
         }
         break;
       default:

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "screen/screen.h"
+#include "pm/input.h"
 #include "drag_fixture.h"
 #include "app/globals.h"
 #include "app/language_library.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testsupport/host_run.h"
+#include "pm/input.h"
 #include "screen/screen.h"
 #include "app/globals.h"
 #include "app/utilities.h"

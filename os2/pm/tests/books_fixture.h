@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../screen/screen.h"
+#include "../input.h"
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 
+#include "../input.h"
 #include "../screen/screen.h"
 #include "dialogs_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "os2.h"
-#include "../screen/screen.h"
+#include "../input.h"
 
 namespace {
 

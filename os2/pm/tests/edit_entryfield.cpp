@@ -1,6 +1,7 @@
 // The entry field driven as a person would: typing, the limit and its overflow, selection
 // by keys and by the mouse, read-only text, insert and overwrite, the clipboard, hidden
 // text and the notifications in their order.
+#include "../input.h"
 #include "../screen/screen.h"
 #include "edit_fixture.h"
 #include "../../gpi/canvas.h"

@@ -1,7 +1,7 @@
 // Minimized and maximized frames: WM_MINMAXFRAME first (and its refusal), the place of
 // each state, the restore rectangle, the children hidden while minimized, and the system
 // commands from the min/max buttons and the title bar through the real input path.
-#include "../screen/screen.h"
+#include "../input.h"
 #include "frames_fixture.h"
 
 namespace frametest {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../screen/screen.h"
+#include "../input.h"
 #include "os2/pmctls.h"
 #include "os2/pmtest.h"
 #include "os2/pmwin.h"

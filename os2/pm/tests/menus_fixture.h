@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../screen/screen.h"
+#include "../input.h"
 #include "data/menus_ids.h"
 #include "os2.h"
 #include "os2/host.h"

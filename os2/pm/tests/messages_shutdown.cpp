@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include "messages_fixture.h"
-#include "../screen/screen.h"
+#include "../input.h"
 
 using namespace msgtest;
 

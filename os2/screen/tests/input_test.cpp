@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "../../pm/input.h"
 #include "../screen.h"
 #include "os2/pmtest.h"
 #include "screen_fixture.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "../../pm/input.h"
 #include "../screen.h"
 #include "testsupport/private_xvfb.h"
 #include "testsupport/wait.h"

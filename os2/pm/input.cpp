@@ -4,6 +4,8 @@
 // frame of a click. Double clicks and the translated messages (clicks, the context
 // menu, the start of a drag) are decided when the events come, so they keep their
 // order behind the raw messages.
+#include "input.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -12,11 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "compose.h"
+#include "frame.h"
+#include "kernel.h"
 #include "os2/pmlist.h"
-#include "pm/frame.h"
-#include "pm/kernel.h"
-#include "screen/compose.h"
-#include "screen/screen.h"
 
 namespace os2input {
 
@@ -100,7 +101,7 @@ bool Contains(const RECTL& r, POINTL p) {
 
 // With the lock held: where the window takes the mouse (a minimized one: its icon).
 RECTL InputRectLocked(const Window& w) {
-  return (w.style & WS_MINIMIZED) ? os2screen::MinimizedSlotLocked(w) : os2pm::DesktopRectLocked(w);
+  return (w.style & WS_MINIMIZED) ? os2pm::MinimizedSlotLocked(w) : os2pm::DesktopRectLocked(w);
 }
 
 // With the lock held: the showing windows under the point in the order the mouse finds

@@ -6,36 +6,25 @@
 #include <algorithm>
 
 #include "gpi/canvas.h"
-#include "pm/kernel.h"
+#include "kernel.h"
+#include "screen/screen.h"
 
-namespace os2screen {
+namespace os2pm {
 
-bool IsEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-
-RECTL Intersect(const RECTL& a, const RECTL& b) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  return IsEmpty(r) ? RECTL{0, 0, 0, 0} : r;
-}
-
-RECTL Union(const RECTL& a, const RECTL& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-          std::max(a.yTop, b.yTop)};
-}
+using os2screen::Intersect;
+using os2screen::IsEmpty;
 
 RECTL IconStrip(LONG desktopWidth) { return {0, 0, desktopWidth, kIconSlotHeight}; }
 
-RECTL MinimizedSlotLocked(const os2pm::Window& w) {
-  const os2pm::Window* parent = os2pm::FindWindow(w.parent);
-  if (!parent) return os2pm::DesktopRectLocked(w);
+RECTL MinimizedSlotLocked(const Window& w) {
+  const Window* parent = FindWindow(w.parent);
+  if (!parent) return DesktopRectLocked(w);
   LONG index = 0;
   for (HWND sibling : parent->children) {
-    const os2pm::Window* s = os2pm::FindWindow(sibling);
+    const Window* s = FindWindow(sibling);
     if (s && s->hwnd < w.hwnd && (s->style & WS_VISIBLE) && (s->style & WS_MINIMIZED)) ++index;
   }
-  const RECTL area = os2pm::DesktopRectLocked(*parent);
+  const RECTL area = DesktopRectLocked(*parent);
   const LONG perRow = std::max<LONG>(1, (area.xRight - area.xLeft) / kIconSlotWidth);
   const LONG x = area.xLeft + (index % perRow) * kIconSlotWidth;
   const LONG y = area.yBottom + (index / perRow) * kIconSlotHeight;
@@ -44,22 +33,22 @@ RECTL MinimizedSlotLocked(const os2pm::Window& w) {
 
 namespace {
 
-void CollectLocked(const os2pm::Window& w, const RECTL& ancestorsClip,
+void CollectLocked(const Window& w, const RECTL& ancestorsClip,
                    std::vector<DisplayItem>& items) {
   if (w.destroyed || !(w.style & WS_VISIBLE)) return;
   if (w.style & WS_MINIMIZED) {
     const RECTL slot = MinimizedSlotLocked(w);
     const RECTL clip = Intersect(slot, ancestorsClip);
     if (!IsEmpty(clip))
-      items.push_back({w.hwnd, nullptr, slot, clip, true, os2pm::WindowTextLocked(w)});
+      items.push_back({w.hwnd, nullptr, slot, clip, true, WindowTextLocked(w)});
     return;
   }
-  const RECTL rect = os2pm::DesktopRectLocked(w);
+  const RECTL rect = DesktopRectLocked(w);
   RECTL clip = Intersect(rect, ancestorsClip);
   if (IsEmpty(clip)) return;  // children are clipped to it as well
   if (w.canvas) items.push_back({w.hwnd, w.canvas, rect, clip, false, {}});
   for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
-    if (const os2pm::Window* child = os2pm::FindWindow(*it)) CollectLocked(*child, clip, items);
+    if (const Window* child = FindWindow(*it)) CollectLocked(*child, clip, items);
   }
 }
 
@@ -132,12 +121,12 @@ void DrawMinimized(cairo_t* cr, const DisplayItem& item, LONG desktopHeight,
 
 std::vector<DisplayItem> DisplayListLocked(const RECTL& area) {
   std::vector<DisplayItem> items;
-  if (const os2pm::Window* desktop = os2pm::FindWindow(HWND_DESKTOP)) {
-    const RECTL rect = os2pm::DesktopRectLocked(*desktop);
+  if (const Window* desktop = FindWindow(HWND_DESKTOP)) {
+    const RECTL rect = DesktopRectLocked(*desktop);
     const RECTL clip = Intersect(rect, area);
     if (desktop->canvas) items.push_back({desktop->hwnd, desktop->canvas, rect, clip, false, {}});
     for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
-      if (const os2pm::Window* child = os2pm::FindWindow(*it)) CollectLocked(*child, clip, items);
+      if (const Window* child = FindWindow(*it)) CollectLocked(*child, clip, items);
     }
   }
   return items;
@@ -148,7 +137,7 @@ std::vector<DisplayItem> DisplayListLocked(const RECTL& area) {
 Scene BuildScene(const RECTL& area, std::shared_ptr<os2gpi::Canvas> overlay) {
   Scene scene;
   {
-    std::lock_guard<std::mutex> lock(os2pm::K().mutex);
+    std::lock_guard<std::mutex> lock(K().mutex);
     scene.items = DisplayListLocked(area);
   }
   for (DisplayItem& item : scene.items) {
@@ -188,4 +177,4 @@ void DrawDesktop(cairo_surface_t* picture, const RECTL& area, const Scene& scene
   cairo_surface_flush(picture);
 }
 
-}  // namespace os2screen
+}  // namespace os2pm

@@ -1,5 +1,5 @@
 // Building the desktop picture from the window tree: a display list taken under the
-// kernel's lock, drawn afterwards without it.
+// kernel's lock, drawn afterwards without it, for the screen (os2screen::WindowSystem).
 #pragma once
 #include <cairo.h>
 
@@ -13,11 +13,10 @@
 namespace os2gpi {
 class Canvas;
 }
-namespace os2pm {
-struct Window;
-}
 
-namespace os2screen {
+namespace os2pm {
+
+struct Window;
 
 // One thing to draw: a window's canvas, or a minimized frame shown as its icon and title.
 struct DisplayItem {
@@ -36,7 +35,7 @@ constexpr LONG kIconSize = 32;
 constexpr LONG kIconSlotWidth = 80;
 constexpr LONG kIconSlotHeight = 56;
 // With the kernel's lock held: the desktop rectangle of a minimized window's slot.
-RECTL MinimizedSlotLocked(const os2pm::Window& w);
+RECTL MinimizedSlotLocked(const Window& w);
 // The strip along the bottom of the desktop where the slots of minimized frames lie.
 RECTL IconStrip(LONG desktopWidth);
 
@@ -57,9 +56,4 @@ Scene BuildScene(const RECTL& area, std::shared_ptr<os2gpi::Canvas> overlay);
 // Draws area of the desktop into picture (an image surface of the desktop's size).
 void DrawDesktop(cairo_surface_t* picture, const RECTL& area, const Scene& scene);
 
-// Rectangle helpers in desktop coordinates.
-bool IsEmpty(const RECTL& r);
-RECTL Intersect(const RECTL& a, const RECTL& b);
-RECTL Union(const RECTL& a, const RECTL& b);
-
-}  // namespace os2screen
+}  // namespace os2pm

@@ -1,0 +1,60 @@
+// What a screen asks of the window manager above it: the desktop's picture drawn from the
+// windows, and where the host window's input, its close and its restore go. The screen
+// owns this interface; the window manager implements it and registers it
+// (SetWindowSystem), so no screen names the window manager.
+#pragma once
+#include <cairo.h>
+
+#include <memory>
+
+#include "os2/pmgpi.h"
+
+namespace os2gpi {
+class Canvas;
+}
+
+namespace os2screen {
+
+// One composition of part of the desktop: prepared without the picture's lock (it may
+// wait on windows), drawn under it.
+class Composition {
+ public:
+  virtual ~Composition() = default;
+  // The desktop rectangle it draws: the area asked for, or more.
+  virtual RECTL Area() const = 0;
+  // Draws that rectangle into picture (an RGB24 image surface of the desktop's size).
+  virtual void Draw(cairo_surface_t* picture) const = 0;
+};
+
+// What the desktop's top-level frames show, for the host window: some frame in its
+// normal or maximized state; none, but one at least minimized; none.
+enum class DesktopFrames { Shown, AllMinimized, NoFrames };
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // The composition of area (desktop coordinates, not empty) with the screen PS's canvas
+  // (may be null) drawn above the windows.
+  virtual std::unique_ptr<Composition> Compose(const RECTL& area,
+                                               std::shared_ptr<os2gpi::Canvas> overlay) = 0;
+
+  // Raw input in desktop coordinates. button is PM's (1 to 3); notches of the wheel are
+  // positive turned away from the user; a key as the input path takes it (vk a VK_
+  // value or 0, ch the character or 0, shifts as KC_SHIFT, KC_CTRL and KC_ALT).
+  virtual void MouseMove(LONG x, LONG y) = 0;
+  virtual void MouseButton(int button, bool down, LONG x, LONG y) = 0;
+  virtual void MouseWheel(int notches, LONG x, LONG y) = 0;
+  virtual void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) = 0;
+  // The keyboard's context-menu key.
+  virtual void ContextMenuKey() = 0;
+
+  // The host window was closed: the program is asked to end.
+  virtual void CloseRequested() = 0;
+  // The host window follows the frames: iconified when they all are, and its restore
+  // restores them.
+  virtual DesktopFrames QueryDesktopFrames() = 0;
+  virtual void RestoreMinimizedFrames() = 0;
+};
+
+}  // namespace os2screen
