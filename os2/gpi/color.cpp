@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "ps.h"
+#include "system.h"
 
 namespace os2gpi {
 
@@ -9,8 +10,6 @@ namespace {
 
 // Logical colour tables hold at most this many indexes.
 constexpr LONG kMaxTableSize = 4096;
-
-bool IsSystemColor(LONG clr) { return clr >= SYSCLR_SHADOWHILITEBGND && clr <= SYSCLR_HELPHILITE; }
 
 bool IsRgbValue(LONG v) { return v >= 0 && v <= 0xFFFFFF; }
 
@@ -30,7 +29,7 @@ std::vector<LONG> DefaultColorTable() {
 
 std::optional<LONG> ResolveColor(const PresentationSpace& ps, LONG clr, bool back) {
   const Attributes& a = ps.attrs;
-  if (IsSystemColor(clr)) return WinQuerySysColor(HWND_DESKTOP, clr, 0) & 0xFFFFFF;
+  if (IsSystemColor(clr)) return SystemColor(clr) & 0xFFFFFF;
   switch (clr) {
     case CLR_DEFAULT:
       return back ? ps.defaultBack : ps.defaultFore;

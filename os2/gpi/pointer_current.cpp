@@ -2,7 +2,7 @@
 #include <atomic>
 
 #include "ps.h"
-#include "screen/screen.h"
+#include "system.h"
 
 namespace os2gpi {
 
@@ -19,7 +19,15 @@ std::atomic<LONG>& HideLevel() {
   return level;
 }
 
+std::atomic<void (*)()> g_pointerChanged{nullptr};
+
+void PointerChanged() {
+  if (void (*handler)() = g_pointerChanged.load()) handler();
+}
+
 }  // namespace
+
+void SetPointerChangedHandler(void (*handler)()) { g_pointerChanged = handler; }
 
 HPOINTER CurrentPointer() { return HideLevel() > 0 ? NULLHANDLE : Current().load(); }
 
@@ -32,7 +40,7 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
     Fail(PMERR_INV_HPTR);
     return FALSE;
   }
-  if (Current().exchange(hptrNew) != hptrNew) os2screen::PointerChanged();
+  if (Current().exchange(hptrNew) != hptrNew) PointerChanged();
   return TRUE;
 }
 
@@ -44,6 +52,6 @@ BOOL WinShowPointer(HWND, BOOL fShow) {
     HideLevel().fetch_add(1);  // showing more often than hidden changes nothing
     return TRUE;
   }
-  if ((fShow && before == 1) || (!fShow && before == 0)) os2screen::PointerChanged();
+  if ((fShow && before == 1) || (!fShow && before == 0)) PointerChanged();
   return TRUE;
 }

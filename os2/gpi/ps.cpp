@@ -2,7 +2,7 @@
 // association, erasing, saving and restoring the attributes, and the PSs of windows.
 #include "ps.h"
 
-#include "kernel.h"
+#include "system.h"
 
 namespace os2gpi {
 
@@ -26,7 +26,7 @@ std::mutex& BitmapSelectionMutex() {
   return mutex;
 }
 
-void Fail(ULONG code) { os2pm::SetLastError(code); }
+void Fail(ULONG code) { SetLastError(code); }
 
 std::shared_ptr<PresentationSpace> NewPS(PSKind kind) {
   auto ps = std::make_shared<PresentationSpace>();

@@ -1,10 +1,11 @@
 // The kernel: its one instance with the desktop and object windows, handle lookup and the
-// calling thread's last error.
+// calling thread's last error (kept by the drawing layer, which sets it too).
 #include "kernel.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "gpi/system.h"
 #include "screen/screen.h"
 
 namespace os2pm {
@@ -15,7 +16,6 @@ namespace {
 constexpr const char* kDesktopClass = "#32766";
 constexpr const char* kObjectClass = "#32767";
 
-thread_local ERRORID tLastError = 0;
 // True on the thread that is starting the kernel, so that what it calls may use K().
 thread_local bool tStarting = false;
 
@@ -112,12 +112,8 @@ std::string ClassKey(PCSZ pszClassName) {
 
 std::string WindowTextLocked(const Window& w) { return w.text; }
 
-void SetLastError(ULONG code, ULONG severity) { tLastError = MAKEERRORID(severity, code); }
+void SetLastError(ULONG code, ULONG severity) { os2gpi::SetLastError(code, severity); }
 
 }  // namespace os2pm
 
-ERRORID WinGetLastError(HAB) {
-  const ERRORID error = os2pm::tLastError;
-  os2pm::tLastError = 0;
-  return error;
-}
+ERRORID WinGetLastError(HAB) { return os2gpi::TakeLastError(); }

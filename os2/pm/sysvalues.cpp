@@ -1,5 +1,5 @@
 // System values (sizes, times and switches of the window system), the system colours
-// and the alarm. The sizes suit a desktop at 96 dots per inch; the screen's size comes
+// (kept by the drawing layer, which resolves them in every PS) and the alarm. The sizes suit a desktop at 96 dots per inch; the screen's size comes
 // from the screen itself. A change of colours is posted to every window as
 // WM_SYSCOLORCHANGE and repaints the desktop.
 #include <array>
@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gpi/system.h"
 #include "kernel.h"
 #include "os2/pmgpi.h"
 #include "screen/screen.h"
@@ -14,12 +15,9 @@
 namespace os2pm {
 namespace {
 
-constexpr LONG kFirstSysColor = SYSCLR_SHADOWHILITEBGND;
 constexpr LONG kLastSysColor = SYSCLR_HELPHILITE;
-static_assert(kLastSysColor - kFirstSysColor + 1 == SYSCLR_CSYSCOLORS);
 
 using SysValues = std::array<LONG, SV_CSYSVALUES>;
-using SysColors = std::array<LONG, SYSCLR_CSYSCOLORS>;
 
 SysValues DefaultSysValues() {
   SysValues v{};
@@ -69,61 +67,11 @@ SysValues DefaultSysValues() {
   return v;
 }
 
-// Greys for faces and borders, white for fields and text on dark, black for text, dark
-// blue for what is active or selected.
-SysColors DefaultSysColors() {
-  SysColors c{};
-  auto set = [&c](LONG clr, LONG rgb) { c[clr - kFirstSysColor] = rgb; };
-  set(SYSCLR_SHADOWHILITEBGND, 0x808080);
-  set(SYSCLR_SHADOWHILITEFGND, 0xFFFFFF);
-  set(SYSCLR_SHADOWTEXT, 0x808080);
-  set(SYSCLR_ENTRYFIELD, 0xFFFFFF);
-  set(SYSCLR_MENUDISABLEDTEXT, 0x808080);
-  set(SYSCLR_MENUHILITE, 0xFFFFFF);
-  set(SYSCLR_MENUHILITEBGND, 0x000080);
-  set(SYSCLR_PAGEBACKGROUND, 0xFFFFFF);
-  set(SYSCLR_FIELDBACKGROUND, 0xCCCCCC);
-  set(SYSCLR_BUTTONLIGHT, 0xFFFFFF);
-  set(SYSCLR_BUTTONMIDDLE, 0xCCCCCC);
-  set(SYSCLR_BUTTONDARK, 0x808080);
-  set(SYSCLR_BUTTONDEFAULT, 0x000000);
-  set(SYSCLR_TITLEBOTTOM, 0x808080);
-  set(SYSCLR_SHADOW, 0x808080);
-  set(SYSCLR_ICONTEXT, 0x000000);
-  set(SYSCLR_DIALOGBACKGROUND, 0xCCCCCC);
-  set(SYSCLR_HILITEFOREGROUND, 0xFFFFFF);
-  set(SYSCLR_HILITEBACKGROUND, 0x000080);
-  set(SYSCLR_INACTIVETITLETEXTBGND, 0xCCCCCC);
-  set(SYSCLR_ACTIVETITLETEXTBGND, 0x000080);
-  set(SYSCLR_INACTIVETITLETEXT, 0x404040);
-  set(SYSCLR_ACTIVETITLETEXT, 0xFFFFFF);
-  set(SYSCLR_OUTPUTTEXT, 0x000000);
-  set(SYSCLR_WINDOWSTATICTEXT, 0x000000);
-  set(SYSCLR_SCROLLBAR, 0xE0E0E0);
-  set(SYSCLR_BACKGROUND, 0x808080);
-  set(SYSCLR_ACTIVETITLE, 0x000080);
-  set(SYSCLR_INACTIVETITLE, 0xCCCCCC);
-  set(SYSCLR_MENU, 0xCCCCCC);
-  set(SYSCLR_WINDOW, 0xFFFFFF);
-  set(SYSCLR_WINDOWFRAME, 0x404040);
-  set(SYSCLR_MENUTEXT, 0x000000);
-  set(SYSCLR_WINDOWTEXT, 0x000000);
-  set(SYSCLR_TITLETEXT, 0xFFFFFF);
-  set(SYSCLR_ACTIVEBORDER, 0xCCCCCC);
-  set(SYSCLR_INACTIVEBORDER, 0xCCCCCC);
-  set(SYSCLR_APPWORKSPACE, 0xFFFFFF);
-  set(SYSCLR_HELPBACKGROUND, 0xFFFFFF);
-  set(SYSCLR_HELPTEXT, 0x000000);
-  set(SYSCLR_HELPHILITE, 0x000080);
-  return c;
-}
-
 // The system's settings for this process; guarded by a lock of their own so that they
 // can be read from anywhere, K().mutex held or not.
 struct SystemSettings {
   std::mutex mutex;
   SysValues values = DefaultSysValues();
-  SysColors colors = DefaultSysColors();
 
   static SystemSettings& Instance() {
     static SystemSettings settings;
@@ -135,7 +83,7 @@ struct SystemSettings {
 // lock: these calls may come from code that holds K().mutex.
 bool IsDesktop(HWND hwnd) { return hwnd == HWND_DESKTOP || (hwnd && hwnd == K().desktop); }
 
-bool IsSysColor(LONG clr) { return clr >= kFirstSysColor && clr <= kLastSysColor; }
+bool IsSysColor(LONG clr) { return os2gpi::IsSystemColor(clr); }
 bool IsRgb(LONG rgb) { return rgb >= 0 && rgb <= 0xFFFFFF; }
 
 }  // namespace
@@ -199,9 +147,7 @@ LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG /*lReserved*/) {
     SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
     return RGB_ERROR;
   }
-  SystemSettings& s = SystemSettings::Instance();
-  std::lock_guard lock(s.mutex);
-  return s.colors[clr - kFirstSysColor];
+  return os2gpi::SystemColor(clr);
 }
 
 BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG cclr,
@@ -244,12 +190,7 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
       return FALSE;
     }
   }
-  {
-    SystemSettings& s = SystemSettings::Instance();
-    std::lock_guard lock(s.mutex);
-    if (flOptions & LCOL_RESET) s.colors = DefaultSysColors();
-    for (const auto& [clr, rgb] : changes) s.colors[clr - kFirstSysColor] = rgb;
-  }
+  os2gpi::SetSystemColors(flOptions & LCOL_RESET, changes);
   WinBroadcastMsg(HWND_DESKTOP, WM_SYSCOLORCHANGE, MPFROMLONG(flOptions), MPVOID,
                   BMSG_POST | BMSG_DESCENDANTS);
   WinInvalidateRect(HWND_DESKTOP, nullptr, TRUE);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "gpi/canvas.h"
+#include "gpi/system.h"
 #include "screen/backend.h"
 #include "screen/window_system.h"
 
@@ -156,6 +157,7 @@ void EnsureStarted() {
     s.backend = std::move(backend);
   }
   s.started.store(true, std::memory_order_release);
+  os2gpi::SetPointerChangedHandler(&PointerChanged);
   if (auto b = CurrentBackend()) {
     std::lock_guard<std::mutex> title(s.titleMutex);
     if (!s.title.empty()) b->SetTitle(s.title);

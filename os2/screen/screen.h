@@ -44,7 +44,8 @@ std::string Title();
 // The bell of the screen (X11: XBell); the memory screen counts them.
 void Bell(ULONG waType);
 ULONG BellCount();
-// The pointer shape changed (WinSetPointer).
+// The pointer to show changed (WinSetPointer, WinShowPointer): the drawing layer calls
+// it through its handler once the screen has started.
 void PointerChanged();
 
 // The canvas of the screen PS (WinGetScreenPS): the desktop's size, drawn above every
