@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "compose.h"
+#include "drag.h"
 #include "frame.h"
 #include "input.h"
 #include "kernel.h"
+#include "screen/host_exchange.h"
 #include "screen/screen.h"
 #include "screen/window_system.h"
 
@@ -66,6 +68,13 @@ class Desktop final : public os2screen::WindowSystem {
   void CloseRequested() override { RequestShutdown(); }
   os2screen::DesktopFrames QueryDesktopFrames() override { return frame::QueryDesktopFrames(); }
   void RestoreMinimizedFrames() override { frame::RestoreMinimizedFrames(); }
+
+  std::unique_ptr<os2screen::HostDragSite> MakeHostDragSite() override {
+    return os2pm::MakeHostDragSite();
+  }
+  void SetHostExchange(std::weak_ptr<os2screen::HostExchange> exchange) override {
+    ConnectHostExchange(exchange);
+  }
 };
 
 }  // namespace

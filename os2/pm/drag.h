@@ -1,12 +1,18 @@
 // What the clipboard and direct manipulation share with a screen that speaks to a host
-// (the X11 screen): hooks the screen installs, and the drag loop's view of the pointer
-// outside the desktop.
+// (the X11 screen): hooks that hand their host side to the screen's (installed by
+// host_drag_site.cpp), and the drag loop's view of the pointer outside the desktop.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "os2/pmdrag.h"
 #include "os2/host.h"
+
+namespace os2screen {
+class HostDragSite;
+class HostExchange;
+}  // namespace os2screen
 
 namespace os2pm {
 
@@ -35,6 +41,11 @@ void SetDragHostHooks(const DragHostHooks& hooks);
 // A use of a drag information block (as DrgAccessDraginfo), false with the error set
 // for a pointer that is no live block.
 bool HoldDraginfo(PDRAGINFO pdinfo);
+
+// host_drag_site.cpp: the window manager's side of a screen's exchanges with host
+// programs, and the hooks above given to the screen's side (taken back when it expired).
+std::unique_ptr<os2screen::HostDragSite> MakeHostDragSite();
+void ConnectHostExchange(const std::weak_ptr<os2screen::HostExchange>& exchange);
 
 // The operation the shift keys choose now (DO_COPY, DO_MOVE, DO_LINK or DO_DEFAULT).
 USHORT DragOperationFromKeys();

@@ -11,6 +11,7 @@
 
 namespace os2screen {
 
+class HostExchange;
 class WindowSystem;
 
 // A screen kind: the memory screen does nothing of its own; the X11 screen shows the
@@ -33,6 +34,10 @@ std::unique_ptr<Backend> MakeX11Backend(LONG cx, LONG cy);
 // The window system the screens compose with and give input to; null until the window
 // manager registers itself.
 WindowSystem* RegisteredWindowSystem();
+
+// A screen that speaks to host programs gives its side of the exchanges (held weakly;
+// empty when it ends); the window system gets it now or as it registers.
+void SetHostExchange(std::weak_ptr<HostExchange> exchange);
 
 // Composes what is invalid of the kept desktop picture, then calls use with the picture
 // (an RGB24 image surface, top row first) and the rectangle just composed (desktop

@@ -34,6 +34,10 @@ struct ScreenState {
   std::shared_ptr<Backend> backend;
 
   std::atomic<WindowSystem*> windowSystem{nullptr};
+  // Never held while calling the window system, which may be starting and waiting for
+  // this screen.
+  std::mutex hostMutex;
+  std::weak_ptr<HostExchange> hostExchange;
 
   // Leaf lock: taken with or without the kernel's lock, never while taking another.
   std::mutex dirtyMutex;
@@ -121,12 +125,27 @@ RECTL Union(const RECTL& a, const RECTL& b) {
 
 void SetWindowSystem(WindowSystem* windowSystem) {
   S().windowSystem = windowSystem;
+  std::weak_ptr<HostExchange> exchange;
+  {
+    std::lock_guard<std::mutex> lock(S().hostMutex);
+    exchange = S().hostExchange;
+  }
+  if (windowSystem && !exchange.expired()) windowSystem->SetHostExchange(exchange);
   // What was invalidated meanwhile waits for it.
   if (!S().started.load()) return;
   if (auto backend = CurrentBackend()) backend->Invalidated();
 }
 
 WindowSystem* RegisteredWindowSystem() { return S().windowSystem.load(); }
+
+void SetHostExchange(std::weak_ptr<HostExchange> exchange) {
+  {
+    std::lock_guard<std::mutex> lock(S().hostMutex);
+    S().hostExchange = exchange;
+  }
+  if (WindowSystem* windowSystem = S().windowSystem.load())
+    windowSystem->SetHostExchange(std::move(exchange));
+}
 
 void EnsureStarted() {
   ScreenState& s = S();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "os2/pmgpi.h"
+#include "screen/host_exchange.h"
 
 namespace os2gpi {
 class Canvas;
@@ -55,6 +56,12 @@ class WindowSystem {
   // restores them.
   virtual DesktopFrames QueryDesktopFrames() = 0;
   virtual void RestoreMinimizedFrames() = 0;
+
+  // For a screen that speaks to host programs: the window manager's side of the
+  // exchanges (one per screen), and the screen's side for its clipboard and drag loop
+  // (held weakly; an empty one is taken back).
+  virtual std::unique_ptr<HostDragSite> MakeHostDragSite() = 0;
+  virtual void SetHostExchange(std::weak_ptr<HostExchange> exchange) = 0;
 };
 
 }  // namespace os2screen

@@ -1,5 +1,5 @@
 // File URI lists and the code page conversions of host text.
-#include "../xdnd_text.h"
+#include "../x11/xdnd_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the parts of the host exchanges share: the atoms, the jobs run on the screen's
-// thread (the only one that speaks to the display), the window system thread that
-// speaks to PM windows for them, and the selection replies.
+// thread (the only one that speaks to the display), the window manager's side that
+// speaks to PM windows for them (host_exchange.h), and the selection replies.
 #pragma once
 #include <X11/Xlib.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "os2/pmdrag.h"
+#include "screen/host_exchange.h"
 
 namespace os2screen {
 
@@ -65,60 +66,6 @@ class XJobs {
   bool stopped_ = false;
 };
 
-// An item of a PM drag to be rendered into a file by its source (DM_RENDER).
-struct RenderRequest {
-  HWND hwndItem;
-  PDRAGITEM pditem;
-  std::string rmf;       // the mechanism and format chosen, "<DRM_OS2FILE,...>"
-  std::string renderTo;  // the OS/2 name of the file to make
-};
-
-// A thread of the window system (its own queue and object window) that sends the DM_
-// messages of host drags to PM windows, so that the screen's thread never waits on a
-// window procedure. Started on first use.
-class PmAgent {
- public:
-  PmAgent() = default;
-  ~PmAgent() { Shutdown(); }
-  PmAgent(const PmAgent&) = delete;
-  PmAgent& operator=(const PmAgent&) = delete;
-
-  // Runs job on the agent's thread, after those posted before it (never once shut down).
-  void Post(std::function<void()> job);
-  // Ends the agent's thread; jobs not yet run are dropped.
-  void Shutdown();
-  // The agent's window (on the agent's thread): the source window and the client of the
-  // transfers of host drags.
-  HWND window() const { return window_; }
-  // On the agent's thread: asks each item's source to render it; done runs there with
-  // the outcome once every source reported DM_RENDERCOMPLETE (true when all rendered),
-  // at the first refusal or failure, or after a time-out.
-  void Render(const std::vector<RenderRequest>& requests, std::function<void(bool)> done);
-
- private:
-  struct Batch {
-    int outstanding = 0;
-    std::function<void(bool)> done;
-  };
-  static MRESULT EXPENTRY Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-  void Start();
-  void RunJobs();
-  void Completed(PDRAGTRANSFER xfer, bool ok);
-  void Finish(ULONG batchId, bool ok);
-
-  std::mutex mutex_;
-  std::deque<std::function<void()>> jobs_;
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
-  HWND window_ = NULLHANDLE;
-  bool started_ = false;
-  bool shutDown_ = false;
-  // The agent thread's own.
-  ULONG nextBatch_ = 1;
-  std::map<ULONG, Batch> batches_;
-  std::map<PDRAGTRANSFER, ULONG> transfers_;  // transfer -> batch
-};
-
 // What the parts share.
 struct XContext {
   Display* display;
@@ -126,7 +73,7 @@ struct XContext {
   long width, height;
   XAtoms atoms;
   XJobs& jobs;
-  PmAgent& agent;
+  HostDragSite& site;
   std::string localHost;    // this machine's name, as file URIs may carry it
   Time time = CurrentTime;  // the server time of the latest event seen
 
@@ -164,10 +111,6 @@ class XdndTarget {
   void ForwardDrop();
   void SendStatus(bool accepted);
   void SendFinished(::Window source, bool accepted);
-  // The agent's side.
-  bool PmOver(unsigned long session, const std::vector<std::string>& files, Position at);
-  bool PmDrop(unsigned long session);
-  void PmEnd(bool deleteStrings);
 
   XContext& c_;
   // The screen thread's own.
@@ -180,13 +123,6 @@ class XdndTarget {
   bool dropWaiting_ = false;
   std::vector<std::string> files_;
   std::optional<Position> pending_;
-  // The agent's own.
-  struct PmSide {
-    unsigned long session = 0;
-    PDRAGINFO info = nullptr;
-    HWND target = NULLHANDLE;
-    bool accepted = false;
-  } pm_;
 };
 
 // PM drags leaving the screen for host windows.
@@ -200,14 +136,7 @@ class XdndSource {
   void Leave();
   bool Drop(PDRAGINFO info);
 
-  struct Item {
-    HWND hwndItem;
-    ULONG itemId;
-    PDRAGITEM pditem;
-    std::string name;      // the name the file gets
-    std::string rmf;       // the native mechanism and format
-    std::string hostPath;  // the existing file the item names, empty when it must be made
-  };
+  using Item = HostDragItem;
 
  private:
   struct Conversation {

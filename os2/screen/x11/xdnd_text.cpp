@@ -1,5 +1,5 @@
 // File URI lists and the code page conversions of host text.
-#include "screen/xdnd_text.h"
+#include "screen/x11/xdnd_text.h"
 
 #include <cstdint>
 

@@ -24,7 +24,7 @@
 #include "screen/backend.h"
 #include "screen/screen.h"
 #include "screen/window_system.h"
-#include "screen/xdnd.h"
+#include "screen/x11/xdnd.h"
 
 namespace os2screen {
 

@@ -11,8 +11,8 @@
 
 #include "os2.h"
 #include "os2/host.h"
-#include "screen/xdnd_host.h"
-#include "screen/xdnd_text.h"
+#include "screen/x11/xdnd_host.h"
+#include "screen/x11/xdnd_text.h"
 
 namespace os2screen {
 namespace {
@@ -20,38 +20,6 @@ namespace {
 constexpr auto kStatusWait = std::chrono::milliseconds(1500);
 constexpr auto kDropStatusWait = std::chrono::seconds(5);
 constexpr auto kAskWait = std::chrono::milliseconds(2000);
-
-std::string Str(HSTR hstr) {
-  char buffer[CCHMAXPATH + 1];
-  const ULONG n = DrgQueryStrName(hstr, sizeof buffer, buffer);
-  return std::string(buffer, n);
-}
-
-// The items as the source gave them, read on the source's thread while its drag runs.
-std::vector<XdndSource::Item> ReadItems(PDRAGINFO info) {
-  std::vector<XdndSource::Item> items;
-  const ULONG count = DrgQueryDragitemCount(info);
-  for (ULONG i = 0; i < count; ++i) {
-    PDRAGITEM p = DrgQueryDragitemPtr(info, i);
-    if (!p) continue;
-    XdndSource::Item item{p->hwndItem, p->ulItemID, p, {}, {}, {}};
-    item.name = Str(p->hstrTargetName);
-    const std::string source = Str(p->hstrSourceName);
-    if (item.name.empty()) item.name = source;
-    char rmf[256];
-    DrgQueryNativeRMF(p, sizeof rmf, rmf);
-    item.rmf = rmf;
-    std::string host;
-    const std::string container = Str(p->hstrContainerName);
-    if (!container.empty() && !source.empty() &&
-        Os2HostPath((container + source).c_str(), host) == NO_ERROR &&
-        ::access(host.c_str(), F_OK) == 0)
-      item.hostPath = host;
-    if (!item.name.empty() && item.name.find_first_of("\\/") == std::string::npos)
-      items.push_back(std::move(item));
-  }
-  return items;
-}
 
 std::string Os2Folder(const std::string& hostDir) {
   std::string os2;
@@ -63,7 +31,7 @@ std::string Os2Folder(const std::string& hostDir) {
 }  // namespace
 
 XdndSource::~XdndSource() {
-  if (talk_ && talk_->dropped) DrgFreeDraginfo(talk_->info);  // the use Drop took
+  if (talk_ && talk_->dropped) c_.site.Release(talk_->info);  // the use Drop took
   std::error_code ignored;
   for (const std::string& dir : tempDirs_) std::filesystem::remove_all(dir, ignored);
 }
@@ -86,7 +54,7 @@ MRESULT XdndSource::Over(PDRAGINFO info, LONG x, LONG y) {
     if (building_ == nullptr || building_->info != info) {
       fresh = std::make_shared<Conversation>();
       fresh->info = info;
-      fresh->items = ReadItems(info);
+      fresh->items = c_.site.ReadItems(info);
       building_ = fresh;
     }
   }
@@ -122,7 +90,7 @@ bool XdndSource::Drop(PDRAGINFO info) {
     statusCv_.wait_for(lock, kDropStatusWait, [&] { return answered_ >= sent_; });
     if (!accepted_ || answered_ < sent_) return false;
   }
-  if (!DrgAccessDraginfo(info)) return false;  // held for the renders to come
+  if (!c_.site.Hold(info)) return false;  // held for the renders to come
   const auto taken = c_.jobs.Ask<bool>(
       [this, info] {
         if (!target_ || !talk_ || talk_->info != info) return false;
@@ -133,7 +101,7 @@ bool XdndSource::Drop(PDRAGINFO info) {
       },
       kAskWait);
   if (!taken || !*taken) {
-    DrgFreeDraginfo(info);
+    c_.site.Release(info);
     return false;
   }
   return true;
@@ -270,8 +238,8 @@ void XdndSource::DirectSave(const XSelectionRequestEvent& r) {
   for (const Item& item : talk_->items)
     requests.push_back({item.hwndItem, item.pditem, item.rmf, folder + item.name});
   auto talk = talk_;
-  c_.agent.Post([this, requests, talk, answer] {
-    c_.agent.Render(requests, [this, talk, answer](bool ok) {
+  c_.site.Post([this, requests, talk, answer] {
+    c_.site.Render(requests, [this, talk, answer](bool ok) {
       c_.jobs.Post([talk, answer, ok] {
         talk->rendering = false;
         answer(ok ? 'S' : 'F');
@@ -308,8 +276,8 @@ void XdndSource::OfferUris(const XSelectionRequestEvent& r) {
   if (requests.empty()) return UrisMade(true, {});
   talk_->rendering = true;
   auto talk = talk_;
-  c_.agent.Post([this, requests, talk, dir] {
-    c_.agent.Render(requests, [this, talk, dir](bool ok) {
+  c_.site.Post([this, requests, talk, dir] {
+    c_.site.Render(requests, [this, talk, dir](bool ok) {
       c_.jobs.Post([this, talk, dir, ok] {
         if (talk != talk_) return;
         talk->rendering = false;
@@ -341,13 +309,7 @@ void XdndSource::EndConversation(bool ok) {
   for (const auto& r : talk->waiting) c_.Refuse(r);
   std::vector<std::pair<HWND, ULONG>> items;
   for (const Item& item : talk->items) items.emplace_back(item.hwndItem, item.itemId);
-  PDRAGINFO info = talk->info;
-  c_.agent.Post([items, info, ok] {
-    for (const auto& [hwnd, id] : items)
-      WinPostMsg(hwnd, DM_ENDCONVERSATION, MPFROMLONG(id),
-                 MPFROMLONG(ok ? DMFL_TARGETSUCCESSFUL : DMFL_TARGETFAIL));
-    DrgFreeDraginfo(info);
-  });
+  c_.site.EndConversation(items, talk->info, ok);
 }
 
 }  // namespace os2screen

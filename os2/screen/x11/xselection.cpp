@@ -5,8 +5,8 @@
 
 #include "os2.h"
 #include "os2/host.h"
-#include "screen/xdnd_host.h"
-#include "screen/xdnd_text.h"
+#include "screen/x11/xdnd_host.h"
+#include "screen/x11/xdnd_text.h"
 
 namespace os2screen {
 namespace {
@@ -49,7 +49,7 @@ void XClipboard::Refresh() {
   if (!fetch->ok) return;
   const std::string text = fetch->text;
   lock.unlock();
-  Os2SetClipboardTextFromHost(text);
+  c_.site.ClipboardTextFromHost(text);
 }
 
 void XClipboard::Finish(bool ok, const std::string& text) {

@@ -1,17 +1,20 @@
 // The host exchanges of the X11 screen put together: the atoms, the jobs for the
-// screen's thread, the selection replies, and the hooks given to the clipboard and the
-// drag loop.
+// screen's thread, the selection replies, the window manager's side made on first use,
+// and the screen's side given to the clipboard and the drag loop.
 #include <X11/Xatom.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 
-#include "screen/xdnd.h"
-#include "screen/xdnd_host.h"
+#include <mutex>
+
 #include "os2.h"
 #include "os2/host.h"
-#include "pm/drag.h"
+#include "screen/backend.h"
+#include "screen/window_system.h"
+#include "screen/x11/xdnd.h"
+#include "screen/x11/xdnd_host.h"
 
 namespace os2screen {
 
@@ -157,23 +160,92 @@ std::string HostName() {
   return name;
 }
 
-// The parts, behind the hooks: the hooks hold it weakly, so a hook that runs as the
-// screen ends finds nothing.
-struct Exchanges {
+// The window manager's side, made when first asked for: the screen may start before
+// the window manager registers itself. Once shut down it makes none again.
+class LazySite final : public HostDragSite {
+ public:
+  ~LazySite() override { Shutdown(); }
+
+  void Post(std::function<void()> job) override {
+    if (HostDragSite* site = Get()) site->Post(std::move(job));
+  }
+  void Shutdown() override {
+    std::lock_guard lock(mutex_);
+    shutDown_ = true;
+    if (site_) site_->Shutdown();
+  }
+  bool Over(unsigned long session, const std::vector<std::string>& files, LONG x, LONG y,
+            USHORT operation) override {
+    HostDragSite* site = Get();
+    return site && site->Over(session, files, x, y, operation);
+  }
+  bool Drop(unsigned long session) override {
+    HostDragSite* site = Get();
+    return site && site->Drop(session);
+  }
+  void End(bool deleteStrings) override {
+    if (HostDragSite* site = Get()) site->End(deleteStrings);
+  }
+  std::vector<HostDragItem> ReadItems(PDRAGINFO info) override {
+    HostDragSite* site = Get();
+    return site ? site->ReadItems(info) : std::vector<HostDragItem>{};
+  }
+  bool Hold(PDRAGINFO info) override {
+    HostDragSite* site = Get();
+    return site && site->Hold(info);
+  }
+  void Release(PDRAGINFO info) override {
+    if (HostDragSite* site = Get()) site->Release(info);
+  }
+  void Render(const std::vector<RenderRequest>& requests,
+              std::function<void(bool)> done) override {
+    if (HostDragSite* site = Get()) site->Render(requests, std::move(done));
+  }
+  void EndConversation(const std::vector<std::pair<HWND, ULONG>>& items, PDRAGINFO info,
+                       bool ok) override {
+    if (HostDragSite* site = Get()) site->EndConversation(items, info, ok);
+  }
+  void ClipboardTextFromHost(const std::string& text) override {
+    if (HostDragSite* site = Get()) site->ClipboardTextFromHost(text);
+  }
+
+ private:
+  HostDragSite* Get() {
+    std::lock_guard lock(mutex_);
+    if (!site_ && !shutDown_) {
+      if (WindowSystem* windows = RegisteredWindowSystem()) site_ = windows->MakeHostDragSite();
+    }
+    return site_.get();
+  }
+
+  std::mutex mutex_;
+  std::unique_ptr<HostDragSite> site_;
+  bool shutDown_ = false;
+};
+
+// The parts, and the screen's side that the clipboard and the drag loop call: they hold
+// it weakly, so a call that comes as the screen ends finds nothing.
+struct Exchanges final : HostExchange {
   Exchanges(Display* display, ::Window window, long width, long height, std::function<void()> wake)
       : jobs(std::move(wake)),
-        context{display, window, width, height, XAtoms(display), jobs, agent, HostName()},
+        context{display, window, width, height, XAtoms(display), jobs, site, HostName()},
         target(context),
         source(context),
         clipboard(context) {}
-  // The agent's jobs use the parts: its thread ends first.
-  ~Exchanges() {
+  // The site's jobs use the parts: its thread ends first.
+  ~Exchanges() override {
     jobs.Stop();
-    agent.Shutdown();
+    site.Shutdown();
   }
 
+  void ClipboardRefresh() override { clipboard.Refresh(); }
+  void ClipboardTextSet(const std::string& text) override { clipboard.TextSet(text); }
+  MRESULT DragOver(PDRAGINFO info, LONG x, LONG y) override { return source.Over(info, x, y); }
+  void DragLeave() override { source.Leave(); }
+  bool DragDrop(PDRAGINFO info) override { return source.Drop(info); }
+
   XJobs jobs;
-  PmAgent agent;
+  LazySite site;
   XContext context;
   XdndTarget target;
   XdndSource source;
@@ -197,35 +269,15 @@ Time EventTime(const XEvent& event) {
   }
 }
 
-void InstallHooks(const std::weak_ptr<Exchanges>& weak) {
-  os2pm::SetClipboardHostHooks({[weak] {
-                                  if (auto p = weak.lock()) p->clipboard.Refresh();
-                                },
-                                [weak](const std::string& text) {
-                                  if (auto p = weak.lock()) p->clipboard.TextSet(text);
-                                }});
-  os2pm::SetDragHostHooks({[weak](PDRAGINFO info, LONG x, LONG y) -> MRESULT {
-                             auto p = weak.lock();
-                             return p ? p->source.Over(info, x, y) : MRFROMSHORT(DOR_NODROP);
-                           },
-                           [weak] {
-                             if (auto p = weak.lock()) p->source.Leave();
-                           },
-                           [weak](PDRAGINFO info) {
-                             auto p = weak.lock();
-                             return p && p->source.Drop(info);
-                           }});
-}
-
 class XHostImpl final : public XHost {
  public:
   XHostImpl(Display* display, ::Window window, long width, long height, std::function<void()> wake)
       : parts_(std::make_shared<Exchanges>(display, window, width, height, std::move(wake))) {
-    // The hooks are the kernel's, which may be starting this screen right now: they are
-    // given from the screen's own thread, and only then does the window take drops.
+    // The window manager may be starting this screen right now: the screen's side is
+    // given to it from the screen's own thread, and only then does the window take drops.
     std::weak_ptr<Exchanges> weak = parts_;
     parts_->jobs.Post([weak, display, window] {
-      InstallHooks(weak);
+      SetHostExchange(weak);
       const long version = 5;
       if (auto p = weak.lock())
         XChangeProperty(display, window, p->context.atoms.aware, XA_ATOM, 32, PropModeReplace,
@@ -235,8 +287,7 @@ class XHostImpl final : public XHost {
   }
 
   ~XHostImpl() override {
-    os2pm::SetClipboardHostHooks({});
-    os2pm::SetDragHostHooks({});
+    SetHostExchange({});
     parts_->jobs.Stop();
   }
 

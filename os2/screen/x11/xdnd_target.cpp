@@ -1,73 +1,14 @@
 // Files dropped onto the screen by host programs (XDND as a target): the list of
-// text/uri-list becomes a DRM_OS2FILE drag of one item per file, sent to the PM window
-// under the pointer as DM_DRAGOVER, DM_DRAGLEAVE and DM_DROP by the agent. A host move is
-// answered and passed on as a copy, so the source never deletes its originals.
-#include <sys/stat.h>
-
+// text/uri-list goes to the window manager's side (HostDragSite), which offers it to the
+// PM window under the pointer as a drag of one item per file. A host move is answered
+// and passed on as a copy, so the source never deletes its originals.
 #include <algorithm>
 
 #include "os2.h"
-#include "os2/host.h"
-#include "pm/kernel.h"
-#include "screen/xdnd_host.h"
-#include "screen/xdnd_text.h"
+#include "screen/x11/xdnd_host.h"
+#include "screen/x11/xdnd_text.h"
 
 namespace os2screen {
-namespace {
-
-struct OsName {
-  std::string container;  // with its trailing "\"
-  std::string name;
-};
-
-// The OS/2 directory and name of a host file, through the drive table.
-bool SplitOs2Name(const std::string& hostPath, OsName& out) {
-  std::string os2;
-  if (!Os2PathFromHost(hostPath, os2)) return false;
-  const size_t slash = os2.rfind('\\');
-  if (slash == std::string::npos || slash + 1 >= os2.size()) return false;
-  out.container = os2.substr(0, slash + 1);
-  out.name = os2.substr(slash + 1);
-  return true;
-}
-
-// A drag information block of the files that OS/2 names can carry; nullptr for none.
-PDRAGINFO MakeDraginfo(const std::vector<std::string>& files, HWND agent) {
-  struct Entry {
-    OsName os2;
-    bool folder;
-  };
-  std::vector<Entry> entries;
-  for (const std::string& path : files) {
-    Entry e{};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !SplitOs2Name(path, e.os2)) continue;
-    e.folder = S_ISDIR(st.st_mode);
-    entries.push_back(std::move(e));
-  }
-  if (entries.empty()) return nullptr;
-  PDRAGINFO info = DrgAllocDraginfo(ULONG(entries.size()));
-  if (!info) return nullptr;
-  info->hwndSource = agent;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    DRAGITEM item{};
-    item.hwndItem = agent;
-    item.ulItemID = ULONG(i + 1);
-    item.hstrType = DrgAddStrHandle(DRT_TEXT);
-    item.hstrRMF =
-        DrgAddStrHandle(e.folder ? "<DRM_OS2FILE,DRF_UNKNOWN>" : "<DRM_OS2FILE,DRF_TEXT>");
-    item.hstrContainerName = DrgAddStrHandle(e.os2.container.c_str());
-    item.hstrSourceName = DrgAddStrHandle(e.os2.name.c_str());
-    item.hstrTargetName = DrgAddStrHandle(e.os2.name.c_str());
-    item.fsControl = e.folder ? DC_CONTAINER : 0;
-    item.fsSupportedOps = DO_COPYABLE | DO_LINKABLE;
-    DrgSetDragitem(info, &item, sizeof item, ULONG(i));
-  }
-  return info;
-}
-
-}  // namespace
 
 bool XdndTarget::Handle(const XEvent& event) {
   const XAtoms& a = c_.atoms;
@@ -152,8 +93,8 @@ void XdndTarget::ForwardPosition() {
   const Position at = *pending_;
   pending_.reset();
   const unsigned long session = session_;
-  c_.agent.Post([this, session, files = files_, at] {
-    const bool accepted = PmOver(session, files, at);
+  c_.site.Post([this, session, files = files_, at] {
+    const bool accepted = c_.site.Over(session, files, at.x, at.y, at.operation);
     c_.jobs.Post([this, session, accepted] {
       if (session == session_) SendStatus(accepted);
     });
@@ -176,12 +117,12 @@ void XdndTarget::ForwardDrop() {
   source_ = 0;
   dropWaiting_ = false;
   if (!haveFiles_) {
-    c_.agent.Post([this] { PmEnd(true); });
+    c_.site.Post([this] { c_.site.End(true); });
     SendFinished(source, false);
     return;
   }
-  c_.agent.Post([this, session, source] {
-    const bool accepted = PmDrop(session);
+  c_.site.Post([this, session, source] {
+    const bool accepted = c_.site.Drop(session);
     c_.jobs.Post([this, source, accepted] { SendFinished(source, accepted); });
   });
 }
@@ -189,7 +130,7 @@ void XdndTarget::ForwardDrop() {
 void XdndTarget::Left() {
   source_ = 0;
   pending_.reset();
-  c_.agent.Post([this] { PmEnd(true); });
+  c_.site.Post([this] { c_.site.End(true); });
 }
 
 void XdndTarget::SendStatus(bool accepted) {
@@ -202,49 +143,6 @@ void XdndTarget::SendStatus(bool accepted) {
 void XdndTarget::SendFinished(::Window source, bool accepted) {
   c_.SendClient(source, c_.atoms.finished, long(c_.window), accepted ? 1 : 0,
                 accepted ? long(c_.atoms.actionCopy) : 0, 0, 0);
-}
-
-bool XdndTarget::PmOver(unsigned long session, const std::vector<std::string>& files, Position at) {
-  if (pm_.session != session) {
-    PmEnd(true);
-    pm_.session = session;
-    pm_.info = MakeDraginfo(files, c_.agent.window());
-  }
-  if (!pm_.info) return false;
-  pm_.info->usOperation = at.operation;
-  pm_.info->xDrop = SHORT(at.x);
-  pm_.info->yDrop = SHORT(at.y);
-  POINTL pt{at.x, at.y};
-  HWND target = WinWindowFromPoint(HWND_DESKTOP, &pt, TRUE);
-  if (target == os2pm::RealHandle(HWND_DESKTOP)) target = NULLHANDLE;
-  if (target != pm_.target && pm_.target)
-    WinSendMsg(pm_.target, DM_DRAGLEAVE, MPFROMP(pm_.info), nullptr);
-  pm_.target = target;
-  const MRESULT reply = target ? WinSendMsg(target, DM_DRAGOVER, MPFROMP(pm_.info),
-                                            MPFROM2SHORT(SHORT(at.x), SHORT(at.y)))
-                               : MRFROMSHORT(DOR_NODROP);
-  pm_.accepted = SHORT1FROMMR(reply) == DOR_DROP;
-  return pm_.accepted;
-}
-
-bool XdndTarget::PmDrop(unsigned long session) {
-  if (pm_.session != session || !pm_.info || !pm_.target || !pm_.accepted) {
-    PmEnd(true);
-    return false;
-  }
-  WinSendMsg(pm_.target, DM_DROP, MPFROMP(pm_.info), nullptr);
-  pm_.target = NULLHANDLE;  // the target has the drop and its string handles now
-  PmEnd(false);
-  return true;
-}
-
-void XdndTarget::PmEnd(bool deleteStrings) {
-  if (pm_.target && pm_.info) WinSendMsg(pm_.target, DM_DRAGLEAVE, MPFROMP(pm_.info), nullptr);
-  if (pm_.info) {
-    if (deleteStrings) DrgDeleteDraginfoStrHandles(pm_.info);
-    DrgFreeDraginfo(pm_.info);
-  }
-  pm_ = PmSide{};
 }
 
 }  // namespace os2screen
