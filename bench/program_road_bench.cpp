@@ -2,8 +2,9 @@
 // memory screen, driven through pmctl, with archives of 1,000 to 200,000 stored members.
 // Each figure is the median of the rounds, beside its reference in the same run:
 // - Open: Enter in the open dialog until the totals show and the program has painted,
-//   against the bare `unzip -lqq` into a file (the work of the program's own child).
-//   "--open" times the open alone; "--quick" makes one round without 200,000 members.
+//   against the bare `unzip -lqq` into a file (the work of the program's own child); the
+//   ratio is the median of each round's pair. "--open" times the open alone; "--quick"
+//   makes one round without 200,000 members.
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
 //   key order, against the 0.2 s aim at 50,000 lines.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
@@ -25,7 +26,7 @@ namespace {
 
 using namespace quillarn_bench;
 
-constexpr int kRounds = 3, kOpenRounds = 7;  // the open alone is quick: more rounds
+constexpr int kRounds = 3, kOpenRounds = 9;  // the open alone is quick: more rounds
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
 constexpr double kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2, kSelectAim = 0.1;
@@ -259,7 +260,11 @@ int main(int argc, char** argv) {
               1000 * Median(trips));
   std::map<long, double> openSeconds;
   for (long n : sizes) {
-    const double o = Median(ours[n]), b = Median(bare[n]), ratio = o / b;
+    // The ratio is the median of the rounds' own ratios: each pair is timed back to back,
+    // so a change of the machine's load between rounds does not enter it.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours[n].size(); ++i) ratios.push_back(ours[n][i] / bare[n][i]);
+    const double o = Median(ours[n]), b = Median(bare[n]), ratio = Median(ratios);
     openSeconds[n] = o;
     std::string aim = n == 10000 ? " (aim 1.2)" : n == 50000 ? " (aim 1.1)" : "";
     const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
