@@ -52,13 +52,17 @@ class Controller {
   // After a change of the text: marks it changed, shows the caret and notifies the owner.
   void Changed();
 
+  virtual bool ReadOnly() const = 0;
+  // Scrolls the caret into view and redraws.
+  virtual void ShowCaret() = 0;
+  virtual void Redraw() = 0;
+
   EditBuffer buf;
   Caret caret;
   bool changed = false;   // a change since the program last asked
   bool tracking = false;  // button 1 is down: moving extends the selection
 
  protected:
-  virtual bool ReadOnly() const = 0;
   // Enter types a line end and a line end is never typed over.
   virtual bool Multiline() const { return false; }
   // Tab types a tab (else it goes on to the owner).
@@ -70,9 +74,6 @@ class Controller {
   virtual bool MoveLines(const Key&) { return false; }
   // The character boundary nearest to a point of the window.
   virtual size_t IndexAt(POINTL pt) = 0;
-  // Scrolls the caret into view and redraws.
-  virtual void ShowCaret() = 0;
-  virtual void Redraw() = 0;
   // Tells the owner that `missing` characters did not fit; true when it raised the limit.
   virtual bool Overflow(size_t missing) = 0;
   // The selected text as it goes to the clipboard, or nothing when it may not go there.
