@@ -18,7 +18,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +50,7 @@ constexpr int kPasteTimeoutMs = 5000;
 constexpr int kSecretEchoWaitMs = 2000;
 constexpr int kStartSettleMs = 5000;     // the longest a session's start takes to return
 constexpr ULONG kMaxSessionId = 0xFFFF;  // the termination element carries 16 bits
+constexpr auto kWorkerIdle = std::chrono::seconds(10);  // a spare session thread's life
 
 // Offsets in the OS/2 layout of STARTDATA: a field is given when Length reaches past it.
 constexpr USHORT kLengthWithTermQ = 24;
@@ -58,13 +61,14 @@ constexpr USHORT kLengthWithStartDirectory = STARTDATA_LENGTH_WITH_START_DIRECTO
 
 std::atomic<PFNOS2SESSIONWATCH> g_watcher{nullptr};
 
-void TellWatcher(ULONG id, const std::string& title, bool visible, bool started) {
-  if (PFNOS2SESSIONWATCH watch = g_watcher.load()) watch(id, title.c_str(), visible, started);
+void TellWatcher(ULONG id, const std::string& title, bool visible, Os2SessionEvent event) {
+  if (PFNOS2SESSIONWATCH watch = g_watcher.load()) watch(id, title.c_str(), visible, event);
 }
 
 struct Session {
   ULONG id = 0;
   bool windowed = false;       // a text-mode session: it has a session window
+  bool visible = false;        // its window shows
   std::atomic<pid_t> pid{-1};  // -1 until the child runs
   bool related = false;
   std::string termQ;
@@ -131,6 +135,54 @@ class SessionTable {
   ULONG next_ = 1;
 };
 
+// The threads that read sessions' terminals and reap their programs. One that has done its
+// work waits a while for the next, so that a start in a run of starts makes no thread.
+class SessionWorkers {
+ public:
+  static SessionWorkers& Instance() {
+    static SessionWorkers* workers = new SessionWorkers;  // its threads may outlive main
+    return *workers;
+  }
+
+  void Run(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_ > jobs_.size()) {
+        jobs_.push_back(std::move(job));
+        jobCv_.notify_one();
+        return;
+      }
+    }
+    std::thread([this, first = std::move(job)]() mutable {
+      first();
+      first = nullptr;  // what the job holds goes before the wait
+      Work();
+    }).detach();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      const bool given = jobCv_.wait_for(lock, kWorkerIdle, [&] { return !jobs_.empty(); });
+      --idle_;
+      if (!given) return;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      job = nullptr;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable jobCv_;
+  std::deque<std::function<void()>> jobs_;
+  size_t idle_ = 0;  // threads waiting for a job
+};
+
 // Reads the terminal until no process holds it any more, keeping the last bytes.
 void ReadTerminal(std::shared_ptr<Session> session) {
   char buf[4096];
@@ -169,7 +221,8 @@ void ReapSession(std::shared_ptr<Session> session) {
   while (::waitpid(session->pid, &status, 0) < 0 && errno == EINTR) {
   }
   SessionTable::Instance().Remove(session->id);
-  if (session->windowed) TellWatcher(session->id, session->title, false, false);
+  if (session->windowed)
+    TellWatcher(session->id, session->title, session->visible, Os2SessionEvent::Ended);
   if (session->related && !session->termQ.empty())
     WriteSessionEnd(session->termQ, USHORT(session->id), ResultOf(status));
 }
@@ -319,8 +372,15 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
   session->related = related;
   session->termQ = std::move(termQ);
   session->title = sd.PgmTitle && *sd.PgmTitle ? sd.PgmTitle : name;
+  session->windowed = sd.SessionType != SSF_TYPE_PM;
+  session->visible = !(sd.PgmControl & SSF_CONTROL_INVISIBLE);
   // The id is taken before the start, so that an end that comes at once has its id.
   if (SessionTable::Instance().Add(session) == 0) return ERROR_NOT_ENOUGH_MEMORY;
+  // The window is made while the child starts, and stands when the start returns.
+  auto tell = [&](Os2SessionEvent event) {
+    if (session->windowed) os2::TellWatcher(session->id, session->title, session->visible, event);
+  };
+  tell(Os2SessionEvent::Starting);
   os2::LaunchedChild child;
   if (int err = os2::LaunchChild(spec, child); err != 0) {
     {
@@ -329,6 +389,7 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
     }
     session->startedCv.notify_all();
     SessionTable::Instance().Remove(session->id);
+    tell(Os2SessionEvent::Ended);
     os2::ReportFailingObject(sd, name);
     return os2::StartCodeOf(err);
   }
@@ -338,11 +399,10 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
     session->pid = child.pid;
   }
   session->startedCv.notify_all();
-  session->windowed = sd.SessionType != SSF_TYPE_PM;
-  if (session->windowed)
-    os2::TellWatcher(session->id, session->title, !(sd.PgmControl & SSF_CONTROL_INVISIBLE), true);
-  std::thread(os2::ReadTerminal, session).detach();
-  std::thread(os2::ReapSession, session).detach();
+  tell(Os2SessionEvent::Started);
+  os2::SessionWorkers& workers = os2::SessionWorkers::Instance();
+  workers.Run([session] { os2::ReadTerminal(session); });
+  workers.Run([session] { os2::ReapSession(session); });
   *pidSession = session->id;
   *ppid = PID(child.pid);
   return NO_ERROR;

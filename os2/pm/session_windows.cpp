@@ -19,7 +19,7 @@ namespace os2pm {
 namespace {
 
 constexpr ULONG kPasteCommand = 0x9F;
-constexpr ULONG kOpenSession = WM_USER + 1;   // mp1: session id, mp2: const SessionRequest*
+constexpr ULONG kOpenSession = WM_USER + 1;   // mp1: session id
 constexpr ULONG kCloseSession = WM_USER + 2;  // mp1: session id
 constexpr ULONG kRefreshTimer = 1;
 constexpr ULONG kRefreshMs = 500;
@@ -29,6 +29,7 @@ constexpr PCSZ kClientClass = "Os2SessionClient";
 struct SessionRequest {
   std::string title;
   bool visible;
+  bool done = false;  // the manager has made the window (or failed to)
 };
 
 // The thread that owns every session window, started with the first session.
@@ -39,12 +40,28 @@ class SessionWindows {
     return *windows;
   }
 
-  // Creates the session's window and waits until it stands.
-  void Open(ULONG id, const SessionRequest& request) {
-    if (HWND manager = Manager())
-      WinSendMsg(manager, kOpenSession, MPFROMLONG(id), MPFROMP(&request));
+  // Begins the session's window, which the manager makes while the caller goes on.
+  void Begin(ULONG id, SessionRequest request) {
+    const HWND manager = Manager();
+    if (manager == NULLHANDLE) return;
+    std::lock_guard lock(mutex_);
+    requests_[id] = std::move(request);
+    if (!WinPostMsg(manager, kOpenSession, MPFROMLONG(id), MPVOID)) requests_.erase(id);
+  }
+  // Waits until the window begun for the session stands.
+  void Await(ULONG id) {
+    std::unique_lock lock(mutex_);
+    madeCv_.wait(lock, [&] {
+      auto it = requests_.find(id);
+      return it == requests_.end() || it->second.done;
+    });
+    requests_.erase(id);
   }
   void Close(ULONG id) {
+    {
+      std::lock_guard lock(mutex_);
+      requests_.erase(id);
+    }
     if (HWND manager = Manager()) WinPostMsg(manager, kCloseSession, MPFROMLONG(id), MPVOID);
   }
 
@@ -83,8 +100,10 @@ class SessionWindows {
   static MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
   static MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards what follows, up to frames_
   std::condition_variable runningCv_;
+  std::condition_variable madeCv_;
+  std::map<ULONG, SessionRequest> requests_;  // windows begun and not yet awaited
   bool started_ = false;
   bool running_ = false;
   HWND manager_ = NULLHANDLE;
@@ -97,20 +116,32 @@ MRESULT SessionWindows::ManagerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
   const ULONG id = LONGFROMMP(mp1);
   switch (msg) {
     case kOpenSession: {
-      const auto* request = static_cast<const SessionRequest*>(PVOIDFROMMP(mp2));
+      SessionRequest request;
+      {
+        std::lock_guard lock(self.mutex_);
+        auto it = self.requests_.find(id);
+        if (it == self.requests_.end()) return MRFROMLONG(FALSE);  // its start failed
+        request = it->second;
+      }
       ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
       HWND client = NULLHANDLE;
       const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClientClass,
-                                            request->title.c_str(), 0, NULLHANDLE, 0, &client);
-      if (frame == NULLHANDLE) return MRFROMLONG(FALSE);
-      WinSetWindowULong(frame, QWL_USER, id);
-      self.frameProc_ = WinSubclassWindow(frame, FrameProc);
-      self.frames_[id] = frame;
-      if (request->visible) {
-        WinSetWindowPos(frame, HWND_TOP, 60, 60, 560, 320, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-        WinStartTimer(WinQueryAnchorBlock(hwnd), client, kRefreshTimer, kRefreshMs);
+                                            request.title.c_str(), 0, NULLHANDLE, 0, &client);
+      if (frame != NULLHANDLE) {
+        WinSetWindowULong(frame, QWL_USER, id);
+        self.frameProc_ = WinSubclassWindow(frame, FrameProc);
+        self.frames_[id] = frame;
+        if (request.visible) {
+          WinSetWindowPos(frame, HWND_TOP, 60, 60, 560, 320, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+          WinStartTimer(WinQueryAnchorBlock(hwnd), client, kRefreshTimer, kRefreshMs);
+        }
       }
-      return MRFROMLONG(TRUE);
+      {
+        std::lock_guard lock(self.mutex_);
+        if (auto it = self.requests_.find(id); it != self.requests_.end()) it->second.done = true;
+      }
+      self.madeCv_.notify_all();
+      return MRFROMLONG(frame != NULLHANDLE);
     }
     case kCloseSession: {
       auto it = self.frames_.find(id);
@@ -173,11 +204,18 @@ MRESULT SessionWindows::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   }
 }
 
-void WatchSessions(ULONG id, const char* title, bool visible, bool started) {
-  if (started) {
-    SessionWindows::Instance().Open(id, SessionRequest{title ? title : "", visible});
-  } else {
-    SessionWindows::Instance().Close(id);
+void WatchSessions(ULONG id, const char* title, bool visible, Os2SessionEvent event) {
+  SessionWindows& windows = SessionWindows::Instance();
+  switch (event) {
+    case Os2SessionEvent::Starting:
+      windows.Begin(id, SessionRequest{title ? title : "", visible});
+      break;
+    case Os2SessionEvent::Started:
+      windows.Await(id);
+      break;
+    case Os2SessionEvent::Ended:
+      windows.Close(id);
+      break;
   }
 }
 

@@ -118,10 +118,13 @@ bool Os2SessionWaitsForInput(ULONG idSession);
 // of that id runs.
 bool Os2SessionOutput(ULONG idSession, std::string& output);
 
-// The window system's session windows: a session of a text-mode program starts (with its
-// title and whether it shows) or ends. One watcher; it is called on the layer's own
-// threads and must not block.
-typedef void (*PFNOS2SESSIONWATCH)(ULONG idSession, const char* title, bool visible, bool started);
+// The window system's session windows: a session of a text-mode program begins its
+// start (with its title and whether it shows: its window is begun and may stand only
+// later), has started (its window stands when the call returns) or ends (also a start
+// that failed). One watcher, called on the layer's own threads.
+enum class Os2SessionEvent { Starting, Started, Ended };
+typedef void (*PFNOS2SESSIONWATCH)(ULONG idSession, const char* title, bool visible,
+                                   Os2SessionEvent event);
 void Os2SetSessionWatcher(PFNOS2SESSIONWATCH watch);
 
 // The clipboard, for the session paste and the X11 screen.
