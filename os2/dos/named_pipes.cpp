@@ -1,8 +1,9 @@
 // Named pipes ("\PIPE\..."), one instance each. The server binds the pipe's name as a
-// stream socket in the runtime directory; a client (of this or another process)
-// connects, asks for the instance and gets the connected socket as its end, a real host
-// descriptor that a child can inherit. The server reads its accepted socket, so it sees
-// the end of data only when every copy of the client end, in every process, is closed.
+// stream socket in the runtime directory; a client of another process connects, asks
+// for the instance and gets the connected socket as its end, a real host descriptor that
+// a child can inherit (a client of the server's own process gets one end of a socket
+// pair, the server the other). The server reads its end, so it sees the end of data only
+// when every copy of the client end, in every process, is closed.
 //
 // A client's first byte asks: 'O' + access (open) or 'W' (is the pipe available?). The
 // server's listener answers 'A' (taken for the client / available), 'B' (busy) or 'D'
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -125,6 +127,37 @@ using Connection = UniqueFd;
 
 enum class PipeState { Disconnected, Listening, Connected, Closed };
 
+class PipeServer;
+
+// The pipes this process serves, by socket path: a client of the same process is joined
+// to its server directly, without the round trip through the listener thread.
+class LocalServers {
+ public:
+  static LocalServers& Instance() {
+    static LocalServers* servers = new LocalServers;  // the listeners may outlive main
+    return *servers;
+  }
+  void Add(const std::string& path, const std::shared_ptr<PipeServer>& server) {
+    std::lock_guard lock(mutex_);
+    servers_[path] = server;
+  }
+  void Remove(const std::string& path, const PipeServer* server) {
+    std::lock_guard lock(mutex_);
+    auto it = servers_.find(path);
+    if (it != servers_.end() && (it->second.expired() || it->second.lock().get() == server))
+      servers_.erase(it);
+  }
+  std::shared_ptr<PipeServer> Find(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    auto it = servers_.find(path);
+    return it == servers_.end() ? nullptr : it->second.lock();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::weak_ptr<PipeServer>> servers_;
+};
+
 // The server end's state, shared by the handle and the listener thread.
 class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServer> {
  public:
@@ -141,6 +174,8 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
       else
         ::close(fd);
     });
+    path_ = path;
+    LocalServers::Instance().Add(path, shared_from_this());
     return NO_ERROR;
   }
 
@@ -152,6 +187,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
       DropConnectionLocked();
       cv.notify_all();
     }
+    LocalServers::Instance().Remove(path_, this);
     listener_.reset();
     name_.Release();
   }
@@ -251,6 +287,21 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     if (conn_) sem_.Watch(conn_->get());
   }
 
+  // A client of this process: the two ends of a new socket pair become the connection
+  // and the client's descriptor. The answer as the listener gives it; 'E' with errno set
+  // when no socket could be made.
+  char OpenLocal(ULONG access, int& clientFd) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 'E';
+    const char answer = Take(access, std::make_shared<Connection>(ends[0]));
+    if (answer == 'A') {
+      clientFd = ends[1];
+    } else {
+      ::close(ends[1]);
+    }
+    return answer;
+  }
+
  private:
   // On the listener thread: answers one client's request.
   void Serve(int fd) {
@@ -258,28 +309,30 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
     char request[2] = {};
     if (!WaitReadable(fd, kHandshakeTimeoutMs) || ::recv(fd, request, 2, MSG_DONTWAIT) < 1) return;
     char answer = 'B';
-    {
+    if (request[0] == 'W') {
       std::lock_guard lock(mutex);
-      if (request[0] == 'W') {
-        answer = state_ == PipeState::Listening ? 'A' : 'B';
-      } else if (request[0] == 'O' && state_ == PipeState::Listening) {
-        ULONG wants = ULONG(request[1]);
-        bool reads = wants != OPEN_ACCESS_WRITEONLY, writes = wants != OPEN_ACCESS_READONLY;
-        if ((reads && !ServerWrites(access_)) || (writes && !ServerReads(access_))) {
-          answer = 'D';
-        } else {
-          answer = 'A';
-          conn_ = conn;
-          state_ = PipeState::Connected;
-          sem_.Watch(fd);
-          cv.notify_all();
-        }
-      }
+      answer = state_ == PipeState::Listening ? 'A' : 'B';
+    } else if (request[0] == 'O') {
+      answer = Take(ULONG(request[1]), conn);
     }
     char reply[5] = {answer};
     uint32_t wait = defaultWait_;
     std::memcpy(reply + 1, &wait, sizeof wait);
     ::send(fd, reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+
+  // The connection becomes the pipe's when the pipe listens and carries data the way the
+  // client asks: 'A', else 'B' (busy) or 'D' (the wrong way).
+  char Take(ULONG access, const std::shared_ptr<Connection>& conn) {
+    std::lock_guard lock(mutex);
+    if (state_ != PipeState::Listening) return 'B';
+    bool reads = access != OPEN_ACCESS_WRITEONLY, writes = access != OPEN_ACCESS_READONLY;
+    if ((reads && !ServerWrites(access_)) || (writes && !ServerReads(access_))) return 'D';
+    conn_ = conn;
+    state_ = PipeState::Connected;
+    sem_.Watch(conn->get());
+    cv.notify_all();
+    return 'A';
   }
 
   APIRET Current(std::shared_ptr<Connection>& conn) {
@@ -308,6 +361,7 @@ class PipeServer : public Waitable, public std::enable_shared_from_this<PipeServ
   PipeState state_ = PipeState::Listening;
   std::shared_ptr<Connection> conn_;
   BoundName name_;
+  std::string path_;  // where name_ is bound
   std::unique_ptr<SocketListener> listener_;
   PipeSemLink sem_;  // watches the current connection
 };
@@ -406,10 +460,15 @@ APIRET OpenPipeClient(PCSZ name, ULONG mode, PHFILE phf, PULONG pulAction) {
   int fd = -1;
   char answer = 0;
   ULONG defaultWait = 0;
-  if (APIRET rc = Ask(path, request, sizeof request, fd, answer, defaultWait); rc != NO_ERROR)
+  if (auto local = LocalServers::Instance().Find(path)) {
+    answer = local->OpenLocal(access, fd);
+    if (answer == 'E') return ApiretFromErrno(errno, ERROR_PIPE_BUSY);
+  } else if (APIRET rc = Ask(path, request, sizeof request, fd, answer, defaultWait);
+             rc != NO_ERROR) {
     return rc;
+  }
   if (answer != 'A') {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     return answer == 'D' ? ERROR_ACCESS_DENIED : ERROR_PIPE_BUSY;
   }
   DescriptorObject::Access rights{access != OPEN_ACCESS_WRITEONLY, access != OPEN_ACCESS_READONLY};
