@@ -34,12 +34,18 @@ namespace {
 int OpenTerminal(UniqueFd& master, UniqueFd& slave) {
   master.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master) return errno;
-  char name[128];
-  if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
-      ::ptsname_r(master.get(), name, sizeof name) != 0)
-    return errno;
-  slave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!slave) return errno;
+  if (::unlockpt(master.get()) != 0) return errno;
+#ifdef TIOCGPTPEER
+  // The slave straight from the master, without a look-up of its name.
+  slave.Reset(::ioctl(master.get(), TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC));
+#endif
+  if (!slave) {
+    char name[128];
+    if (::grantpt(master.get()) != 0 || ::ptsname_r(master.get(), name, sizeof name) != 0)
+      return errno;
+    slave.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave) return errno;
+  }
   termios mode;
   if (::tcgetattr(slave.get(), &mode) == 0) {
     mode.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
@@ -63,66 +69,64 @@ std::vector<char*> PointerList(const std::vector<std::string>& strings) {
 // The child's code runs on a stack the sanitizers do not know: they stay out of it.
 #define CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
 
-[[noreturn]] CHILD_CODE void FailInChild(int statusFd) {
-  int err = errno;
-  ssize_t ignored = ::write(statusFd, &err, sizeof err);
-  (void)ignored;
+struct ChildStart {
+  const ChildSpec* spec;
+  int slave;
+  char* const* argv;
+  char* const* envp;
+  // The errno of the step that failed, written by the child into the memory it shares
+  // with the caller until its exec; 0 once the program runs.
+  volatile int err;
+};
+
+[[noreturn]] CHILD_CODE void FailInChild(ChildStart& start) {
+  start.err = errno != 0 ? errno : ENOEXEC;
   ::_exit(127);
 }
 
-// Runs in the child after fork: sets up the session and execs the program.
-[[noreturn]] CHILD_CODE void BecomeChild(const ChildSpec& spec, int slave, int statusFd,
-                                         char* const* argv, char* const* envp) {
+// Runs in the child, which shares the caller's memory until its exec: sets up the
+// session and execs the program.
+[[noreturn]] CHILD_CODE void BecomeChild(ChildStart& start) {
+  const ChildSpec& spec = *start.spec;
+  const int slave = start.slave;
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &dfl, nullptr);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-  if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) FailInChild(statusFd);
+  if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) FailInChild(start);
   // The guard learns of the group from the child itself, so that no moment exists in
   // which the program could vanish and leave an unregistered child behind.
   if (spec.guardFd >= 0) {
     const int group = int(::getpid());
     if (::send(spec.guardFd, &group, sizeof group, MSG_NOSIGNAL) != ssize_t(sizeof group))
-      FailInChild(statusFd);
+      FailInChild(start);
   }
-  // Lift every source above 2 first, so that no dup2 below overwrites a later source.
-  const int sources[4] = {spec.stdinFd >= 0 ? spec.stdinFd : slave,
-                          spec.stdoutFd >= 0 ? spec.stdoutFd : slave,
-                          spec.stderrFd >= 0 ? spec.stderrFd : slave, statusFd};
-  int lifted[4];
-  for (int i = 0; i < 4; ++i)
-    if ((lifted[i] = ::fcntl(sources[i], F_DUPFD, 3)) < 0) FailInChild(statusFd);
+  int sources[3] = {spec.stdinFd >= 0 ? spec.stdinFd : slave,
+                    spec.stdoutFd >= 0 ? spec.stdoutFd : slave,
+                    spec.stderrFd >= 0 ? spec.stderrFd : slave};
+  // A source below 3 is lifted above 2 first, so that no dup2 below overwrites a later
+  // source.
+  for (int& source : sources)
+    if (source < 3 && (source = ::fcntl(source, F_DUPFD, 3)) < 0) FailInChild(start);
   for (int i = 0; i < 3; ++i)
-    if (::dup2(lifted[i], i) < 0) FailInChild(lifted[3]);
-  if (::dup2(lifted[3], 3) < 0) FailInChild(lifted[3]);
-  ::fcntl(3, F_SETFD, FD_CLOEXEC);
-  CloseDescriptorsFrom(4);
-  if (::chdir(spec.workDir.c_str()) != 0) FailInChild(3);
-  ::execve(spec.program.c_str(), argv, envp);
-  FailInChild(3);
+    if (::dup2(sources[i], i) < 0) FailInChild(start);
+  CloseDescriptorsFrom(3);
+  if (::chdir(spec.workDir.c_str()) != 0) FailInChild(start);
+  ::execve(spec.program.c_str(), start.argv, start.envp);
+  FailInChild(start);
 }
 
-struct ChildStart {
-  const ChildSpec* spec;
-  int slave;
-  int statusFd;
-  char* const* argv;
-  char* const* envp;
-};
-
-CHILD_CODE int ChildMain(void* arg) {
-  const ChildStart& start = *static_cast<const ChildStart*>(arg);
-  BecomeChild(*start.spec, start.slave, start.statusFd, start.argv, start.envp);
-}
+CHILD_CODE int ChildMain(void* arg) { BecomeChild(*static_cast<ChildStart*>(arg)); }
 
 // Starts the child as vfork does: it shares the memory until its exec, on a stack of its
 // own, and the caller waits meanwhile; far cheaper than copying a large process. Every
 // signal is blocked around the start, so that no handler of the program runs in the child
 // before it has set the defaults.
-pid_t StartChild(ChildStart start) {
+pid_t StartChild(ChildStart& start) {
   constexpr size_t kStackSize = 256 * 1024;
   void* stack = ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
@@ -130,6 +134,7 @@ pid_t StartChild(ChildStart start) {
   sigset_t all, previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  start.err = 0;
   const pid_t pid = ::clone(ChildMain, static_cast<char*>(stack) + kStackSize,
                             CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
   const int err = errno;
@@ -144,25 +149,18 @@ pid_t StartChild(ChildStart start) {
 int LaunchChild(const ChildSpec& spec, LaunchedChild& out) {
   UniqueFd master, slave;
   if (int err = OpenTerminal(master, slave); err != 0) return err;
-  int status[2];
-  if (::pipe2(status, O_CLOEXEC) != 0) return errno;
-  UniqueFd statusRead(status[0]), statusWrite(status[1]);
   std::vector<char*> argv = PointerList(spec.argv);
   std::vector<char*> envp = PointerList(spec.env);
 
-  pid_t pid = StartChild({&spec, slave.get(), statusWrite.get(), argv.data(), envp.data()});
+  // The caller goes on once the child has exec'd or ended: a failed step is known then.
+  ChildStart start{&spec, slave.get(), argv.data(), envp.data(), 0};
+  const pid_t pid = StartChild(start);
   if (pid < 0) return errno;
-  statusWrite.Reset();
   slave.Reset();
-
-  int err = 0;
-  ssize_t n;
-  while ((n = ::read(statusRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
-  }
-  if (n == ssize_t(sizeof err)) {
+  if (const int err = start.err; err != 0) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return err != 0 ? err : ENOEXEC;
+    return err;
   }
   out.pid = pid;
   out.terminal = std::move(master);
