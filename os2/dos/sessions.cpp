@@ -197,14 +197,18 @@ void ReadTerminal(std::shared_ptr<Session> session) {
   }
 }
 
-USHORT ResultOf(int status) {
-  if (WIFEXITED(status)) return USHORT(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return USHORT(kSignalResultBase | WTERMSIG(status));
+// The result code of the leader's end as waitid tells it (0 when nothing was told).
+USHORT ResultOf(const siginfo_t& info) {
+  if (info.si_pid == 0) return 0;
+  if (info.si_code == CLD_EXITED) return USHORT(info.si_status & 0xFF);
+  if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+    return USHORT(kSignalResultBase | info.si_status);
   return kSignalResultBase;
 }
 
 // Waits for the leader's end, ends what is left of its group (a session ends with its
-// program), reaps it and reports the end.
+// program), reports the end and reaps it. The end is told first, so that the caller
+// waiting for it goes on while the rest is done.
 void ReapSession(std::shared_ptr<Session> session) {
   siginfo_t info{};
   while (::waitid(P_PID, id_t(session->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -216,15 +220,15 @@ void ReapSession(std::shared_ptr<Session> session) {
     session->ended = true;
   }
   session->endedCv.notify_all();
-  if (session->related) SessionGuard::Instance().Forget(session->pid);
-  int status = 0;
-  while (::waitpid(session->pid, &status, 0) < 0 && errno == EINTR) {
-  }
   SessionTable::Instance().Remove(session->id);
   if (session->windowed)
     TellWatcher(session->id, session->title, session->visible, Os2SessionEvent::Ended);
   if (session->related && !session->termQ.empty())
-    WriteSessionEnd(session->termQ, USHORT(session->id), ResultOf(status));
+    WriteSessionEnd(session->termQ, USHORT(session->id), ResultOf(info));
+  // The guard forgets the group while its number is still taken by the zombie.
+  if (session->related) SessionGuard::Instance().Forget(session->pid);
+  while (::waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 // TERM to the session's group at once, KILL when it is still there after the grace.
