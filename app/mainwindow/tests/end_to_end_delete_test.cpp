@@ -178,14 +178,9 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   ASSERT_TRUE(Shows(kDelete, 10)) << Output();
   Do({"click", "1", "--frame", std::to_string(kDelete)});
   ASSERT_TRUE(Shows(3077, 20)) << Output();
-  bool running = false;
-  for (int i = 0; i < 200 && !running; ++i) {
-    running = !ProcessesOn(archive).empty();
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(running) << "Zip ended before the Cancel";
-  // The Cancel comes once the run is under way, not while its session is still starting.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The Cancel comes once Zip writes its temporary file, not while its session is starting.
+  ASSERT_TRUE(WaitUntil([&] { return !ProcessesOn(archive).empty() && !ZipTemporaries().empty(); }))
+      << "Zip ended before the Cancel";
   Do({"click", "3054", "--frame", "3077"});
   CloseCommentViewer();
   ASSERT_TRUE(Gone(kDelete)) << Output();

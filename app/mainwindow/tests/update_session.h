@@ -126,8 +126,10 @@ class UpdateSession : public QuillarnSession {
     return out;
   }
 
-  // The Zip processes whose command line names the file: a Zip still at work on it.
+  // The Zip processes with the file's full path among their arguments: a Zip still at work
+  // on it. The name alone would also find the Zips of other tests that run meanwhile.
   static std::vector<std::string> ProcessesOn(const std::filesystem::path& file) {
+    const std::string argument = std::string(1, '\0') + file.string() + '\0';
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
       const std::string line = testsupport::CommandLineOf(e.path().filename().string());
@@ -135,7 +137,7 @@ class UpdateSession : public QuillarnSession {
       program = program.substr(program.find_last_of('/') + 1);
       for (char& c : program) c = char(std::tolower(static_cast<unsigned char>(c)));
       const bool zip = program == "zip" || program == "zip.exe";
-      if (zip && line.find(file.filename().string()) != std::string::npos) out.push_back(line);
+      if (zip && line.find(argument) != std::string::npos) out.push_back(line);
     }
     return out;
   }
