@@ -402,14 +402,10 @@ TEST_F(AddEndToEnd, CancelStopsTheRunningZipAndLeavesNothing) {
   Click(3055);
   Click(kOK);
   ASSERT_TRUE(Shows(kProgress, 60)) << Output();
-  bool running = false;
-  for (int i = 0; i < 100 && !running; ++i) {
-    running = !ProcessesOn(home() / "stopped.zip").empty();
-    if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(running) << "Zip ended before the Cancel";
-  // The Cancel comes once the run is under way, not while its session is still starting.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The Cancel comes once Zip writes its temporary file, not while its session is starting.
+  ASSERT_TRUE(WaitUntil([&] {
+    return !ProcessesOn(home() / "stopped.zip").empty() && !ZipTemporaries().empty();
+  })) << "Zip ended before the Cancel";
   Do({"click", std::to_string(kProgressCancel), "--frame", std::to_string(kProgress)});
   ASSERT_TRUE(Gone(kAdd)) << Output();
   std::filesystem::remove(tree_ / "sub" / "big.bin");
