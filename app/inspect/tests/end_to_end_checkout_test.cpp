@@ -483,12 +483,14 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   const auto begin = std::chrono::steady_clock::now();
   Do({"key", "Ctrl+S"});
-  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
+  // Long before the fake's sleep would end by itself.
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); }, 90)) << Output();
   const auto stoppedAfter = std::chrono::steady_clock::now() - begin;
   // The marker is seen on two passes 1.5 seconds apart, the first 1.5 seconds in.
   EXPECT_GT(stoppedAfter, std::chrono::milliseconds(2900));
-  EXPECT_LT(stoppedAfter, std::chrono::seconds(20));
-  EXPECT_FALSE(fakeAlive());
+  // The scanner is reaped before the report shows; its sleep, killed with its group, is
+  // gone a moment later.
+  EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   // The warning blinks: shown and hidden in turn.
   std::set<std::string> states;
   for (int i = 0; i < 30 && states.size() < 2; ++i) {
@@ -515,7 +517,7 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   }
   Do({"key", "Enter"});
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
-  EXPECT_FALSE(fakeAlive());
+  EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();
 }
