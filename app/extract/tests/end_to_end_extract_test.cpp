@@ -480,7 +480,8 @@ TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
 
 TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
   const fs::path archive = ZipOf("moving", {{"m.txt", "move me"}});
-  const std::string bytes = Tree(dir_)["moving.zip"];
+  // The archive alone is read: its folder also holds the program's copy and work files.
+  const std::string bytes = Bytes(archive);
   const fs::path repository = dir_ / "repo" / "levels";
   for (bool ownFolder : {true, false}) {
     SCOPED_TRACE(ownFolder ? "own folder" : "repository");
@@ -495,7 +496,7 @@ TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
     TypeOutputPath(dir_ / "moved-out");
     PressOKAndWaitForTheEnd();
     if (ownFolder) {
-      EXPECT_EQ(Tree(dir_)["moving.zip"], bytes);
+      EXPECT_EQ(Bytes(archive), bytes);
     } else {
       EXPECT_FALSE(fs::exists(archive));
       EXPECT_EQ(Tree(repository)["moving.zip"], bytes);
@@ -504,7 +505,7 @@ TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
           if (w.at("class") == "WC_FRAME" && w.at("id") == "3000")
             return w.at("text") == "Vel Quillarn(TM) - " + DrivePath(repository / "moving.zip");
         return false;
-      }, 10));
+      }));
     }
     EXPECT_EQ(Tree(dir_ / "moved-out")["m.txt"], "move me");
     ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);

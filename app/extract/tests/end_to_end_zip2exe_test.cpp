@@ -27,10 +27,6 @@ bool Executable(const fs::path& file) {
   struct stat st {};
   return ::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
 }
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class Zip2ExeEndToEnd : public ExtractSession {
  protected:

@@ -37,6 +37,12 @@ inline std::map<std::string, std::string> Tree(const fs::path& root) {
   return out;
 }
 
+// The file's bytes ("" when it cannot be read).
+inline std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 inline void Put(const fs::path& file, const std::string& data, int year = 2021) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << data;
