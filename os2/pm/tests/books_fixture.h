@@ -4,12 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace bookstest {
 
@@ -101,42 +101,22 @@ using testsupport::WaitUntil;
 // the thread runs its message loop until the object goes.
 class Gui {
  public:
-  explicit Gui(std::function<void(HWND owner)> build) {
+  explicit Gui(std::function<void(HWND owner)> build)
+      : thread_(Reset(), [&](HAB, HWND owner) { build(owner); }) {}
+
+  HWND owner() const { return thread_.owner(); }
+  HWND item(ULONG id) const { return WinWindowFromID(thread_.owner(), id); }
+
+ private:
+  // The memory screen and no notices or refused page left from an earlier test.
+  static testsupport::WindowThread::Owner Reset() {
     ::setenv("PM_SCREEN", "headless", 1);
     Received().Take();
     RefusedPage() = 0;
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, &ready, build = std::move(build)] {
-      const HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "BooksOwner", OwnerProc, CS_SIZEREDRAW, 0);
-      owner_ = WinCreateWindow(HWND_DESKTOP, "BooksOwner", "", WS_VISIBLE, 20, 20, 500, 340,
-                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-      build(owner_);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(owner_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    started.wait();
+    return {"BooksOwner", OwnerProc, 20, 20, 500, 340};
   }
-  ~Gui() {
-    WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    thread_.join();
-  }
-  Gui(const Gui&) = delete;
-  Gui& operator=(const Gui&) = delete;
 
-  HWND owner() const { return owner_; }
-  HWND item(ULONG id) const { return WinWindowFromID(owner_, id); }
-
- private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
-  HWND owner_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 inline LONG Send(HWND hwnd, ULONG msg, MPARAM mp1 = MPVOID, MPARAM mp2 = MPVOID) {

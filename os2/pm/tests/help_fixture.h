@@ -7,16 +7,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/help_ids.h"
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace helptest {
 
@@ -80,44 +79,28 @@ struct SessionSetup {
 // loop until the session ends; everything is destroyed on that thread.
 class HelpSession {
  public:
-  explicit HelpSession(const SessionSetup& setup = {}) {
-    ::setenv("PM_SCREEN", "headless", 1);
-    DialogSide::Get().Take();
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([&] {
-      const HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      HELPINIT init{};
-      init.cb = sizeof init;
-      init.phtHelpTable = setup.table;
-      init.pszHelpWindowTitle = const_cast<PSZ>(setup.title);
-      init.pszHelpLibraryName = const_cast<PSZ>(setup.library);
-      instance_ = WinCreateHelpInstance(hab, &init);
-      returnCode_ = init.ulReturnCode;
-      if (instance_ && setup.dialog) {
-        dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, HelpDialogProc, NULLHANDLE, setup.dialog,
-                             nullptr);
-        WinShowWindow(dialog_, TRUE);
-        WinSetActiveWindow(HWND_DESKTOP, dialog_);
-        WinAssociateHelpInstance(instance_, dialog_);
-      }
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      if (dialog_) WinDestroyWindow(dialog_);
-      if (instance_) WinDestroyHelpInstance(instance_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    started.wait();
-  }
-  ~HelpSession() {
-    WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    thread_.join();
-  }
-  HelpSession(const HelpSession&) = delete;
-  HelpSession& operator=(const HelpSession&) = delete;
+  explicit HelpSession(const SessionSetup& setup = {})
+      : thread_(
+            [&](HAB hab) {
+              HELPINIT init{};
+              init.cb = sizeof init;
+              init.phtHelpTable = setup.table;
+              init.pszHelpWindowTitle = const_cast<PSZ>(setup.title);
+              init.pszHelpLibraryName = const_cast<PSZ>(setup.library);
+              instance_ = WinCreateHelpInstance(hab, &init);
+              returnCode_ = init.ulReturnCode;
+              if (instance_ && setup.dialog) {
+                dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, HelpDialogProc, NULLHANDLE,
+                                     setup.dialog, nullptr);
+                WinShowWindow(dialog_, TRUE);
+                WinSetActiveWindow(HWND_DESKTOP, dialog_);
+                WinAssociateHelpInstance(instance_, dialog_);
+              }
+            },
+            [this] {
+              if (dialog_) WinDestroyWindow(dialog_);
+              if (instance_) WinDestroyHelpInstance(instance_);
+            }) {}
 
   HWND instance() const { return instance_; }
   HWND dialog() const { return dialog_; }
@@ -138,11 +121,16 @@ class HelpSession {
   }
 
  private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
   HWND instance_ = NULLHANDLE;
   HWND dialog_ = NULLHANDLE;
   ULONG returnCode_ = 0;
+  // The memory screen and no notices left from an earlier test, before the thread starts.
+  [[maybe_unused]] bool reset_ = [] {
+    ::setenv("PM_SCREEN", "headless", 1);
+    DialogSide::Get().Take();
+    return true;
+  }();
+  testsupport::WindowThread thread_;  // last: its thread sets the fields above
 };
 
 constexpr const char* kPanelClass = "Os2HelpPanel";

@@ -6,13 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "os2.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/window_thread.h"
 
 namespace screentest {
 
@@ -108,31 +107,17 @@ inline std::string SetUpProcess() {
 // loop until the destructor ends it; windows it made through Run are destroyed with it.
 class GuiThread {
  public:
-  GuiThread() {
-    std::promise<void> ready;
-    auto started = ready.get_future();
-    thread_ = std::thread([this, &ready] {
-      hab_ = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab_, 0);
-      WinRegisterClass(hab_, kPaintClass, PaintProc, CS_SIZEREDRAW, 8);
-      WinRegisterClass(hab_, kHitTestClass, PaintProc, CS_SIZEREDRAW | CS_HITTEST, 8);
-      runner_ = MakeWindow(HWND_OBJECT, 0, 0, 0, 0, -1, 0);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
-      for (HWND hwnd : made_) WinDestroyWindow(hwnd);
-      WinDestroyWindow(runner_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab_);
-    });
-    started.wait();
-  }
-  ~GuiThread() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
-  GuiThread(const GuiThread&) = delete;
-  GuiThread& operator=(const GuiThread&) = delete;
+  GuiThread()
+      : thread_(
+            [this](HAB hab) {
+              WinRegisterClass(hab, kPaintClass, PaintProc, CS_SIZEREDRAW, 8);
+              WinRegisterClass(hab, kHitTestClass, PaintProc, CS_SIZEREDRAW | CS_HITTEST, 8);
+              runner_ = MakeWindow(HWND_OBJECT, 0, 0, 0, 0, -1, 0);
+            },
+            [this] {
+              for (HWND hwnd : made_) WinDestroyWindow(hwnd);
+              WinDestroyWindow(runner_);
+            }) {}
 
   // Runs job on the thread and waits for it.
   void Run(std::function<void()> job) { WinSendMsg(runner_, WM_RUN, MPFROMP(&job), nullptr); }
@@ -148,11 +133,9 @@ class GuiThread {
   }
 
  private:
-  std::thread thread_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
   HWND runner_ = NULLHANDLE;
   std::vector<HWND> made_;
+  testsupport::WindowThread thread_;  // last: its thread sets the fields above
 };
 
 }  // namespace screentest
