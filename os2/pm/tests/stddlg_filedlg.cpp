@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "data/stddlg_ids.h"
-#include "os2/host.h"
 #include "stddlg_fixture.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -22,19 +22,13 @@ using stddlgtest::Worker;
 class FileDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/stddlgXXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    root_ = dir;
     for (const char* f : {"A.ZIP", "b.zip", "notes.txt", "sub/inner.zip", "other/x.txt"}) {
       const std::filesystem::path p = root_ / f;
       std::filesystem::create_directories(p.parent_path());
       ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0644));
     }
-    ::setenv("HOME", root_.c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + root_.string()).c_str(), 1);
-    Os2ReloadDriveTable();
+    testsupport::SetHome(root_, "D:=" + root_.string());
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
   // Runs the dialog on a worker thread; the dialog window comes back once it shows.
   HWND Start(ULONG fl, const char* initial, PFNWP proc = nullptr, USHORT dlgId = 0) {
@@ -72,7 +66,8 @@ class FileDialog : public ::testing::Test {
     return -1;
   }
 
-  std::filesystem::path root_;
+  testsupport::TempDir dir_{"stddlg"};
+  std::filesystem::path root_ = dir_.path();
   GuiOwner owner_;
   FILEDLG fd_{};
   std::unique_ptr<Worker> worker_;
