@@ -391,43 +391,23 @@ TEST_F(DragX11Test, HostFilesDroppedOntoTheListBecomeAddRequestsAndStay) {
   fs::create_directories(root_ + "/in/sub");
   std::ofstream(root_ + "/in/f.txt") << "keep";
   std::ofstream(root_ + "/in/sub/g.txt") << "keep too";
-  Client source(xvfb_->display());
+  xdndtest::UriDropSource source(
+      xvfb_->display(), "file://" + root_ + "/in/f.txt\r\nfile://" + root_ + "/in/sub\r\n");
   ASSERT_NE(source.display(), nullptr);
-  const Atom uriList = source.atom("text/uri-list");
-  XSetSelectionOwner(source.display(), source.atom("XdndSelection"), source.window(), CurrentTime);
-  std::atomic<long> status{-1}, statusAction{0}, finished{-1}, finishedAction{0};
-  const Atom statusAtom = source.atom("XdndStatus"), finishedAtom = source.atom("XdndFinished");
-  source.Pump([&](const XEvent& e) {
-    if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
-      source.Answer(e.xselectionrequest, uriList,
-                    "file://" + root_ + "/in/f.txt\r\nfile://" + root_ + "/in/sub\r\n");
-    if (e.type == ClientMessage && e.xclient.message_type == statusAtom) {
-      statusAction = e.xclient.data.l[4];
-      status = e.xclient.data.l[1] & 1;
-    }
-    if (e.type == ClientMessage && e.xclient.message_type == finishedAtom) {
-      finishedAction = e.xclient.data.l[2];
-      finished = e.xclient.data.l[1] & 1;
-    }
-  });
   // A file manager moves by default; over the middle of the list.
   RECTL r{};
   WinQueryWindowRect(list_, &r);
   POINTL at{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
   WinMapWindowPoints(list_, HWND_DESKTOP, &at, 1);
-  const long me = long(source.window());
-  source.Send(screen_, source.atom("XdndEnter"), me, 5L << 24, long(uriList), 0, 0);
-  source.Send(screen_, source.atom("XdndPosition"), me, 0,
-              (long(at.x) << 16) | long(kDesktopHeight - 1 - at.y), CurrentTime,
-              long(source.atom("XdndActionMove")));
-  ASSERT_TRUE(Pump([&] { return status != -1; }));
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(Atom(statusAction.load()), source.atom("XdndActionCopy"));
-  source.Send(screen_, source.atom("XdndDrop"), me, 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(Pump([&] { return finished != -1 && !Events().empty(); }));
+  source.Offer(screen_, at.x, kDesktopHeight - 1 - at.y);
+  ASSERT_TRUE(Pump([&] { return source.status != -1; }));
+  EXPECT_EQ(source.status, 1);
+  EXPECT_EQ(Atom(source.statusAction.load()), source.atom("XdndActionCopy"));
+  source.Drop(screen_);
+  ASSERT_TRUE(Pump([&] { return source.finished != -1 && !Events().empty(); }));
   source.Stop();
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(Atom(finishedAction.load()), source.atom("XdndActionCopy"));
+  EXPECT_EQ(source.finished, 1);
+  EXPECT_EQ(Atom(source.finishedAction.load()), source.atom("XdndActionCopy"));
   // The move arrives as a copy: the file keeps its path from the drive root, the folder
   // is added recursively from its parent.
   EXPECT_EQ(Events(),

@@ -4,9 +4,9 @@
 // XdndAware window, which gets the rendered file as a file URI, or in its own folder
 // through the direct-save protocol.
 #include <filesystem>
-#include <future>
 
 #include "os2/pmdrag.h"
+#include "testsupport/window_thread.h"
 #include "xdnd_fixture.h"
 
 namespace {
@@ -91,32 +91,10 @@ MRESULT EXPENTRY Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // A window of the test's class on a GUI thread of its own.
 class PmWindow {
  public:
-  PmWindow(LONG x, LONG y) {
-    std::promise<void> ready;
-    thread_ = std::thread([&, x, y] {
-      HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "XdndTestWindow", Proc, 0, 0);
-      hwnd_ = WinCreateWindow(HWND_DESKTOP, "XdndTestWindow", "", WS_VISIBLE, x, y, 200, 200,
-                              NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(hwnd_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    ready.get_future().wait();
-  }
-  ~PmWindow() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  PmWindow(LONG x, LONG y) : thread_({"XdndTestWindow", Proc, x, y, 200, 200}) {}
 
  private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
-  HWND hwnd_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 class XdndDragTest : public XdndTest {
@@ -132,37 +110,18 @@ TEST_F(XdndDragTest, HostFileDroppedOntoAWindowArrivesAsAnOs2File) {
   std::filesystem::create_directories(temp_ + "/in dir");
   std::ofstream(temp_ + "/in dir/a b.txt") << "x";
   PmWindow window(100, 100);
-  Client client(display_);
+  UriDropSource client(display_,
+                       "file://" + temp_ + "/in%20dir/a%20b.txt\r\nhttp://elsewhere/x\r\n");
   ASSERT_NE(client.display(), nullptr);
-  const Atom uriList = client.atom("text/uri-list");
-  XSetSelectionOwner(client.display(), client.atom("XdndSelection"), client.window(), CurrentTime);
-  std::atomic<long> status{-1}, statusAction{0}, finished{-1}, finishedAction{0};
-  const Atom statusAtom = client.atom("XdndStatus"), finishedAtom = client.atom("XdndFinished");
-  client.Pump([&](const XEvent& e) {
-    if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
-      client.Answer(e.xselectionrequest, uriList,
-                    "file://" + temp_ + "/in%20dir/a%20b.txt\r\nhttp://elsewhere/x\r\n");
-    if (e.type == ClientMessage && e.xclient.message_type == statusAtom) {
-      statusAction = e.xclient.data.l[4];
-      status = e.xclient.data.l[1] & 1;
-    }
-    if (e.type == ClientMessage && e.xclient.message_type == finishedAtom) {
-      finishedAction = e.xclient.data.l[2];
-      finished = e.xclient.data.l[1] & 1;
-    }
-  });
-  const long me = long(client.window());
-  client.Send(screen_, client.atom("XdndEnter"), me, 5L << 24, long(uriList), 0, 0);
   // Desktop (200, 200) is root (200, 479 - 200).
-  client.Send(screen_, client.atom("XdndPosition"), me, 0, (200L << 16) | 279, CurrentTime,
-              long(client.atom("XdndActionMove")));
-  ASSERT_TRUE(WaitFor([&] { return status != -1; }));
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(Atom(statusAction.load()), client.atom("XdndActionCopy"));  // never a move
-  client.Send(screen_, client.atom("XdndDrop"), me, 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return finished != -1; }));
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(Atom(finishedAction.load()), client.atom("XdndActionCopy"));
+  client.Offer(screen_, 200, 279);
+  ASSERT_TRUE(WaitFor([&] { return client.status != -1; }));
+  EXPECT_EQ(client.status, 1);
+  EXPECT_EQ(Atom(client.statusAction.load()), client.atom("XdndActionCopy"));  // never a move
+  client.Drop(screen_);
+  ASSERT_TRUE(WaitFor([&] { return client.finished != -1; }));
+  EXPECT_EQ(client.finished, 1);
+  EXPECT_EQ(Atom(client.finishedAction.load()), client.atom("XdndActionCopy"));
   std::string drop;
   ASSERT_TRUE(Noted("drop:", &drop));
   EXPECT_EQ(drop, "drop:1:D:\\in dir\\:a b.txt:" + std::to_string(DO_COPY) + ":file");

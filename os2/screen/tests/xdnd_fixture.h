@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "../../pm/input.h"
 #include "../screen.h"
 #include "testsupport/private_xvfb.h"
+#include "testsupport/temp_home.h"
 #include "testsupport/wait.h"
 #include "os2.h"
 #include "os2/host.h"
@@ -134,6 +136,45 @@ class Client {
   std::atomic<bool> stop_{false};
 };
 
+// A host program dropping files: the client owns XdndSelection and answers its
+// text/uri-list with uris; status and finished hold the target's answers (1 accepted,
+// 0 refused, -1 none yet) with the actions it names.
+class UriDropSource : public Client {
+ public:
+  UriDropSource(const std::string& display, std::string uris) : Client(display) {
+    if (!this->display()) return;
+    XSetSelectionOwner(this->display(), atom("XdndSelection"), window(), CurrentTime);
+    const Atom uriList = atom("text/uri-list");
+    const Atom statusAtom = atom("XdndStatus"), finishedAtom = atom("XdndFinished");
+    Pump([this, uriList, statusAtom, finishedAtom, uris = std::move(uris)](const XEvent& e) {
+      if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
+        Answer(e.xselectionrequest, uriList, uris);
+      if (e.type == ClientMessage && e.xclient.message_type == statusAtom) {
+        statusAction = e.xclient.data.l[4];
+        status = e.xclient.data.l[1] & 1;
+      }
+      if (e.type == ClientMessage && e.xclient.message_type == finishedAtom) {
+        finishedAction = e.xclient.data.l[2];
+        finished = e.xclient.data.l[1] & 1;
+      }
+    });
+  }
+  ~UriDropSource() { Stop(); }
+
+  // XdndEnter and XdndPosition at the root point, asking for the action.
+  void Offer(::Window target, long rootX, long rootY, const char* action = "XdndActionMove") {
+    const long me = long(window());
+    Send(target, atom("XdndEnter"), me, 5L << 24, long(atom("text/uri-list")), 0, 0);
+    Send(target, atom("XdndPosition"), me, 0, (rootX << 16) | rootY, CurrentTime,
+         long(atom(action)));
+  }
+  void Drop(::Window target) {
+    Send(target, atom("XdndDrop"), long(window()), 0, CurrentTime, 0, 0);
+  }
+
+  std::atomic<long> status{-1}, statusAction{0}, finished{-1}, finishedAction{0};
+};
+
 // The screen's host window: the root's child that is XdndAware.
 inline ::Window FindScreenWindow(Display* display) {
   ::Window root, parent, *children = nullptr;
@@ -159,15 +200,13 @@ inline ::Window FindScreenWindow(Display* display) {
 class XdndTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/xdndtest.XXXXXX";
-    if (mkdtemp(dir)) temp_ = dir;
+    dir_.emplace("xdndtest");
+    temp_ = dir_->path();
     const std::string home = temp_ + "/home";
     mkdir(home.c_str(), 0700);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + temp_).c_str(), 1);
     ::setenv("TMPDIR", temp_.c_str(), 1);
     ::setenv("LC_ALL", "C", 1);  // the program's code page is not UTF-8
-    Os2ReloadDriveTable();
+    testsupport::SetHome(home, "D:=" + temp_);
     xvfb_ = std::make_unique<PrivateXvfb>();
     display_ = xvfb_->display();
     if (display_.empty()) return;
@@ -178,7 +217,7 @@ class XdndTest : public ::testing::Test {
   static void TearDownTestSuite() {
     os2screen::Shutdown();
     xvfb_.reset();
-    if (!temp_.empty()) std::filesystem::remove_all(temp_);
+    dir_.reset();
   }
   void SetUp() override {
     if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
@@ -195,9 +234,11 @@ class XdndTest : public ::testing::Test {
   static std::unique_ptr<PrivateXvfb> xvfb_;
   static std::string display_;
   static std::string temp_;
+  static std::optional<testsupport::TempDir> dir_;
 };
 inline std::unique_ptr<PrivateXvfb> XdndTest::xvfb_;
 inline std::string XdndTest::display_;
 inline std::string XdndTest::temp_;
+inline std::optional<testsupport::TempDir> XdndTest::dir_;
 
 }  // namespace xdndtest
