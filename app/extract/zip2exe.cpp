@@ -47,6 +47,12 @@ bool SameFile(const GuiString& a, const GuiString& b) {
   return GuiUCase(FullPath(GuiTrim(a))) == GuiUCase(FullPath(GuiTrim(b)));
 }
 
+// The DOS kind is PKZIP's full edition only.
+void ShowDosKind() {
+  GuiSetProperty(Controls.control(IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
+                 ZipProgramIsPKZIP() && PKZIPFullEdition != 0 ? 1 : 0);
+}
+
 void Create() {
   CurrentProcedure = "Zip2ExeFrame.Create";
   LogCall();
@@ -71,8 +77,7 @@ void Create() {
   for (LONG id : {IDC_ZIP2EXE_KEEP, IDC_ZIP2EXE_OS2}) {
     Controls.setChecked(id, true, "Radio Button");
   }
-  GuiSetProperty(Controls.control(IDC_ZIP2EXE_DOS, "Radio Button"), GUIPROP_ENABLED,
-                 ZipProgramIsPKZIP() && PKZIPFullEdition != 0 ? 1 : 0);
+  ShowDosKind();
   CenterFrame(Zip2ExeFrame);
 }
 
@@ -253,6 +258,10 @@ void ThdZip2Exe() {
     result = Zip2Exe(archive, exe);
   }
   ExitThreadWith(ThdZip2ExeHandle, result);
+}
+
+void Zip2ExeZipVersionKnown() {
+  if (Zip2ExeFrame.window != 0 && WinIsWindow(0, Zip2ExeFrame.window)) ShowDosKind();
 }
 
 MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {

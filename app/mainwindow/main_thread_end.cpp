@@ -12,6 +12,7 @@
 #include "gui/frame.h"
 #include "gui/properties.h"
 #include "extract/progress_window.h"
+#include "extract/zip2exe.h"
 #include "inspect/checkout.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
@@ -88,6 +89,8 @@ void UnZipEnded(LONG result) {
   if (UnZipMode != 1) GuiRestore(MainFrame);
 }
 
+void ZipVersionEnded(LONG) { Zip2ExeZipVersionKnown(); }
+
 void Zip2ExeEnded(LONG result) {
   if (result == 0) {
     ShowActivity(TXT_MAKING_SELF_EXTRACTOR, TXT_DONE);
@@ -144,7 +147,7 @@ const ThreadEnd kThreadEnds[] = {
     {&ThdMainSortHandle, ButtonsAgain},    {&ThdCkOutTestHandle, CheckOutTestEnded},
     {&ThdConnectPipeErrorHandle, Nothing}, {&ThdMainSelectCountHandle, Nothing},
     {&ThdScanHandle, ScanEnded},           {&ThdCkOutExtractHandle, CheckOutExtractEnded},
-    {&ThdDragListAddHandle, ButtonsAgain}, {&GetZipVerDateHandle, Nothing},
+    {&ThdDragListAddHandle, ButtonsAgain}, {&GetZipVerDateHandle, ZipVersionEnded},
 };
 
 bool Holds(const GuiString& text, const char* part) {

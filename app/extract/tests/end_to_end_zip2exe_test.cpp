@@ -199,9 +199,11 @@ TEST_F(Zip2ExeEndToEnd, ThePkzipRoadConvertsACopyOrTheArchiveItself) {
     SettingsFile ini(DrivePath(settingsFile()));
     ini.Text("ZIP", "ZIP Program Location", DrivePath(fake));
   }
-  StartOn(archive);
+  // The Zip version check, which finds the full edition, at normal priority (/Z1): the
+  // window may open before its end and then offers the DOS kind once it ends.
+  StartOn(archive, {"/Z1"});
   OpenWindow();
-  ASSERT_TRUE(WaitUntil([&] { return Field(kZip2Exe, kDos, "enabled") == "true"; }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return Field(kZip2Exe, kDos, "enabled") == "true"; }, 60));
   Click(1);
   ExpectListed(dir_ / "pk.exe");
   std::vector<std::string> args;

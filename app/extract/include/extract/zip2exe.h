@@ -11,6 +11,10 @@ extern GuiString Zip2ExeArchive;
 // The self-extractor window (template 3247), run modally over the main window.
 MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 
+// The end of the Zip version check, which may come while the window shows: the DOS kind is
+// offered as the check found the Zip program.
+void Zip2ExeZipVersionKnown();
+
 // The worker thread (owner MainFrame, handle ThdZip2ExeHandle); it ends with the result of
 // Zip2Exe.
 void ThdZip2Exe();
