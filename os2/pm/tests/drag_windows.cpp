@@ -7,14 +7,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "os2.h"
 #include "../input.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -143,35 +142,11 @@ MRESULT TargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // A thread with a queue and one top-level window of a class.
-class WindowThread {
+class WindowThread : public testsupport::WindowThread {
  public:
-  WindowThread(const char* cls, PFNWP proc, LONG x) {
-    std::promise<void> ready;
-    thread_ = std::thread([&, cls, proc, x] {
-      HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, cls, proc, 0, 0);
-      hwnd_ = WinCreateWindow(HWND_DESKTOP, cls, "", WS_VISIBLE, x, 100, 200, 200, NULLHANDLE,
-                              HWND_TOP, 0, nullptr, nullptr);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(hwnd_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    ready.get_future().wait();
-  }
-  ~WindowThread() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
-  HWND hwnd() const { return hwnd_; }
-
- private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
-  HWND hwnd_ = NULLHANDLE;
+  WindowThread(const char* cls, PFNWP proc, LONG x)
+      : testsupport::WindowThread(Owner{cls, proc, x, 100, 200, 200}) {}
+  HWND hwnd() const { return owner(); }
 };
 
 class DragWindowsTest : public ::testing::Test {
