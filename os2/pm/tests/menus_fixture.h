@@ -9,10 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "os2/host.h"
 #include "os2/pmtest.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/window_thread.h"
 
 namespace menutest {
 
@@ -121,21 +120,22 @@ inline MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // FCF_ACCELTABLE) at 100,100 of 400 by 300, active, its loop running until the end.
 class Gui {
  public:
-  explicit Gui(ULONG fcf) {
-    testsupport::ProcessHome("menus");
-    Log::Get().Take();
-    std::promise<void> ready;
-    thread_ = std::thread([this, fcf, &ready] { Run(fcf, ready); });
-    ready.get_future().wait();
-  }
+  explicit Gui(ULONG fcf)
+      : thread_([this, fcf](HAB hab) mutable {
+          WinRegisterClass(hab, kClientClass, ClientProc, 0, 0);
+          frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, kClientClass, "Menus", 0,
+                                      NULLHANDLE, ID_MENUFRAME, &client_);
+          WinSetWindowPos(frame_, HWND_TOP, 100, 100, 400, 300,
+                          SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+          WinSetFocus(HWND_DESKTOP, client_);
+        }, {}) {}
   ~Gui() {
     Call([this] {
       if (Settings().popup) WinDestroyWindow(Settings().popup);
       WinDestroyWindow(frame_);
     });
     Settings() = ClientSettings{};
-    WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
-    thread_.join();
+    thread_.Stop();
   }
   Gui(const Gui&) = delete;
   Gui& operator=(const Gui&) = delete;
@@ -146,25 +146,15 @@ class Gui {
   HWND Control(ULONG id) const { return WinWindowFromID(frame_, id); }
 
  private:
-  void Run(ULONG fcf, std::promise<void>& ready) {
-    const HAB hab = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, kClientClass, ClientProc, 0, 0);
-    frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, kClientClass, "Menus", 0,
-                                NULLHANDLE, ID_MENUFRAME, &client_);
-    WinSetWindowPos(frame_, HWND_TOP, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
-    WinSetFocus(HWND_DESKTOP, client_);
-    ready.set_value();
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab);
-  }
-
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
   HWND frame_ = NULLHANDLE;
   HWND client_ = NULLHANDLE;
+  // The profile's home and no log left from an earlier test, before the thread starts.
+  [[maybe_unused]] bool reset_ = [] {
+    testsupport::ProcessHome("menus");
+    Log::Get().Take();
+    return true;
+  }();
+  testsupport::WindowThread thread_;  // last: its thread sets the fields above
 };
 
 constexpr ULONG kTimeoutMs = 20000;
