@@ -143,7 +143,7 @@ class Road {
     Idle();
     return seconds;
   }
-  // One `pmctl idle` on the idle program: the driver's own round trip.
+  // One `idle` on the idle program: the driver's own round trip.
   double RoundTrip() {
     const auto start = Clock::now();
     Idle();
@@ -169,11 +169,11 @@ class Road {
     Idle();
     return Seconds(Clock::now() - start);
   }
-  // `pmctl windows`, the list's items checked by their number.
+  // `pmctl windows` run as a shell runs it, the list's items checked by their number.
   double Windows(long items) {
     std::string out;
     const auto start = Clock::now();
-    program_.Pmctl({"windows"}, &out);
+    program_.PmctlProcess({"windows"}, &out);
     const double seconds = Seconds(Clock::now() - start);
     const std::string needle = "\"id\":3014,";
     const size_t at = out.find(needle);
@@ -255,8 +255,8 @@ int main(int argc, char** argv) {
   std::vector<double> trips;
   for (int i = 0; i < 9; ++i) trips.push_back(program.RoundTrip());
   std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n"
-              "  (the driver's part of each: the start of the pmctl that types Enter and the end "
-              "of the one that waits; a whole pmctl round trip takes %.1f ms)\n",
+              "  (the driver's part of each: a command's way through the one pmctl that reads "
+              "them, a whole round trip of which takes %.1f ms)\n",
               1000 * Median(trips));
   std::map<long, double> openSeconds;
   for (long n : sizes) {

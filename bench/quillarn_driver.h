@@ -120,7 +120,12 @@ class Program {
       if (error) fs::copy_file(entry.path(), root / "bin" / entry.path().filename());
     }
   }
-  ~Program() { Stop(); }
+  ~Program() {
+    Stop();
+    if (toSession_) std::fclose(toSession_);
+    if (fromSession_) std::fclose(fromSession_);
+    if (sessionPid_ > 0) waitpid(sessionPid_, nullptr, 0);
+  }
   fs::path home() const { return root_ / "home"; }
   pid_t pid() const { return pid_; }
   // Starts the program on the archive (none: no argument) in the directory (none: here),
@@ -161,7 +166,26 @@ class Program {
     }
     pid_ = 0;
   }
-  int Pmctl(std::vector<std::string> args, std::string* out = nullptr) {
+  // A pmctl command through the one pmctl that reads commands from its standard input, so
+  // that a timed step holds no start of a process; its code, its output kept when asked for.
+  int Pmctl(const std::vector<std::string>& args, std::string* out = nullptr) {
+    if (!sessionPid_ && !StartSession()) return -1;
+    std::string line;
+    for (const auto& a : args) line += (line.empty() ? "" : "\t") + a;
+    line += '\n';
+    int code = -1;
+    size_t length = 0;
+    if (std::fputs(line.c_str(), toSession_) < 0 || std::fflush(toSession_) != 0 ||
+        std::fscanf(fromSession_, "%d %zu", &code, &length) != 2 || std::fgetc(fromSession_) != '\n')
+      return -1;
+    std::string text(length, '\0');
+    if (std::fread(text.data(), 1, length, fromSession_) != length) return -1;
+    if (code != 0) std::fputs(text.c_str(), stderr);
+    if (out) *out = std::move(text);
+    return code;
+  }
+  // A pmctl process for the one command, as a shell runs it.
+  int PmctlProcess(std::vector<std::string> args, std::string* out = nullptr) {
     args.insert(args.begin(), {PMCTL_PATH, "--socket", socket_.string()});
     std::string ignored;
     return Run(args, "", out ? out : &ignored);
@@ -173,8 +197,39 @@ class Program {
   }
 
  private:
+  bool StartSession() {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      close(in[0]), close(in[1]);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::string socket = socket_.string();
+    char pmctl[] = PMCTL_PATH, option[] = "--socket", stdinOption[] = "--stdin";
+    char* argv[] = {pmctl, option, socket.data(), stdinOption, nullptr};
+    const int rc = posix_spawn(&sessionPid_, pmctl, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]), close(out[1]);
+    if (rc != 0) {
+      close(in[1]), close(out[0]);
+      sessionPid_ = 0;
+      return false;
+    }
+    signal(SIGPIPE, SIG_IGN);  // a session that died is a failed command, not the bench's end
+    toSession_ = fdopen(in[1], "w");
+    fromSession_ = fdopen(out[0], "r");
+    return true;
+  }
+
   fs::path root_, socket_;
   pid_t pid_ = 0;
+  pid_t sessionPid_ = 0;
+  FILE* toSession_ = nullptr;
+  FILE* fromSession_ = nullptr;
 };
 
 }  // namespace quillarn_bench

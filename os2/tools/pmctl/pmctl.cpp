@@ -1,5 +1,6 @@
 // pmctl: the client of a program's automation socket. It sends one command, prints the
-// answer's text and exits with the answer's code.
+// answer's text and exits with the answer's code; with --stdin it stays, reading commands
+// from its standard input, so that a driver pays for its start once.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +24,7 @@ constexpr int kUnreachable = 3;
 
 const char kUsage[] =
     "usage: pmctl [--socket PATH] COMMAND [ARGUMENTS]\n"
+    "       pmctl [--socket PATH] --stdin\n"
     "  windows                          list the windows, one JSON object per line\n"
     "                                   (a menu with its items)\n"
     "  wait [--frame ID] [--id ID] [--class NAME] [--text TEXT] [--timeout SECONDS]\n"
@@ -37,7 +40,9 @@ const char kUsage[] =
     "  idle [--timeout SECONDS]         wait until the program has handled its input\n"
     "                                   and painted\n"
     "The socket is PM_AUTOMATION unless --socket names one. Exit codes: 0 done, 1 not\n"
-    "done (time-out, no such window), 2 bad request, 3 no program answers.\n";
+    "done (time-out, no such window), 2 bad request, 3 no program answers.\n"
+    "With --stdin each line of the standard input is a command, its arguments separated\n"
+    "by tabs; each answer is a line \"CODE LENGTH\" and then LENGTH bytes of its text.\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pmctl: %s\n", message.c_str());
@@ -81,17 +86,68 @@ int Connect(const sockaddr_un& addr, double seconds, int& fd) {
   }
 }
 
+// Sends the command and takes the program's answer: its code, and in text its output or
+// the reason it failed.
+int Exchange(const std::string& socketPath, const sockaddr_un& addr,
+             std::vector<std::string> args, std::string& text) {
+  if (args[0] == "screenshot" && args.size() == 2 && !args[1].empty()) {
+    args[1] = Absolute(args[1]);
+  }
+  int fd = -1;
+  const int error = Connect(addr, WaitSeconds(args), fd);
+  if (error != 0) {
+    text = "pmctl: no program answers at " + socketPath + ": " + std::strerror(error) + "\n";
+    return kUnreachable;
+  }
+  std::string answer;
+  const bool sent = os2automation::WriteAll(fd, os2automation::EncodeRequest(args)) &&
+                    ::shutdown(fd, SHUT_WR) == 0;
+  const bool received = sent && os2automation::ReadAll(fd, answer, os2automation::kMaxAnswerBytes);
+  ::close(fd);
+  int code = 0;
+  if (!received || !os2automation::DecodeAnswer(answer, code, text)) {
+    text = "pmctl: the program at " + socketPath + " gave no answer\n";
+    return kUnreachable;
+  }
+  return code;
+}
+
+// The commands of the standard input, one a line, each answered before the next is read.
+// The server takes one request a connection, so each command connects anew.
+int ServeStandardInput(const std::string& socketPath, const sockaddr_un& addr) {
+  for (std::string line; std::getline(std::cin, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> args;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      args.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    std::string text = "pmctl: an empty command\n";
+    const int code = line.empty() ? kUsageError : Exchange(socketPath, addr, args, text);
+    std::printf("%d %zu\n", code, text.size());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string socketPath;
   if (const char* env = std::getenv("PM_AUTOMATION")) socketPath = env;
+  bool fromStandardInput = false;
   size_t first = 0;
   while (first < args.size() && args[first].rfind("--", 0) == 0) {
     if (args[first] == "--socket" && first + 1 < args.size()) {
       socketPath = args[first + 1];
       first += 2;
+    } else if (args[first] == "--stdin") {
+      fromStandardInput = true;
+      ++first;
     } else if (args[first] == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -101,12 +157,9 @@ int main(int argc, char** argv) {
     }
   }
   args.erase(args.begin(), args.begin() + static_cast<long>(first));
-  if (args.empty()) {
+  if (args.empty() != fromStandardInput) {
     std::fputs(kUsage, stderr);
     return kUsageError;
-  }
-  if (args[0] == "screenshot" && args.size() == 2 && !args[1].empty()) {
-    args[1] = Absolute(args[1]);
   }
   if (socketPath.empty()) {
     return Fail(kUsageError, "no socket: give --socket PATH or set PM_AUTOMATION");
@@ -115,21 +168,9 @@ int main(int argc, char** argv) {
   if (!os2automation::SocketAddress(socketPath, addr)) {
     return Fail(kUsageError, "the socket path is too long: " + socketPath);
   }
-  int fd = -1;
-  const int error = Connect(addr, WaitSeconds(args), fd);
-  if (error != 0) {
-    return Fail(kUnreachable, "no program answers at " + socketPath + ": " + std::strerror(error));
-  }
-  std::string answer;
-  const bool sent = os2automation::WriteAll(fd, os2automation::EncodeRequest(args)) &&
-                    ::shutdown(fd, SHUT_WR) == 0;
-  const bool received = sent && os2automation::ReadAll(fd, answer, os2automation::kMaxAnswerBytes);
-  ::close(fd);
-  int code = 0;
+  if (fromStandardInput) return ServeStandardInput(socketPath, addr);
   std::string text;
-  if (!received || !os2automation::DecodeAnswer(answer, code, text)) {
-    return Fail(kUnreachable, "the program at " + socketPath + " gave no answer");
-  }
+  const int code = Exchange(socketPath, addr, args, text);
   std::fputs(text.c_str(), code == 0 ? stdout : stderr);
   return code;
 }

@@ -228,4 +228,50 @@ TEST_F(PmctlTest, RightClickOpensThePopupAndMenuChoosesAnItem) {
   }
 }
 
+// pmctl --stdin answers each line's command in order, each framed by its code and the
+// length of its text, and runs on past a failed command.
+TEST_F(PmctlTest, ReadsCommandsFromStandardInputAndAnswersEach) {
+  StartDemo();
+  const std::string input = dir_ + "/commands";
+  const auto answers = [&](const std::string& commands) {
+    std::ofstream(input) << commands;
+    Result r = RunProgram({"/bin/sh", "-c", "exec \"$0\" --socket \"$1\" --stdin < \"$2\"",
+                           PMCTL_PATH, socket_, input},
+                          Environment({}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<int, std::string>> out;
+    std::istringstream in(r.out);
+    int code = 0;
+    size_t length = 0;
+    while (in >> code >> length && in.get() == '\n') {
+      std::string text(length, '\0');
+      in.read(text.data(), static_cast<std::streamsize>(length));
+      out.emplace_back(code, text);
+    }
+    EXPECT_TRUE(in.eof()) << r.out;
+    return out;
+  };
+  const auto got = answers(
+      "click\t201\t--frame\t200\n"
+      "wait\t--frame\t200\t--id\t206\t--text\tHello pressed 1\t--timeout\t10\n"
+      "\n"
+      "click\t999\t--frame\t200\n"
+      "type\txy7\r\n"
+      "wait\t--frame\t200\t--id\t206\t--text\tTyped: xy7\t--timeout\t10\n"
+      "windows\n");
+  ASSERT_EQ(got.size(), 7u);
+  const int codes[] = {0, 0, 2, 1, 0, 0, 0};
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].first, codes[i]) << i << got[i].second;
+  EXPECT_NE(got[2].second.find("empty"), std::string::npos);
+  EXPECT_FALSE(got[3].second.empty());
+  EXPECT_GT(Lines(got[6].second).size(), 5u);
+  EXPECT_NE(got[6].second.find("\"Demonstration\""), std::string::npos);
+
+  demo_.reset();
+  for (const auto& [code, text] : answers("windows\nwindows\n")) {
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(text.find("no program answers"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
