@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +29,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -159,34 +159,13 @@ MRESULT EXPENTRY TargetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The drop target window on a GUI thread of its own.
 class TargetWindow {
  public:
-  TargetWindow() {
-    std::promise<void> ready;
-    thread_ = std::thread([&] {
-      HAB hab = WinInitialize(0);
-      hmq_ = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "DragTestTarget", TargetProc, 0, 0);
-      hwnd_ = WinCreateWindow(HWND_DESKTOP, "DragTestTarget", "", WS_VISIBLE, 820, 560, 200, 200,
-                              NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-      ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(hwnd_);
-      WinDestroyMsgQueue(hmq_);
-      WinTerminate(hab);
-    });
-    ready.get_future().wait();
-  }
-  ~TargetWindow() {
-    WinPostQueueMsg(hmq_, WM_QUIT, nullptr, nullptr);
-    thread_.join();
-  }
+  TargetWindow() : thread_({"DragTestTarget", TargetProc, 820, 560, 200, 200}) {}
 
  private:
-  std::thread thread_;
-  HMQ hmq_ = NULLHANDLE;
-  HWND hwnd_ = NULLHANDLE;
+  testsupport::WindowThread thread_;
 };
 
 TEST_F(DragTest, MouseDragOntoAWindowHandsOverTheMembersAndTheFolder) {
