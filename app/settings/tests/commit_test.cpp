@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/settings.h"
 #include "os2.h"
 #include "settings/settings_window.h"
 #include "profile_reader.h"
+#include "testsupport/temp_home.h"
 
 using settings_test::Profile;
 using settings_test::ReadProfile;
@@ -35,9 +37,9 @@ TEST(NormalizeSettingsPath, DropsOnlyTheBackslashOfARoot) {
 class Commit : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-commit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    // A table's cases call SetUp again: each new folder replaces, and removes, the last one.
+    folder_.emplace("quillarn-commit");
+    dir_ = folder_->path();
     std::string name = "Z:" + (dir_ / "Quillarn.ini").string();
     std::replace(name.begin(), name.end(), '/', '\\');
     IniFilePath = name.c_str();
@@ -55,10 +57,11 @@ class Commit : public ::testing::Test {
     WorkingSettings = CommittedSettings;
     WorkingWorkLocation = WorkLocation;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { folder_.reset(); }
 
   Profile Written() { return ReadProfile(IniFilePath.text()); }
 
+  std::optional<testsupport::TempDir> folder_;
   std::filesystem::path dir_;
 };
 
