@@ -14,11 +14,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "testsupport/child_process.h"
 #include "testsupport/json_lines.h"
+#include "testsupport/temp_home.h"
 
 namespace fs = std::filesystem;
 using Fields = std::map<std::string, std::string>;
@@ -104,9 +106,8 @@ std::vector<std::string> ExecArguments(const std::string& exec, const std::strin
 class InstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-install-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_.emplace("quillarn-install");
+    dir_ = folder_->path();
     fs::create_directories(home());
     fs::create_directories(runtime());
     fs::permissions(runtime(), fs::perms::owner_all);
@@ -114,8 +115,7 @@ class InstallerTest : public ::testing::Test {
   void TearDown() override {
     for (auto& program : programs_) program.reset();
     if (HasFailure()) std::cerr << "Output of the programs:\n" << ReadFile(dir_ / "program.out");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    folder_.reset();
   }
 
   fs::path home() const { return dir_ / "home"; }
@@ -284,6 +284,7 @@ class InstallerTest : public ::testing::Test {
   static constexpr gid_t kNoGroup = 65534;
   inline static const std::vector<std::string> kAsUser = {"/usr/bin/setpriv", "--reuid=65534",
                                                           "--regid=65534", "--clear-groups"};
+  std::optional<testsupport::TempDir> folder_;
   fs::path dir_;
   fs::path socket_;
   std::vector<std::unique_ptr<pmctl_test::Child>> programs_;

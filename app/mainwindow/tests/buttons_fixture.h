@@ -102,11 +102,7 @@ class MainWindowTest : public ::testing::Test {
     // Clicks toggle lines, so a test picks any set of lines.
     SetLBStyle(MainFrame, IDC_MAIN_LIST, "Multiple");
   }
-  static void TearDownTestSuite() {
-    GuiDestroyWindow(MainFrame);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  static void TearDownTestSuite() { GuiDestroyWindow(MainFrame); }
 
   void SetUp() override {
     CurrentArchive = "";

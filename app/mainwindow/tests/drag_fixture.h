@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "mainwindow/main_drag.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace dragtest {
 
@@ -114,20 +116,16 @@ class DragTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     GuiDestroyWindow(MainFrame);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    folder_.reset();
   }
 
   // A fresh /tmp/quillarn-drag-XXXXXX as the D: drive, with HOME and the work directory.
   static bool PrepareRoot() {
-    char pattern[] = "/tmp/quillarn-drag-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return false;
-    root_ = pattern;
+    folder_.emplace("quillarn-drag");
+    root_ = folder_->path();
     fs::create_directories(root_ + "/home");
     fs::create_directories(root_ + "/work/WorkDir");
-    ::setenv("HOME", (root_ + "/home").c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + root_).c_str(), 1);
-    Os2ReloadDriveTable();
+    testsupport::SetHome(root_ + "/home", "D:=" + root_);
     return true;
   }
   static void StartRuntime() {
@@ -197,6 +195,7 @@ class DragTest : public ::testing::Test {
     return r.yTop - metrics.lMaxBaselineExt * index - metrics.lMaxBaselineExt / 2;
   }
 
+  static inline std::optional<testsupport::TempDir> folder_;
   static inline std::string root_;
   static inline HWND list_ = NULLHANDLE;
 };

@@ -113,8 +113,6 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     GuiDestroyWindow(MainFrame);
     TakeQuits();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Handles the messages waiting in the GUI thread's queue.

@@ -61,7 +61,6 @@ class ExitCleanupTest : public ::testing::Test {
     while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     ASSERT_EQ(::chdir("/"), 0);
-    fs::remove_all(root_);
   }
 
   static HINI OpenSettings() { return PrfOpenProfile(GuiGetApp().anchorBlock, "C:\\q.ini"); }

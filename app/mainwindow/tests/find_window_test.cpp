@@ -203,8 +203,6 @@ class FindWindow : public ::testing::Test {
       DosSleep(10);
     }
     GuiDestroyWindow(MainFrame);
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   // The main list holds exactly the lines.

@@ -217,8 +217,7 @@ class DragX11Test : public DragTest {
       os2screen::Shutdown();
     }
     xvfb_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    folder_.reset();
   }
 
   void SetUp() override {

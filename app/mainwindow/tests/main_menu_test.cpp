@@ -146,8 +146,6 @@ class MainMenu : public ::testing::Test {
   static void TearDownTestSuite() {
     LogEnabled = 0;
     GuiDestroyWindow(MainFrame);
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   // A new menu in its initial state, an empty list and a new trace log for every test.

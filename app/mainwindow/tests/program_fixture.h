@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "testsupport/runtime_fixture.h"
+#include "testsupport/temp_home.h"
 #include "app/globals.h"
 #include "app/language_library.h"
 #include "gui/app.h"
@@ -17,15 +19,12 @@
 namespace programtest {
 
 // A fresh directory /tmp/quillarn-<stem>-XXXXXX as HOME (the C: drive), with the
-// program's defaults; empty when no directory could be made.
+// program's defaults; it goes when the test program ends.
 inline std::filesystem::path FreshHome(const char* stem) {
-  std::string pattern = std::string("/tmp/quillarn-") + stem + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  ::setenv("HOME", pattern.c_str(), 1);
-  ::unsetenv("OS2_DRIVES");
-  Os2ReloadDriveTable();
+  static std::deque<testsupport::TempHome> homes;
+  const std::string& home = homes.emplace_back(std::string("quillarn-") + stem).path();
   AssignProgramDefaults();
-  return pattern;
+  return home;
 }
 
 // The runtime on the memory screen, as the program starts it.

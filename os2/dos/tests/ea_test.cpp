@@ -281,8 +281,7 @@ TEST_F(EaTest, EnumerateByPathAndByHandle) {
 TEST_F(EaTest, FileSystemWithoutUserXattrs) {
   if (!drives_.Mount("ramfs", "ramfs")) GTEST_SKIP() << "no mount namespace here";
   TempDrives::Put(drives_.root() + "/ramfs/f", "data");
-  setenv("OS2_DRIVES", (std::string("R:=") + drives_.root() + "/ramfs").c_str(), 1);
-  Os2ReloadDriveTable();
+  drives_.SetDrives("R:=@/ramfs");
   std::vector<Entry> got;
   ASSERT_EQ(Read("R:\\f", {".SUBJECT"}, got), ULONG(NO_ERROR));
   ASSERT_EQ(got.size(), 1u);

@@ -157,8 +157,7 @@ TEST_F(FileOpsTest, CopyTree) {
 
 TEST_F(FileOpsTest, CopyWhoseEasCannotBeWritten) {
   if (!drives_.Mount("ramfs", "ramfs")) GTEST_SKIP() << "no mount namespace here";
-  setenv("OS2_DRIVES", ("R:=" + drives_.root() + "/ramfs").c_str(), 1);
-  Os2ReloadDriveTable();
+  drives_.SetDrives("R:=@/ramfs");
   SetXattr(Home("file"), "user..SUBJECT", "s");
   EXPECT_EQ(DosCopy("C:\\file", "R:\\strict", DCPY_FAILEAS), ULONG(ERROR_EAS_NOT_SUPPORTED));
   EXPECT_TRUE(Listing(drives_.root() + "/ramfs").empty());
@@ -169,8 +168,7 @@ TEST_F(FileOpsTest, CopyWhoseEasCannotBeWritten) {
 
 TEST_F(FileOpsTest, CopyOntoAFullDiskKeepsTheOldTarget) {
   if (!drives_.Mount("small", "tmpfs", "size=64k")) GTEST_SKIP() << "no mount namespace here";
-  setenv("OS2_DRIVES", ("S:=" + drives_.root() + "/small").c_str(), 1);
-  Os2ReloadDriveTable();
+  drives_.SetDrives("S:=@/small");
   TempDrives::Put(Home("big"), std::string(256 * 1024, 'b'));
   TempDrives::Put(drives_.root() + "/small/target", "old");
   EXPECT_EQ(DosCopy("C:\\big", "S:\\target", DCPY_EXISTING), ULONG(ERROR_DISK_FULL));

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "dos/dir_listings.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +23,8 @@ namespace {
 class PathsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/paths-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    folder_.emplace("paths-test");
+    root_ = folder_->path();
     // HOME is reached through a symbolic link, as it often is on real systems.
     fs::create_directories(root_ + "/home/Sub");
     fs::create_directories(root_ + "/data/dir");
@@ -34,16 +35,13 @@ class PathsTest : public ::testing::Test {
     std::ofstream(root_ + "/home/Sub/ReadMe.TXT") << "readme";
     std::ofstream(data_ + "/dir/file") << "file";
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override { UseDrives("D:=" + data_ + ";E:=/nowhere;e:="); }
 
   // Sets the environment and reloads the table from C:'s root.
   static void UseDrives(const std::string& drives) {
-    setenv("HOME", home_.c_str(), 1);
-    setenv("OS2_DRIVES", drives.c_str(), 1);
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(testsupport::UseHome(home_, drives));
   }
 
   static std::string Host(const char* name, bool forCreate = false) {
@@ -56,6 +54,7 @@ class PathsTest : public ::testing::Test {
     return Os2PathFromHost(host, name) ? name : "(none)";
   }
 
+  static inline std::optional<testsupport::TempDir> folder_;
   static std::string root_, home_, data_;
 };
 std::string PathsTest::root_, PathsTest::home_, PathsTest::data_;
@@ -248,9 +247,8 @@ TEST_F(PathsTest, CurrentDirectoryQueriesAndRefusals) {
 // is made, renamed or removed; one that changed just now is read for every lookup.
 TEST(DirectoryListings, KeepSettledListingsAndSeeEveryChange) {
   using namespace std::chrono_literals;
-  char tmpl[] = "/tmp/listings-test-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const testsupport::TempDir folder("listings-test");
+  const std::string dir = folder.path();
   std::ofstream(dir + "/Alpha.txt") << "a";
   os2::DirectoryListings listings(30ms);
   const auto settle = [] { std::this_thread::sleep_for(60ms); };
@@ -281,7 +279,6 @@ TEST(DirectoryListings, KeepSettledListingsAndSeeEveryChange) {
   settle();
   EXPECT_EQ(listings.Find(dir, "alpha.txt"), "ALPHA.txt");
   EXPECT_EQ(listings.Find(dir + "/none", "x"), std::nullopt);
-  fs::remove_all(dir);
 }
 
 TEST(HardErrorTest, SettingIsKept) {

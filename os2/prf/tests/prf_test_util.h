@@ -1,5 +1,5 @@
-// Helpers of the profile tests: a temporary directory that serves as drive C:, files
-// read and written on the host, and work done in a child process.
+// Helpers of the profile tests: files read and written on the host, and work done in a
+// child process. Their temporary homes are testsupport::TempHome.
 #pragma once
 #include <signal.h>
 #include <stdlib.h>
@@ -12,33 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace os2::prf::test {
-
-// A directory of its own under /tmp, made HOME (and so drive C:) for the test.
-class TempHome {
- public:
-  TempHome() {
-    char name[] = "/tmp/prf-test-XXXXXX";
-    if (::mkdtemp(name)) path_ = name;
-    ::setenv("HOME", path_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    Os2ReloadDriveTable();
-  }
-  ~TempHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string Host(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

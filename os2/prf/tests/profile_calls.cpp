@@ -39,7 +39,7 @@ class ProfileCalls : public ::testing::Test {
     return value;
   }
 
-  test::TempHome home_;
+  testsupport::TempHome home_{"prf-test"};
 };
 
 // Values that a profile must keep exactly, stored as data (and as strings where they are).

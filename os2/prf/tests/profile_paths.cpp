@@ -34,7 +34,7 @@ bool ProfilesLandIn(const char* xdgConfigHome, const std::string& expectedDir) {
 }
 
 TEST(ProfilePaths, UnderXdgConfigHomeElseHomeConfig) {
-  test::TempHome home;
+  testsupport::TempHome home("prf-test");
   const std::string config = home.Host("config");
   EXPECT_TRUE(ProfilesLandIn(config.c_str(), config));
   EXPECT_TRUE(ProfilesLandIn(nullptr, home.Host(".config")));

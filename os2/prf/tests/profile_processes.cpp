@@ -34,7 +34,7 @@ int TemporaryFiles(const std::string& dir, const std::string& profileName) {
 }
 
 TEST(ProfileProcesses, WriterKilledMidWriteLeavesAWholeFile) {
-  test::TempHome home;
+  testsupport::TempHome home("prf-test");
   const std::string ballast(256 << 10, '\x5A');  // makes every write take a while
   {
     const HINI h = PrfOpenProfile(NULLHANDLE, "C:\\kill.ini");
@@ -58,7 +58,7 @@ TEST(ProfileProcesses, WriterKilledMidWriteLeavesAWholeFile) {
     // Kill the writer while one of its new files exists, that is in the middle of a write.
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * round));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (TemporaryFiles(home.Path(), "kill.ini") == 0 &&
+    while (TemporaryFiles(home.path(), "kill.ini") == 0 &&
            std::chrono::steady_clock::now() < deadline) {
     }
     ::kill(child, SIGKILL);
@@ -79,13 +79,13 @@ TEST(ProfileProcesses, WriterKilledMidWriteLeavesAWholeFile) {
     const HINI h = PrfOpenProfile(NULLHANDLE, "C:\\kill.ini");
     ASSERT_NE(h, NULLHANDLE);
     EXPECT_TRUE(PrfWriteProfileString(h, "After", "round", std::to_string(round).c_str()));
-    EXPECT_EQ(TemporaryFiles(home.Path(), "kill.ini"), 0);
+    EXPECT_EQ(TemporaryFiles(home.path(), "kill.ini"), 0);
     PrfCloseProfile(h);
   }
 }
 
 TEST(ProfileProcesses, TwoWritersAtOnceLoseNothing) {
-  test::TempHome home;
+  testsupport::TempHome home("prf-test");
   constexpr int kPerWriter = 150;
   auto writer = [](int id) {
     return [id] {

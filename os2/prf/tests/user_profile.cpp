@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "os2.h"
@@ -23,15 +24,12 @@ using namespace std::string_literals;
 class UserProfile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home_ = new test::TempHome;
+    home_.emplace("prf-test");
     ::setenv("USER_INI", home_->Host("user/OS2.INI").c_str(), 1);
     ::setenv("SYSTEM_INI", "C:\\system\\OS2SYS.INI", 1);  // an OS/2 name serves too
     ::setenv("LC_ALL", "C", 1);
   }
-  static void TearDownTestSuite() {
-    delete home_;
-    home_ = nullptr;
-  }
+  static void TearDownTestSuite() { home_.reset(); }
 
   static std::string Text(HINI hini, const char* app, const char* key) {
     char buf[64];
@@ -47,10 +45,8 @@ class UserProfile : public ::testing::Test {
     return value;
   }
 
-  static test::TempHome* home_;
+  static inline std::optional<testsupport::TempHome> home_;
 };
-
-test::TempHome* UserProfile::home_ = nullptr;
 
 TEST_F(UserProfile, ProfilesAreMadeWithTheirDirectoriesOnFirstUse) {
   EXPECT_TRUE(

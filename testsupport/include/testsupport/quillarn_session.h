@@ -11,10 +11,12 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "testsupport/child_process.h"
 #include "testsupport/json_lines.h"
+#include "testsupport/temp_home.h"
 #include "testsupport/wait.h"
 
 namespace quillarn_test {
@@ -26,9 +28,8 @@ using Fields = std::map<std::string, std::string>;
 class QuillarnSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_.emplace("quillarn-e2e");
+    dir_ = folder_->path();
     socket_ = dir_ / "pm.sock";
     std::filesystem::create_directories(home());
     std::filesystem::create_directories(programDir());
@@ -50,7 +51,7 @@ class QuillarnSession : public ::testing::Test {
   }
   void TearDown() override {
     program_.reset();
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   std::filesystem::path home() const { return dir_ / "home"; }
@@ -229,6 +230,7 @@ class QuillarnSession : public ::testing::Test {
                .code == 0;
   }
 
+  std::optional<testsupport::TempDir> folder_;
   std::filesystem::path dir_;
   std::filesystem::path socket_;
   std::filesystem::path temporary_;

@@ -24,9 +24,7 @@ class TempDrives {
   explicit TempDrives(const std::string& drives = "")
       : dir_("os2-files-test"), root_(dir_.path()), home_(root_ + "/home") {
     std::filesystem::create_directories(home_);
-    std::string spec = drives;
-    for (size_t at; (at = spec.find('@')) != std::string::npos;) spec.replace(at, 1, root_);
-    if (!testsupport::UseHome(home_, spec)) throw std::runtime_error("chdir");
+    if (!testsupport::UseHome(home_, Expanded(drives))) throw std::runtime_error("chdir");
   }
   ~TempDrives() {
     if (chdir("/") != 0) return;
@@ -34,6 +32,9 @@ class TempDrives {
   }
   TempDrives(const TempDrives&) = delete;
   TempDrives& operator=(const TempDrives&) = delete;
+
+  // Gives the further drives anew, "@" again the temporary directory; C: stays.
+  void SetDrives(const std::string& drives) const { testsupport::SetHome(home_, Expanded(drives)); }
 
   const std::string& root() const { return root_; }
   // Host path of a name below C:'s root ("" is the root itself).
@@ -86,6 +87,11 @@ class TempDrives {
   }
 
  private:
+  std::string Expanded(std::string drives) const {
+    for (size_t at; (at = drives.find('@')) != std::string::npos;) drives.replace(at, 1, root_);
+    return drives;
+  }
+
   testsupport::TempDir dir_;
   std::string root_, home_;
   std::vector<std::string> mounts_;

@@ -1,6 +1,6 @@
 // A temporary directory of the test's own as the home folder (drive C:) and the layer's
 // drive table over it: HOME and OS2_DRIVES are set, the home is the working directory, and
-// the layer reads its table again. The directory goes with the object, read-only entries
+// the layer reads its table again. The directory goes with the object, read-only folders
 // a test leaves behind too.
 #pragma once
 #include <stdlib.h>
@@ -24,11 +24,13 @@ class TempDir {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
     path_ = pattern;
   }
+  // Only folders are made writable: their modes decide what can be removed, and a file
+  // may be a hard link to one outside (a build's program), whose mode must stay.
   ~TempDir() {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (!it->is_symlink()) ::chmod(it->path().c_str(), 0700);
+      if (!it->is_symlink() && it->is_directory()) ::chmod(it->path().c_str(), 0700);
     std::filesystem::remove_all(path_, ec);
   }
   TempDir(const TempDir&) = delete;
@@ -47,6 +49,21 @@ inline void SetHome(const std::string& home, const std::string& drives = "") {
   ::setenv("OS2_DRIVES", drives.c_str(), 1);
   Os2ReloadDriveTable();
 }
+
+// A TempDir made HOME (drive C:) with no further drives, for one test or one test suite.
+class TempHome {
+ public:
+  explicit TempHome(const std::string& prefix = "quillarn-test") : dir_(prefix) {
+    SetHome(dir_.path());
+  }
+
+  const std::string& path() const { return dir_.path(); }
+  // The host path of a name below the home.
+  std::string Host(const std::string& name) const { return dir_.path() + "/" + name; }
+
+ private:
+  TempDir dir_;
+};
 
 // SetHome with home the working directory too; false when home cannot be entered.
 inline bool UseHome(const std::string& home, const std::string& drives = "") {

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "testsupport/child_process.h"
 #include "testsupport/json_lines.h"
+#include "testsupport/temp_home.h"
 
 namespace pmctl_test {
 
@@ -19,14 +21,13 @@ using Fields = std::map<std::string, std::string>;
 class DemoSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/pmctl-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_.emplace("pmctl-test");
+    dir_ = folder_->path();
     socket_ = dir_ + "/pm.sock";
   }
   void TearDown() override {
     demo_.reset();
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   // The environment of the demonstration program (the headless screen unless display
@@ -87,6 +88,7 @@ class DemoSession : public ::testing::Test {
                .code == 0;
   }
 
+  std::optional<testsupport::TempDir> folder_;
   std::string dir_;
   std::string socket_;
   std::unique_ptr<Child> demo_;
