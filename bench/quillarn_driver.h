@@ -176,7 +176,8 @@ class Program {
     int code = -1;
     size_t length = 0;
     if (std::fputs(line.c_str(), toSession_) < 0 || std::fflush(toSession_) != 0 ||
-        std::fscanf(fromSession_, "%d %zu", &code, &length) != 2 || std::fgetc(fromSession_) != '\n')
+        std::fscanf(fromSession_, "%d %zu", &code, &length) != 2 ||
+        std::fgetc(fromSession_) != '\n')
       return -1;
     std::string text(length, '\0');
     if (std::fread(text.data(), 1, length, fromSession_) != length) return -1;

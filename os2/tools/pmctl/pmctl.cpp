@@ -8,9 +8,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <iostream>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,8 +88,8 @@ int Connect(const sockaddr_un& addr, double seconds, int& fd) {
 
 // Sends the command and takes the program's answer: its code, and in text its output or
 // the reason it failed.
-int Exchange(const std::string& socketPath, const sockaddr_un& addr,
-             std::vector<std::string> args, std::string& text) {
+int Exchange(const std::string& socketPath, const sockaddr_un& addr, std::vector<std::string> args,
+             std::string& text) {
   if (args[0] == "screenshot" && args.size() == 2 && !args[1].empty()) {
     args[1] = Absolute(args[1]);
   }
