@@ -1,5 +1,6 @@
 // Drawing surfaces shared by the window manager, the screens and GPI: every window draws
-// into a canvas of its own size; the screen composes the canvases into the desktop.
+// into a canvas of its own size; the window manager composes the canvases into the
+// desktop's picture, which a screen shows.
 #pragma once
 #include <cairo.h>
 

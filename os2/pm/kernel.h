@@ -8,6 +8,7 @@
 //   frame*.cpp, titlebar.cpp, dialog*.cpp, button.cpp, static.cpp: frames and dialogs
 //   presparams.cpp, sysvalues.cpp, pmresources.cpp, accel.cpp, menu_load.cpp, switch.cpp
 //   input.cpp, compose.cpp, desktop.cpp: the input path and the desktop's picture
+//   drag*.cpp, clipboard.cpp, host_drag_site.cpp: drags, the clipboard, host exchanges
 //   ../gpi/: drawing; ../screen/: the screens below, which the window manager drives
 #pragma once
 #include <atomic>
