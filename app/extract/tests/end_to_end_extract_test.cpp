@@ -3,8 +3,6 @@
 // it makes is compared byte for byte with the one the bare unzip makes with the same
 // choices.
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -596,26 +594,10 @@ TEST_F(ExtractEndToEnd, AFullDiskIsReportedAndEndsTheBatches) {
 // user's own: every member arrives, owned by that user.
 TEST_F(ExtractEndToEnd, AnUnprivilegedUserExtracts) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-  const fs::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp", user / "out"}) {
-    fs::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  const fs::path archive = user / "out" / "mine.zip";
-  fs::copy_file(ZipOf("mine", {{"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}), archive);
-  ASSERT_EQ(chown(archive.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-  socket_ = user / "pm.sock";
-  pmctlRunAs_ = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                 "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-  runProgramAs_ = pmctlRunAs_;
-  environment_ = {{"HOME", (user / "home").string()},
-                  {"XDG_RUNTIME_DIR", (user / "run").string()},
-                  {"TMPDIR", (user / "tmp").string()}};
+  const auto [archive, uid] =
+      RunAsUnprivilegedUser(ZipOf("mine", {{"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}));
+  ASSERT_FALSE(HasFailure());
+  const fs::path user = archive.parent_path().parent_path();
   StartOn(archive);
   OpenUnZipWindow({});
   TypeOutputPath(user / "out" / "x");
@@ -625,7 +607,7 @@ TEST_F(ExtractEndToEnd, AnUnprivilegedUserExtracts) {
                 {"dir", "<dir>"}, {"dir/a.txt", "alpha"}, {"b c.txt", "beta"}}));
   struct stat st {};
   ASSERT_EQ(::stat((user / "out" / "x" / "dir" / "a.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, nobody->pw_uid);
+  EXPECT_EQ(st.st_uid, uid);
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }

@@ -2,8 +2,6 @@
 // joins the real UnZipSFX stub and an archive made by the real Zip and has Zip adjust the
 // result; the program it makes extracts every member byte for byte in an empty folder.
 // The PKZIP road runs a fake of the test's own that records what it was given.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,27 +251,9 @@ TEST_F(Zip2ExeEndToEnd, ThePkzipRoadConvertsACopyOrTheArchiveItself) {
 // A user without privileges makes a program from an archive in a folder of the user's own.
 TEST_F(Zip2ExeEndToEnd, AnUnprivilegedUserMakesAProgram) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-  const fs::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp", user / "out"}) {
-    fs::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  const fs::path archive = user / "out" / "mine.zip";
-  fs::copy_file(ZipOf("mine", kFiles), archive);
-  ASSERT_EQ(chown(archive.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-
-  socket_ = user / "pm.sock";
-  pmctlRunAs_ = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                 "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-  runProgramAs_ = pmctlRunAs_;
-  environment_ = {{"HOME", (user / "home").string()},
-                  {"XDG_RUNTIME_DIR", (user / "run").string()},
-                  {"TMPDIR", (user / "tmp").string()}};
+  const auto [archive, uid] = RunAsUnprivilegedUser(ZipOf("mine", kFiles));
+  ASSERT_FALSE(HasFailure());
+  const fs::path user = archive.parent_path().parent_path();
   StartOn(archive);
   OpenWindow();
   Click(kDelete);
@@ -282,7 +262,7 @@ TEST_F(Zip2ExeEndToEnd, AnUnprivilegedUserMakesAProgram) {
   EXPECT_FALSE(fs::exists(archive));
   struct stat st {};
   ASSERT_EQ(::stat((user / "out" / "mine.exe").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, nobody->pw_uid);
+  EXPECT_EQ(st.st_uid, uid);
   ExpectExtractsEverything(user / "out" / "mine.exe");
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
