@@ -69,6 +69,10 @@ class Desktop final : public os2screen::WindowSystem {
   os2screen::DesktopFrames QueryDesktopFrames() override { return frame::QueryDesktopFrames(); }
   void RestoreMinimizedFrames() override { frame::RestoreMinimizedFrames(); }
 
+  std::vector<os2screen::TopLevel> QueryTopLevels() override { return {}; }
+  void HostChanged(HWND, os2screen::HostChange, const RECTL&) override {}
+  void DesktopResized(LONG, LONG) override {}
+
   std::unique_ptr<os2screen::HostDragSite> MakeHostDragSite() override {
     return os2pm::MakeHostDragSite();
   }

@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "os2/pmgpi.h"
 #include "screen/host_exchange.h"
@@ -30,6 +32,24 @@ class Composition {
 // What the desktop's top-level frames show, for the host window: some frame in its
 // normal or maximized state; none, but one at least minimized; none.
 enum class DesktopFrames { Shown, AllMinimized, NoFrames };
+
+// A top-level window (a child of the desktop) as a screen with a host window for each
+// one shows it.
+struct TopLevel {
+  HWND hwnd = NULLHANDLE;
+  RECTL rect{};             // desktop coordinates, the host screen's
+  std::string title;        // a frame's title, else the window's text
+  HWND owner = NULLHANDLE;  // the top-level window it is owned by, or none
+  bool popup = false;       // a menu or a drop-down list: shown unmanaged by the host
+  bool sizeable = false;    // a sizing border: the host may resize it
+  bool minimized = false;   // an iconified host window
+  bool maximized = false;
+  bool modal = false;       // its owner takes no input while it shows
+  bool active = false;      // PM's active window (or the one that owns the active popup)
+};
+
+// What a host with its own window manager did to a top-level window, for the frame.
+enum class HostChange { Moved, Minimized, Restored, Maximized, CloseAsked, Activated };
 
 class WindowSystem {
  public:
@@ -56,6 +76,17 @@ class WindowSystem {
   // restores them.
   virtual DesktopFrames QueryDesktopFrames() = 0;
   virtual void RestoreMinimizedFrames() = 0;
+
+  // For a screen with a host window for each top-level window. The showing top-level
+  // windows, minimized ones too, bottom to top, taken at one moment.
+  virtual std::vector<TopLevel> QueryTopLevels() = 0;
+  // The host moved or sized one (rect in desktop coordinates, for Moved), minimized,
+  // restored or maximized it, asked it to close or made it the active window: the frame
+  // follows as for the system command it stands for. Never waits on a window procedure.
+  virtual void HostChanged(HWND hwnd, HostChange change, const RECTL& rect) = 0;
+  // The screen's size changed (the one-window desktop resized by the host): the desktop
+  // window and the windows that fill it follow.
+  virtual void DesktopResized(LONG cx, LONG cy) = 0;
 
   // For a screen that speaks to host programs: the window manager's side of the
   // exchanges (one per screen), and the screen's side for its clipboard and drag loop
