@@ -8,6 +8,7 @@
 #include <string>
 
 #include "os2/pmgpi.h"
+#include "screen/screen.h"
 
 namespace os2screen {
 
@@ -24,6 +25,8 @@ class Backend {
   virtual void SetTitle(const std::string& /*title*/) {}
   virtual void Bell(ULONG /*waType*/) {}
   virtual void PointerChanged() {}
+  // HostMoveResize (screen.h), on the screen's side.
+  virtual bool MoveResize(HWND /*hwnd*/, HostEdge /*edge*/, LONG /*x*/, LONG /*y*/) { return false; }
   virtual bool headless() const = 0;
 };
 

@@ -283,6 +283,12 @@ void PointerChanged() {
   if (auto backend = CurrentBackend()) backend->PointerChanged();
 }
 
+bool HostMoveResize(HWND hwnd, HostEdge edge, LONG x, LONG y) {
+  if (!S().started.load()) return false;
+  auto backend = CurrentBackend();
+  return backend && backend->MoveResize(hwnd, edge, x, y);
+}
+
 std::shared_ptr<os2gpi::Canvas> ScreenOverlay() {
   EnsureStarted();
   std::lock_guard<std::mutex> lock(S().overlayMutex);

@@ -48,6 +48,15 @@ ULONG BellCount();
 // it through its handler once the screen has started.
 void PointerChanged();
 
+// Where a press on a frame's title bar or sizing border hands its move or size to the
+// host: the whole window moves, or the edge or corner named follows the pointer.
+enum class HostEdge { Move, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+// On a screen with a host window for each top-level window, under a host window manager
+// that can: the host moves or sizes top-level window hwnd from the press of a button at
+// (x, y) (desktop coordinates) until the button is released, and the frame follows as
+// the host reports it. False where the screen cannot (the window then stays).
+bool HostMoveResize(HWND hwnd, HostEdge edge, LONG x, LONG y);
+
 // The canvas of the screen PS (WinGetScreenPS): the desktop's size, drawn above every
 // window; made on first use. Call Invalidate for what was drawn into it.
 std::shared_ptr<os2gpi::Canvas> ScreenOverlay();
