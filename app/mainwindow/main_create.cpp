@@ -41,14 +41,30 @@ constexpr char kListFont[] = "8.System Monospaced";
 
 // The language text of each control's caption.
 constexpr Caption kCaptions[] = {
-    {3026, "Push Button", 19},  {3010, "Static Text", 208}, {3011, "Static Text", 209},
-    {3022, "Push Button", 210}, {3023, "Push Button", 211}, {3009, "Push Button", 212},
-    {3015, "Group Box", 213},   {3019, "Push Button", 214}, {3018, "Push Button", 215},
-    {3017, "Push Button", 216}, {3016, "Push Button", 217}, {3008, "Push Button", 218},
-    {3001, "Push Button", 219}, {3002, "Push Button", 220}, {3003, "Push Button", 221},
-    {3004, "Push Button", 222}, {1, "Push Button", 223},    {3006, "Push Button", 224},
-    {3007, "Push Button", 225}, {3012, "Checkbox", 226},    {3013, "Checkbox", 227},
-    {3024, "Checkbox", 229},    {3025, "Checkbox", 22},     {3027, "Push Button", 234},
+    {IDC_MAIN_HELP, "Push Button", TXT_HELP},
+    {IDC_MAIN_LIST_TITLE, "Static Text", TXT_MAIN_LIST_TITLE},
+    {IDC_MAIN_COLUMN_HEADING, "Static Text", TXT_MAIN_COLUMN_HEADING},
+    {IDC_MAIN_ALL, "Push Button", TXT_MAIN_ALL},
+    {IDC_MAIN_NONE, "Push Button", TXT_MAIN_NONE},
+    {IDC_MAIN_SETTINGS, "Push Button", TXT_MAIN_SETTINGS},
+    {IDC_MAIN_ARCHIVE_GROUP, "Group Box", TXT_MAIN_ARCHIVE_GROUP},
+    {IDC_MAIN_NEW, "Push Button", TXT_MAIN_NEW},
+    {IDC_MAIN_ADD, "Push Button", TXT_MAIN_ADD},
+    {IDC_MAIN_DELETE, "Push Button", TXT_MAIN_DELETE},
+    {IDC_MAIN_SAVEAS, "Push Button", TXT_MAIN_SAVEAS},
+    {IDC_MAIN_SEARCH, "Push Button", TXT_MAIN_SEARCH},
+    {IDC_MAIN_UNZIP, "Push Button", TXT_MAIN_UNZIP},
+    {IDC_MAIN_VIEW, "Push Button", TXT_MAIN_VIEW},
+    {IDC_MAIN_PRINT, "Push Button", TXT_MAIN_PRINT},
+    {IDC_MAIN_COMMENTS, "Push Button", TXT_MAIN_COMMENTS},
+    {IDC_MAIN_OPEN, "Push Button", TXT_MAIN_OPEN},
+    {IDC_MAIN_PRODINFO, "Push Button", TXT_MAIN_PRODINFO},
+    {IDC_MAIN_EXIT, "Push Button", TXT_MAIN_EXIT},
+    {IDC_MAIN_LUMORA, "Checkbox", TXT_MAIN_LUMORA},
+    {IDC_MAIN_AUTOCOMMENTS, "Checkbox", TXT_MAIN_AUTOCOMMENTS},
+    {IDC_MAIN_EXTENDED_SELECTION, "Checkbox", TXT_MAIN_EXTENDED_SELECTION},
+    {IDC_MAIN_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+    {IDC_MAIN_CHECKOUT, "Push Button", TXT_MAIN_CHECKOUT},
 };
 
 ULONG ExtendedListStyleMask() {

@@ -9,6 +9,7 @@
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "gui/window_ref.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -26,62 +27,72 @@ constexpr USHORT D = MIA_DISABLED, C = MIA_CHECKED, H = MIA_HILITED;
 constexpr MenuItemEntry kSeparator{kSeparatorId, 0, 0};
 
 constexpr MenuItemEntry kFileItems[] = {
-    {MenuOpen, 4001, D | C | H}, {MenuNew, 4002, 0},  {MenuSaveTo, 4003, D},
-    {MenuZip2Exe, 4039, D},      {MenuTest, 4040, D}, {MenuExtract, 4041, D},
-    {MenuRepository, 4042, 0},   kSeparator,          {MenuFileDelete, 4004, 0},
+    {MenuOpen, TXT_MENU_OPEN, D | C | H},
+    {MenuNew, TXT_MENU_NEW, 0},
+    {MenuSaveTo, TXT_MENU_SAVE_TO, D},
+    {MenuZip2Exe, TXT_MENU_ZIP2EXE, D},
+    {MenuTest, TXT_MENU_TEST, D},
+    {MenuExtract, TXT_MENU_EXTRACT, D},
+    {MenuRepository, TXT_MENU_REPOSITORY, 0},
+    kSeparator,
+    {MenuFileDelete, TXT_MENU_FILE_DELETE, 0},
 };
 constexpr MenuItemEntry kViewItems[] = {
-    {MenuViewSelected, 4009, D | C},
-    {MenuViewComments, 4010, D},
+    {MenuViewSelected, TXT_MENU_VIEW_SELECTED, D | C},
+    {MenuViewComments, TXT_MENU_VIEW_COMMENTS, D},
 };
 constexpr MenuItemEntry kSortItems[] = {
-    {MenuSortPathNameDate, 4033, C | H},
-    {MenuSortNameDatePath, 4034, 0},
-    {MenuSortDateNamePath, 4035, 0},
-    {MenuSortExtNameDatePath, 4043, 0},
-    {MenuSortNone, 4036, 0},
-    {MenuSortAscending, 4037, C | H},
+    {MenuSortPathNameDate, TXT_MENU_SORT_PATH_NAME_DATE, C | H},
+    {MenuSortNameDatePath, TXT_MENU_SORT_NAME_DATE_PATH, 0},
+    {MenuSortDateNamePath, TXT_MENU_SORT_DATE_NAME_PATH, 0},
+    {MenuSortExtNameDatePath, TXT_MENU_SORT_EXT_NAME_DATE_PATH, 0},
+    {MenuSortNone, TXT_MENU_SORT_NONE, 0},
+    {MenuSortAscending, TXT_MENU_SORT_ASCENDING, C | H},
 };
 constexpr MenuItemEntry kOptionsItems[] = {
-    {MenuLumora, 4015, 0},
-    {MenuAutoComments, 4016, 0},
-    {MenuExtendedSelection, 4017, 0},
-    {MenuHideButtons, 4031, 0},
+    {MenuLumora, TXT_MENU_LUMORA, 0},
+    {MenuAutoComments, TXT_MENU_AUTOCOMMENTS, 0},
+    {MenuExtendedSelection, TXT_MENU_EXTENDED_SELECTION, 0},
+    {MenuHideButtons, TXT_MENU_HIDE_BUTTONS, 0},
     kSeparator,
-    {MenuSavePosition, 4018, 0},
+    {MenuSavePosition, TXT_MENU_SAVE_POSITION, 0},
 };
 constexpr MenuItemEntry kSelectItems[] = {
-    {MenuSelectAll, 4020, D | C},
-    {MenuSelectNone, 4021, D},
+    {MenuSelectAll, TXT_MENU_SELECT_ALL, D | C},
+    {MenuSelectNone, TXT_MENU_SELECT_NONE, D},
 };
 constexpr MenuItemEntry kHelpItems[] = {
-    {MenuHelpIndex, 4023, 0},          {MenuHelpContents, 4024, 0}, {MenuGeneralHelp, 4025, 0},
-    {MenuHelpForHelp, 4030, 0},        {MenuKeysHelp, 4026, 0},     kSeparator,
-    {MenuProductInformation, 4027, D},
+    {MenuHelpIndex, TXT_MENU_HELP_INDEX, 0},
+    {MenuHelpContents, TXT_MENU_HELP_CONTENTS, 0},
+    {MenuGeneralHelp, TXT_MENU_GENERAL_HELP, 0},
+    {MenuHelpForHelp, TXT_MENU_HELP_FOR_HELP, 0},
+    {MenuKeysHelp, TXT_MENU_KEYS_HELP, 0},
+    kSeparator,
+    {MenuProductInformation, TXT_MENU_PRODUCT_INFORMATION, D},
 };
 constexpr MenuItemEntry kPopupItems[] = {
-    {MenuSettings, 4000, D},
+    {MenuSettings, TXT_MENU_SETTINGS, D},
     kSeparator,
-    {MenuFile, 4005, 0, kFileItems},
-    {MenuTessaly, 4006, D},
-    {MenuSearch, 4007, 0},
-    {MenuFind, 4032, D},
+    {MenuFile, TXT_MENU_FILE, 0, kFileItems},
+    {MenuTessaly, TXT_MENU_CHECKOUT, D},
+    {MenuSearch, TXT_MENU_SEARCH, 0},
+    {MenuFind, TXT_MENU_FIND, D},
     kSeparator,
-    {MenuUnZip, 4008, D},
-    {MenuView, 4011, D, kViewItems},
+    {MenuUnZip, TXT_MENU_UNZIP, D},
+    {MenuView, TXT_MENU_VIEW, D, kViewItems},
     kSeparator,
-    {MenuSort, 4038, D, kSortItems},
-    {MenuPrint, 4012, D},
-    {MenuDelete, 4013, D},
+    {MenuSort, TXT_MENU_SORT, D, kSortItems},
+    {MenuPrint, TXT_MENU_PRINT, D},
+    {MenuDelete, TXT_MENU_DELETE, D},
     kSeparator,
-    {MenuAdd, 4014, D},
+    {MenuAdd, TXT_MENU_ADD, D},
     kSeparator,
-    {MenuOptions, 4019, 0, kOptionsItems},
-    {MenuSelect, 4022, D, kSelectItems},
+    {MenuOptions, TXT_MENU_OPTIONS, 0, kOptionsItems},
+    {MenuSelect, TXT_MENU_SELECT, D, kSelectItems},
     kSeparator,
-    {MenuHelp, 4028, 0, kHelpItems},
+    {MenuHelp, TXT_MENU_HELP, 0, kHelpItems},
     kSeparator,
-    {MenuExit, 4029, 0},
+    {MenuExit, TXT_MENU_EXIT, 0},
 };
 
 HWND NewMenu(USHORT windowId) {

@@ -25,7 +25,8 @@
 namespace {
 
 // Language texts of the activity shown after a thread.
-constexpr LONG kZip2ExeFailureTexts[] = {244, 245, 246};  // results -1, -2, -3
+constexpr LONG kZip2ExeFailureTexts[] = {  // results -1, -2, -3
+    TXT_ZIP2EXE_NO_ARCHIVE_NAME, TXT_ZIP2EXE_ARCHIVE_NOT_FOUND, TXT_ZIP2EXE_CONVERSION_FAILED};
 
 // Shows the activity text in status field 1 and keeps it there.
 void ShowActivity(const GuiString& text) {

@@ -21,6 +21,7 @@
 #include "gui/list.h"
 #include "gui/properties.h"
 #include "mainwindow/main_buttons.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -141,8 +142,8 @@ void ThdMainSelectCount() {
   CurrentProcedure = "ThdMainSelectCount";
   LogCall();
   ExceptionReportRegistration registration;
-  const GuiString selectedText = WLS(231);
-  const GuiString bytesText = WLS(230);
+  const GuiString selectedText = WLS(TXT_SELECTION_SELECTED);
+  const GuiString bytesText = WLS(TXT_SELECTION_BYTES);
   // Returning ends the thread with result 0, as its stop asks; the runtime posts the end.
   while (!StopAsked()) {
     ShowCount("", "");

@@ -35,6 +35,7 @@
 #include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -259,10 +260,10 @@ TEST_F(MainCommands, SaveAsOntoAnExistingFileAsksAndKeepsEverythingOnAFailedCopy
                                                     {QuestionBox, "Yes"},
                                                     {QuestionBox, "No"}});
   ASSERT_GE(run.boxes.size(), 3u);
-  EXPECT_EQ(run.boxes[0].caption, Caption(5068));
+  EXPECT_EQ(run.boxes[0].caption, Caption(TXT_FILE_EXISTS_CAPTION));
   EXPECT_NE(run.boxes[0].text.find("C:\\packs\\keep.zip"), std::string::npos);
-  EXPECT_EQ(run.boxes[1].caption, Caption(5068));
-  EXPECT_EQ(run.boxes[2].caption, Caption(5008));  // ErrorMessage
+  EXPECT_EQ(run.boxes[1].caption, Caption(TXT_FILE_EXISTS_CAPTION));
+  EXPECT_EQ(run.boxes[2].caption, Caption(TXT_ERROR_REPORT_CAPTION));  // ErrorMessage
   EXPECT_EQ(Slurp(root / "packs" / "sample.zip"), before);
   EXPECT_EQ(Current(), "C:\\packs\\sample.zip");
   EXPECT_STREQ(ArchiveToOpen.text(), "");
@@ -304,7 +305,8 @@ TEST_F(MainCommands, NewKeepsOrClearsTheWindowAsTheNamesSay) {
     const Answered run = RunAnswering(MainNew, {FileDialog(c.typed), {InformationBox, "OK"}});
     EXPECT_EQ(ListCount() == 0, c.cleared) << c.current << " " << c.typed;
     EXPECT_EQ(Text(MainItem(IDC_MAIN_TOTALS)).empty(), c.cleared);
-    EXPECT_EQ(run.boxes.size() == 1 && run.boxes[0].caption == Caption(5099), c.added);
+    EXPECT_EQ(run.boxes.size() == 1 && run.boxes[0].caption == Caption(TXT_ZIP_MISSING_CAPTION),
+              c.added);
     EXPECT_EQ(Current(), c.after);
   }
   EXPECT_EQ(Text(MainFrame.window), "Vel Quillarn(TM) - C:\\packs\\new.zip");
@@ -321,7 +323,7 @@ TEST_F(MainCommands, NewOntoAnExistingFileAsksAndYesDeletesIt) {
                                               {3094, "Cancel"}});
   ASSERT_EQ(run.boxes.size(), 3u);
   EXPECT_EQ(run.boxes[2].windowId, 3094u);
-  EXPECT_EQ(run.boxes[0].caption, Caption(237));
+  EXPECT_EQ(run.boxes[0].caption, Caption(TXT_REPLACE_NEW_CAPTION));
   EXPECT_NE(run.boxes[1].text.find("C:\\packs\\keep.zip"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "packs" / "keep.zip"));
   EXPECT_EQ(Current(), "C:\\packs\\keep.zip");
@@ -333,7 +335,7 @@ TEST_F(MainCommands, AddWithoutZipProgramTouchesNothing) {
   CurrentArchive = "";
   const Answered run = RunAnswering(MainAdd, {{InformationBox, "OK"}});
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, Caption(5099));
+  EXPECT_EQ(run.boxes[0].caption, Caption(TXT_ZIP_MISSING_CAPTION));
   EXPECT_NE(run.boxes[0].text.find("C:\\nowhere\\zip.exe"), std::string::npos);
   EXPECT_EQ(SavedLinesValid, 1);
   EXPECT_FALSE(MainOperationHoldsButtons());
@@ -358,7 +360,7 @@ TEST_F(MainCommands, FileDeleteAsksThenDeletesAndClearsTheWindow) {
     const Answered run =
         RunAnswering(MainFileDelete, {{QuestionBox, c.answer}, {InformationBox, "OK"}});
     ASSERT_EQ(run.boxes.size(), 1u) << c.archive << " " << c.answer;
-    EXPECT_EQ(run.boxes[0].caption, Caption(5072));
+    EXPECT_EQ(run.boxes[0].caption, Caption(TXT_DELETE_ARCHIVE_CAPTION));
     EXPECT_EQ(fs::exists(root / "packs" / "keep.zip"),
               !(c.removed && std::string(c.archive).ends_with("keep.zip")));
     EXPECT_EQ(ListCount() == 0, c.removed);

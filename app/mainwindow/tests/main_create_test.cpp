@@ -31,6 +31,7 @@
 #include "os2/host.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -238,10 +239,14 @@ TEST_F(MainStart, WithoutAnArchiveOpensNothingAndShowsTheLanguageTexts) {
       LONG text;
       bool enabled;
     } controls[] = {
-        {IDC_MAIN_OPEN, 223, true},      {IDC_MAIN_EXIT, 225, true},
-        {IDC_MAIN_HELP, 19, true},       {IDC_MAIN_SAVE_SETTINGS, 22, true},
-        {IDC_MAIN_UNZIP, 219, false},    {IDC_MAIN_SETTINGS, 212, true},
-        {IDC_MAIN_PRODINFO, 224, true}, {IDC_MAIN_ARCHIVE_GROUP, 213, true},
+        {IDC_MAIN_OPEN, TXT_MAIN_OPEN, true},
+        {IDC_MAIN_EXIT, TXT_MAIN_EXIT, true},
+        {IDC_MAIN_HELP, TXT_HELP, true},
+        {IDC_MAIN_SAVE_SETTINGS, TXT_SAVE_SETTINGS, true},
+        {IDC_MAIN_UNZIP, TXT_MAIN_UNZIP, false},
+        {IDC_MAIN_SETTINGS, TXT_MAIN_SETTINGS, true},
+        {IDC_MAIN_PRODINFO, TXT_MAIN_PRODINFO, true},
+        {IDC_MAIN_ARCHIVE_GROUP, TXT_MAIN_ARCHIVE_GROUP, true},
     };
     for (const Expected& c : controls) {
       const Os2WindowInfo w = Info(MainControl(c.id));

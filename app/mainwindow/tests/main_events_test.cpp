@@ -12,6 +12,7 @@
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -129,11 +130,11 @@ TEST_F(MainEventsTest, HelpLineFollowsThePointer) {
     LONG lastControl;
   };
   const Step steps[] = {
-      {WM_CONTROLPOINTER, IDC_MAIN_UNZIP, WLS(704).text(), IDC_MAIN_UNZIP},
-      {WM_CONTROLPOINTER, IDC_MAIN_VIEW, WLS(705).text(), IDC_MAIN_VIEW},
+      {WM_CONTROLPOINTER, IDC_MAIN_UNZIP, WLS(TXT_HELPLINE_UNZIP).text(), IDC_MAIN_UNZIP},
+      {WM_CONTROLPOINTER, IDC_MAIN_VIEW, WLS(TXT_HELPLINE_VIEW).text(), IDC_MAIN_VIEW},
       {WM_CONTROLPOINTER, IDC_MAIN_LIST_TITLE, "Ready", 0},
-      {WM_CONTROLPOINTER, IDC_MAIN_OPEN, WLS(720).text(), IDC_MAIN_OPEN},
-      {WM_CONTROLPOINTER, IDC_MAIN_LIST, WLS(725).text(), IDC_MAIN_LIST},
+      {WM_CONTROLPOINTER, IDC_MAIN_OPEN, WLS(TXT_HELPLINE_OPEN).text(), IDC_MAIN_OPEN},
+      {WM_CONTROLPOINTER, IDC_MAIN_LIST, WLS(TXT_HELPLINE_LIST).text(), IDC_MAIN_LIST},
       {WM_MOUSEMOVE, 0, "Ready", 0},
       {WM_MOUSEMOVE, 0, "Ready", 0},
   };

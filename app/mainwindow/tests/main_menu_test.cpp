@@ -37,6 +37,7 @@
 #include "os2/host.h"
 #include "os2/pmtest.h"
 #include "program_fixture.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -265,6 +266,9 @@ std::string ItemText(HWND menu, USHORT id) {
   return text;
 }
 
+// The menu's texts are numbered in one block.
+constexpr LONG kFirstMenuText = TXT_MENU_SETTINGS, kLastMenuText = TXT_MENU_SORT_EXT_NAME_DATE_PATH;
+
 // The items in insertion order, each submenu's items right after its own item. A text is
 // given as its language number, found by comparing with the library's texts.
 void Walk(HWND menu, std::vector<SeenItem>& seen) {
@@ -281,7 +285,7 @@ void Walk(HWND menu, std::vector<SeenItem>& seen) {
     } else {
       EXPECT_TRUE(item.afStyle & MIS_TEXT) << id;
       const std::string text = ItemText(menu, id);
-      for (LONG n = 4000; n <= 4043 && textNumber == 0; ++n)
+      for (LONG n = kFirstMenuText; n <= kLastMenuText && textNumber == 0; ++n)
         if (text == WLS(n).text()) textNumber = n;
     }
     seen.push_back({menuId, item.afStyle & MIS_SEPARATOR ? kSeparator : id, textNumber,
@@ -296,60 +300,60 @@ void Walk(HWND menu, std::vector<SeenItem>& seen) {
 TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
   // Search starts enabled: it needs no archive.
   const std::vector<SeenItem> expected = {
-      {2025, MenuSettings, 4000, D},
+      {2025, MenuSettings, TXT_MENU_SETTINGS, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuFile, 4005, 0},
-      {2051, MenuOpen, 4001, D | C | H},
-      {2051, MenuNew, 4002, 0},
-      {2051, MenuSaveTo, 4003, D},
-      {2051, MenuZip2Exe, 4039, D},
-      {2051, MenuTest, 4040, D},
-      {2051, MenuExtract, 4041, D},
-      {2051, MenuRepository, 4042, 0},
+      {2025, MenuFile, TXT_MENU_FILE, 0},
+      {2051, MenuOpen, TXT_MENU_OPEN, D | C | H},
+      {2051, MenuNew, TXT_MENU_NEW, 0},
+      {2051, MenuSaveTo, TXT_MENU_SAVE_TO, D},
+      {2051, MenuZip2Exe, TXT_MENU_ZIP2EXE, D},
+      {2051, MenuTest, TXT_MENU_TEST, D},
+      {2051, MenuExtract, TXT_MENU_EXTRACT, D},
+      {2051, MenuRepository, TXT_MENU_REPOSITORY, 0},
       {2051, kSeparator, 0, 0},
-      {2051, MenuFileDelete, 4004, 0},
-      {2025, MenuTessaly, 4006, D},
-      {2025, MenuSearch, 4007, 0},
-      {2025, MenuFind, 4032, D},
+      {2051, MenuFileDelete, TXT_MENU_FILE_DELETE, 0},
+      {2025, MenuTessaly, TXT_MENU_CHECKOUT, D},
+      {2025, MenuSearch, TXT_MENU_SEARCH, 0},
+      {2025, MenuFind, TXT_MENU_FIND, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuUnZip, 4008, D},
-      {2025, MenuView, 4011, D},
-      {2059, MenuViewSelected, 4009, D | C},
-      {2059, MenuViewComments, 4010, D},
+      {2025, MenuUnZip, TXT_MENU_UNZIP, D},
+      {2025, MenuView, TXT_MENU_VIEW, D},
+      {2059, MenuViewSelected, TXT_MENU_VIEW_SELECTED, D | C},
+      {2059, MenuViewComments, TXT_MENU_VIEW_COMMENTS, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuSort, 4038, D},
-      {2083, MenuSortPathNameDate, 4033, C | H},
-      {2083, MenuSortNameDatePath, 4034, 0},
-      {2083, MenuSortDateNamePath, 4035, 0},
-      {2083, MenuSortExtNameDatePath, 4043, 0},
-      {2083, MenuSortNone, 4036, 0},
-      {2083, MenuSortAscending, 4037, C | H},
-      {2025, MenuPrint, 4012, D},
-      {2025, MenuDelete, 4013, D},
+      {2025, MenuSort, TXT_MENU_SORT, D},
+      {2083, MenuSortPathNameDate, TXT_MENU_SORT_PATH_NAME_DATE, C | H},
+      {2083, MenuSortNameDatePath, TXT_MENU_SORT_NAME_DATE_PATH, 0},
+      {2083, MenuSortDateNamePath, TXT_MENU_SORT_DATE_NAME_PATH, 0},
+      {2083, MenuSortExtNameDatePath, TXT_MENU_SORT_EXT_NAME_DATE_PATH, 0},
+      {2083, MenuSortNone, TXT_MENU_SORT_NONE, 0},
+      {2083, MenuSortAscending, TXT_MENU_SORT_ASCENDING, C | H},
+      {2025, MenuPrint, TXT_MENU_PRINT, D},
+      {2025, MenuDelete, TXT_MENU_DELETE, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuAdd, 4014, D},
+      {2025, MenuAdd, TXT_MENU_ADD, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuOptions, 4019, 0},
-      {2065, MenuLumora, 4015, 0},
-      {2065, MenuAutoComments, 4016, 0},
-      {2065, MenuExtendedSelection, 4017, 0},
-      {2065, MenuHideButtons, 4031, 0},
+      {2025, MenuOptions, TXT_MENU_OPTIONS, 0},
+      {2065, MenuLumora, TXT_MENU_LUMORA, 0},
+      {2065, MenuAutoComments, TXT_MENU_AUTOCOMMENTS, 0},
+      {2065, MenuExtendedSelection, TXT_MENU_EXTENDED_SELECTION, 0},
+      {2065, MenuHideButtons, TXT_MENU_HIDE_BUTTONS, 0},
       {2065, kSeparator, 0, 0},
-      {2065, MenuSavePosition, 4018, 0},
-      {2025, MenuSelect, 4022, D},
-      {2070, MenuSelectAll, 4020, D | C},
-      {2070, MenuSelectNone, 4021, D},
+      {2065, MenuSavePosition, TXT_MENU_SAVE_POSITION, 0},
+      {2025, MenuSelect, TXT_MENU_SELECT, D},
+      {2070, MenuSelectAll, TXT_MENU_SELECT_ALL, D | C},
+      {2070, MenuSelectNone, TXT_MENU_SELECT_NONE, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuHelp, 4028, 0},
-      {2073, MenuHelpIndex, 4023, 0},
-      {2073, MenuHelpContents, 4024, 0},
-      {2073, MenuGeneralHelp, 4025, 0},
-      {2073, MenuHelpForHelp, 4030, 0},
-      {2073, MenuKeysHelp, 4026, 0},
+      {2025, MenuHelp, TXT_MENU_HELP, 0},
+      {2073, MenuHelpIndex, TXT_MENU_HELP_INDEX, 0},
+      {2073, MenuHelpContents, TXT_MENU_HELP_CONTENTS, 0},
+      {2073, MenuGeneralHelp, TXT_MENU_GENERAL_HELP, 0},
+      {2073, MenuHelpForHelp, TXT_MENU_HELP_FOR_HELP, 0},
+      {2073, MenuKeysHelp, TXT_MENU_KEYS_HELP, 0},
       {2073, kSeparator, 0, 0},
-      {2073, MenuProductInformation, 4027, D},
+      {2073, MenuProductInformation, TXT_MENU_PRODUCT_INFORMATION, D},
       {2025, kSeparator, 0, 0},
-      {2025, MenuExit, 4029, 0},
+      {2025, MenuExit, TXT_MENU_EXIT, 0},
   };
   std::vector<SeenItem> seen;
   Walk(MainPopupMenu, seen);
@@ -357,7 +361,7 @@ TEST_F(MainMenu, HoldsEveryItemWithItsTextAndInitialState) {
   // The 44 texts are the library's own and differ from each other, so the numbers above
   // were recognised unambiguously.
   std::vector<std::string> texts;
-  for (LONG n = 4000; n <= 4043; ++n) texts.emplace_back(WLS(n).text());
+  for (LONG n = kFirstMenuText; n <= kLastMenuText; ++n) texts.emplace_back(WLS(n).text());
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end());
   EXPECT_FALSE(texts.front().empty());

@@ -29,6 +29,7 @@
 #include "gui/list.h"
 #include "gui/properties.h"
 #include "mainwindow/main_menu.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(OpenWindowTest, TheOpenDialogChoosesTheArchiveAndCancelOpensNothing) {
   };
   const std::vector<SeenBox> cancelled = Open({{DID_FILE_DIALOG, "Cancel", dialogShows}});
   ASSERT_EQ(cancelled.size(), 1u);
-  EXPECT_EQ(cancelled[0].caption, TextOf(WLS(1008)));
+  EXPECT_EQ(cancelled[0].caption, TextOf(WLS(TXT_OPEN_DIALOG_TITLE)));
   EXPECT_EQ(initialName, "*.zip");
   EXPECT_EQ(filesShown, (std::vector<std::string>{"picked.zip"})) << "it starts in C:\\arch";
   EXPECT_EQ(ListLines(), (std::vector<std::string>{"kept"}));
@@ -291,7 +292,8 @@ TEST_F(OpenWindowTest, ADriveThatIsNotReadyIsAskedForUntilCancelThenTheDefaultSe
                                                 filesShown = w.items;
                                           }}});
   ASSERT_EQ(shown.size(), 3u);
-  const SeenBox notReady{8, TextOf(WLS(5123)), "", TextOf(WLS(5121)) + "D:" + TextOf(WLS(5122))};
+  const SeenBox notReady{8, TextOf(WLS(TXT_OPEN_NOT_READY_TITLE)), "",
+                         TextOf(WLS(TXT_OPEN_DRIVE)) + "D:" + TextOf(WLS(TXT_OPEN_NOT_READY))};
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(shown[i].caption, notReady.caption);
     EXPECT_EQ(shown[i].text, notReady.text);
@@ -306,17 +308,22 @@ TEST_F(OpenWindowTest, AMissingProgramOrArchiveShowsItsBoxAndOpensNothing) {
     const char* archive;
     SeenBox box;
   } cases[] = {
-      {"UnZip.exe", "C:\\arch\\none.arc", {5, TextOf(WLS(5060)), "#11", ""}},
-      {"UnZip.exe", "C:\\arch\\none", {5, TextOf(WLS(5060)), "#11", ""}},
+      {"UnZip.exe",
+       "C:\\arch\\none.arc",
+       {5, TextOf(WLS(TXT_OPEN_ARCHIVE_MISSING_TITLE)), "#11", ""}},
+      {"UnZip.exe", "C:\\arch\\none", {5, TextOf(WLS(TXT_OPEN_ARCHIVE_MISSING_TITLE)), "#11", ""}},
       {"C:\\nowhere\\unzip",
        "C:\\arch\\none.zip",
-       {5, TextOf(ProductTitle) + " " + TextOf(WLS(5043)) + " " + TextOf(ProgramVersion), "#11",
-        ""}},
+       {5,
+        TextOf(ProductTitle) + " " + TextOf(WLS(TXT_OPEN_VERSION_WORD)) + " " +
+            TextOf(ProgramVersion),
+        "#11", ""}},
   };
   const std::string expectedTexts[] = {
-      "C:\\arch\\none.arc\r\n" + TextOf(WLS(5059)),  // a name with a "." is not extended
-      "C:\\arch\\none.zip\r\n" + TextOf(WLS(5059)),
-      "C:\\nowhere\\unzip\r\n" + TextOf(WLS(5055)),
+      "C:\\arch\\none.arc\r\n" +
+          TextOf(WLS(TXT_OPEN_ARCHIVE_MISSING)),  // a name with a "." is not extended
+      "C:\\arch\\none.zip\r\n" + TextOf(WLS(TXT_OPEN_ARCHIVE_MISSING)),
+      "C:\\nowhere\\unzip\r\n" + TextOf(WLS(TXT_UNZIP_NOT_FOUND)),
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     CommittedSettings.UnZipProgram = cases[i].program;

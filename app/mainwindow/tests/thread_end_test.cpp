@@ -15,6 +15,7 @@
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_thread_end.h"
 #include "testsupport/wait.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -93,10 +94,10 @@ TEST_F(ThreadEndTest, EachEndRunsTheBranchOfItsHandle) {
     std::string activity;  // status field 1 afterwards
   };
   const Row rows[] = {
-      {"scan", &ThdScanHandle, 0, Activity(3420, 240)},
+      {"scan", &ThdScanHandle, 0, Activity(TXT_SCANNING, TXT_DONE)},
       {"drag extraction", &ThdUnZipHandle, 0,
-       std::string(WLS(239).text()) + " sample.zip " + WLS(240).text()},
-      {"self-extractor failed", &ThdZip2ExeHandle, -2, WLS(245).text()},
+       std::string(WLS(TXT_EXTRACTED_FROM).text()) + " sample.zip " + WLS(TXT_DONE).text()},
+      {"self-extractor failed", &ThdZip2ExeHandle, -2, WLS(TXT_ZIP2EXE_ARCHIVE_NOT_FOUND).text()},
       {"self-extractor, other result", &ThdZip2ExeHandle, 7, "before"},
       {"sort", &ThdMainSortHandle, 0, "before"},
       {"web page", &ThdOpenWebPageHandle, 0, "before"},
