@@ -14,6 +14,7 @@ packages=(
   locales
   libcairo2-dev libx11-dev fonts-dejavu-core
   xvfb xdotool x11-utils
+  openbox x11-apps netpbm
 )
 
 missing=()
