@@ -40,17 +40,27 @@ constexpr LONG kProgressThreshold = 50;
 
 // Controls whose text comes from the language library, with their kinds.
 constexpr Caption kCaptions[] = {
-    {IDC_UNZIP_HEADING, "Static Text", 402},    {IDC_UNZIP_PATH_LABEL, "Static Text", 401},
-    {IDC_UNZIP_ALL, "Radio Button", 403},       {IDC_UNZIP_SELECTED, "Radio Button", 404},
-    {IDC_UNZIP_MOVE, "Checkbox", 419},          {IDC_UNZIP_SUBDIR, "Checkbox", 410},
-    {IDC_UNZIP_RESPECT_PATH, "Checkbox", 406},  {IDC_UNZIP_UPDATE, "Checkbox", 407},
-    {IDC_UNZIP_FRESHEN, "Checkbox", 408},       {IDC_UNZIP_NEVER, "Checkbox", 409},
-    {IDC_UNZIP_NO_LOWER, "Checkbox", 417},      {IDC_UNZIP_MISSING_NOTE, "Static Text", 400},
-    {IDC_UNZIP_PATH_GROUP, "Group Box", 415},   {IDC_UNZIP_DEFAULT_PATH, "Radio Button", 412},
-    {IDC_UNZIP_LAST_PATH, "Radio Button", 413}, {IDC_UNZIP_ZIP_LOCATION, "Radio Button", 414},
-    {IDC_UNZIP_SAVE_SETTINGS, "Checkbox", 22},  {IDC_UNZIP_OK, "Push Button", 20},
-    {IDC_UNZIP_CANCEL, "Push Button", 21},      {IDC_UNZIP_HELP, "Push Button", 19},
-    {IDC_UNZIP_SELECT_DIR, "Push Button", 418},
+    {IDC_UNZIP_HEADING, "Static Text", TXT_UNZIP_HEADING},
+    {IDC_UNZIP_PATH_LABEL, "Static Text", TXT_UNZIP_PATH_LABEL},
+    {IDC_UNZIP_ALL, "Radio Button", TXT_UNZIP_ALL},
+    {IDC_UNZIP_SELECTED, "Radio Button", TXT_UNZIP_SELECTED},
+    {IDC_UNZIP_MOVE, "Checkbox", TXT_UNZIP_MOVE},
+    {IDC_UNZIP_SUBDIR, "Checkbox", TXT_UNZIP_SUBDIR},
+    {IDC_UNZIP_RESPECT_PATH, "Checkbox", TXT_UNZIP_RESPECT_PATH},
+    {IDC_UNZIP_UPDATE, "Checkbox", TXT_UNZIP_UPDATE},
+    {IDC_UNZIP_FRESHEN, "Checkbox", TXT_UNZIP_FRESHEN},
+    {IDC_UNZIP_NEVER, "Checkbox", TXT_UNZIP_NEVER},
+    {IDC_UNZIP_NO_LOWER, "Checkbox", TXT_UNZIP_NO_LOWER},
+    {IDC_UNZIP_MISSING_NOTE, "Static Text", TXT_UNZIP_PATH_MISSING_NOTE},
+    {IDC_UNZIP_PATH_GROUP, "Group Box", TXT_UNZIP_PATH_GROUP},
+    {IDC_UNZIP_DEFAULT_PATH, "Radio Button", TXT_UNZIP_DEFAULT_PATH},
+    {IDC_UNZIP_LAST_PATH, "Radio Button", TXT_UNZIP_LAST_PATH},
+    {IDC_UNZIP_ZIP_LOCATION, "Radio Button", TXT_UNZIP_ZIP_LOCATION},
+    {IDC_UNZIP_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+    {IDC_UNZIP_OK, "Push Button", TXT_OK},
+    {IDC_UNZIP_CANCEL, "Push Button", TXT_CANCEL},
+    {IDC_UNZIP_HELP, "Push Button", TXT_HELP},
+    {IDC_UNZIP_SELECT_DIR, "Push Button", TXT_UNZIP_SELECT_DIR},
 };
 
 GuiString ZipLocationPath, ZipSubdirPath;

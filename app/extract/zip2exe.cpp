@@ -57,16 +57,17 @@ void Create() {
   CurrentProcedure = "Zip2ExeFrame.Create";
   LogCall();
   SetFrameTitle(Zip2ExeFrame, WLS(TXT_ZIP2EXE_TITLE));
-  const Caption texts[] = {{IDC_ZIP2EXE_NAME_LABEL, "Static Text", 1106},
-                           {IDC_ZIP2EXE_FILE, "Push Button", 1105},
-                           {IDC_ZIP2EXE_TYPE_GROUP, "Group Box", 1110},
-                           {IDC_ZIP2EXE_OS2, "Radio Button", 1111},
-                           {IDC_ZIP2EXE_DOS, "Radio Button", 1112},
-                           {IDC_ZIP2EXE_DISPOSITION_GROUP, "Group Box", 1107},
-                           {IDC_ZIP2EXE_KEEP, "Radio Button", 1108},
-                           {IDC_ZIP2EXE_DELETE, "Radio Button", 1109},
-                           {IDC_ZIP2EXE_OK, "Push Button", 20},
-                           {IDC_ZIP2EXE_CANCEL, "Push Button", 21}};
+  const Caption texts[] = {
+      {IDC_ZIP2EXE_NAME_LABEL, "Static Text", TXT_ZIP2EXE_NAME_LABEL},
+      {IDC_ZIP2EXE_FILE, "Push Button", TXT_ZIP2EXE_FILE},
+      {IDC_ZIP2EXE_TYPE_GROUP, "Group Box", TXT_ZIP2EXE_TYPE_GROUP},
+      {IDC_ZIP2EXE_OS2, "Radio Button", TXT_ZIP2EXE_OS2},
+      {IDC_ZIP2EXE_DOS, "Radio Button", TXT_ZIP2EXE_DOS},
+      {IDC_ZIP2EXE_DISPOSITION_GROUP, "Group Box", TXT_ZIP2EXE_DISPOSITION_GROUP},
+      {IDC_ZIP2EXE_KEEP, "Radio Button", TXT_ZIP2EXE_KEEP},
+      {IDC_ZIP2EXE_DELETE, "Radio Button", TXT_ZIP2EXE_DELETE},
+      {IDC_ZIP2EXE_OK, "Push Button", TXT_OK},
+      {IDC_ZIP2EXE_CANCEL, "Push Button", TXT_CANCEL}};
   SetCaptions(Zip2ExeFrame, texts);
   GuiWindowRef entry = Controls.control(IDC_ZIP2EXE_NAME, "Entry Field");
   WinSendMsg(entry.window, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), MPVOID);

@@ -85,13 +85,13 @@ void Create() {
   CheckOutArchiveChanged = 0;
   ActiveFrame = CheckOutFrame;
   SetFrameTitle(CheckOutFrame, "Quillarn");
-  const Caption captions[] = {{IDC_CHECKOUT_TEST, "Push Button", 3410},
-                              {IDC_CHECKOUT_EXTRACT, "Push Button", 3413},
-                              {IDC_CHECKOUT_SCAN, "Push Button", 3411},
-                              {IDC_CHECKOUT_COMMENTS, "Push Button", 3415},
-                              {IDC_CHECKOUT_REZIP, "Push Button", 3416},
-                              {IDC_CHECKOUT_DELETE, "Push Button", 3414},
-                              {IDC_CHECKOUT_EXIT, "Push Button", 3417},
+  const Caption captions[] = {{IDC_CHECKOUT_TEST, "Push Button", TXT_CHECKOUT_TEST_BUTTON},
+                              {IDC_CHECKOUT_EXTRACT, "Push Button", TXT_CHECKOUT_EXTRACT_BUTTON},
+                              {IDC_CHECKOUT_SCAN, "Push Button", TXT_CHECKOUT_SCAN_BUTTON},
+                              {IDC_CHECKOUT_COMMENTS, "Push Button", TXT_CHECKOUT_COMMENTS_BUTTON},
+                              {IDC_CHECKOUT_REZIP, "Push Button", TXT_CHECKOUT_REZIP_BUTTON},
+                              {IDC_CHECKOUT_DELETE, "Push Button", TXT_CHECKOUT_DELETE_BUTTON},
+                              {IDC_CHECKOUT_EXIT, "Push Button", TXT_CHECKOUT_EXIT_BUTTON},
                               {IDC_CHECKOUT_HELP, "Push Button", TXT_HELP},
                               {IDC_CHECKOUT_AUTO_HEADING, "Static Text", TXT_CHECKOUT_AUTO},
                               {IDC_CHECKOUT_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS}};
