@@ -5,6 +5,7 @@
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5027;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2560}, {IDC_CKO_TEST, "Checkbox", 2568},
-    {IDC_CKO_EXTRACT, "Checkbox", 2561},  {IDC_CKO_SCAN, "Checkbox", 2562},
-    {IDC_CKO_REZIP, "Checkbox", 2563},    {IDC_CKO_DELETE, "Checkbox", 2569},
-    {IDC_CKO_EXIT, "Checkbox", 2564},     {IDC_CKO_ERRORS, "Group Box", 2567},
-    {IDC_SETNB_UNDO, "Push Button", 23},  {IDC_SETNB_DEFAULT, "Push Button", 24},
-    {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_CKO_GROUP},  {IDC_CKO_TEST, "Checkbox", TXT_CKO_TEST},
+    {IDC_CKO_EXTRACT, "Checkbox", TXT_CKO_EXTRACT}, {IDC_CKO_SCAN, "Checkbox", TXT_CKO_SCAN},
+    {IDC_CKO_REZIP, "Checkbox", TXT_CKO_REZIP},     {IDC_CKO_DELETE, "Checkbox", TXT_CKO_DELETE},
+    {IDC_CKO_EXIT, "Checkbox", TXT_CKO_EXIT},       {IDC_CKO_ERRORS, "Group Box", TXT_CKO_ERRORS},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},      {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 struct Step {

@@ -15,6 +15,7 @@
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -24,14 +25,22 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5017;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2306},     {IDC_GEN_MINIMIZE, "Checkbox", 2307},
-    {IDC_GEN_EXTENDED, "Checkbox", 2308},     {IDC_GEN_LUMORA, "Checkbox", 2309},
-    {IDC_GEN_LASERJET, "Checkbox", 2310},     {IDC_GEN_AUTOOPEN, "Checkbox", 2311},
-    {IDC_GEN_AUTOCOMMENTS, "Checkbox", 2312}, {IDC_GEN_COLORSFONTS, "Checkbox", 2313},
-    {IDC_GEN_RESET, "Push Button", 2314},     {IDC_GEN_HIDEBUTTONS, "Checkbox", 2315},
-    {IDC_GEN_PROGRESS, "Checkbox", 2316},     {IDC_GEN_AUTOTEST, "Checkbox", 2318},
-    {IDC_GEN_AUTOSCAN, "Checkbox", 2319},     {IDC_SETNB_UNDO, "Push Button", 23},
-    {IDC_SETNB_DEFAULT, "Push Button", 24},   {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_GEN_GROUP},
+    {IDC_GEN_MINIMIZE, "Checkbox", TXT_GEN_MINIMIZE},
+    {IDC_GEN_EXTENDED, "Checkbox", TXT_GEN_EXTENDED},
+    {IDC_GEN_LUMORA, "Checkbox", TXT_GEN_LUMORA},
+    {IDC_GEN_LASERJET, "Checkbox", TXT_GEN_LASERJET},
+    {IDC_GEN_AUTOOPEN, "Checkbox", TXT_GEN_AUTOOPEN},
+    {IDC_GEN_AUTOCOMMENTS, "Checkbox", TXT_GEN_AUTOCOMMENTS},
+    {IDC_GEN_COLORSFONTS, "Checkbox", TXT_GEN_COLORSFONTS},
+    {IDC_GEN_RESET, "Push Button", TXT_GEN_RESET},
+    {IDC_GEN_HIDEBUTTONS, "Checkbox", TXT_GEN_HIDEBUTTONS},
+    {IDC_GEN_PROGRESS, "Checkbox", TXT_GEN_PROGRESS},
+    {IDC_GEN_AUTOTEST, "Checkbox", TXT_GEN_AUTOTEST},
+    {IDC_GEN_AUTOSCAN, "Checkbox", TXT_GEN_AUTOSCAN},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},
+    {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 constexpr OptionBox kMinimize{IDC_GEN_MINIMIZE, &S::OptMinimizeWhileProcessing, "MinimizeCheck"};

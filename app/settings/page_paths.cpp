@@ -7,6 +7,7 @@
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -16,15 +17,15 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5028;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2610},
-    {IDC_PATHS_ZIPLOC_LABEL, "Static Text", 2611},
-    {IDC_PATHS_OUTPUT_LABEL, "Static Text", 2612},
-    {IDC_PATHS_USEZIPLOC, "Checkbox", 2616},
-    {IDC_PATHS_WORK_LABEL, "Static Text", 2613},
-    {IDC_PATHS_REPOSITORY_LABEL, "Static Text", 2614},
-    {IDC_SETNB_UNDO, "Push Button", 23},
-    {IDC_SETNB_DEFAULT, "Push Button", 24},
-    {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_PATHS_GROUP},
+    {IDC_PATHS_ZIPLOC_LABEL, "Static Text", TXT_PATHS_ZIPLOC_LABEL},
+    {IDC_PATHS_OUTPUT_LABEL, "Static Text", TXT_PATHS_OUTPUT_LABEL},
+    {IDC_PATHS_USEZIPLOC, "Checkbox", TXT_PATHS_USEZIPLOC},
+    {IDC_PATHS_WORK_LABEL, "Static Text", TXT_PATHS_WORK_LABEL},
+    {IDC_PATHS_REPOSITORY_LABEL, "Static Text", TXT_PATHS_REPOSITORY_LABEL},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},
+    {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 constexpr OptionBox kUseZipLocation{IDC_PATHS_USEZIPLOC, &S::OptUseZipLocation, "ZipLocCheck"};

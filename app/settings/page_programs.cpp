@@ -23,12 +23,17 @@ constexpr USHORT kHelpPanel = 5029, kScanHelpPanel = 5031;
 constexpr LONG kRed = 0xFF0000, kDefaultColor = -1;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2805},        {IDC_PGMS_ZIP_LABEL, "Static Text", 2802},
-    {IDC_PGMS_UNZIP_LABEL, "Static Text", 2803}, {IDC_PGMS_SFX_LABEL, "Static Text", 2806},
-    {IDC_PGMS_VIEW_LABEL, "Static Text", 2804},  {IDC_PGMS_CUSTOM, "Push Button", 2809},
-    {IDC_PGMS_SCAN_LABEL, "Static Text", 2808},  {IDC_PGMS_CUSTOMSCAN, "Push Button", 2810},
-    {IDC_SETNB_UNDO, "Push Button", 23},         {IDC_SETNB_DEFAULT, "Push Button", 24},
-    {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_PGMS_GROUP},
+    {IDC_PGMS_ZIP_LABEL, "Static Text", TXT_PGMS_ZIP_LABEL},
+    {IDC_PGMS_UNZIP_LABEL, "Static Text", TXT_PGMS_UNZIP_LABEL},
+    {IDC_PGMS_SFX_LABEL, "Static Text", TXT_PGMS_SFX_LABEL},
+    {IDC_PGMS_VIEW_LABEL, "Static Text", TXT_PGMS_VIEW_LABEL},
+    {IDC_PGMS_CUSTOM, "Push Button", TXT_PGMS_CUSTOM},
+    {IDC_PGMS_SCAN_LABEL, "Static Text", TXT_PGMS_SCAN_LABEL},
+    {IDC_PGMS_CUSTOMSCAN, "Push Button", TXT_PGMS_CUSTOMSCAN},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},
+    {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 const GuiWindowRef& Page() { return SetNBPgms; }
@@ -309,11 +314,11 @@ GuiFrameEvents& Events() {
 // CustomFrame: the view program's start parameters, taken as typed.
 void CustomCreate() {
   CurrentProcedure = "CustomFrame.Create";
-  SetFrameTitle(CustomFrame, WLS(2912));
+  SetFrameTitle(CustomFrame, WLS(TXT_CUSTOM_TITLE));
   GuiWindowRef text;
   GuiControlFromId(CustomFrame, text, IDC_CUSTOM_TEXT, "Static Text");
-  GuiSetPropertyText(text, GUIPROP_TEXT, WLS(2913) + WLS(2914));
-  constexpr Caption captions[] = {{IDC_CUSTOM_OK, "Push Button", 20}};
+  GuiSetPropertyText(text, GUIPROP_TEXT, WLS(TXT_CUSTOM_TEXT) + WLS(TXT_CUSTOM_EMPTY_HINT));
+  constexpr Caption captions[] = {{IDC_CUSTOM_OK, "Push Button", TXT_OK}};
   SetCaptions(CustomFrame, captions);
   constexpr LONG entry[] = {IDC_CUSTOM_PARAMS};
   TakeFullPaths(CustomFrame, entry);
@@ -343,11 +348,14 @@ GuiFrameEvents& CustomEvents() {
 // CustomScanFrame: the scanner's parameters and report file.
 void CustomScanCreate() {
   CurrentProcedure = "CustomScanFrame";
-  SetFrameTitle(CustomScanFrame, WLS(2950));
+  SetFrameTitle(CustomScanFrame, WLS(TXT_CUSTOMSCAN_TITLE));
   constexpr Caption captions[] = {
-      {IDC_CUSTOM_TEXT, "Static Text", 2953},         {IDC_CUSTOMSCAN_REPORT_LABEL, "Static Text", 2952},
-      {IDC_CUSTOMSCAN_PARAMS_LABEL, "Static Text", 2951}, {IDC_CUSTOM_OK, "Push Button", 20},
-      {IDC_CUSTOMSCAN_CANCEL, "Push Button", 21},     {IDC_SETNB_HELP, "Push Button", 19}};
+      {IDC_CUSTOM_TEXT, "Static Text", TXT_CUSTOMSCAN_TEXT},
+      {IDC_CUSTOMSCAN_REPORT_LABEL, "Static Text", TXT_CUSTOMSCAN_REPORT_LABEL},
+      {IDC_CUSTOMSCAN_PARAMS_LABEL, "Static Text", TXT_CUSTOMSCAN_PARAMS_LABEL},
+      {IDC_CUSTOM_OK, "Push Button", TXT_OK},
+      {IDC_CUSTOMSCAN_CANCEL, "Push Button", TXT_CANCEL},
+      {IDC_SETNB_HELP, "Push Button", TXT_HELP}};
   SetCaptions(CustomScanFrame, captions);
   constexpr LONG entries[] = {IDC_CUSTOMSCAN_PARAMS, IDC_CUSTOMSCAN_REPORT};
   TakeFullPaths(CustomScanFrame, entries);

@@ -17,12 +17,18 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5018;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2402},   {IDC_UNZ_RESPECT, "Checkbox", 2404},
-    {IDC_SETNB_UPDATE, "Checkbox", 407},    {IDC_SETNB_FRESHEN, "Checkbox", 408},
-    {IDC_UNZ_NEVER, "Checkbox", 2409},      {IDC_UNZ_UPPER, "Checkbox", 2413},
-    {IDC_UNZ_SUBDIR, "Checkbox", 410},      {IDC_UNZ_MOVE, "Checkbox", 419},
-    {IDC_UNZ_ERRORS, "Group Box", 2403},    {IDC_SETNB_UNDO, "Push Button", 23},
-    {IDC_SETNB_DEFAULT, "Push Button", 24}, {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_UNZ_GROUP},
+    {IDC_UNZ_RESPECT, "Checkbox", TXT_UNZ_RESPECT},
+    {IDC_SETNB_UPDATE, "Checkbox", TXT_UNZIP_UPDATE},
+    {IDC_SETNB_FRESHEN, "Checkbox", TXT_UNZIP_FRESHEN},
+    {IDC_UNZ_NEVER, "Checkbox", TXT_UNZ_NEVER},
+    {IDC_UNZ_UPPER, "Checkbox", TXT_UNZ_UPPER},
+    {IDC_UNZ_SUBDIR, "Checkbox", TXT_UNZIP_SUBDIR},
+    {IDC_UNZ_MOVE, "Checkbox", TXT_UNZIP_MOVE},
+    {IDC_UNZ_ERRORS, "Group Box", TXT_UNZ_ERRORS},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},
+    {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 constexpr OptionBox kRespect{IDC_UNZ_RESPECT, &S::OptRespectPath, "RespectCheck"};

@@ -9,6 +9,7 @@
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -18,12 +19,18 @@ using S = ProgramSettings;
 constexpr USHORT kHelpPanel = 5019;
 
 constexpr Caption kCaptions[] = {
-    {IDC_SETNB_GROUP, "Group Box", 2506},   {IDC_ZIP_STOREPATH, "Checkbox", 2008},
-    {IDC_ZIP_PATHSELDIR, "Checkbox", 2024}, {IDC_ZIP_SUBDIRS, "Checkbox", 2009},
-    {IDC_SETNB_UPDATE, "Checkbox", 2011},   {IDC_SETNB_FRESHEN, "Checkbox", 2010},
-    {IDC_ZIP_SYSTEM, "Checkbox", 2012},     {IDC_ZIP_GROW, "Checkbox", 2013},
-    {IDC_ZIP_ZIPDATE, "Checkbox", 2014},    {IDC_SETNB_UNDO, "Push Button", 23},
-    {IDC_SETNB_DEFAULT, "Push Button", 24}, {IDC_SETNB_HELP, "Push Button", 19},
+    {IDC_SETNB_GROUP, "Group Box", TXT_ZIP_GROUP},
+    {IDC_ZIP_STOREPATH, "Checkbox", TXT_ADD_STORE_PATHS},
+    {IDC_ZIP_PATHSELDIR, "Checkbox", TXT_ADD_STORE_SELECTED_DIR},
+    {IDC_ZIP_SUBDIRS, "Checkbox", TXT_ADD_SUBDIRS},
+    {IDC_SETNB_UPDATE, "Checkbox", TXT_ADD_UPDATE},
+    {IDC_SETNB_FRESHEN, "Checkbox", TXT_ADD_FRESHEN},
+    {IDC_ZIP_SYSTEM, "Checkbox", TXT_ADD_SYSTEM_HIDDEN},
+    {IDC_ZIP_GROW, "Checkbox", TXT_ADD_GROW},
+    {IDC_ZIP_ZIPDATE, "Checkbox", TXT_ADD_ZIP_DATE_LATEST},
+    {IDC_SETNB_UNDO, "Push Button", TXT_UNDO},
+    {IDC_SETNB_DEFAULT, "Push Button", TXT_DEFAULT},
+    {IDC_SETNB_HELP, "Push Button", TXT_HELP},
 };
 
 constexpr OptionBox kStorePath{IDC_ZIP_STOREPATH, &S::OptStorePaths, "StorePathCheck"};

@@ -25,9 +25,12 @@ using namespace settings_page;
 constexpr LONG kRed = 0xFF0000;
 
 constexpr Caption kInfoCaptions[] = {
-    {IDC_PRODINFO_COMPATIBLE, "Static Text", 1201}, {IDC_PRODINFO_SOFTWARE, "Static Text", 1202},
-    {IDC_PRODINFO_EXE_LABEL, "Static Text", 1203},  {IDC_PRODINFO_DLL_LABEL, "Static Text", 1211},
-    {IDC_PRODINFO_SAVE_SETTINGS, "Checkbox", 22},   {IDC_PRODINFO_OK, "Push Button", 20},
+    {IDC_PRODINFO_COMPATIBLE, "Static Text", TXT_PRODINFO_COMPATIBLE},
+    {IDC_PRODINFO_SOFTWARE, "Static Text", TXT_PRODINFO_SOFTWARE},
+    {IDC_PRODINFO_EXE_LABEL, "Static Text", TXT_PRODINFO_EXE_LABEL},
+    {IDC_PRODINFO_DLL_LABEL, "Static Text", TXT_PRODINFO_DLL_LABEL},
+    {IDC_PRODINFO_SAVE_SETTINGS, "Checkbox", TXT_SAVE_SETTINGS},
+    {IDC_PRODINFO_OK, "Push Button", TXT_OK},
 };
 
 GuiString Trimmed(const GuiString& text) {
@@ -46,14 +49,15 @@ bool BrowserFound(const GuiString& name) { return SearchPath(name) == 0 || FileD
 void Create() {
   CurrentProcedure = "ProdInfoFrame.Create";
   LogCall();
-  SetFrameTitle(ProdInfoFrame, WLS(1200));
+  SetFrameTitle(ProdInfoFrame, WLS(TXT_PRODINFO_TITLE));
   SetCaptions(ProdInfoFrame, kInfoCaptions);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_TITLE, ProductTitle);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_EXE, GuiTrim(ProgramVersion));
   GuiWindowRef version;
   GuiControlFromId(ProdInfoFrame, version, IDC_PRODINFO_EXE, "Static Text");
   GuiSetColor(version, PP_FOREGROUNDCOLOR, kRed);
-  SetStatic(ProdInfoFrame, IDC_PRODINFO_DLL, WLS(16) + ", " + WLS(17));
+  SetStatic(ProdInfoFrame, IDC_PRODINFO_DLL,
+            WLS(TXT_LIBRARY_VERSION) + ", " + WLS(TXT_LIBRARY_DATE));
   SetStatic(ProdInfoFrame, IDC_PRODINFO_UNZIP, UnZipVersion + ", " + UnZipDate);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_ZIP, GuiString(ZipVersion) + ", " + GuiString(ZipDate));
   SetStatic(ProdInfoFrame, IDC_PRODINFO_WEB, ProductWebAddress);
@@ -125,8 +129,8 @@ void BrowserCreate() {
   CurrentProcedure = "WebBrowserFrame.Create";
   LogCall();
   constexpr Caption captions[] = {
-      {IDC_WEBBROWSER_OK, "Push Button", 20},
-      {IDC_WEBBROWSER_CANCEL, "Push Button", 21},
+      {IDC_WEBBROWSER_OK, "Push Button", TXT_OK},
+      {IDC_WEBBROWSER_CANCEL, "Push Button", TXT_CANCEL},
       {IDC_WEBBROWSER_TEXT, "Static Text", TXT_PRODINFO_BROWSER},
       {IDC_WEBBROWSER_LABEL, "Static Text", TXT_PRODINFO_BROWSER_LABEL}};
   SetCaptions(WebBrowserFrame, captions);

@@ -34,12 +34,12 @@ struct Page {
   LONG statusText;
 };
 const Page Pages[] = {
-    {&SetNBGen, DLG_SETNB_GEN, SetNBGenDlgProc, BKA_MAJOR, 2305, 2317},
-    {&SetNBUnZip, DLG_SETNB_UNZIP, SetNBUnZipDlgProc, BKA_MINOR, 2401, 2412},
-    {&SetNBZip, DLG_SETNB_ZIP, SetNBZipDlgProc, BKA_MINOR, 2505, 2513},
-    {&SetNBCkOut, DLG_SETNB_CKOUT, SetNBCkOutDlgProc, BKA_MINOR, 2565, 2566},
-    {&SetNBPaths, DLG_SETNB_PATHS, SetNBPathsDlgProc, BKA_MAJOR, 2609, 2617},
-    {&SetNBPgms, DLG_SETNB_PGMS, SetNBPgmsDlgProc, BKA_MAJOR, 2801, 2807},
+    {&SetNBGen, DLG_SETNB_GEN, SetNBGenDlgProc, BKA_MAJOR, TXT_GEN_TAB, TXT_GEN_STATUS},
+    {&SetNBUnZip, DLG_SETNB_UNZIP, SetNBUnZipDlgProc, BKA_MINOR, TXT_UNZ_TAB, TXT_UNZ_STATUS},
+    {&SetNBZip, DLG_SETNB_ZIP, SetNBZipDlgProc, BKA_MINOR, TXT_ZIP_TAB, TXT_ZIP_STATUS},
+    {&SetNBCkOut, DLG_SETNB_CKOUT, SetNBCkOutDlgProc, BKA_MINOR, TXT_CKO_TAB, TXT_CKO_STATUS},
+    {&SetNBPaths, DLG_SETNB_PATHS, SetNBPathsDlgProc, BKA_MAJOR, TXT_PATHS_TAB, TXT_PATHS_STATUS},
+    {&SetNBPgms, DLG_SETNB_PGMS, SetNBPgmsDlgProc, BKA_MAJOR, TXT_PGMS_TAB, TXT_PGMS_STATUS},
 };
 
 // Whether the last commit could not reach the settings file; told once the window is gone.
