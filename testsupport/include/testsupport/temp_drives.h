@@ -20,9 +20,10 @@
 
 class TempDrives {
  public:
-  // drives: further OS2_DRIVES entries, with "@" standing for the temporary directory.
-  explicit TempDrives(const std::string& drives = "")
-      : dir_("os2-files-test"), root_(dir_.path()), home_(root_ + "/home") {
+  // drives: further OS2_DRIVES entries, with "@" standing for the temporary directory;
+  // prefix names that directory below /tmp.
+  explicit TempDrives(const std::string& drives = "", const std::string& prefix = "os2-files-test")
+      : dir_(prefix), root_(dir_.path()), home_(root_ + "/home") {
     std::filesystem::create_directories(home_);
     if (!testsupport::UseHome(home_, Expanded(drives))) throw std::runtime_error("chdir");
   }

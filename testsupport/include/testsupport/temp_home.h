@@ -1,46 +1,16 @@
 // A temporary directory of the test's own as the home folder (drive C:) and the layer's
-// drive table over it: HOME and OS2_DRIVES are set, the home is the working directory, and
-// the layer reads its table again. The directory goes with the object, read-only folders
-// a test leaves behind too.
+// drive table over it: HOME and OS2_DRIVES are set and the layer reads its table again;
+// entered, the home is the working directory too. The directory goes with the object.
 #pragma once
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "os2/host.h"
+#include "testsupport/temp_dir.h"
 
 namespace testsupport {
-
-class TempDir {
- public:
-  // prefix names the directory below /tmp ("prefix-XXXXXX"), so that a leftover tells
-  // which tests made it.
-  explicit TempDir(const std::string& prefix = "quillarn-test") {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-    path_ = pattern;
-  }
-  // Only folders are made writable: their modes decide what can be removed, and a file
-  // may be a hard link to one outside (a build's program), whose mode must stay.
-  ~TempDir() {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (!it->is_symlink() && it->is_directory()) ::chmod(it->path().c_str(), 0700);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Makes home drive C: (HOME) and drives the further OS2_DRIVES entries, and has the layer
 // read its drive table again.
@@ -50,27 +20,38 @@ inline void SetHome(const std::string& home, const std::string& drives = "") {
   Os2ReloadDriveTable();
 }
 
-// A TempDir made HOME (drive C:) with no further drives, for one test or one test suite.
-class TempHome {
- public:
-  explicit TempHome(const std::string& prefix = "quillarn-test") : dir_(prefix) {
-    SetHome(dir_.path());
-  }
-
-  const std::string& path() const { return dir_.path(); }
-  // The host path of a name below the home.
-  std::string Host(const std::string& name) const { return dir_.path() + "/" + name; }
-
- private:
-  TempDir dir_;
-};
-
 // SetHome with home the working directory too; false when home cannot be entered.
 inline bool UseHome(const std::string& home, const std::string& drives = "") {
   if (::chdir(home.c_str()) != 0) return false;
   SetHome(home, drives);
   return true;
 }
+
+// A TempDir made HOME (drive C:) for one test or one test suite. drives gives further
+// OS2_DRIVES entries, "@" standing for the home's own path ("D:=@/d").
+class TempHome : public TempDir {
+ public:
+  explicit TempHome(const std::string& prefix = "quillarn-test", const std::string& drives = "")
+      : TempDir(prefix), drives_(drives) {
+    for (size_t at; (at = drives_.find('@')) != std::string::npos;) drives_.replace(at, 1, path());
+    SetHome(path(), drives_);
+  }
+  // Leaves the home before it goes, when Enter made it the working directory.
+  ~TempHome() {
+    if (entered_ && ::chdir("/") != 0) return;
+  }
+
+  // Makes the home the working directory too, so that C:\ is the current directory;
+  // false when it cannot be entered.
+  bool Enter() {
+    entered_ = UseHome(path(), drives_);
+    return entered_;
+  }
+
+ private:
+  std::string drives_;
+  bool entered_ = false;
+};
 
 // One home for the whole test program on the memory screen, made on first use and gone
 // at its end, for tests whose user profile (USER_INI in it) the layer opens once.

@@ -1,0 +1,55 @@
+// A temporary directory of the test's own, gone with the object together with the
+// read-only folders a test leaves in it, and its files put and read by name.
+#pragma once
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  // prefix names the directory below base ("prefix-XXXXXX"), so that a leftover tells
+  // which tests made it.
+  explicit TempDir(const std::string& prefix = "quillarn-test", const std::string& base = "/tmp") {
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
+    path_ = pattern;
+  }
+  // Only folders are made writable: their modes decide what can be removed, and a file
+  // may be a hard link to one outside (a build's program), whose mode must stay.
+  ~TempDir() {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (!it->is_symlink() && it->is_directory()) ::chmod(it->path().c_str(), 0700);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The host path of a name below the directory.
+  std::string Host(const std::string& name) const { return path_ + "/" + name; }
+  // Writes the bytes to a file below the directory, making the folders on its way.
+  void Put(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path file = Host(name);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  // The bytes of a file below the directory ("" when it cannot be read).
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Host(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testsupport
