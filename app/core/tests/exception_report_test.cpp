@@ -16,6 +16,7 @@
 #include "os2.h"
 #include "os2/crt.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 // The sanitizer lets the layer's own fault handler in.
 extern "C" const char* __asan_default_options() { return "allow_user_segv_handler=1"; }
@@ -182,11 +183,7 @@ void FaultingWorker(ULONG_PTR) {
 }
 
 TEST(ExceptionReportDeathTest, AFaultOnAWorkerIsReportedThenTheSystemEndsTheProcess) {
-  char pattern[] = "/tmp/xcptreport-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  setenv("HOME", pattern, 1);
-  setenv("OS2_DRIVES", (std::string("T:=") + pattern).c_str(), 1);
-  Os2ReloadDriveTable();
+  const testsupport::TempHome home("xcptreport", "T:=@");
   AssignProgramDefaults();
   const char* log = "T:\\debug.log";
 
@@ -217,8 +214,6 @@ TEST(ExceptionReportDeathTest, AFaultOnAWorkerIsReportedThenTheSystemEndsTheProc
                        "\n  Read Access at address 10 which "
                        "(does not point to valid memory|points to unallocated memory)\\.\n\n")))
       << text;
-  crt::remove(log);
-  std::remove(pattern);
 }
 
 }  // namespace

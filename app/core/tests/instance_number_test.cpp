@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "app/startup.h"
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -50,25 +52,21 @@ TEST(SecondCopy, TakesItsNumberAndRunsUntilReleased) {
 class InstanceNumberTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-instance-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    home_.emplace("quillarn-instance");
+    root_ = home_->path();
     // The user's system atom table lives in the runtime directory: one of this test's own.
     std::filesystem::create_directory(root_ + "/run");
     ::chmod((root_ + "/run").c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    Os2ReloadDriveTable();
     AssignProgramDefaults();
   }
   void TearDown() override {
     ::unsetenv(ReportVariable);
     ::unsetenv(ReleaseVariable);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    home_.reset();
   }
 
+  std::optional<testsupport::TempHome> home_;
   std::string root_;
 };
 

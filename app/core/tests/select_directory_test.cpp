@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,29 +17,27 @@
 #include "gui/app.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
+std::optional<testsupport::TempHome> home;
 std::filesystem::path root;
 
 class DirectoryChooser : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/choose-dir-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
+    home.emplace("choose-dir", "D:=@");
+    root = home->path();
     std::filesystem::create_directories(root / "alpha" / "inner");
     std::filesystem::create_directories(root / "beta");
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + root.string()).c_str(), 1);
     ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
     AssignProgramDefaults();
     GuiAppInit("Quillarn", "Quillarn test");
     GuiAppStart(GuiGetApp());
     GuiRegisterClasses();
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(root); }
+  static void TearDownTestSuite() { home.reset(); }
 
   // Runs the chooser on this thread while drive acts on its dialog from another.
   static GuiString Run(const char* initial, const std::function<void(HWND)>& drive) {

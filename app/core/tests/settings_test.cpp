@@ -17,20 +17,13 @@ namespace {
 // environment; the programs a test puts there are found along PATH.
 struct PathDirectoryHolder {
   PathDirectoryHolder() {
-    char tmpl[] = "/tmp/quillarn-path-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) return;
-    directory = tmpl;
     const char* path = getenv("PATH");
-    setenv("PATH", (directory + ":" + (path ? path : "")).c_str(), 1);
+    setenv("PATH", (directory.path() + ":" + (path ? path : "")).c_str(), 1);
   }
-  ~PathDirectoryHolder() {
-    std::error_code ec;
-    if (!directory.empty()) std::filesystem::remove_all(directory, ec);
-  }
-  std::string directory;
+  testsupport::TempDir directory{"quillarn-path"};
 };
 const PathDirectoryHolder PathHolder;
-const std::string& PathDirectory = PathHolder.directory;
+const std::string& PathDirectory = PathHolder.directory.path();
 
 TEST_F(SettingsTest, QueryAnswersTheStoredTextOrError) {
   Store("App", "Empty", "");

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "os2.h"
 #include "os2/crt.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -56,24 +58,18 @@ bool Exists(const char* name) { return crt::access(name, 0) == 0; }
 class TraceLog : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tracelog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("OS2_DRIVES", ("T:=" + dir_).c_str(), 1);
-    Os2ReloadDriveTable();
+    home_.emplace("tracelog", "T:=@");
     AssignProgramDefaults();
     ASSERT_EQ(DosCreateMutexSem(nullptr, &LogLock, DC_SEM_SHARED, FALSE), NO_ERROR);
   }
   void TearDown() override {
     DosCloseMutexSem(LogLock);
     LogEnabled = 0;
-    crt::remove(kLog);
-    std::remove(dir_.c_str());
+    home_.reset();
   }
 
   static constexpr const char* kLog = "T:\\debug.log";
-  std::string dir_;
+  std::optional<testsupport::TempHome> home_;
 };
 
 TEST_F(TraceLog, FirstEntryThenTwoLineEntriesInTheirFixedForm) {

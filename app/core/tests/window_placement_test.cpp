@@ -20,11 +20,12 @@
 #include "gui/frame.h"
 #include "gui/properties.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
 constexpr LONG kScreenWidth = 800, kScreenHeight = 600;
-std::string testHome;
+std::optional<testsupport::TempHome> testHome;
 
 struct Box {
   LONG x, y, cx, cy;
@@ -81,22 +82,17 @@ Box Stored(const char* key) {
 class WindowPlacement : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/placement-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    testHome = pattern;
-    ::setenv("HOME", testHome.c_str(), 1);
     ::unsetenv("USER_INI");
     ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("OS2_DRIVES");
     ::setenv("PM_SCREEN", "headless", 1);
     ::setenv("PM_SCREEN_SIZE", "800x600", 1);
-    Os2ReloadDriveTable();
+    testHome.emplace("placement");
     AssignProgramDefaults();
     GuiAppInit("Quillarn", "Quillarn test");
     GuiAppStart(GuiGetApp());
     GuiRegisterClasses();
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(testHome); }
+  static void TearDownTestSuite() { testHome.reset(); }
 
   void SetUp() override {
     Load(frame_);
@@ -264,7 +260,7 @@ TEST_F(WindowPlacement, TraceEntriesNameEachRoutineAndItsArgument) {
   LogEnabled = 0;
   EXPECT_STREQ(GuiString(CurrentRoutine).text(), "");
 
-  std::ifstream log(testHome + "/debug.log");
+  std::ifstream log(testHome->Host("debug.log"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(log, line);) lines.push_back(line);
   const std::vector<std::pair<std::string, std::string>> expected = {
