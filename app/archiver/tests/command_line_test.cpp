@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "archiver/run_prog.h"
 #include "os2/host.h"
 #include "testsupport/running_readers.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -28,14 +29,10 @@ std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/command-line-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    home_.emplace("command-line-test");
+    root_ = home_->path();
     for (const char* dir : {"work", "arch", "src"}) fs::create_directories(root_ + "/" + dir);
-    setenv("HOME", root_.c_str(), 1);
-    setenv("OS2_DRIVES", "", 1);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(home_->Enter());
     WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
@@ -45,19 +42,11 @@ class CommandLineTest : public ::testing::Test {
   }
   void TearDown() override {
     readers_.Stop();
-    if (chdir("/") == 0) fs::remove_all(root_);
+    home_.reset();
   }
 
-  void Put(const std::string& rel, const std::string& text) const {
-    fs::create_directories(fs::path(root_ + "/" + rel).parent_path());
-    std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Get(const std::string& rel) const {
-    std::ifstream in(root_ + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Put(const std::string& rel, const std::string& text) const { home_->Put(rel, text); }
+  std::string Get(const std::string& rel) const { return home_->Get(rel); }
   // An archive of every file under src/, made by the real zip (host names as they stand).
   void ZipSource(const std::string& archive) const {
     const std::string command =
@@ -74,6 +63,7 @@ class CommandLineTest : public ::testing::Test {
     return Run("Z:\\usr\\bin\\unzip", GuiString("-Z1 ") + archiveArgument);
   }
 
+  std::optional<testsupport::TempHome> home_;
   std::string root_;
   RunningReaders readers_;
 };

@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "archiver/sort_listing.h"
 #include "os2/host.h"
 #include "testsupport/running_readers.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -37,14 +37,10 @@ void RecordReport(LONG result) { reported.push_back(result); }
 class OpenArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/open-archive-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    home_.emplace("open-archive-test");
+    root_ = home_->path();
     for (const char* dir : {"work", "arch", "bin"}) fs::create_directories(root_ + "/" + dir);
-    setenv("HOME", root_.c_str(), 1);
-    setenv("OS2_DRIVES", "", 1);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(home_->Enter());
     fs::copy_file(FAKE_PKZIP_VIEW, root_ + "/bin/PKZIP25");
     WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
@@ -68,18 +64,11 @@ class OpenArchiveTest : public ::testing::Test {
   void TearDown() override {
     readers_.Stop();
     OpenErrorReporter = nullptr;
-    if (chdir("/") == 0) fs::remove_all(root_);
+    home_.reset();
   }
 
-  void Put(const std::string& rel, const std::string& text) const {
-    std::ofstream(root_ + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Get(const std::string& rel) const {
-    std::ifstream in(root_ + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Put(const std::string& rel, const std::string& text) const { home_->Put(rel, text); }
+  std::string Get(const std::string& rel) const { return home_->Get(rel); }
   // Runs the real zip in arch/ (a shell-free argument vector).
   void Zip(const std::vector<std::string>& args, const std::string& input = "") const {
     std::string command = "cd '" + root_ + "/arch' && ";
@@ -93,6 +82,7 @@ class OpenArchiveTest : public ::testing::Test {
     ASSERT_EQ(MainOpen(), MainOpenResult::Started);
   }
 
+  std::optional<testsupport::TempHome> home_;
   std::string root_;
   RunningReaders readers_;
 };

@@ -8,10 +8,9 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "qlnls_texts.h"
 #include "testsupport/zip_check_byte.h"
 #include "testsupport/running_readers.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -303,15 +303,10 @@ class ReadersTest : public RecognitionTest {
  protected:
   void SetUp() override {
     RecognitionTest::SetUp();
-    char pattern[] = "/tmp/readers-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    home_ = root_ + "/home";
+    homeDir_.emplace("readers-test");
+    home_ = homeDir_->path();
     fs::create_directories(home_ + "/work");
-    setenv("HOME", home_.c_str(), 1);
-    setenv("OS2_DRIVES", "", 1);
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(homeDir_->Enter());
     WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
@@ -321,19 +316,12 @@ class ReadersTest : public RecognitionTest {
   void TearDown() override {
     StopReaders();
     RecognitionTest::TearDown();
-    if (chdir("/") == 0) fs::remove_all(root_);
+    homeDir_.reset();
   }
   void StopReaders() { readers_.Stop(); }
 
-  void Put(const std::string& rel, const std::string& text) const {
-    std::ofstream(home_ + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Get(const std::string& rel) const {
-    std::ifstream in(home_ + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Put(const std::string& rel, const std::string& text) const { homeDir_->Put(rel, text); }
+  std::string Get(const std::string& rel) const { return homeDir_->Get(rel); }
 
   // A client end of a pipe, as a child's handle would be.
   struct Client {
@@ -355,7 +343,8 @@ class ReadersTest : public RecognitionTest {
     ~Client() { DosClose(handle); }
   };
 
-  std::string root_, home_;
+  std::optional<testsupport::TempHome> homeDir_;
+  std::string home_;
   RunningReaders readers_;
 };
 

@@ -13,10 +13,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +34,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -99,16 +99,11 @@ class PromptWindowsTest : public ::testing::Test {
   static void SetUpTestSuite() { coretest::StartHeadlessRuntime(); }
 
   void SetUp() override {
-    char pattern[] = "/tmp/prompt-windows-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    home_ = root_ + "/home";
+    homeDir_.emplace("prompt-windows");
+    home_ = homeDir_->path();
     fs::create_directories(home_ + "/work");
     fs::create_directories(home_ + "/bin");
-    ::setenv("HOME", home_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ASSERT_EQ(::chdir(home_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(homeDir_->Enter());
     AssignProgramDefaults();
     std::string library;
     ASSERT_TRUE(Os2PathFromHost(LANGUAGE_LIBRARY_DIR, library));
@@ -133,15 +128,10 @@ class PromptWindowsTest : public ::testing::Test {
         std::this_thread::sleep_for(5ms);
     readers_.clear();
     SetPromptAnswerer(PromptAnswerer{});
-    if (::chdir("/") == 0) fs::remove_all(root_);
+    homeDir_.reset();
   }
 
-  std::string Get(const std::string& relative) const {
-    std::ifstream in(home_ + "/" + relative, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Get(const std::string& relative) const { return homeDir_->Get(relative); }
 
   // Runs the program while this thread answers its windows as a person would.
   static LONG RunAnswering(const char* program, const std::string& parameters,
@@ -154,7 +144,8 @@ class PromptWindowsTest : public ::testing::Test {
     return run.get();
   }
 
-  std::string root_, home_;
+  std::optional<testsupport::TempHome> homeDir_;
+  std::string home_;
   std::vector<GuiThreadHandle> readers_;
 };
 
@@ -165,8 +156,8 @@ class RealUnZipPasswordTest : public PromptWindowsTest {
   void SetUp() override {
     PromptWindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    std::ofstream(home_ + "/b.txt") << "member b\n";
-    std::ofstream(home_ + "/c.txt") << "member c\n";
+    homeDir_->Put("b.txt", "member b\n");
+    homeDir_->Put("c.txt", "member c\n");
     const std::string archive = home_ + "/work/enc.zip";
     for (int tries = 0; tries < 20; ++tries) {
       fs::remove(archive);

@@ -9,8 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +19,7 @@
 #include "archiver/flavour.h"
 #include "archiver/run_prog.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -58,18 +58,12 @@ void ServePipe(HPIPE pipe, HEV connected, HEV done, const GuiString* file) {
 class RunProgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/runprog-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    home_ = root_ + "/home";
+    home_.emplace("runprog-test");
     for (const char* dir : {"work", "bin", "prog", "PKZIP"})
-      fs::create_directories(home_ + "/" + dir);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("OS2_DRIVES", "", 1);
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    Os2ReloadDriveTable();
+      fs::create_directories(home_->Host(dir));
+    ASSERT_TRUE(home_->Enter());
     for (const char* copy : {"bin/PKZIP25", "bin/helper", "prog/inprog", "PKZIP/helper"})
-      fs::copy_file(FAKE_ARCHIVER, home_ + "/" + copy);
+      fs::copy_file(FAKE_ARCHIVER, home_->Host(copy));
     Put("bin/notprog", "not a program\n");
     WorkDirectory = "C:\\work";
     ErrorFile = "C:\\work\\~error.tmp";
@@ -86,21 +80,14 @@ class RunProgTest : public ::testing::Test {
     if (errorReader_.joinable()) errorReader_.join();
     if (outputReader_.joinable()) outputReader_.join();
     LogEnabled = 0;
-    if (chdir("/") == 0) fs::remove_all(root_);
+    home_.reset();
   }
 
-  void Put(const std::string& rel, const std::string& text) const {
-    std::ofstream(home_ + "/" + rel, std::ios::binary) << text;
-  }
-  std::string Get(const std::string& rel) const {
-    std::ifstream in(home_ + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Exists(const std::string& rel) const { return fs::exists(home_ + "/" + rel); }
+  void Put(const std::string& rel, const std::string& text) const { home_->Put(rel, text); }
+  std::string Get(const std::string& rel) const { return home_->Get(rel); }
+  bool Exists(const std::string& rel) const { return fs::exists(home_->Host(rel)); }
 
-  std::string root_, home_;
+  std::optional<testsupport::TempHome> home_;
   std::thread errorReader_, outputReader_;
 };
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +18,7 @@
 #include "archiver/run_prog.h"
 #include "os2/host.h"
 #include "testsupport/running_readers.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -52,14 +53,10 @@ TEST(VersionTexts, BannersAndVersionLines) {
 class VersionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/versions-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    home_.emplace("versions-test");
+    root_ = home_->path();
     for (const char* dir : {"work", "bin"}) fs::create_directories(root_ + "/" + dir);
-    setenv("HOME", root_.c_str(), 1);
-    setenv("OS2_DRIVES", "", 1);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(home_->Enter());
     fs::copy_file(FAKE_ARCHIVER, root_ + "/bin/PKZIP25");
     ErrorFile = "C:\\work\\~error.tmp";
     OutputFile = "C:\\work\\~output.tmp";
@@ -77,12 +74,13 @@ class VersionsTest : public ::testing::Test {
   }
   void TearDown() override {
     readers_.Stop();
-    if (chdir("/") == 0) fs::remove_all(root_);
+    home_.reset();
   }
   bool WorkFileLeft() const {
     return fs::exists(root_ + "/work/~guzvd.tmp") || fs::exists(root_ + "/work/~gzvd.tmp");
   }
 
+  std::optional<testsupport::TempHome> home_;
   std::string root_;
   RunningReaders readers_;
 };
