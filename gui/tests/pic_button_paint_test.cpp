@@ -8,6 +8,7 @@
 
 #include "os2/pmtest.h"
 #include "pic_button_fixture.h"
+#include "testsupport/temp_dir.h"
 
 using namespace pictest;
 
@@ -132,13 +133,11 @@ TEST_F(PicButtonTest, PanelOfButtonsOnTheScreen) {
                 {{SPTR_ICONINFORMATION, GUIPIF_HCENTER | GUIPIF_VCENTER, GUIIMAGE_SYSICON}});
   Button(GUIPBS_PANEL, &panel, "", 10, 10, 230, 60, 5);
   Pump();
-  std::string dir = "/tmp/picbutton-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const testsupport::TempDir dir("picbutton");
   const char* keep = std::getenv("PICBUTTON_SCREENSHOT");
-  const std::string path = keep ? keep : dir + "/panel.png";
+  const std::string path = keep ? keep : dir.Host("panel.png");
   ASSERT_TRUE(Os2TestScreenshot(path.c_str()));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
