@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "os2/prf.h"
 #include "host_files.h"
 #include "testsupport/print_scheduler.h"
+#include "testsupport/temp_drives.h"
 
 namespace {
 
@@ -26,18 +28,12 @@ class SpoolerTest : public ::testing::Test {
   // One home and one system profile for the whole program: the layer opens the system
   // profile once per process.
   static void SetUpTestSuite() {
-    char name[] = "/tmp/os2-spooler-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    root_ = name;
-    std::filesystem::create_directories(root_ + "/home");
+    drives_.emplace("", "os2-spooler-test");
+    root_ = drives_->root();
     std::filesystem::create_directories(root_ + "/bin");
     std::filesystem::create_directories(root_ + "/empty");
-    ::setenv("HOME", (root_ + "/home").c_str(), 1);
     ::setenv("SYSTEM_INI", (root_ + "/OS2SYS.INI").c_str(), 1);
     ::setenv("USER_INI", (root_ + "/OS2.INI").c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ASSERT_EQ(::chdir((root_ + "/home").c_str()), 0);
-    Os2ReloadDriveTable();
     WriteFile(root_ + "/bin/lp",
               "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG.args\"\ncat > \"$LP_LOG.data\"\n"
               "exit ${LP_EXIT:-0}\n",
@@ -47,10 +43,7 @@ class SpoolerTest : public ::testing::Test {
     // No scheduler answers there: the host has no print queues unless a test starts one.
     ::setenv("CUPS_SERVER", (root_ + "/no-scheduler.sock").c_str(), 1);
   }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  static void TearDownTestSuite() { drives_.reset(); }
   void SetUp() override {
     ::setenv("PATH", (root_ + "/bin:" + savedPath_).c_str(), 1);
     ::unsetenv("LP_EXIT");
@@ -64,6 +57,7 @@ class SpoolerTest : public ::testing::Test {
     return Os2PrintBytes(port, bytes.data(), bytes.size());
   }
 
+  static inline std::optional<TempDrives> drives_;
   static inline std::string root_;
   static inline std::string savedPath_;
 };

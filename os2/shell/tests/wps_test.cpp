@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "shell/desktop_dirs.h"
 #include "shell/desktop_entry.h"
 #include "host_files.h"
+#include "testsupport/temp_drives.h"
 
 namespace fs = std::filesystem;
 
@@ -37,24 +39,15 @@ class WpsTest : public ::testing::Test {
   // One home and one user profile for the whole program: the layer opens the user
   // profile once per process.
   static void SetUpTestSuite() {
-    char name[] = "/tmp/os2-wps-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    root_ = name;
-    home_ = root_ + "/home";
-    fs::create_directories(home_);
-    ::setenv("HOME", home_.c_str(), 1);
+    for (const char* v : {"XDG_DESKTOP_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "OS2_OPEN_COMMAND"})
+      ::unsetenv(v);
+    drives_.emplace("", "os2-wps-test");
+    root_ = drives_->root();
+    home_ = drives_->Home();
     ::setenv("USER_INI", (root_ + "/OS2.INI").c_str(), 1);
     ::setenv("SYSTEM_INI", (root_ + "/OS2SYS.INI").c_str(), 1);
-    for (const char* v :
-         {"OS2_DRIVES", "XDG_DESKTOP_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "OS2_OPEN_COMMAND"})
-      ::unsetenv(v);
-    ASSERT_EQ(::chdir(home_.c_str()), 0);
-    Os2ReloadDriveTable();
   }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  static void TearDownTestSuite() { drives_.reset(); }
   void TearDown() override { ::unsetenv("OS2_OPEN_COMMAND"); }
 
   // A product directory with the files the installer's objects point at.
@@ -70,6 +63,7 @@ class WpsTest : public ::testing::Test {
     return os2;
   }
 
+  static inline std::optional<TempDrives> drives_;
   static inline std::string root_, home_;
 };
 
