@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "help_file.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -16,15 +17,8 @@ namespace fs = std::filesystem;
 
 class HelpProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/hc_program_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    temp_.Put(name, text);
     return dir_ / name;
   }
   // Runs os2hc; the exit code, with its standard error in *err.
@@ -39,7 +33,8 @@ class HelpProgram : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  const testsupport::TempDir temp_{"hc_program"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(HelpProgram, CompilesSourceIntoReadableLibrary) {

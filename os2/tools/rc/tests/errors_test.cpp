@@ -15,44 +15,25 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_dir.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/os2rc-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    path_ = made ? made : "/tmp";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
-
 struct RunResult {
   int exitCode = -1;
   std::string errors;  // standard error
 };
 
-RunResult RunCompiler(const TempDir& dir, std::vector<std::string> args) {
+RunResult RunCompiler(const testsupport::TempDir& dir, std::vector<std::string> args) {
   args.insert(args.begin(), OS2RC_PATH);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::string errPath = dir.File("stderr.txt");
+  std::string errPath = dir.Host("stderr.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -95,49 +76,49 @@ TEST(Os2rc, BadScriptsFailWithFileAndLineAndWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    dir.Write("bad.rc", c.script);
-    dir.Write("notpng.png", "GIF89a: certainly not a PNG, long enough to pass a size check");
-    dir.Write("out.cpp", "// left from an earlier build\n");
+    const testsupport::TempDir dir("os2rc-test");
+    dir.Put("bad.rc", c.script);
+    dir.Put("notpng.png", "GIF89a: certainly not a PNG, long enough to pass a size check");
+    dir.Put("out.cpp", "// left from an earlier build\n");
     RunResult run =
-        RunCompiler(dir, {dir.File("bad.rc"), "-o", dir.File("out.cpp"), "-I", OS2_INCLUDE_DIR});
+        RunCompiler(dir, {dir.Host("bad.rc"), "-o", dir.Host("out.cpp"), "-I", OS2_INCLUDE_DIR});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(c.where + ": error: " + c.message), std::string::npos) << run.errors;
-    EXPECT_FALSE(fs::exists(dir.File("out.cpp")));
+    EXPECT_FALSE(fs::exists(dir.Host("out.cpp")));
   }
 }
 
 TEST(Os2rc, GoodScriptWritesSourceDependenciesAndWarnings) {
-  TempDir dir;
-  dir.Write("good.rc", std::string(kHeader) + "ACCELTABLE 1\nBEGIN\n  \"a\", 5\n  \"a\", 6\nEND\n");
-  RunResult run = RunCompiler(dir, {dir.File("good.rc"), "-o", dir.File("out.cpp"), "--library",
-                                    "-I", OS2_INCLUDE_DIR, "--depfile", dir.File("out.d")});
+  const testsupport::TempDir dir("os2rc-test");
+  dir.Put("good.rc", std::string(kHeader) + "ACCELTABLE 1\nBEGIN\n  \"a\", 5\n  \"a\", 6\nEND\n");
+  RunResult run = RunCompiler(dir, {dir.Host("good.rc"), "-o", dir.Host("out.cpp"), "--library",
+                                    "-I", OS2_INCLUDE_DIR, "--depfile", dir.Host("out.d")});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_NE(run.errors.find("good.rc:5: warning: "), std::string::npos) << run.errors;
-  std::ifstream source(dir.File("out.cpp"));
+  std::ifstream source(dir.Host("out.cpp"));
   std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("os2_resource_table()"), std::string::npos);
-  std::ifstream deps(dir.File("out.d"));
+  std::ifstream deps(dir.Host("out.d"));
   std::string depText((std::istreambuf_iterator<char>(deps)), std::istreambuf_iterator<char>());
   EXPECT_NE(depText.find("os2/pmstyles.h"), std::string::npos) << depText;
 }
 
 TEST(Os2rc, BadCommandLinesExitWithTwo) {
-  TempDir dir;
-  dir.Write("good.rc", "STRINGTABLE BEGIN 1 \"x\" END\n");
+  const testsupport::TempDir dir("os2rc-test");
+  dir.Put("good.rc", "STRINGTABLE BEGIN 1 \"x\" END\n");
   const std::vector<std::vector<std::string>> lines = {
       {},
-      {dir.File("good.rc")},
-      {dir.File("good.rc"), "-o"},
-      {dir.File("good.rc"), "-o", dir.File("out.cpp"), "--frobnicate"},
+      {dir.Host("good.rc")},
+      {dir.Host("good.rc"), "-o"},
+      {dir.Host("good.rc"), "-o", dir.Host("out.cpp"), "--frobnicate"},
   };
   for (const auto& args : lines) {
     RunResult run = RunCompiler(dir, args);
     EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
     EXPECT_NE(run.errors.find("usage: os2rc"), std::string::npos);
   }
-  EXPECT_FALSE(fs::exists(dir.File("out.cpp")));
-  RunResult unreadable = RunCompiler(dir, {dir.File("absent.rc"), "-o", dir.File("out.cpp")});
+  EXPECT_FALSE(fs::exists(dir.Host("out.cpp")));
+  RunResult unreadable = RunCompiler(dir, {dir.Host("absent.rc"), "-o", dir.Host("out.cpp")});
   EXPECT_EQ(unreadable.exitCode, 1);
   EXPECT_NE(unreadable.errors.find("absent.rc: error: cannot read"), std::string::npos)
       << unreadable.errors;
