@@ -78,12 +78,11 @@ TEST_F(FileOpsTest, Move) {
 
   // Across drives, and across file systems on one drive.
   EXPECT_EQ(DosMove("ro2", "D:\\ro2"), ULONG(ERROR_NOT_SAME_DEVICE));
-  char shm[] = "/dev/shm/os2-files-test-XXXXXX";
-  if (mkdtemp(shm)) {
-    const std::string from = "Z:" + Home("ro2"), to = std::string("Z:") + shm + "/ro2";
+  if (fs::is_directory("/dev/shm")) {
+    const testsupport::TempDir shm("os2-files-test", "/dev/shm");
+    const std::string from = "Z:" + Home("ro2"), to = "Z:" + shm.Host("ro2");
     EXPECT_EQ(DosMove(from.c_str(), to.c_str()), ULONG(ERROR_NOT_SAME_DEVICE));
     EXPECT_TRUE(TempDrives::Exists(Home("ro2")));
-    fs::remove_all(shm);
   }
 }
 

@@ -155,14 +155,10 @@ TEST(Country, TheCLocaleAnswersTheUnitedStatesForm) {
 }
 
 TEST(Country, FollowsTheHostLocale) {
-  char tmpl[] = "/tmp/country-test-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const testsupport::TempDir locales("country-test");
+  const std::string dir = locales.path();
   const std::string build = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(build.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "no locale sources to build de_DE";
-  }
+  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no locale sources to build de_DE";
   setenv("LOCPATH", dir.c_str(), 1);
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   COUNTRYCODE cc{0, 0};
@@ -190,7 +186,6 @@ TEST(Country, FollowsTheHostLocale) {
   unsetenv("LC_TIME");
   unsetenv("LANG");
   unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Country, QueryCopiesWhatFitsOfTheFortyFourBytes) {
