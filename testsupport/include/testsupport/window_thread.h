@@ -1,6 +1,7 @@
 // A thread of the window system for a test: its anchor block and queue, the windows the
 // test has it make, and its message loop, until the object goes. The test makes further
-// windows through the thread (WinSendMsg to one of them).
+// windows through the thread (WinSendMsg to one of them). The constructor returns once
+// the windows stand.
 #pragma once
 #include <functional>
 #include <future>
@@ -12,17 +13,25 @@ namespace testsupport {
 
 class WindowThread {
  public:
-  // make runs on the thread before its loop, unmake after it.
-  WindowThread(std::function<void(HAB)> make, std::function<void()> unmake) {
+  // make runs on the thread before its loop, unmake after it. loop, when given, runs in
+  // place of the message loop (a modal dialog's own loop, or one call that needs a queue),
+  // and the thread ends when it returns.
+  WindowThread(std::function<void(HAB)> make, std::function<void()> unmake,
+               std::function<void(HAB)> loop = {}) {
     std::promise<void> ready;
     thread_ = std::thread([&] {
       hab_ = WinInitialize(0);
       hmq_ = WinCreateMsgQueue(hab_, 0);
-      make(hab_);
+      if (make) make(hab_);
       const std::function<void()> end = std::move(unmake);
+      const std::function<void(HAB)> run = std::move(loop);
       ready.set_value();
-      QMSG qmsg;
-      while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
+      if (run) {
+        run(hab_);
+      } else {
+        QMSG qmsg;
+        while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &qmsg);
+      }
       if (end) end();
       WinDestroyMsgQueue(hmq_);
       WinTerminate(hab_);
@@ -54,6 +63,10 @@ class WindowThread {
     if (!thread_.joinable()) return;
     WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
     thread_.join();
+  }
+  // Waits until the loop has returned by itself and the thread has ended.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
   }
   WindowThread(const WindowThread&) = delete;
   WindowThread& operator=(const WindowThread&) = delete;
