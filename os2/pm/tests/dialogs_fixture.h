@@ -5,9 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 
 namespace dlgtest {
 
@@ -58,28 +57,20 @@ inline MRESULT RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // runs.
 class ModalDialog {
  public:
-  explicit ModalDialog(ULONG id, PFNWP proc = RecordingDlgProc, HWND owner = HWND_DESKTOP) {
-    UseHeadlessScreen();
-    std::promise<HWND> loaded;
-    auto hwnd = loaded.get_future();
-    thread_ = std::thread([&loaded, id, proc, owner, this] {
-      const HAB hab = WinInitialize(0);
-      const HMQ hmq = WinCreateMsgQueue(hab, 0);
-      const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, proc, NULLHANDLE, id, nullptr);
-      loaded.set_value(dlg);
-      if (dlg != NULLHANDLE) {
-        result_ = WinProcessDlg(dlg);
-        WinDestroyWindow(dlg);
-      }
-      WinDestroyMsgQueue(hmq);
-      WinTerminate(hab);
-    });
-    hwnd_ = hwnd.get();
-  }
+  explicit ModalDialog(ULONG id, PFNWP proc = RecordingDlgProc, HWND owner = HWND_DESKTOP)
+      : thread_((UseHeadlessScreen(),  // before the thread's window system starts
+                 [this, id, proc, owner](HAB) {
+                   hwnd_ = WinLoadDlg(HWND_DESKTOP, owner, proc, NULLHANDLE, id, nullptr);
+                 }),
+                [this] {
+                  if (hwnd_ != NULLHANDLE) WinDestroyWindow(hwnd_);
+                },
+                [this](HAB) {
+                  if (hwnd_ != NULLHANDLE) result_ = WinProcessDlg(hwnd_);
+                }) {}
   ~ModalDialog() {
-    if (!thread_.joinable()) return;
     if (WinIsWindow(NULLHANDLE, hwnd_)) WinDismissDlg(hwnd_, DID_ERROR);
-    thread_.join();
+    thread_.Join();
   }
   ModalDialog(const ModalDialog&) = delete;
   ModalDialog& operator=(const ModalDialog&) = delete;
@@ -100,14 +91,14 @@ class ModalDialog {
   }
 
   ULONG Wait() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Join();
     return result_;
   }
 
  private:
-  std::thread thread_;
   HWND hwnd_ = NULLHANDLE;
   ULONG result_ = 0;
+  testsupport::WindowThread thread_;
 };
 
 inline USHORT CheckOf(HWND button) {

@@ -8,9 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "os2.h"
 #include "os2/pmtest.h"
@@ -70,33 +68,25 @@ class GuiOwner {
 // Runs call on a worker thread that has a queue of its own; Wait answers its result.
 class Worker {
  public:
-  explicit Worker(std::function<ULONG()> call) {
-    UseHeadlessScreen();
-    thread_ = std::thread([this, call = std::move(call)] {
-      const HAB hab = WinInitialize(0);
-      const HMQ hmq = WinCreateMsgQueue(hab, 0);
-      result_ = call();
-      done_ = true;
-      WinDestroyMsgQueue(hmq);
-      WinTerminate(hab);
-    });
-  }
-  ~Worker() {
-    if (thread_.joinable()) thread_.join();
-  }
+  explicit Worker(std::function<ULONG()> call)
+      : thread_((UseHeadlessScreen(), nullptr), nullptr, [this, call = std::move(call)](HAB) {
+          result_ = call();
+          done_ = true;
+        }) {}
+  ~Worker() { thread_.Join(); }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
   bool done() const { return done_; }
   ULONG Wait() {
-    if (thread_.joinable()) thread_.join();
+    thread_.Join();
     return result_;
   }
 
  private:
-  std::thread thread_;
   std::atomic<bool> done_{false};
   ULONG result_ = 0;
+  testsupport::WindowThread thread_;
 };
 
 inline std::string TextOf(HWND hwnd) {
