@@ -3,17 +3,16 @@
 // and to the windows that inherit from it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "os2.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -245,36 +244,19 @@ TEST_F(PresParams, AnEmptyParameterOfTheCreationBlockCopiesNothing) {
 // A window of another thread hears of the change on its own thread.
 TEST(PresParamsThreads, TheChangeIsSentToTheWindowsThread) {
   setenv("PM_SCREEN", "headless", 1);
-  std::mutex mutex;
-  std::condition_variable cv;
   HWND window = NULLHANDLE;
-  std::thread gui([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, kClass, LoggingProc, 0, 0);
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, kClass, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
-                                nullptr, nullptr);
-    {
-      std::lock_guard lock(mutex);
-      window = hwnd;
-      cv.notify_all();
-    }
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    WinDestroyWindow(hwnd);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  });
-  {
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return window != NULLHANDLE; }));
-  }
+  testsupport::WindowThread gui(
+      [&](HAB hab) {
+        WinRegisterClass(hab, kClass, LoggingProc, 0, 0);
+        window = WinCreateWindow(HWND_DESKTOP, kClass, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
+                                 1, nullptr, nullptr);
+      },
+      [&] { WinDestroyWindow(window); });
+  ASSERT_NE(window, NULLHANDLE);
   TakeChanges();
   // WinSetPresParam returns once the window has answered.
   ASSERT_TRUE(WinSetPresParam(window, PP_FONTNAMESIZE, 7, const_cast<char*>(kFont)));
   EXPECT_EQ(TakeChanges(), (Changes{{window, PP_FONTNAMESIZE}}));
-  WinPostMsg(window, WM_QUIT, MPVOID, MPVOID);
-  gui.join();
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // System values, system colours and the alarm.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "os2.h"
 #include "../screen/screen.h"
+#include "testsupport/window_thread.h"
 
 namespace {
 
@@ -118,20 +117,15 @@ MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 TEST_F(SystemValues, SettingColoursChecksAllAndTellsTheWindows) {
-  std::atomic<HWND> window{NULLHANDLE};
-  std::thread gui([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "SysColorTest", RecordingProc, 0, 0);
-    window = WinCreateWindow(HWND_DESKTOP, "SysColorTest", "", 0, 0, 0, 10, 10, NULLHANDLE,
-                             HWND_TOP, 1, nullptr, nullptr);
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-    WinDestroyWindow(window);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  });
-  while (!window) std::this_thread::yield();
+  HWND window = NULLHANDLE;
+  testsupport::WindowThread gui(
+      [&](HAB hab) {
+        WinRegisterClass(hab, "SysColorTest", RecordingProc, 0, 0);
+        window = WinCreateWindow(HWND_DESKTOP, "SysColorTest", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                                 HWND_TOP, 1, nullptr, nullptr);
+      },
+      [&] { WinDestroyWindow(window); });
+  ASSERT_NE(window, NULLHANDLE);
 
   const LONG pairs[] = {SYSCLR_WINDOW, 0x00FFFFE0, SYSCLR_WINDOWTEXT, 0x00000080};
   ASSERT_TRUE(WinSetSysColors(HWND_DESKTOP, 0, LCOLF_INDRGB, 0, 4, pairs));
@@ -164,9 +158,6 @@ TEST_F(SystemValues, SettingColoursChecksAllAndTellsTheWindows) {
   EXPECT_TRUE(WinSetSysColors(HWND_DESKTOP, LCOL_RESET, LCOLF_INDRGB, 0, 0, nullptr));
   EXPECT_EQ(Clr(SYSCLR_WINDOW), 0xFFFFFF);
   EXPECT_EQ(Clr(SYSCLR_HELPTEXT), 0x000000);
-
-  WinPostMsg(window, WM_QUIT, MPVOID, MPVOID);
-  gui.join();
 }
 
 TEST_F(SystemValues, TheAlarmRingsTheScreensBellUnlessSwitchedOff) {
