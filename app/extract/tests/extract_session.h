@@ -3,8 +3,6 @@
 // and settings a test puts in place.
 #pragma once
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -60,34 +58,17 @@ inline void Put(const fs::path& file, const std::string& data, int year = 2021) 
 
 class ExtractSession : public QuillarnSession {
  protected:
-  // From now on the program and pmctl run as the user nobody, with a home, runtime and
-  // temporary folder of that user's under dir_/user, and a folder "out" there holding that
-  // user's copy of the archive: answers the copy and the user's id. Needs root.
+  using QuillarnSession::RunAsUnprivilegedUser;
+  // As RunAsUnprivilegedUser(), with a folder "out" of that user's below dir_/user holding
+  // the user's copy of the archive: answers the copy and the user's id. Needs root.
   std::pair<fs::path, uid_t> RunAsUnprivilegedUser(const fs::path& archiveSource) {
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    if (nobody == nullptr || nogroup == nullptr) {
-      ADD_FAILURE() << "no user nobody or group nogroup";
-      return {};
-    }
-    const fs::path user = dir_ / "user";
-    for (const auto& folder : {user, user / "home", user / "run", user / "tmp", user / "out"}) {
-      fs::create_directories(folder);
-      EXPECT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-      EXPECT_EQ(chmod(folder.c_str(), 0700), 0);
-    }
-    EXPECT_EQ(chmod(dir_.c_str(), 0755), 0);
-    const fs::path archive = user / "out" / archiveSource.filename();
+    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+    if (!user) return {};
+    user->MakeFolder(user->folder / "out");
+    const fs::path archive = user->folder / "out" / archiveSource.filename();
     fs::copy_file(archiveSource, archive);
-    EXPECT_EQ(chown(archive.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    socket_ = user / "pm.sock";
-    pmctlRunAs_ = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                   "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-    runProgramAs_ = pmctlRunAs_;
-    environment_ = {{"HOME", (user / "home").string()},
-                    {"XDG_RUNTIME_DIR", (user / "run").string()},
-                    {"TMPDIR", (user / "tmp").string()}};
-    return {archive, nobody->pw_uid};
+    user->Give(archive);
+    return {archive, user->uid};
   }
 
   // The member names in the order the main list shows them (the name from column 28).

@@ -2,8 +2,6 @@
 // on the memory screen, against the real Zip, UnZip and clamscan with a signature database
 // of the test's own; the scanners of the two known kinds are fakes of the test that write
 // the report texts the program looks for and then hang.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -342,20 +340,16 @@ TEST_F(CheckOutEndToEnd, ABrokenArchiveIsReportedByTheTest) {
 // is not root, so that the read-only folder must be made removable.
 TEST_F(CheckOutEndToEnd, TheAutomaticChainAndExitWithDeleteAsAUser) {
   const fs::path archive = MakeArchive("chain", true);
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  if (getuid() == 0) user_ = dir_ / "user";
-  WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
+  std::optional<testsupport::UnprivilegedUser> user;
   if (getuid() == 0) {
-    ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-    // The settings file that the test wrote is the user's.
-    ASSERT_EQ(chown(settingsFile().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    SpawnAsUser(nobody->pw_uid, nogroup->gr_gid, user_, {DrivePath(archive)});
-    const Result waited = Pmctl({"wait", "--frame", "3000", "--timeout", "30"});
-    ASSERT_EQ(waited.code, 0) << waited.err << Output();
-  } else {
-    Start({DrivePath(archive)});
+    user = RunAsUnprivilegedUser();
+    ASSERT_TRUE(user);
+    user_ = user->folder;
   }
+  WriteSettings(kCkOutTest | kCkOutExtract | kCkOutScan | kCkOutDelete | kCkOutExit, ClamParams());
+  // The settings file that the test wrote is the user's.
+  if (user) user->Give(settingsFile());
+  Start({DrivePath(archive)});
   ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Click(kMain, 3027);
   const std::string report = TakeReport();

@@ -3,8 +3,6 @@
 // from the window exactly, the archive opened lands in the main window, and a deleted one
 // is gone from the disk.
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -206,30 +204,14 @@ TEST_F(SearchEndToEnd, FindsSortsOpensAndDeletes) {
 // a search of the whole host drive stops within a second of Cancel, with an empty list.
 TEST_F(SearchEndToEnd, AnUnreadableFolderIsPassedOverAndCancelStopsAtOnce) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
   File("open/seen.zip", "s", 2005, 5, 5, 5, 5);
   File("locked/hidden.zip", "h", 2005, 5, 5, 5, 5);
   ASSERT_EQ(chmod((tree() / "locked").c_str(), 0), 0);
-  const fs::path user = dir_ / "user";
-  WriteNational(user / "home" / ".config" / "os2" / "OS2.INI");
-  for (const auto& folder : {user, user / "home", user / "home" / ".config",
-                             user / "home" / ".config" / "os2", user / "run", user / "tmp"}) {
-    fs::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chown((user / "home" / ".config" / "os2" / "OS2.INI").c_str(), nobody->pw_uid,
-                  nogroup->gr_gid),
-            0);
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  const std::vector<std::string> runAs = {
-      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-      "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-  socket_ = user / "pm.sock";
-  pmctlRunAs_ = runAs;
-  StartOnTree(runAs, user);
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
+  WriteNational(user->home() / ".config" / "os2" / "OS2.INI");
+  user->Give(user->home() / ".config");
+  StartOnTree(user->RunAs(), user->folder);
 
   OpenSearchWindow();
   SelectDrive("D:");

@@ -2,8 +2,6 @@
 // through the New command and the add window, driven by pmctl, against the real Zip; each
 // archive is read back with the real UnZip and compared, member for member and byte for
 // byte, with what the bare zip makes with the same choices.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -502,20 +500,10 @@ TEST_F(AddToArchiveEndToEnd, RepeatedNamesAreToldAndNothingIsAdded) {
 // the archive stays as it was, and an archive in her own folder is made.
 TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-  const std::filesystem::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  std::filesystem::copy(tree_, user / "home" / "tree", std::filesystem::copy_options::recursive);
-  for (const auto& e : std::filesystem::recursive_directory_iterator(user / "home" / "tree"))
-    ASSERT_EQ(lchown(e.path().c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-  ASSERT_EQ(chown((user / "home" / "tree").c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
+  std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+  user->Give(user->home() / "tree");
   // An archive of root's in a folder she may read but not write.
   const std::filesystem::path shared = dir_ / "shared";
   std::filesystem::create_directories(shared);
@@ -523,26 +511,9 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   BareZip(tree_, {"-r"}, shared / "root.zip", {"a.txt"});
   const std::string before = FileBytes(shared / "root.zip");
 
-  const std::vector<std::string> runAs = {
-      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-      "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups"};
-  socket_ = user / "pm.sock";
-  pmctlRunAs_ = runAs;
-  std::vector<std::string> argv = runAs;
-  argv.insert(argv.end(), {(programDir() / "Quillarn").string(), DrivePath(shared / "root.zip")});
-  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   const std::filesystem::path cwd = std::filesystem::current_path();
-  std::filesystem::current_path(user / "home");
-  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
-      argv,
-      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                               {"HOME", (user / "home").string()},
-                               {"XDG_RUNTIME_DIR", (user / "run").string()},
-                               {"TMPDIR", (user / "tmp").string()},
-                               {"PM_SCREEN", "headless"}},
-                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-      out, out));
-  close(out);
+  std::filesystem::current_path(user->home());
+  Spawn({DrivePath(shared / "root.zip")});
   std::filesystem::current_path(cwd);
   ASSERT_TRUE(Shows(kMain, 30)) << Output();
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
@@ -567,7 +538,7 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   EnterTreeLine(1);
   Click(3055);
   Finish();
-  EXPECT_EQ(Members(user / "home" / "mine.zip").size(), kTopFiles.size() + 5);
+  EXPECT_EQ(Members(user->home() / "mine.zip").size(), kTopFiles.size() + 5);
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }

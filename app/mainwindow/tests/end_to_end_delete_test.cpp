@@ -1,8 +1,6 @@
 // Deleting members as a user meets it: the built program on an archive made by the real
 // Zip, members selected in the main list, the delete window confirmed through pmctl; what
 // is left is read back with the real UnZip, byte for byte.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -195,14 +193,12 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
 // A user who may not write the archive: Zip's refusal is shown and the archive stays.
 TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
   const auto archive = MakeArchive();
   ASSERT_EQ(chmod(archive.c_str(), 0444), 0);
   const std::string before = FileBytes(archive);
 
-  SpawnAsUser(nobody->pw_uid, nogroup->gr_gid, dir_ / "user", {DrivePath(archive)});
+  ASSERT_TRUE(RunAsUnprivilegedUser());
+  Spawn({DrivePath(archive)});
   CloseCommentViewer();
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
 

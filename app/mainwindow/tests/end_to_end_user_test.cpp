@@ -1,8 +1,6 @@
 // Quillarn on a normal user's machine: run by a user without privileges from a program
 // folder it may not write, its private work folders and those that copies which were
 // killed left behind, and signals that end it in the middle of its work.
-#include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -135,18 +133,10 @@ TEST_F(UserMachine, AWorkFolderThatCannotBeMadeIsToldAndNoArchiverRuns) {
 // the end nothing of the run is left there or beside the program.
 TEST_F(UserMachine, AnUnprivilegedUserListsAnArchiveFromAReadOnlyProgramFolder) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
   const std::filesystem::path archive = MakeSmallArchive();
   // The user's own folders: home, runtime and temporary folder; the rest only readable.
-  const std::filesystem::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
   ASSERT_EQ(chmod(archive.c_str(), 0644), 0);
   ASSERT_EQ(chmod(programDir().c_str(), 0555), 0);
   std::vector<std::string> before;
@@ -154,32 +144,12 @@ TEST_F(UserMachine, AnUnprivilegedUserListsAnArchiveFromAReadOnlyProgramFolder) 
     before.push_back(entry.path().filename().string());
   std::sort(before.begin(), before.end());
 
-  socket_ = user / "pm.sock";
-  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
-      {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-       "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups",
-       (programDir() / "Quillarn").string(), DrivePath(archive)},
-      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                               {"HOME", (user / "home").string()},
-                               {"XDG_RUNTIME_DIR", (user / "run").string()},
-                               {"TMPDIR", (user / "tmp").string()},
-                               {"PM_SCREEN", "headless"}},
-                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-      out, out));
-  close(out);
-  // The automation socket answers only its own user: pmctl runs as that user too.
-  auto asUser = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-                               "--regid=" + std::to_string(nogroup->gr_gid), "--clear-groups",
-                               PMCTL_PATH, "--socket", socket_.string()});
-    return pmctl_test::RunProgram(args, pmctl_test::Environment({}));
-  };
-  const Result listed = asUser({"wait", "--frame", "3000", "--id", "3020", "--text", kSmallTotals,
-                                "--timeout", "30"});
+  Spawn({DrivePath(archive)});
+  const Result listed =
+      Pmctl({"wait", "--frame", "3000", "--id", "3020", "--text", kSmallTotals, "--timeout", "30"});
   ASSERT_EQ(listed.code, 0) << listed.err << Output();
-  EXPECT_NE(asUser({"windows"}).out.find("three.txt"), std::string::npos);
-  ASSERT_EQ(asUser({"click", "3007", "--frame", "3000"}).code, 0);
+  EXPECT_NE(Pmctl({"windows"}).out.find("three.txt"), std::string::npos);
+  ASSERT_EQ(Pmctl({"click", "3007", "--frame", "3000"}).code, 0);
   EXPECT_EQ(Exit(), 0) << Output();
 
   std::vector<std::string> after;
@@ -187,9 +157,9 @@ TEST_F(UserMachine, AnUnprivilegedUserListsAnArchiveFromAReadOnlyProgramFolder) 
     after.push_back(entry.path().filename().string());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before) << "nothing is written beside the program";
-  EXPECT_TRUE(std::filesystem::is_empty(user / "tmp")) << "no work folder is left";
+  EXPECT_TRUE(std::filesystem::is_empty(user->temporary())) << "no work folder is left";
   EXPECT_TRUE(
-      std::filesystem::is_regular_file(user / "home" / ".config" / "Quillarn" / "Quillarn.ini"));
+      std::filesystem::is_regular_file(user->home() / ".config" / "Quillarn" / "Quillarn.ini"));
   ASSERT_EQ(chmod(programDir().c_str(), 0755), 0);
 }
 

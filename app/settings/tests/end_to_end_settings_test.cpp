@@ -2,8 +2,6 @@
 // memory screen, every page changed, with Default and Undo, the settings file read back
 // key for key after the window closed and after the program ended, and a restart that
 // shows the values again.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 
 #include <cairo.h>
@@ -626,37 +624,11 @@ TEST_F(SettingsEndToEnd, ResetForgetsEverySavedWindowPlace) {
 // user's own settings file, and the notebook writes its changes there.
 TEST_F(SettingsEndToEnd, AnUnprivilegedUserKeepsChangedSettingsInTheirOwnFile) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  const group* nogroup = getgrnam("nogroup");
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
-  const std::filesystem::path user = dir_ / "user";
-  for (const auto& folder : {user, user / "home", user / "run", user / "tmp"}) {
-    std::filesystem::create_directories(folder);
-    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  }
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
   ASSERT_EQ(chmod(programDir().c_str(), 0555), 0);
-  const std::filesystem::path ini = user / "home" / ".config" / "Quillarn" / "Quillarn.ini";
-  socket_ = user / "pm.sock";
-  const std::vector<std::string> asUser = {"/usr/bin/setpriv",
-                                           "--reuid=" + std::to_string(nobody->pw_uid),
-                                           "--regid=" + std::to_string(nogroup->gr_gid),
-                                           "--clear-groups"};
-  const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  std::vector<std::string> argv = asUser;
-  argv.push_back((programDir() / "Quillarn").string());
-  program_ = std::make_unique<pmctl_test::Child>(pmctl_test::Spawn(
-      argv,
-      pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                               {"HOME", (user / "home").string()},
-                               {"XDG_RUNTIME_DIR", (user / "run").string()},
-                               {"TMPDIR", (user / "tmp").string()},
-                               {"PM_SCREEN", "headless"}},
-                              {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-      out, out));
-  close(out);
-  pmctlRunAs_ = asUser;
+  const std::filesystem::path ini = user->home() / ".config" / "Quillarn" / "Quillarn.ini";
+  Spawn({});
   ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--timeout", "30"}).code, 0) << Output();
   // The first start asks for an archive (AutoOpen); the user cancels.
   ASSERT_EQ(Pmctl({"wait", "--class", "WC_FRAME", "--text", "Open Archive", "--timeout", "20"}).code, 0)

@@ -17,6 +17,7 @@
 #include "testsupport/child_process.h"
 #include "testsupport/json_lines.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/unprivileged_user.h"
 #include "testsupport/wait.h"
 
 namespace quillarn_test {
@@ -97,35 +98,18 @@ class QuillarnSession : public ::testing::Test {
         pmctl_test::Spawn(argv, pmctl_test::Environment(env, removed), out, out));
     close(out);
   }
-  // Starts the program (from root) as the user uid:gid, with a HOME, a runtime and a
-  // temporary folder of the user's own below folder, its socket there, and pmctl run as
-  // that user too; the main window is not waited for.
-  void SpawnAsUser(uid_t uid, gid_t gid, const std::filesystem::path& folder,
-                   const std::vector<std::string>& args) {
-    for (const auto& f : {folder, folder / "home", folder / "run", folder / "tmp"}) {
-      std::filesystem::create_directories(f);
-      ASSERT_EQ(chown(f.c_str(), uid, gid), 0);
-      ASSERT_EQ(chmod(f.c_str(), 0700), 0);
-    }
-    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-    const std::vector<std::string> runAs = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
-                                            "--regid=" + std::to_string(gid), "--clear-groups"};
-    socket_ = folder / "pm.sock";
-    pmctlRunAs_ = runAs;
-    std::vector<std::string> argv = runAs;
-    argv.push_back((programDir() / "Quillarn").string());
-    argv.insert(argv.end(), args.begin(), args.end());
-    const int out = open(OutputPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    program_ = std::make_unique<Child>(pmctl_test::Spawn(
-        argv,
-        pmctl_test::Environment({{"PM_AUTOMATION", socket_.string()},
-                                 {"HOME", (folder / "home").string()},
-                                 {"XDG_RUNTIME_DIR", (folder / "run").string()},
-                                 {"TMPDIR", (folder / "tmp").string()},
-                                 {"PM_SCREEN", "headless"}},
-                                {"OS2_DRIVES", "USER_INI", "SYSTEM_INI", "XDG_CONFIG_HOME"}),
-        out, out));
-    close(out);
+  // From now on the program and pmctl run as the user nobody, with a home, a runtime and a
+  // temporary folder of that user's below dir_/user and the socket there: answers the user,
+  // nothing (with a test failure) where the host has no such user. Needs root.
+  std::optional<testsupport::UnprivilegedUser> RunAsUnprivilegedUser() {
+    std::optional<testsupport::UnprivilegedUser> user =
+        testsupport::MakeUnprivilegedUser(dir_ / "user");
+    if (!user) return user;
+    socket_ = user->folder / "pm.sock";
+    pmctlRunAs_ = user->RunAs();
+    runProgramAs_ = pmctlRunAs_;
+    environment_ = user->Environment();
+    return user;
   }
   // The exit code once the program has ended within the time-out.
   std::optional<int> Exit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
