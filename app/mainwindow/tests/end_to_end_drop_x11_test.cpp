@@ -2,8 +2,6 @@
 // program under an X server of the test's own, a drag of the test's own speaking the X
 // drag-and-drop protocol, and the real Zip adding what was dropped; the archive is read back
 // with the real UnZip and compared with what the bare zip makes of the same files.
-#include <thread>
-
 #include "testsupport/private_xvfb.h"
 #include "update_session.h"
 // Last: Xlib's macros would clash with the headers above.
@@ -45,7 +43,9 @@ TEST_F(DropEndToEnd, DroppedFilesAndFoldersAreAddedToTheArchive) {
   Start({DrivePath(dir_ / "pack.zip")}, x_->display());
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
 
-  xdndtest::Client source(x_->display());
+  const std::string uris = "file://" + (in / "f%20x.txt").string() + "\r\nfile://" +
+                           (in / "sub").string() + "\r\n";
+  xdndtest::UriDropSource source(x_->display(), uris);
   ASSERT_NE(source.display(), nullptr);
   const ::Window screen = xdndtest::FindScreenWindow(source.display());
   ASSERT_NE(screen, 0u);
@@ -53,35 +53,17 @@ TEST_F(DropEndToEnd, DroppedFilesAndFoldersAreAddedToTheArchive) {
   ::Window child = 0;
   XTranslateCoordinates(source.display(), screen, DefaultRootWindow(source.display()), 0, 0,
                         &originX, &originY, &child);
-  const Atom uriList = source.atom("text/uri-list");
-  XSetSelectionOwner(source.display(), source.atom("XdndSelection"), source.window(), CurrentTime);
-  std::atomic<long> status{-1}, finished{-1};
-  const Atom statusAtom = source.atom("XdndStatus"), finishedAtom = source.atom("XdndFinished");
-  const std::string uris = "file://" + (in / "f%20x.txt").string() + "\r\nfile://" +
-                           (in / "sub").string() + "\r\n";
-  source.Pump([&](const XEvent& e) {
-    if (e.type == SelectionRequest && e.xselectionrequest.target == uriList)
-      source.Answer(e.xselectionrequest, uriList, uris);
-    if (e.type == ClientMessage && e.xclient.message_type == statusAtom)
-      status = e.xclient.data.l[1] & 1;
-    if (e.type == ClientMessage && e.xclient.message_type == finishedAtom)
-      finished = e.xclient.data.l[1] & 1;
-  });
   const std::optional<Fields> list = Control(kMain, kList);
   ASSERT_TRUE(list.has_value());
   const long px = std::stol(list->at("x")) + std::stol(list->at("cx")) / 2;
   const long py = std::stol(list->at("y")) + std::stol(list->at("cy")) / 2;
-  const long rootX = originX + px, rootY = originY + (kDesktopHeight - 1 - py);
-  const long me = long(source.window());
-  source.Send(screen, source.atom("XdndEnter"), me, 5L << 24, long(uriList), 0, 0);
-  source.Send(screen, source.atom("XdndPosition"), me, 0, (rootX << 16) | rootY, CurrentTime,
-              long(source.atom("XdndActionMove")));
-  ASSERT_TRUE(xdndtest::WaitFor([&] { return status != -1; })) << Output();
-  EXPECT_EQ(status, 1);
-  source.Send(screen, source.atom("XdndDrop"), me, 0, CurrentTime, 0, 0);
-  ASSERT_TRUE(xdndtest::WaitFor([&] { return finished != -1; })) << Output();
+  source.Offer(screen, originX + px, originY + (kDesktopHeight - 1 - py));
+  ASSERT_TRUE(xdndtest::WaitFor([&] { return source.status != -1; })) << Output();
+  EXPECT_EQ(source.status, 1);
+  source.Drop(screen);
+  ASSERT_TRUE(xdndtest::WaitFor([&] { return source.finished != -1; })) << Output();
   source.Stop();
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(source.finished, 1);
 
   // The open that follows the add shows the attributes with the history entry.
   CloseCommentViewer();
