@@ -1,6 +1,7 @@
 // The window manager's side of the screen: the window system it registers with the
 // screen, which composes the desktop from the windows and takes the host window's input,
 // and the invalidation of the desktop as windows change.
+#include <algorithm>
 #include <memory>
 
 #include "compose.h"
@@ -11,6 +12,7 @@
 #include "screen/host_exchange.h"
 #include "screen/screen.h"
 #include "screen/window_system.h"
+#include "top_levels.h"
 
 namespace os2pm {
 
@@ -69,9 +71,11 @@ class Desktop final : public os2screen::WindowSystem {
   os2screen::DesktopFrames QueryDesktopFrames() override { return frame::QueryDesktopFrames(); }
   void RestoreMinimizedFrames() override { frame::RestoreMinimizedFrames(); }
 
-  std::vector<os2screen::TopLevel> QueryTopLevels() override { return {}; }
-  void HostChanged(HWND, os2screen::HostChange, const RECTL&) override {}
-  void DesktopResized(LONG, LONG) override {}
+  std::vector<os2screen::TopLevel> QueryTopLevels() override { return os2pm::QueryTopLevels(); }
+  void HostChanged(HWND hwnd, os2screen::HostChange change, const RECTL& rect) override {
+    os2pm::HostChanged(hwnd, change, rect);
+  }
+  void DesktopResized(LONG cx, LONG cy) override { os2pm::DesktopResized(cx, cy); }
 
   std::unique_ptr<os2screen::HostDragSite> MakeHostDragSite() override {
     return os2pm::MakeHostDragSite();
@@ -90,6 +94,11 @@ void ConnectScreen() {
 
 void DesktopChanged(const RECTL& rcl) { os2screen::Invalidate(rcl); }
 
-void DesktopChangedAll() { os2screen::Invalidate({0, 0, os2screen::Width(), os2screen::Height()}); }
+// The screen's picture and the desktop window differ in size for a moment as the screen
+// resizes: the larger of each side is taken.
+void DesktopChangedAll() {
+  os2screen::Invalidate({0, 0, std::max<LONG>(os2screen::Width(), K().desktopCx),
+                         std::max<LONG>(os2screen::Height(), K().desktopCy)});
+}
 
 }  // namespace os2pm

@@ -56,6 +56,22 @@ class OwnerChainDisabled {
   std::vector<HWND> disabled_;
 };
 
+// Counts the dialog's modal loop while it runs (the host shows the dialog modal).
+class ModalLoopMark {
+ public:
+  explicit ModalLoopMark(HWND dlg) : dlg_(dlg) { Add(1); }
+  ~ModalLoopMark() { Add(-1); }
+  ModalLoopMark(const ModalLoopMark&) = delete;
+  ModalLoopMark& operator=(const ModalLoopMark&) = delete;
+
+ private:
+  void Add(int n) {
+    std::lock_guard lock(K().mutex);
+    if (Window* w = FindWindow(dlg_)) w->modalLoops += n;
+  }
+  HWND dlg_;
+};
+
 USHORT FrameFlags(HWND dlg) { return WinQueryWindowUShort(dlg, QWS_FLAGS); }
 
 bool Dismissed(HWND dlg) { return (FrameFlags(dlg) & FF_DLGDISMISSED) != 0; }
@@ -100,6 +116,7 @@ ULONG os2pm::ProcessDialog(HWND hwndDlg, ULONG msgf) {
   HWND reactivate = NULLHANDLE;
   {
     OwnerChainDisabled modal(hwndDlg);
+    ModalLoopMark mark(hwndDlg);
     // A dialog dismissed while it initialised never runs.
     if (!Dismissed(hwndDlg)) ShowAndActivate(hwndDlg);
     QMSG qmsg{};

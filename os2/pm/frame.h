@@ -104,6 +104,8 @@ void Reformat(HWND hwnd);
 // minmax.cpp: the restore position (Window::restore and QWS_XRESTORE...).
 SWP QueryRestore(HWND hwnd);
 void SetRestore(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy);
+// minmax.cpp: a maximized frame covers its parent again (after the parent's size changed).
+void FitMaximized(HWND hwnd);
 
 // frame.cpp: the frame's active look (FF_ACTIVE).
 bool IsActive(HWND hwnd);

@@ -51,6 +51,8 @@ bool Start(Kernel& k) {
     std::lock_guard lock(k.mutex);
     RegisterSystemClassesLocked();
     k.desktop = AddRootWindow(k, AddKernelClass(k, kDesktopClass), cx, cy);
+    k.desktopCx = cx;
+    k.desktopCy = cy;
     // The object window is never shown; its children are windows without a screen.
     k.object = AddRootWindow(k, AddKernelClass(k, kObjectClass), 0, 0);
     k.windows[k.object]->style = 0;

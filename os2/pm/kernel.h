@@ -8,6 +8,7 @@
 //   frame*.cpp, titlebar.cpp, dialog*.cpp, button.cpp, static.cpp: frames and dialogs
 //   presparams.cpp, sysvalues.cpp, pmresources.cpp, accel.cpp, menu_load.cpp, switch.cpp
 //   input.cpp, compose.cpp, desktop.cpp: the input path and the desktop's picture
+//   top_levels.cpp: the top-level windows as host windows, and the host's changes
 //   drag*.cpp, clipboard.cpp, host_drag_site.cpp: drags, the clipboard, host exchanges
 //   ../gpi/: drawing; ../screen/: the screens below, which the window manager drives
 #pragma once
@@ -79,6 +80,12 @@ struct Window {
   bool destroyed = false;
   // Restored position of a minimized or maximized frame.
   SWP restore{};
+  // How many modal loops (WinProcessDlg) run this dialog now.
+  int modalLoops = 0;
+  // The place a host window manager last gave the window (desktop coordinates), while a
+  // kHostChangeMessage that takes it waits in the window's queue.
+  bool hostMovePending = false;
+  RECTL hostMove{};
   // Menu windows (WC_MENU): their items, as WinLoadMenu/WinCreateMenu read them
   // (menu_items.h); freed with the window.
   std::shared_ptr<MenuData> menu;
@@ -149,6 +156,8 @@ struct Kernel {
   std::vector<MessageQueue*> queues;
   HWND desktop = NULLHANDLE;
   HWND object = NULLHANDLE;
+  // The desktop window's size, readable without the lock (system values).
+  std::atomic<LONG> desktopCx{0}, desktopCy{0};
   HWND focus = NULLHANDLE;
   HWND active = NULLHANDLE;       // the active frame (top-level window)
   HWND capture = NULLHANDLE;      // mouse capture
@@ -179,6 +188,10 @@ constexpr ULONG kDestroyWindowMessage = 0x0FFF0001;
 // Posted by the screen to a minimized top-level frame when its host window is restored:
 // the frame shows again in its normal state and becomes active.
 constexpr ULONG kRestoreFromHostMessage = 0x0FFF0003;
+// Posted by the window system to a top-level window for what a host window manager did
+// to it, or for a new desktop size (top_levels.h); CallWindowProc handles it on the
+// window's own thread, whatever the procedure.
+constexpr ULONG kHostChangeMessage = 0x0FFF0004;
 
 // A button answers TRUE, also under a program's class that extends it and passes what it
 // does not handle on (the test driver tells buttons by it).

@@ -103,6 +103,12 @@ ULONG FlagOf(State state) {
 
 }  // namespace
 
+void FitMaximized(HWND hwnd) {
+  if (StateOf(hwnd) != State::Maximized) return;
+  const Place place = MaximizedPlace(hwnd);
+  WinSetWindowPos(hwnd, NULLHANDLE, place.x, place.y, place.cx, place.cy, SWP_MOVE | SWP_SIZE);
+}
+
 SWP QueryRestore(HWND hwnd) {
   std::lock_guard<std::mutex> lock(K().mutex);
   const Window* w = FindWindow(hwnd);

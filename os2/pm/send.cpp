@@ -5,6 +5,7 @@
 #include <condition_variable>
 
 #include "messages.h"
+#include "top_levels.h"
 
 namespace os2pm {
 namespace {
@@ -77,6 +78,8 @@ void AnswerOneSentLocked(MessageQueue* queue, std::unique_lock<std::mutex>& lock
 MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   // Another thread's WinDestroyWindow: done here by the owner, whatever the procedure.
   if (msg == kDestroyWindowMessage) return MRFROMSHORT(WinDestroyWindow(hwnd));
+  // What the host's window manager did to a top-level window, whatever its procedure.
+  if (msg == kHostChangeMessage) return HostChangeArrived(hwnd, mp1);
   PFNWP proc;
   HWND real;
   {

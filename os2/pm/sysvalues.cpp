@@ -1,7 +1,8 @@
 // System values (sizes, times and switches of the window system), the system colours
-// (kept by the drawing layer, which resolves them in every PS) and the alarm. The sizes suit a desktop at 96 dots per inch; the screen's size comes
-// from the screen itself. A change of colours is posted to every window as
-// WM_SYSCOLORCHANGE and repaints the desktop.
+// (kept by the drawing layer, which resolves them in every PS) and the alarm. The sizes
+// suit a desktop at 96 dots per inch; the screen's size is the desktop window's, which
+// follows the screen. A change of colours is posted to every window as WM_SYSCOLORCHANGE
+// and repaints the desktop.
 #include <array>
 #include <mutex>
 #include <utility>
@@ -99,11 +100,11 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
   switch (iSysValue) {
     case SV_CXSCREEN:
     case SV_CXFULLSCREEN:
-      return os2screen::Width();
+      return K().desktopCx;
     case SV_CYSCREEN:
-      return os2screen::Height();
+      return K().desktopCy;
     case SV_CYFULLSCREEN:
-      return os2screen::Height() - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+      return K().desktopCy - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     default:
       break;
   }

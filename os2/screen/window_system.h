@@ -37,7 +37,7 @@ enum class DesktopFrames { Shown, AllMinimized, NoFrames };
 // one shows it.
 struct TopLevel {
   HWND hwnd = NULLHANDLE;
-  RECTL rect{};             // desktop coordinates, the host screen's
+  RECTL rect{};             // desktop coordinates (minimized: where it comes back to)
   std::string title;        // a frame's title, else the window's text
   HWND owner = NULLHANDLE;  // the top-level window it is owned by, or none
   bool popup = false;       // a menu or a drop-down list: shown unmanaged by the host
@@ -85,7 +85,9 @@ class WindowSystem {
   // follows as for the system command it stands for. Never waits on a window procedure.
   virtual void HostChanged(HWND hwnd, HostChange change, const RECTL& rect) = 0;
   // The screen's size changed (the one-window desktop resized by the host): the desktop
-  // window and the windows that fill it follow.
+  // window, the system values of the screen's size and the windows that fill it follow,
+  // and the whole desktop is invalidated. Called once the screen's own size (Width,
+  // Height) and picture are the new ones; never waits on a window procedure.
   virtual void DesktopResized(LONG cx, LONG cy) = 0;
 
   // For a screen that speaks to host programs: the window manager's side of the
