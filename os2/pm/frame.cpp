@@ -219,6 +219,10 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND:
       SysCommand(hwnd, SHORT1FROMMP(mp1));
       return MRFROMLONG(0);
+    case WM_BUTTON1DOWN:
+      // A press on the sizing border: a host window manager sizes the frame's host window.
+      if (HostSizeFromBorder(hwnd, mp1)) return MRFROMLONG(TRUE);
+      break;
     case kRestoreFromHostMessage:
       WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
                       SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);

@@ -5,6 +5,7 @@
 
 namespace os2screen {
 enum class DesktopFrames;  // screen/window_system.h
+enum class HostEdge;       // screen/screen.h
 }
 
 namespace os2pm::frame {
@@ -135,5 +136,17 @@ void ShowWindowList();
 // RestoreMinimizedFrames posts kRestoreFromHostMessage to every minimized one.
 os2screen::DesktopFrames QueryDesktopFrames();
 void RestoreMinimizedFrames();
+
+// host_moves.cpp: a press on the sizing border at (x, y) of a frame cx by cy whose border
+// is border pels wide: the edge or corner the press sizes from (corner pels along each
+// edge count as the corner's), or false for a point inside the border.
+bool BorderEdgeAt(LONG cx, LONG cy, POINTL border, LONG corner, LONG x, LONG y,
+                  os2screen::HostEdge* edge);
+// A press of button 1 on a frame's title bar (mp1 of its WM_BUTTON1DOWN) or on the frame's
+// sizing border (the frame's): the host's window manager takes the move, or the size from
+// the edge or corner under the pointer, when it can (true); the press then no longer
+// counts as held, as the release goes to the host. False: nothing changed.
+bool HostMoveFromTitleBar(HWND titleBar, MPARAM mp1);
+bool HostSizeFromBorder(HWND frame, MPARAM mp1);
 
 }  // namespace os2pm::frame

@@ -367,6 +367,17 @@ void MouseButton(Button button, bool down, LONG x, LONG y) {
   PostMouseLocked(target, isDouble ? DblClkMessage(index) : DownMessage(index), pt, 0, time);
 }
 
+void ForgetPress(Button button, HWND hwnd) {
+  const int index = int(button) - 1;
+  if (index < 0 || index > 2) return;
+  std::lock_guard<std::mutex> lock(K().mutex);
+  ButtonTrack& b = State().buttons[size_t(index)];
+  if (!b.down || b.downWindow != hwnd) return;
+  b.down = false;
+  b.downWindow = NULLHANDLE;
+  State().keys[VK_BUTTON1 + ULONG(index)].down = false;
+}
+
 void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
   InFlight busy;
   if (vk == VK_TAB && (kcShifts & KC_SHIFT)) vk = VK_BACKTAB;

@@ -18,6 +18,11 @@ void MouseWheel(int notches, LONG x, LONG y);
 // state as KC_SHIFT, KC_CTRL and KC_ALT. down false is the release.
 void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down);
 
+// The press of PM's button on the window was handed to someone else (the host's window
+// manager moves the frame from it): the button no longer counts as held, as its release
+// may never come. A later press of the same window may still make a double click.
+void ForgetPress(Button button, HWND hwnd);
+
 // Called by the queue as it retrieves a message marked kInputMessage: hit testing
 // (WM_HITTEST), capture, activation on a click, WM_CONTROLPOINTER, double clicks and the
 // translated messages (WM_BUTTON1CLICK, WM_CONTEXTMENU...) come from here. Answers false

@@ -49,6 +49,8 @@ void Paint(HWND hwnd) {
 MRESULT ButtonDown(HWND hwnd, MPARAM mp1) {
   const HWND frame = FrameOf(hwnd);
   if (!Movable(frame)) return MRFROMLONG(TRUE);
+  // A host window manager moves the frame's host window itself when it can.
+  if (frame::HostMoveFromTitleBar(hwnd, mp1)) return MRFROMLONG(TRUE);
   SWP pos{};
   WinQueryWindowPos(frame, &pos);
   const POINTL p = InFrameParent(hwnd, mp1);
