@@ -24,6 +24,7 @@ class TempDir {
   // Only folders are made writable: their modes decide what can be removed, and a file
   // may be a hard link to one outside (a build's program), whose mode must stay.
   ~TempDir() {
+    if (kept_) return;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
@@ -34,6 +35,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
+  // Leaves the directory in place when the object goes, for a look at what a test made.
+  void Keep() { kept_ = true; }
   // The host path of a name below the directory.
   std::string Host(const std::string& name) const { return path_ + "/" + name; }
   // Writes the bytes to a file below the directory, making the folders on its way.
@@ -50,6 +53,7 @@ class TempDir {
 
  private:
   std::string path_;
+  bool kept_ = false;
 };
 
 }  // namespace testsupport

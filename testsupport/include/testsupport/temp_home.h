@@ -41,10 +41,11 @@ class TempHome : public TempDir {
     if (entered_ && ::chdir("/") != 0) return;
   }
 
-  // Makes the home the working directory too, so that C:\ is the current directory;
-  // false when it cannot be entered.
-  bool Enter() {
-    entered_ = UseHome(path(), drives_);
+  // Makes the home, or a folder below it, the working directory too, so that C:\ (or
+  // that folder) is the current directory; false when it cannot be entered.
+  bool Enter(const std::string& folder = "") {
+    entered_ = ::chdir((folder.empty() ? path() : Host(folder)).c_str()) == 0;
+    if (entered_) SetHome(path(), drives_);
     return entered_;
   }
 
