@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "mainwindow/main_create.h"
 #include "os2/host.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -26,20 +27,10 @@ struct Row {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-args-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ + "/work");
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
-    ASSERT_EQ(::chdir((root_ + "/work").c_str()), 0);
-    Os2ReloadDriveTable();
+    std::filesystem::create_directories(home_.Host("work"));
+    ASSERT_TRUE(home_.Enter("work"));
   }
-  void TearDown() override {
-    ASSERT_EQ(::chdir("/"), 0);
-    std::filesystem::remove_all(root_);
-  }
-  std::string root_;
+  testsupport::TempHome home_{"quillarn-args"};
 };
 
 std::string Shown(const GuiString& text) { return text.isNothing() ? "(Nothing)" : text.text(); }

@@ -11,6 +11,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "testsupport/quillarn_session.h"
+#include "testsupport/temp_home.h"
 
 using namespace quillarn_test;
 
@@ -106,9 +107,7 @@ class Restart : public QuillarnSession {
   void SetUp() override {
     QuillarnSession::SetUp();
     // The test reads and writes the program's profiles in the layer's drive form.
-    setenv("HOME", home().c_str(), 1);
-    unsetenv("OS2_DRIVES");
-    Os2ReloadDriveTable();
+    testsupport::SetHome(home());
     std::filesystem::create_directories(dir_ / "sub");
     for (const auto& [name, size] :
          {std::pair{"zeta.txt", 3}, std::pair{"alpha.txt", 100}, std::pair{"mid.txt", 20}}) {

@@ -32,8 +32,7 @@ class ExitCleanupTest : public ::testing::Test {
     root_ = programtest::FreshHome("exit");
     ASSERT_FALSE(root_.empty());
     // The host's current directory is the new home when the drive table is read.
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(testsupport::UseHome(root_));
     GuiGetApp().exitCode = 0;
     ASSERT_TRUE(programtest::LoadBuiltLanguageLibrary());
     StartDirectory = "C:\\";

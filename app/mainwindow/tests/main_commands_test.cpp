@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 
 #include "testsupport/runtime_fixture.h"
 #include "testsupport/running_readers.h"
+#include "testsupport/temp_home.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
@@ -47,6 +49,7 @@ using coretest::SeenBox;
 constexpr ULONG InformationBox = 5, QuestionBox = 6;
 constexpr const char* Members[] = {"readme.txt", "docs/guide.txt", "src/main.c"};
 
+std::optional<testsupport::TempHome> home;
 fs::path root;
 RunningReaders readers;
 
@@ -102,15 +105,11 @@ std::string Caption(LONG number) { return WLS(number).text(); }
 class MainCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quillarn-commands-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    ::setenv("HOME", root.c_str(), 1);
-    ::unsetenv("OS2_DRIVES");
+    home.emplace("quillarn-commands");
+    root = home->path();
     ::setenv("PM_SCREEN", "headless", 1);
     ::setenv("COMSPEC", QUILLARN_BIN_DIR "/cmd.exe", 1);
     Os2ReloadEnvironment();
-    Os2ReloadDriveTable();
     AssignProgramDefaults();
     coretest::StartHeadlessRuntime();
     ProgramDirectory = (coretest::LanguageLibraryDirectory() + "\\").c_str();
@@ -138,8 +137,7 @@ class MainCommands : public ::testing::Test {
   static void TearDownTestSuite() {
     GuiDestroyWindow(MainFrame);
     readers.Stop();
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    home.reset();
   }
 
   void SetUp() override {

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "program_fixture.h"
+#include "testsupport/temp_home.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/window_placement.h"
@@ -89,15 +91,11 @@ class MainStart : public ::testing::Test {
   static void SetUpTestSuite() { programtest::StartRuntimeOnly(); }
 
   void SetUp() override {
-    char pattern[] = "/tmp/quillarn-start-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    home_.emplace("quillarn-start");
+    root_ = home_->path();
     std::filesystem::create_directories(root_ + "/cfg");
-    ::setenv("HOME", root_.c_str(), 1);
     ::setenv("LIBPATH", root_.c_str(), 1);  // no language library along the library path
-    ::unsetenv("OS2_DRIVES");
-    ASSERT_EQ(::chdir(root_.c_str()), 0);
-    Os2ReloadDriveTable();
+    ASSERT_TRUE(home_->Enter());
     Os2ReloadEnvironment();
     AssignProgramDefaults();
     GuiGetApp().exitCode = 0;
@@ -107,10 +105,7 @@ class MainStart : public ::testing::Test {
     ProgramDirectory = (bin + "\\").c_str();
   }
 
-  void TearDown() override {
-    ASSERT_EQ(::chdir("/"), 0);
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { home_.reset(); }
 
   // The threads the start-up left running end once the shut-down has stopped them; their
   // ends reach the main window while it still exists, as they would in the program.
@@ -196,6 +191,7 @@ class MainStart : public ::testing::Test {
     return false;
   }
 
+  std::optional<testsupport::TempHome> home_;
   std::string root_;
   std::vector<std::string> arguments_;
   std::vector<char*> argv_;

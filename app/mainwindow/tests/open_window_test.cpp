@@ -280,8 +280,7 @@ TEST_F(OpenWindowTest, TheOpenDialogChoosesTheArchiveAndCancelOpensNothing) {
 
 TEST_F(OpenWindowTest, ADriveThatIsNotReadyIsAskedForUntilCancelThenTheDefaultServes) {
   MakeArchive("picked.zip", {{"one.txt", 10}});
-  ::setenv("OS2_DRIVES", ("D:=" + Host("unplugged")).c_str(), 1);
-  Os2ReloadDriveTable();
+  testsupport::SetHome(root_, "D:=" + Host("unplugged"));
   CurrentZipDirectory = "D:\\archives";
   CommittedSettings.DefaultZipLocation = "C:\\arch";
   std::vector<std::string> filesShown;

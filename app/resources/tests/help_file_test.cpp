@@ -15,6 +15,7 @@
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
@@ -164,17 +165,10 @@ constexpr char kFrameClass[] = "HelpFileFrameStandIn";
 class HelpFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/help_file_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    home_ = pattern;
-    ::setenv("HOME", home_.c_str(), 1);
     ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
+    home_.emplace("help_file_test");
   }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
-  }
+  static void TearDownTestSuite() { home_.reset(); }
 
   void SetUp() override {
     Notices().clear();
@@ -219,7 +213,7 @@ class HelpFile : public ::testing::Test {
     return Send(HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
   }
 
-  static inline std::string home_;
+  static inline std::optional<testsupport::TempHome> home_;
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HWND instance_ = NULLHANDLE;
