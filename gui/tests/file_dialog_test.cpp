@@ -9,34 +9,32 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "gui/app.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
+#include "testsupport/temp_home.h"
 
 namespace {
 
+std::optional<testsupport::TempHome> home;
 std::filesystem::path root;
 
 class FileDialog : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/file-dialog-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    std::filesystem::create_directories(root / "packs");
-    std::ofstream(root / "packs" / "first.zip") << "x";
-    ::setenv("HOME", root.c_str(), 1);
-    ::setenv("OS2_DRIVES", ("D:=" + root.string()).c_str(), 1);
+    home.emplace("file-dialog", "D:=@");
+    root = home->path();
+    home->Put("packs/first.zip", "x");
     ::setenv("PM_SCREEN", "headless", 1);
-    Os2ReloadDriveTable();
     GuiAppInit("FileDialog", "File dialog test");
     GuiAppStart(GuiGetApp());
     GuiRegisterClasses();
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(root); }
+  static void TearDownTestSuite() { home.reset(); }
 
   // Runs the dialog on this thread while drive acts on it from another.
   static GuiString Run(ULONG flags, const GuiString& initial,

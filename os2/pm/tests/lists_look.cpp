@@ -4,9 +4,9 @@
 #include <cairo.h>
 #include <stdlib.h>
 
-#include <filesystem>
 
 #include "lists_fixture.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ LONG PixelAt(cairo_surface_t* png, LONG x, LONG yFromBottom) {
 }
 
 TEST(ListsLook, TheControlsOnTheScreen) {
-  char pattern[] = "/tmp/lists-look-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string png = std::string(pattern) + "/lists.png";
+  testsupport::TempDir dir("lists-look");
+  if (getenv("LISTS_KEEP_SCREENSHOT")) dir.Keep();
+  const std::string png = dir.Host("lists.png");
   {
     liststest::GuiThread gui;
     const HWND list = gui.Make(WC_LISTBOX, LS_EXTENDEDSEL | LS_HORZSCROLL, 20, 150, 220, 180, 1);
@@ -57,14 +57,12 @@ TEST(ListsLook, TheControlsOnTheScreen) {
     EXPECT_NE(WinWindowFromPoint(HWND_DESKTOP, const_cast<POINTL*>(&over), TRUE), below);
     cairo_surface_destroy(shot);
   }
-  if (!getenv("LISTS_KEEP_SCREENSHOT")) std::filesystem::remove_all(pattern);
 }
 
 // The dotted frame of the cursor follows it: the line it left is drawn plain again.
 TEST(ListsLook, TheCursorFrameLeavesTheLineItMovedFrom) {
-  char pattern[] = "/tmp/lists-look-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string png = std::string(pattern) + "/cursor.png";
+  const testsupport::TempDir dir("lists-look");
+  const std::string png = dir.Host("cursor.png");
   {
     liststest::GuiThread gui;
     const HWND list = gui.Make(WC_LISTBOX, LS_EXTENDEDSEL, 20, 150, 220, 180, 1);
@@ -92,7 +90,6 @@ TEST(ListsLook, TheCursorFrameLeavesTheLineItMovedFrom) {
     EXPECT_GT(marked(2), 0) << "the cursor line has its frame";
     cairo_surface_destroy(shot);
   }
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
