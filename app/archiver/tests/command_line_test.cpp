@@ -140,8 +140,7 @@ TEST_F(CommandLineTest, AnArchiveNameListsOnlyItsOwnArchive) {
   ZipSource("[ab].zip");
   ZipSource("[d]/[ab].zip");
   ZipSource("-v.zip");
-  ASSERT_EQ(chdir((root_ + "/arch").c_str()), 0);
-  Os2ReloadDriveTable();
+  ASSERT_TRUE(home_->Enter("arch"));
   const char* const names[] = {
       "C:\\arch\\[ab].zip",
       "C:\\ARCH\\[AB].ZIP",  // cased otherwise: found as the layer finds every name
@@ -168,8 +167,7 @@ TEST_F(CommandLineTest, AFileNameIsReadFromDiskAsItStands) {
   Put("arch/-q", "dash");
   Put("arch/[f].txt", "class");
   Put("arch/f.txt", "plain");
-  ASSERT_EQ(chdir((root_ + "/arch").c_str()), 0);
-  Os2ReloadDriveTable();
+  ASSERT_TRUE(home_->Enter("arch"));
   LONG rc = -1;
   Run("Z:\\usr\\bin\\zip",
       GuiString("-q ") + CommandLineArgument("C:\\arch\\new.zip", ArgumentUse::ZipArchive) + " " +
