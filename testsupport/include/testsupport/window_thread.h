@@ -3,6 +3,7 @@
 // windows through the thread (WinSendMsg to one of them). The constructor returns once
 // the windows stand.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -80,6 +81,34 @@ class WindowThread {
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   HWND owner_ = NULLHANDLE;
+};
+
+// One call run on a window thread of its own, for what needs a queue of the calling thread
+// (a box, a dialog, a send); Wait answers its result, and the object waits for it to end.
+template <typename Result>
+class QueueCall {
+ public:
+  // before is the result until the call has returned.
+  explicit QueueCall(std::function<Result()> call, Result before = Result())
+      : result_(before), thread_(nullptr, nullptr, [this, call = std::move(call)](HAB) {
+          result_ = call();
+          done_ = true;
+        }) {}
+  ~QueueCall() { thread_.Join(); }
+  QueueCall(const QueueCall&) = delete;
+  QueueCall& operator=(const QueueCall&) = delete;
+
+  // Whether the call has returned.
+  bool done() const { return done_; }
+  Result Wait() {
+    thread_.Join();
+    return result_;
+  }
+
+ private:
+  Result result_;
+  std::atomic<bool> done_{false};
+  WindowThread thread_;
 };
 
 }  // namespace testsupport
