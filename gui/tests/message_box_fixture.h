@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -13,36 +12,18 @@
 
 #include "os2.h"
 #include "os2/pmtest.h"
+#include "testsupport/window_thread.h"
 
 namespace boxtest {
 
 inline void UseHeadlessScreen() { ::setenv("PM_SCREEN", "headless", 1); }
 
-// Runs the call on a thread that has a message queue; Wait answers its result.
-class QueueThread {
+// Runs the call on a thread that has a message queue; Wait answers its result (-1 until
+// the call has returned).
+class QueueThread : public testsupport::QueueCall<LONG> {
  public:
-  explicit QueueThread(std::function<LONG()> call) {
-    UseHeadlessScreen();
-    thread_ = std::thread([this, call = std::move(call)] {
-      const HAB hab = WinInitialize(0);
-      const HMQ hmq = WinCreateMsgQueue(hab, 0);
-      result_ = call();
-      WinDestroyMsgQueue(hmq);
-      WinTerminate(hab);
-    });
-  }
-  ~QueueThread() { Wait(); }
-  QueueThread(const QueueThread&) = delete;
-  QueueThread& operator=(const QueueThread&) = delete;
-
-  LONG Wait() {
-    if (thread_.joinable()) thread_.join();
-    return result_;
-  }
-
- private:
-  std::thread thread_;
-  LONG result_ = -1;
+  explicit QueueThread(std::function<LONG()> call)
+      : QueueCall((UseHeadlessScreen(), std::move(call)), -1) {}  // the screen before the thread
 };
 
 inline std::string TextOf(HWND hwnd) {

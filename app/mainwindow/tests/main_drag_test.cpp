@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -231,11 +230,8 @@ struct DropItem {
 // the two replies.
 std::pair<MRESULT, MRESULT> SendDrop(HWND list, HWND source, USHORT operation,
                                      const std::vector<DropItem>& items) {
-  std::pair<MRESULT, MRESULT> replies{};
-  std::atomic<bool> done = false;
-  std::thread sender([&] {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
+  testsupport::QueueCall<std::pair<MRESULT, MRESULT>> sender([&] {
+    std::pair<MRESULT, MRESULT> replies{};
     PDRAGINFO info = DrgAllocDraginfo(ULONG(items.size()));
     info->usOperation = operation;
     info->hwndSource = source;
@@ -255,14 +251,11 @@ std::pair<MRESULT, MRESULT> SendDrop(HWND list, HWND source, USHORT operation,
     if (SHORT1FROMMR(replies.first) == DOR_DROP)
       replies.second = WinSendMsg(list, DM_DROP, info, 0);
     DrgFreeDraginfo(info);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    done = true;
+    return replies;
   });
   // The main queue answers the sends until the sender is through.
-  Pump([&] { return done.load(); });
-  sender.join();
-  return replies;
+  Pump([&] { return sender.done(); });
+  return sender.Wait();
 }
 
 TEST_F(DragTest, DroppedFilesAndFoldersBecomeAddRequestsAndStayWhereTheyWere) {

@@ -66,27 +66,10 @@ class GuiOwner {
 };
 
 // Runs call on a worker thread that has a queue of its own; Wait answers its result.
-class Worker {
+class Worker : public testsupport::QueueCall<ULONG> {
  public:
   explicit Worker(std::function<ULONG()> call)
-      : thread_((UseHeadlessScreen(), nullptr), nullptr, [this, call = std::move(call)](HAB) {
-          result_ = call();
-          done_ = true;
-        }) {}
-  ~Worker() { thread_.Join(); }
-  Worker(const Worker&) = delete;
-  Worker& operator=(const Worker&) = delete;
-
-  bool done() const { return done_; }
-  ULONG Wait() {
-    thread_.Join();
-    return result_;
-  }
-
- private:
-  std::atomic<bool> done_{false};
-  ULONG result_ = 0;
-  testsupport::WindowThread thread_;
+      : QueueCall((UseHeadlessScreen(), std::move(call))) {}  // the screen before the thread
 };
 
 inline std::string TextOf(HWND hwnd) {
