@@ -205,7 +205,7 @@ class DragX11Test : public DragTest {
     xvfb_ = std::make_unique<PrivateXvfb>();
     if (!HaveDisplay()) return;
     ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::unsetenv("PM_SCREEN");
+    ::setenv("PM_SCREEN", "desktop", 1);
     ::setenv("PM_SCREEN_SIZE", "900x600", 1);
     ::setenv("TMPDIR", root_.c_str(), 1);  // where the screen renders for file URIs
     ::setenv("LC_ALL", "C", 1);

@@ -88,7 +88,9 @@ class QuillarnSession : public ::testing::Test {
       env["PM_SCREEN"] = "headless";
     } else {
       env["DISPLAY"] = display;
-      removed.insert(removed.end(), {"PM_SCREEN", "PM_SCREEN_SIZE"});
+      // One host window holds the desktop, unless the test asks for another screen.
+      if (!environment_.count("PM_SCREEN")) env["PM_SCREEN"] = "desktop";
+      removed.push_back("PM_SCREEN_SIZE");
     }
     std::vector<std::string> argv = runProgramAs_;
     argv.push_back((programDir() / "Quillarn").string());

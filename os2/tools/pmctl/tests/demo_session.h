@@ -40,7 +40,8 @@ class DemoSession : public ::testing::Test {
       return Environment(env);
     }
     env["DISPLAY"] = display;
-    return Environment(env, {"PM_SCREEN", "PM_SCREEN_SIZE"});
+    env["PM_SCREEN"] = "desktop";  // one host window holds the desktop
+    return Environment(env, {"PM_SCREEN_SIZE"});
   }
 
   // Starts the program (its error output to a file of the test) and waits until its
