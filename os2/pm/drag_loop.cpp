@@ -2,7 +2,8 @@
 // messages are read here instead of being dispatched, every other message goes on as
 // usual. The window under the pointer gets DM_DRAGOVER as the pointer or the shift keys
 // change, DM_DRAGLEAVE as the pointer leaves it, and DM_DROP when the button is released
-// over a window that answered DOR_DROP. A pointer outside the desktop is the host's.
+// over a window that answered DOR_DROP. A pointer over no window of the program is the
+// host's.
 #include <mutex>
 
 #include "os2/pmdrag.h"
@@ -106,16 +107,18 @@ class DragLoop {
     info_->usOperation = operation_;
     info_->xDrop = SHORT(pt.x);
     info_->yDrop = SHORT(pt.y);
-    if (!OnDesktop(pt) && host_.over) {
+    POINTL at = pt;
+    HWND target = OnDesktop(pt) ? WinWindowFromPoint(HWND_DESKTOP, &at, TRUE) : NULLHANDLE;
+    if (target == RealHandle(HWND_DESKTOP)) target = NULLHANDLE;
+    // Over no window of the program (outside the desktop, or where no window shows on a
+    // screen of host windows) the pointer is over the host's.
+    if (!target && host_.over) {
       Leave();
       overHost_ = true;
       reply_ = host_.over(info_, pt.x, pt.y);
       return;
     }
     if (overHost_) LeaveHost();
-    POINTL at = pt;
-    HWND target = WinWindowFromPoint(HWND_DESKTOP, &at, TRUE);
-    if (target == RealHandle(HWND_DESKTOP)) target = NULLHANDLE;
     if (target != target_) {
       Leave();
       target_ = target;

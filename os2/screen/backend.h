@@ -16,7 +16,7 @@ class HostExchange;
 class WindowSystem;
 
 // A screen kind: the memory screen does nothing of its own; the X11 screen shows the
-// desktop in a host window and reads input from it.
+// desktop in host windows and reads input from them.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -31,8 +31,14 @@ class Backend {
 };
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
-// nullptr when the display cannot be opened.
-std::unique_ptr<Backend> MakeX11Backend(LONG cx, LONG cy);
+// nullptr when the display cannot be opened. hostWindows: a host window for each
+// top-level window, the desktop the host screen's size (given back in cx, cy); else one
+// host window of cx x cy holding the desktop.
+std::unique_ptr<Backend> MakeX11Backend(bool hostWindows, LONG& cx, LONG& cy);
+
+// The host resized the desktop (the X11 screen's thread): the picture, Width and Height
+// follow and the window system is told (WindowSystem::DesktopResized).
+void ResizeDesktop(LONG cx, LONG cy);
 
 // The window system the screens compose with and give input to; null until the window
 // manager registers itself.

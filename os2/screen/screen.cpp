@@ -84,6 +84,22 @@ void ParseSize(const char* text, LONG& cx, LONG& cy) {
   cy = LONG(h);
 }
 
+enum class ScreenKind { Memory, Desktop, HostWindows };
+
+// PM_SCREEN: "headless" the memory screen, "desktop" one host window holding the
+// desktop, unset or "x11" a host window for each top-level window; without a DISPLAY
+// the memory screen.
+ScreenKind ChosenKind() {
+  const char* kind = std::getenv("PM_SCREEN");
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return ScreenKind::Memory;
+  if (!kind || !*kind || std::strcmp(kind, "x11") == 0) return ScreenKind::HostWindows;
+  if (std::strcmp(kind, "desktop") == 0) return ScreenKind::Desktop;
+  if (std::strcmp(kind, "headless") == 0) return ScreenKind::Memory;
+  std::fprintf(stderr, "PM_SCREEN=%s is none of x11, desktop and headless: using x11\n", kind);
+  return ScreenKind::HostWindows;
+}
+
 std::shared_ptr<Backend> CurrentBackend() {
   std::lock_guard<std::mutex> lock(S().backendMutex);
   return S().backend;
@@ -154,6 +170,10 @@ void EnsureStarted() {
   if (s.started.load()) return;
   LONG cx, cy;
   ParseSize(std::getenv("PM_SCREEN_SIZE"), cx, cy);
+  std::unique_ptr<Backend> backend;
+  const ScreenKind kind = ChosenKind();
+  if (kind != ScreenKind::Memory) backend = MakeX11Backend(kind == ScreenKind::HostWindows, cx, cy);
+  if (!backend) backend = MakeHeadlessBackend();
   s.width = cx;
   s.height = cy;
   {
@@ -165,12 +185,6 @@ void EnsureStarted() {
     std::lock_guard<std::mutex> dirty(s.dirtyMutex);
     s.dirty = Desktop();
   }
-  const char* kind = std::getenv("PM_SCREEN");
-  const char* display = std::getenv("DISPLAY");
-  std::unique_ptr<Backend> backend;
-  const bool wantHeadless = (kind && std::strcmp(kind, "headless") == 0) || !display || !*display;
-  if (!wantHeadless) backend = MakeX11Backend(cx, cy);
-  if (!backend) backend = MakeHeadlessBackend();
   {
     std::lock_guard<std::mutex> b(s.backendMutex);
     s.backend = std::move(backend);
@@ -281,6 +295,35 @@ ULONG BellCount() { return S().bells; }
 void PointerChanged() {
   if (!S().started.load()) return;
   if (auto backend = CurrentBackend()) backend->PointerChanged();
+}
+
+void ResizeDesktop(LONG cx, LONG cy) {
+  ScreenState& s = S();
+  cx = std::clamp<LONG>(cx, 1, os2gpi::kMaxCanvasSide);
+  cy = std::clamp<LONG>(cy, 1, os2gpi::kMaxCanvasSide);
+  if (!s.started.load() || (cx == s.width && cy == s.height)) return;
+  {
+    // The old picture's pels stay where they were (from the top row) until composed again.
+    std::lock_guard<std::mutex> picture(s.pictureMutex);
+    cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    if (s.picture) {
+      cairo_t* cr = cairo_create(resized);
+      cairo_set_source_surface(cr, s.picture, 0, 0);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_destroy(s.picture);
+    }
+    s.picture = resized;
+    s.width = cx;
+    s.height = cy;
+  }
+  {
+    std::lock_guard<std::mutex> dirty(s.dirtyMutex);
+    s.dirty = Desktop();
+  }
+  if (WindowSystem* windowSystem = RegisteredWindowSystem()) windowSystem->DesktopResized(cx, cy);
+  if (auto backend = CurrentBackend()) backend->Invalidated();
 }
 
 bool HostMoveResize(HWND hwnd, HostEdge edge, LONG x, LONG y) {

@@ -1,7 +1,7 @@
-// The display of the window manager: one desktop of a fixed size and its kept picture,
-// composed by the window system (window_system.h) from the windows' canvases. The
-// memory screen keeps it in memory; the X11 screen shows it in one host window and hands
-// mouse and keyboard input to the window system.
+// The display of the window manager: one desktop and its kept picture, composed by the
+// window system (window_system.h) from the windows' canvases. The memory screen keeps it
+// in memory; the X11 screen shows it in host windows (one for each top-level window, or
+// one for the whole desktop) and hands mouse and keyboard input to the window system.
 #pragma once
 #include <cairo.h>
 
@@ -23,8 +23,11 @@ class WindowSystem;
 void SetWindowSystem(WindowSystem* windowSystem);
 
 // Starts the screen on first use: PM_SCREEN=headless, or no DISPLAY, gives the memory
-// screen; else the X11 screen (the memory screen when the display cannot be opened).
-// The size comes from PM_SCREEN_SIZE ("1024x768", the default).
+// screen; PM_SCREEN=desktop one host window holding the whole desktop (resizable);
+// unset or x11 a host window for each top-level window (the memory screen when the
+// display cannot be opened). The desktop and memory screens take their size from
+// PM_SCREEN_SIZE ("1024x768", the default); with host windows the desktop is the host
+// screen's size.
 void EnsureStarted();
 bool IsHeadless();
 LONG Width();
@@ -37,7 +40,7 @@ cairo_surface_t* Compose();
 // Writes the composed desktop as a PNG file; false when it cannot be written.
 bool Screenshot(const std::string& hostPath);
 
-// The program's title (the first switch-list entry): the X11 window's title.
+// The program's title (the first switch-list entry): the desktop host window's title.
 void SetTitle(const std::string& title);
 // The title last set (tests read it back).
 std::string Title();

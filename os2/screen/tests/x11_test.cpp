@@ -1,5 +1,6 @@
-// The X11 screen under a private Xvfb: a window of the desktop shows in the host window,
-// the title is the program's, and a click made on the X display reaches the window.
+// The one-window desktop (PM_SCREEN=desktop) under a private Xvfb: a window of the
+// desktop shows in the host window, the title is the program's, a click made on the X
+// display reaches the window, and the host window's size is the desktop's.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -35,7 +36,7 @@ class X11ScreenTest : public ::testing::Test {
     display_ = xvfb_->display();
     if (display_.empty()) return;
     ::setenv("DISPLAY", display_.c_str(), 1);
-    ::unsetenv("PM_SCREEN");
+    ::setenv("PM_SCREEN", "desktop", 1);
     ::unsetenv("PM_SCREEN_SIZE");
   }
   static void TearDownTestSuite() {
@@ -186,6 +187,35 @@ TEST_F(X11ScreenTest, AllFramesMinimizedIconifyTheHostWindowWhoseRestoreBringsTh
   }));
   XCloseDisplay(display);
   gui.Run([&] { WinDestroyWindow(frame); });
+}
+
+// The host resizes the desktop's window: the desktop, its picture and the windows that
+// stand at its top follow (desktop coordinates count from the lower left).
+TEST_F(X11ScreenTest, ResizingTheHostWindowResizesTheDesktop) {
+  os2screen::SetTitle("Resize test");
+  GuiThread gui;
+  gui.Make(HWND_DESKTOP, 0, 0, 100, 100, 0x00FF00);
+  ASSERT_TRUE(Os2TestIdle(10000));
+  Display* display = XOpenDisplay(display_.c_str());
+  ASSERT_NE(display, nullptr);
+  Window host = 0;
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return (host = FindHostWindow(display, "Resize test")) != 0; }));
+  XResizeWindow(display, host, 800, 600);
+  XSync(display, False);
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return os2screen::Width() == 800 && os2screen::Height() == 600; }));
+  cairo_surface_t* picture = os2screen::Compose();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(picture), 800);
+  EXPECT_EQ(cairo_image_surface_get_height(picture), 600);
+  cairo_surface_destroy(picture);
+  // The window at the desktop's lower left shows at the host window's new bottom.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return HostPel(display, host, 50, 550) == 0x00FF00; }));
+  XResizeWindow(display, host, 1024, 768);
+  XSync(display, False);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return os2screen::Height() == 768; }));
+  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ MRESULT EXPENTRY Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class PmWindow {
  public:
   PmWindow(LONG x, LONG y) : thread_({"XdndTestWindow", Proc, x, y, 200, 200}) {}
+  HWND hwnd() const { return thread_.owner(); }
 
  private:
   testsupport::WindowThread thread_;
@@ -110,15 +111,17 @@ TEST_F(XdndDragTest, HostFileDroppedOntoAWindowArrivesAsAnOs2File) {
   std::filesystem::create_directories(temp_ + "/in dir");
   std::ofstream(temp_ + "/in dir/a b.txt") << "x";
   PmWindow window(100, 100);
+  const ::Window host = ShowHostWindow(window.hwnd(), {100, 100, 300, 300});
+  ASSERT_NE(host, 0u);
   UriDropSource client(display_,
                        "file://" + temp_ + "/in%20dir/a%20b.txt\r\nhttp://elsewhere/x\r\n");
   ASSERT_NE(client.display(), nullptr);
-  // Desktop (200, 200) is root (200, 479 - 200).
-  client.Offer(screen_, 200, 279);
+  // Desktop (200, 200) is root (200, 767 - 200), over the window's host window.
+  client.Offer(host, 200, RootY(200));
   ASSERT_TRUE(WaitFor([&] { return client.status != -1; }));
   EXPECT_EQ(client.status, 1);
   EXPECT_EQ(Atom(client.statusAction.load()), client.atom("XdndActionCopy"));  // never a move
-  client.Drop(screen_);
+  client.Drop(host);
   ASSERT_TRUE(WaitFor([&] { return client.finished != -1; }));
   EXPECT_EQ(client.finished, 1);
   EXPECT_EQ(Atom(client.finishedAction.load()), client.atom("XdndActionCopy"));
@@ -137,6 +140,7 @@ TEST_F(XdndDragTest, DragLeavingTheScreenReachesAHostWindow) {
     const std::string folder = temp_ + (directSave ? "/saved" : "/unused");
     std::filesystem::create_directories(folder);
     PmWindow window(50, 50);
+    ASSERT_NE(ShowHostWindow(window.hwnd(), {50, 50, 250, 250}), 0u);
     Client client(display_, 700, 100, true);
     ASSERT_NE(client.display(), nullptr);
     const long version = 5;
@@ -183,13 +187,14 @@ TEST_F(XdndDragTest, DragLeavingTheScreenReachesAHostWindow) {
     os2input::MouseMove(150, 150);
     os2input::MouseButton(os2input::Button::Two, true, 150, 150);
     os2input::MouseMove(170, 150);
-    // Root (800, 200) is desktop (800, 279), beside the screen's window.
+    // Root (800, 200) is over no window of the program, but the client's.
+    const LONG y = RootY(200);
     ASSERT_TRUE(WaitFor([&] {
-      os2input::MouseMove(800, 279);
+      os2input::MouseMove(800, y);
       std::lock_guard lock(mutex);
       return !seen.empty() && seen.back() == "position";
     }));
-    os2input::MouseButton(os2input::Button::Two, false, 800, 279);
+    os2input::MouseButton(os2input::Button::Two, false, 800, y);
     ASSERT_TRUE(Noted("end:"));
     std::string end;
     Noted("end:", &end);

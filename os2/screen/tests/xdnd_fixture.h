@@ -1,6 +1,7 @@
-// Shared by the tests of the host exchanges: a private Xvfb larger than the desktop (so
-// host windows can lie beside the screen's), a drive table over a temporary directory,
-// and a small X client of the test's own that answers events on a thread of its own.
+// Shared by the tests of the host exchanges: a private Xvfb whose screen is the desktop,
+// each top-level window a host window (the test names them, top_levels.h), a drive
+// table over a temporary directory, and a small X client of the test's own that answers
+// events on a thread of its own.
 #pragma once
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +25,7 @@
 
 #include "../../pm/input.h"
 #include "../screen.h"
+#include "top_levels.h"
 #include "testsupport/private_xvfb.h"
 #include "testsupport/temp_home.h"
 #include "testsupport/wait.h"
@@ -35,9 +37,6 @@
 #include <X11/Xlib.h>
 
 namespace xdndtest {
-
-constexpr int kDesktopWidth = 640;
-constexpr int kDesktopHeight = 480;
 
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
   return testsupport::WaitUntil(condition, std::chrono::milliseconds(timeoutMs));
@@ -197,6 +196,28 @@ inline ::Window FindScreenWindow(Display* display) {
   return found;
 }
 
+// The root's child whose _NET_WM_NAME is title.
+inline ::Window FindTitled(Display* display, const std::string& title) {
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], name, 0, 256, False, AnyPropertyType, &type,
+                           &format, &n, &after, &data) == Success &&
+        data && std::string(reinterpret_cast<char*>(data), n) == title)
+      found = children[i];
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 class XdndTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -212,7 +233,6 @@ class XdndTest : public ::testing::Test {
     if (display_.empty()) return;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::unsetenv("PM_SCREEN");
-    ::setenv("PM_SCREEN_SIZE", "640x480", 1);
   }
   static void TearDownTestSuite() {
     os2screen::Shutdown();
@@ -222,14 +242,37 @@ class XdndTest : public ::testing::Test {
   void SetUp() override {
     if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
     ASSERT_FALSE(os2screen::IsHeadless());
-    // The screen takes part in the exchanges once its window says it is XdndAware.
-    Display* display = XOpenDisplay(display_.c_str());
-    ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return (screen_ = FindScreenWindow(display)) != 0; }));
-    XCloseDisplay(display);
   }
 
-  ::Window screen_ = 0;
+  // Shows top-level window hwnd (of a thread that has started the window manager) at
+  // rect as the host window it answers with, once that takes part in the exchanges.
+  static ::Window ShowHostWindow(HWND hwnd, const RECTL& rect) {
+    os2screen::TopLevel top;
+    top.hwnd = hwnd;
+    top.rect = rect;
+    top.title = "Exchange " + std::to_string(hwnd);
+    screentest::TopLevels::Install().Show({top});
+    Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return 0;
+    const Atom aware = XInternAtom(display, "XdndAware", False);
+    ::Window w = 0;
+    WaitFor([&] {
+      w = FindTitled(display, top.title);
+      if (!w) return false;
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(display, w, aware, 0, 1, False, XA_ATOM, &type, &format, &n, &after,
+                         &data);
+      if (data) XFree(data);
+      return n == 1;
+    });
+    XCloseDisplay(display);
+    return w;
+  }
+  // The root's y of desktop y.
+  static long RootY(LONG y) { return os2screen::Height() - 1 - y; }
 
   static std::unique_ptr<PrivateXvfb> xvfb_;
   static std::string display_;

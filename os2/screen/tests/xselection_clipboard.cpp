@@ -43,12 +43,15 @@ std::string ProgramReads() {
 using ClipboardTest = XdndTest;
 
 TEST_F(ClipboardTest, ProgramTextReachesAHostClient) {
-  ProgramSets("caf\xE9 1");
   Client client(display_);
   ASSERT_NE(client.display(), nullptr);
   const Atom clipboard = client.atom("CLIPBOARD");
   const Atom property = client.atom("TEST_CLIP");
-  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(client.display(), clipboard) != 0; }));
+  // Set again until the screen, starting with the first, takes part in the exchanges.
+  ASSERT_TRUE(WaitFor([&] {
+    ProgramSets("caf\xE9 1");
+    return XGetSelectionOwner(client.display(), clipboard) != 0;
+  }));
   struct Case {
     const char* target;
     std::string want;

@@ -132,14 +132,14 @@ void XContext::SendClient(::Window w, Atom messageType, long l0, long l1, long l
 void XContext::DesktopFromRoot(int rx, int ry, LONG& x, LONG& y) const {
   int wx = 0, wy = 0;
   ::Window child = 0;
-  XTranslateCoordinates(display, DefaultRootWindow(display), window, rx, ry, &wx, &wy, &child);
+  XTranslateCoordinates(display, DefaultRootWindow(display), origin, rx, ry, &wx, &wy, &child);
   x = wx;
   y = LONG(height) - 1 - wy;
 }
 
 void XContext::RootFromDesktop(LONG x, LONG y, int& rx, int& ry) const {
   ::Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), int(x), int(height - 1 - y),
+  XTranslateCoordinates(display, origin, DefaultRootWindow(display), int(x), int(height - 1 - y),
                         &rx, &ry, &child);
 }
 
@@ -226,9 +226,10 @@ class LazySite final : public HostDragSite {
 // The parts, and the screen's side that the clipboard and the drag loop call: they hold
 // it weakly, so a call that comes as the screen ends finds nothing.
 struct Exchanges final : HostExchange {
-  Exchanges(Display* display, ::Window window, long width, long height, std::function<void()> wake)
+  Exchanges(Display* display, XScreenWindows windows, std::function<void()> wake)
       : jobs(std::move(wake)),
-        context{display, window, width, height, XAtoms(display), jobs, site, HostName()},
+        context{display,         windows.own, windows.origin, windows.height,
+                std::move(windows.isScreen), XAtoms(display), jobs, site, HostName()},
         target(context),
         source(context),
         clipboard(context) {}
@@ -271,20 +272,34 @@ Time EventTime(const XEvent& event) {
 
 class XHostImpl final : public XHost {
  public:
-  XHostImpl(Display* display, ::Window window, long width, long height, std::function<void()> wake)
-      : parts_(std::make_shared<Exchanges>(display, window, width, height, std::move(wake))) {
+  XHostImpl(Display* display, XScreenWindows windows, std::function<void()> wake)
+      : parts_(std::make_shared<Exchanges>(display, std::move(windows), std::move(wake))) {
     // The window manager may be starting this screen right now: the screen's side is
-    // given to it from the screen's own thread, and only then does the window take drops.
+    // given to it from the screen's own thread, and only then do the windows take drops.
     std::weak_ptr<Exchanges> weak = parts_;
-    parts_->jobs.Post([weak, display, window] {
+    parts_->jobs.Post([this, weak] {
       SetHostExchange(weak);
-      const long version = 5;
-      if (auto p = weak.lock())
-        XChangeProperty(display, window, p->context.atoms.aware, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&version), 1);
-      XFlush(display);
+      ready_ = true;
+      const XContext& c = parts_->context;
+      if (c.IsScreen(c.window)) Aware(c.window);
+      for (const ::Window w : early_) Aware(w);
+      early_.clear();
+      XFlush(c.display);
     });
   }
+
+  void Aware(::Window w) override {
+    if (!ready_) {
+      early_.push_back(w);
+      return;
+    }
+    const long version = 5;
+    const XContext& c = parts_->context;
+    XChangeProperty(c.display, w, c.atoms.aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+  }
+
+  void Resized(long height) override { parts_->context.height = height; }
 
   ~XHostImpl() override {
     SetHostExchange({});
@@ -301,13 +316,16 @@ class XHostImpl final : public XHost {
 
  private:
   std::shared_ptr<Exchanges> parts_;
+  // The screen thread's own: windows made before the screen's side was given out.
+  bool ready_ = false;
+  std::vector<::Window> early_;
 };
 
 }  // namespace
 
-std::unique_ptr<XHost> XHost::Create(Display* display, ::Window window, long width, long height,
+std::unique_ptr<XHost> XHost::Create(Display* display, XScreenWindows windows,
                                      std::function<void()> wake) {
-  return std::make_unique<XHostImpl>(display, window, width, height, std::move(wake));
+  return std::make_unique<XHostImpl>(display, std::move(windows), std::move(wake));
 }
 
 }  // namespace os2screen

@@ -69,8 +69,10 @@ class XJobs {
 // What the parts share.
 struct XContext {
   Display* display;
-  ::Window window;
-  long width, height;
+  ::Window window;  // the screen's own (XScreenWindows::own)
+  ::Window origin;
+  long height;
+  std::function<bool(::Window)> isScreen;
   XAtoms atoms;
   XJobs& jobs;
   HostDragSite& site;
@@ -86,6 +88,7 @@ struct XContext {
   std::string ReadProperty(::Window w, Atom property, bool remove, Atom* type = nullptr);
   // Sends a client message of the drag protocol to w.
   void SendClient(::Window w, Atom messageType, long l0, long l1, long l2, long l3, long l4);
+  bool IsScreen(::Window w) const { return isScreen && isScreen(w); }
   // The desktop point of a root one, and back.
   void DesktopFromRoot(int rx, int ry, LONG& x, LONG& y) const;
   void RootFromDesktop(LONG x, LONG y, int& rx, int& ry) const;
@@ -110,12 +113,13 @@ class XdndTarget {
   void ForwardPosition();
   void ForwardDrop();
   void SendStatus(bool accepted);
-  void SendFinished(::Window source, bool accepted);
+  void SendFinished(::Window source, ::Window over, bool accepted);
 
   XContext& c_;
   // The screen thread's own.
   unsigned long session_ = 0;
   ::Window source_ = 0;
+  ::Window over_ = 0;  // the screen's window the source speaks to
   int version_ = 0;
   bool offersUris_ = false;
   bool haveFiles_ = false;

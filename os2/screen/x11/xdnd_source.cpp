@@ -138,7 +138,7 @@ unsigned long XdndSource::Move(LONG x, LONG y, std::shared_ptr<Conversation> fre
     ::Window child = 0;
     if (!XTranslateCoordinates(c_.display, root, w, rx, ry, &wx, &wy, &child) || !child) break;
     w = child;
-    if (w == c_.window) break;  // the screen itself is no host target
+    if (c_.IsScreen(w)) break;  // a window of the program is no host target
     Atom type = 0;
     const std::string value = c_.ReadProperty(w, c_.atoms.aware, false, &type);
     if (type == XA_ATOM && value.size() >= sizeof(long)) {

@@ -17,7 +17,7 @@ bool XdndTarget::Handle(const XEvent& event) {
     FilesArrived(event.xselection);
     return true;
   }
-  if (event.type != ClientMessage || event.xclient.window != c_.window) return false;
+  if (event.type != ClientMessage || !c_.IsScreen(event.xclient.window)) return false;
   const XClientMessageEvent& e = event.xclient;
   if (e.message_type == a.enter) {
     Enter(e);
@@ -37,6 +37,7 @@ void XdndTarget::Enter(const XClientMessageEvent& e) {
   if (source_) Left();  // a source that never said it left
   ++session_;
   source_ = ::Window(e.data.l[0]);
+  over_ = e.window;
   version_ = int((unsigned long)(e.data.l[1]) >> 24);
   std::vector<Atom> types;
   if (e.data.l[1] & 1) {
@@ -113,17 +114,17 @@ void XdndTarget::Dropped(const XClientMessageEvent& e) {
 
 void XdndTarget::ForwardDrop() {
   const unsigned long session = session_;
-  const ::Window source = source_;
+  const ::Window source = source_, over = over_;
   source_ = 0;
   dropWaiting_ = false;
   if (!haveFiles_) {
     c_.site.Post([this] { c_.site.End(true); });
-    SendFinished(source, false);
+    SendFinished(source, over, false);
     return;
   }
-  c_.site.Post([this, session, source] {
+  c_.site.Post([this, session, source, over] {
     const bool accepted = c_.site.Drop(session);
-    c_.jobs.Post([this, source, accepted] { SendFinished(source, accepted); });
+    c_.jobs.Post([this, source, over, accepted] { SendFinished(source, over, accepted); });
   });
 }
 
@@ -136,12 +137,12 @@ void XdndTarget::Left() {
 void XdndTarget::SendStatus(bool accepted) {
   if (!source_) return;
   // Bit 1: positions are wanted everywhere (the rectangle is empty).
-  c_.SendClient(source_, c_.atoms.status, long(c_.window), (accepted ? 1 : 0) | 2, 0, 0,
+  c_.SendClient(source_, c_.atoms.status, long(over_), (accepted ? 1 : 0) | 2, 0, 0,
                 accepted ? long(c_.atoms.actionCopy) : 0);
 }
 
-void XdndTarget::SendFinished(::Window source, bool accepted) {
-  c_.SendClient(source, c_.atoms.finished, long(c_.window), accepted ? 1 : 0,
+void XdndTarget::SendFinished(::Window source, ::Window over, bool accepted) {
+  c_.SendClient(source, c_.atoms.finished, long(over), accepted ? 1 : 0,
                 accepted ? long(c_.atoms.actionCopy) : 0, 0, 0);
 }
 
