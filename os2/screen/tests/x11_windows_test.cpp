@@ -130,15 +130,14 @@ class HostWindowsTest : public ::testing::Test {
     XDestroyImage(image);
     return pel;
   }
-  // Waits for the host's change of hwnd of that kind.
+  // Waits for the host's next change of hwnd of that kind, and takes it.
   bool Told(HWND hwnd, HostChange change, RECTL* rect = nullptr) {
     return testsupport::WaitUntil([&] {
-      for (const auto& c : top_->TakeChanges()) {
-        seen_.push_back(c);
-      }
-      for (const auto& c : seen_)
-        if (c.hwnd == hwnd && c.change == change) {
-          if (rect) *rect = c.rect;
+      for (const auto& c : top_->TakeChanges()) seen_.push_back(c);
+      for (auto it = seen_.begin(); it != seen_.end(); ++it)
+        if (it->hwnd == hwnd && it->change == change) {
+          if (rect) *rect = it->rect;
+          seen_.erase(it);
           return true;
         }
       return false;
@@ -362,6 +361,14 @@ TEST_F(HostWindowsTest, WhatTheHostDoesReachesTheWindowSystem) {
   top_->Show({main, owned});
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(Place(hostFrame), (std::array<int, 4>{50, 60, 320, 240}));
+
+  // A place the window system does not take: the host window goes back to its own.
+  XMoveWindow(display_, hostFrame, 10, 20);
+  XSync(display_, False);
+  ASSERT_TRUE(Told(frame, HostChange::Moved, &moved));
+  EXPECT_EQ(moved.xLeft, 10);
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return Place(hostFrame) == std::array<int, 4>{50, 60, 320, 240}; }));
 
   // Iconified and shown again by the host (WM_STATE, as a window manager sets it).
   const auto setState = [&](long state) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <set>
 
@@ -20,6 +21,11 @@
 namespace os2screen {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+// How long a place handed to the window system may go unfollowed before the host window
+// goes back to the window system's (which refused it).
+constexpr auto kFollowWait = std::chrono::seconds(1);
 
 bool SameRect(const RECTL& a, const RECTL& b) {
   return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
@@ -89,6 +95,7 @@ struct HostWindow {
   TopLevel pm;                 // as the window system last showed it
   RECTL hostRect{};            // where the host has it (desktop coordinates)
   std::deque<RECTL> reported;  // places handed to the window system, not yet followed
+  Clock::time_point reportedAt;  // when the last was
   bool mapped = false;         // mapped by the screen (iconified ones too)
   bool hostIconic = false;     // iconified by the host, or asked to be
   bool hostMaximized = false;
@@ -159,7 +166,14 @@ class HostWindowsScreen final : public X11Screen {
     });
   }
 
-  bool NeedsPresent() const override { return exposedAny_; }
+  // A place the window system has not followed yet is looked at again until it does or
+  // the wait is over.
+  bool NeedsPresent() const override {
+    if (exposedAny_) return true;
+    for (const auto& [hwnd, w] : windows_)
+      if (!w.reported.empty()) return true;
+    return false;
+  }
 
   std::vector<::Window> PointerWindows() const override {
     std::vector<::Window> list;
@@ -272,7 +286,16 @@ class HostWindowsScreen final : public X11Screen {
     const bool sized = top.rect.xRight - top.rect.xLeft != w.pm.rect.xRight - w.pm.rect.xLeft ||
                        top.rect.yTop - top.rect.yBottom != w.pm.rect.yTop - w.pm.rect.yBottom;
     if (!top.popup && (sized || top.sizeable != w.pm.sizeable)) SetSizeHints(w.xid, top);
-    if (!top.minimized && !SameRect(top.rect, w.pm.rect)) {
+    if (!top.minimized && SameRect(top.rect, w.pm.rect) && !w.reported.empty() &&
+        Clock::now() - w.reportedAt > kFollowWait) {
+      // The window system kept its place: the host window goes back there.
+      int x, y;
+      unsigned cx, cy;
+      Geometry(top.rect, x, y, cx, cy);
+      XMoveResizeWindow(display_, w.xid, x, y, cx, cy);
+      w.hostRect = top.rect;
+      w.reported.clear();
+    } else if (!top.minimized && !SameRect(top.rect, w.pm.rect)) {
       // The window system following the host is no new place to ask for.
       auto followed = std::find_if(w.reported.begin(), w.reported.end(),
                                    [&](const RECTL& r) { return SameRect(r, top.rect); });
@@ -309,7 +332,11 @@ class HostWindowsScreen final : public X11Screen {
       }
     }
     if (!top.popup && top.modal != w.pm.modal) SetNetState(w, top.modal);
+    // A minimized window's place is where it comes back to: the host window goes there
+    // as it does.
+    const RECTL shownAt = w.pm.rect;
     w.pm = top;
+    if (top.minimized) w.pm.rect = shownAt;
   }
 
   // A sizing border lets the host resize the window; any other keeps it at its size.
@@ -561,6 +588,7 @@ class HostWindowsScreen final : public X11Screen {
     if (!w.reported.empty() && SameRect(r, w.reported.back())) return;
     if (w.reported.size() >= 64) w.reported.pop_front();
     w.reported.push_back(r);
+    w.reportedAt = Clock::now();
     Tell(hwnd, HostChange::Moved, r);
   }
 
