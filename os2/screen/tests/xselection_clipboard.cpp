@@ -93,7 +93,8 @@ TEST_F(ClipboardTest, HostOwnersTextBecomesCfText) {
     std::lock_guard lock(mutex);
     client.Answer(e.xselectionrequest, utf8, offered);
   });
-  EXPECT_EQ(ProgramReads(), "na\xEFve ?");
+  // Read again until the screen, starting with the first, takes part in the exchanges.
+  EXPECT_TRUE(WaitFor([&] { return ProgramReads() == "na\xEFve ?"; }));
   {
     std::lock_guard lock(mutex);
     offered = "second";
