@@ -2,10 +2,16 @@
 // snapshot of frames, a modal dialog, a pop-up menu and a minimized frame; what the host
 // does to a window reaching its frame on the frame's thread; a new desktop size.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "data/dialogs_ids.h"
 #include "frames_fixture.h"
+#include "testsupport/wait.h"
+#include "testsupport/window_thread.h"
 #include "screen/backend.h"
 #include "screen/window_system.h"
 #include "top_levels.h"
@@ -290,6 +296,57 @@ TEST_F(FramesHost, CloseAskedClosesAsTheFramesOwnCloseAndActivatedActivates) {
   EXPECT_TRUE(activeAfterOwnerAsked);
   EXPECT_EQ(Log::Get().Count(client, WM_CLOSE), 1u);
   EXPECT_NE(dialog, NULLHANDLE);
+}
+
+// The client of a frame on a thread of its own that holds the thread in its procedure
+// while asked to.
+constexpr ULONG kHold = WM_USER + 2;
+std::atomic<bool> g_hold{false};
+std::atomic<bool> g_holding{false};
+
+MRESULT HoldingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != kHold) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  g_holding = true;
+  while (g_hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_holding = false;
+  return nullptr;
+}
+
+TEST_F(FramesHost, TheScreensThreadNeverWaitsForTheFramesThread) {
+  HWND frame = NULLHANDLE, client = NULLHANDLE;
+  testsupport::WindowThread gui(
+      [&](HAB hab) {
+        WinRegisterClass(hab, "FramesHostHolding", HoldingClientProc, 0, 0);
+        ULONG fcf = kSizeable;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "FramesHostHolding", "Busy", 0,
+                                   NULLHANDLE, 1, &client);
+        WinSetWindowPos(frame, NULLHANDLE, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE | SWP_ACTIVATE);
+      },
+      [&] { WinDestroyWindow(frame); });
+  ASSERT_NE(frame, NULLHANDLE);
+  g_hold = true;
+  WinPostMsg(client, kHold, MPVOID, MPVOID);
+  ASSERT_TRUE(testsupport::WaitUntil([] { return g_holding.load(); }));
+
+  // As the screen's thread asks and tells while the frame's thread is busy.
+  const RECTL moved{200, 150, 700, 550};
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  auto asked = std::async(std::launch::async, [&] {
+    Host().HostChanged(frame, HostChange::Moved, moved);
+    Host().HostChanged(frame, HostChange::Activated, {});
+    Host().DesktopResized(cx + 100, cy + 100);
+    Host().DesktopResized(cx, cy);
+    return Host().QueryTopLevels();
+  });
+  const bool answered = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  g_hold = false;
+  ASSERT_TRUE(answered);
+  const std::vector<TopLevel> tops = asked.get();
+  const TopLevel* busy = Find(tops, frame);
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(busy->rect, (RECTL{100, 100, 500, 400}));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return PlaceIn(frame) == moved; }));
 }
 
 TEST_F(FramesHost, ChangesForWindowsThatAreGoneOrNotTopLevelAreDropped) {
