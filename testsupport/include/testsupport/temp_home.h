@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "os2/host.h"
@@ -38,7 +39,7 @@ class TempHome : public TempDir {
   }
   // Leaves the home before it goes, when Enter made it the working directory.
   ~TempHome() {
-    if (entered_ && ::chdir("/") != 0) return;
+    if (entered_ && ::chdir("/") != 0) std::perror("chdir /");
   }
 
   // Makes the home, or a folder below it, the working directory too, so that C:\ (or
