@@ -30,9 +30,11 @@ bool IsMenuLocked(const Window& w) {
   return w.cls != nullptr && w.cls->name == menu;
 }
 
-// A child of the desktop that the host shows: visible, minimized or not.
+// A child of the desktop that the host shows: visible, minimized or not, or a minimized
+// frame its program hid (the host's task bar still restores it).
 bool ShownLocked(const Window& w) {
-  return !w.destroyed && (w.style & WS_VISIBLE) && w.parent == K().desktop;
+  const bool hiddenMinimized = (w.style & WS_MINIMIZED) && IsFrameLocked(w);
+  return !w.destroyed && ((w.style & WS_VISIBLE) || hiddenMinimized) && w.parent == K().desktop;
 }
 
 // The shown top-level window the owner chain leads to: the owner's own top-level window

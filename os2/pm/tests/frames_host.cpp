@@ -138,6 +138,12 @@ TEST_F(FramesHost, TopLevelsListFramesBottomToTopWithTitlesBordersStatesAndTheAc
   EXPECT_EQ(Order(after), (std::vector<HWND>{iconic, main, fixed}));
   EXPECT_TRUE(Find(after, fixed)->maximized && Find(after, fixed)->active);
   EXPECT_FALSE(Find(after, main)->active);
+
+  // Hidden by its program, a minimized frame stays: the host's task bar restores it.
+  WinShowWindow(iconic, FALSE);
+  const std::vector<TopLevel> hiddenToo = Host().QueryTopLevels();
+  ASSERT_NE(Find(hiddenToo, iconic), nullptr);
+  EXPECT_TRUE(Find(hiddenToo, iconic)->minimized);
 }
 
 TEST_F(FramesHost, AModalDialogIsOwnedByTheFrameOfItsOwnerAndModalOnlyInItsLoop) {
