@@ -331,6 +331,13 @@ class HostWindowsScreen final : public X11Screen {
         exposedAny_ = true;
       }
     }
+    if (!top.minimized && !w.mapped) {
+      // Unmapped for its minimized state with no window manager, and shown again.
+      XMapWindow(display_, w.xid);
+      w.mapped = true;
+      w.exposed = top.rect;
+      exposedAny_ = true;
+    }
     if (!top.popup && top.modal != w.pm.modal) SetNetState(w, top.modal);
     // A minimized window's place is where it comes back to: the host window goes there
     // as it does.

@@ -1,0 +1,162 @@
+// Frames of the window manager as host windows under a private Xvfb and no window
+// manager of the host's: a frame and its dialog show at their places with their titles
+// and owner, and what the test does to their host windows as a window manager would
+// (moving one, restoring a minimized one) reaches the frames.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "../screen.h"
+#include "os2/pmtest.h"
+#include "screen_fixture.h"
+#include "testsupport/private_xvfb.h"
+#include "testsupport/wait.h"
+
+// Last: Xlib's macros (None, Bool...) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using screentest::GuiThread;
+
+constexpr int kRootHeight = 768;  // the private Xvfb's screen
+
+class HostFramesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xvfb_ = std::make_unique<PrivateXvfb>();
+    if (xvfb_->display().empty()) return;
+    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    ::unsetenv("PM_SCREEN");
+  }
+  static void TearDownTestSuite() {
+    os2screen::Shutdown();
+    xvfb_.reset();
+  }
+  void SetUp() override {
+    if (!PrivateXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(xvfb_->display().c_str());
+    ASSERT_NE(display_, nullptr);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // A frame of the GUI thread with a title bar, shown at the desktop place.
+  HWND Frame(const char* title, ULONG flags, LONG x, LONG y, LONG cx, LONG cy,
+             HWND owner = NULLHANDLE) {
+    HWND frame = NULLHANDLE;
+    gui_.Run([&] {
+      frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, title, 0, NULLHANDLE, 1,
+                                 nullptr);
+      if (owner) WinSetOwner(frame, owner);
+      WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    });
+    return frame;
+  }
+  // The root's child whose _NET_WM_NAME is title.
+  Window Find(const std::string& title) const {
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    Window found = 0;
+    testsupport::WaitUntil([&] {
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+      for (unsigned i = 0; i < count && !found; ++i) {
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, children[i], name, 0, 256, False, AnyPropertyType, &type,
+                               &format, &n, &after, &data) == Success &&
+            data && std::string(reinterpret_cast<char*>(data), n) == title)
+          found = children[i];
+        if (data) XFree(data);
+      }
+      if (children) XFree(children);
+      return found != 0;
+    });
+    return found;
+  }
+  std::array<int, 4> Place(Window w, bool* viewable = nullptr) const {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    if (viewable) *viewable = a.map_state == IsViewable;
+    return {a.x, a.y, a.width, a.height};
+  }
+
+  static inline std::unique_ptr<PrivateXvfb> xvfb_;
+  GuiThread gui_;
+  Display* display_ = nullptr;
+};
+
+TEST_F(HostFramesTest, AFrameAndItsDialogAreHostWindowsThatTheHostMovesAndRestores) {
+  const HWND frame =
+      Frame("Main frame", FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER, 100, 300,
+            400, 250);
+  const HWND dialog = Frame("A dialog", FCF_TITLEBAR | FCF_DLGBORDER, 200, 350, 200, 120, frame);
+  ASSERT_TRUE(Os2TestIdle(10000));
+  const Window hostFrame = Find("Main frame");
+  const Window hostDialog = Find("A dialog");
+  ASSERT_NE(hostFrame, 0u);
+  ASSERT_NE(hostDialog, 0u);
+  EXPECT_EQ(Place(hostFrame), (std::array<int, 4>{100, kRootHeight - 550, 400, 250}));
+  EXPECT_EQ(Place(hostDialog), (std::array<int, 4>{200, kRootHeight - 470, 200, 120}));
+  Window owner = 0;
+  ASSERT_TRUE(XGetTransientForHint(display_, hostDialog, &owner));
+  EXPECT_EQ(owner, hostFrame);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display_, hostDialog, &hints, &supplied));
+  EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  ASSERT_TRUE(XGetWMNormalHints(display_, hostFrame, &hints, &supplied));
+  EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), 0);
+
+  // Moved on the host: the frame follows, on its own thread.
+  XMoveWindow(display_, hostFrame, 30, 40);
+  XSync(display_, False);
+  SWP swp{};
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    WinQueryWindowPos(frame, &swp);
+    return swp.x == 30 && swp.y + swp.cy == kRootHeight - 40;
+  })) << swp.x << "," << swp.y;
+  EXPECT_EQ(swp.cx, 400);
+
+  // Minimized and hidden by its program, the frame keeps its host window, unmapped with
+  // no window manager to show it iconified; the host's restore (WM_STATE) restores it.
+  gui_.Run([&] {
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    WinShowWindow(frame, FALSE);
+  });
+  bool shows = true;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    Place(hostFrame, &shows);
+    return !shows;
+  }));
+  EXPECT_EQ(Find("Main frame"), hostFrame);
+  const long normal[2] = {NormalState, 0};
+  const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+  XChangeProperty(display_, hostFrame, wmState, wmState, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(normal), 2);
+  XSync(display_, False);
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return (WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED) == 0; }));
+  // Shown again by its program, it is a host window that shows.
+  gui_.Run([&] { WinShowWindow(frame, TRUE); });
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    const Window shown = Find("Main frame");
+    Place(shown, &shows);
+    return shown && shows;
+  }));
+  gui_.Run([&] {
+    WinDestroyWindow(dialog);
+    WinDestroyWindow(frame);
+  });
+}
+
+}  // namespace
