@@ -211,6 +211,9 @@ MRESULT HostChangeArrived(HWND hwnd, MPARAM mp1) {
       break;
     case HostChange::Restored:
       if (f.frame && (f.style & (WS_MINIMIZED | WS_MAXIMIZED))) SysCommand(hwnd, SC_RESTORE);
+      // A minimized frame its program hid comes back shown, as from the switch list.
+      if (f.frame && (f.style & WS_MINIMIZED) && !(f.style & WS_VISIBLE))
+        WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
       break;
     case HostChange::Maximized:
       if (f.frame && !(f.style & WS_MAXIMIZED)) SysCommand(hwnd, SC_MAXIMIZE);

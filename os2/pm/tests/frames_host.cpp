@@ -266,6 +266,12 @@ TEST_F(FramesHost, HostStateChangesArriveAsTheSystemCommandsTheyStandFor) {
     EXPECT_EQ(StyleOf(frame) & (WS_MINIMIZED | WS_MAXIMIZED), step.state);
   }
   EXPECT_EQ(PlaceIn(frame), (RECTL{100, 100, 500, 400}));
+
+  // A minimized frame its program hid comes back shown.
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE | SWP_HIDE));
+  Host().HostChanged(frame, HostChange::Restored, {});
+  Pump();
+  EXPECT_EQ(StyleOf(frame) & (WS_MINIMIZED | WS_VISIBLE), ULONG(WS_VISIBLE));
 }
 
 TEST_F(FramesHost, CloseAskedClosesAsTheFramesOwnCloseAndActivatedActivates) {
