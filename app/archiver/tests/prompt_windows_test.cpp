@@ -321,11 +321,11 @@ TEST_F(AskingChildTest, TheDiskWindowNamesTheDiskAndItsCancelStopsTheOperation) 
   EXPECT_NE(answers.find("answer[ESC]", ok), std::string::npos) << answers;
   EXPECT_EQ(StopRequested, 1);
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0].first, TextOf(WLS(1312)) + "3.");
-  EXPECT_EQ(seen[0].second, TextOf(WLS(1313)));
+  EXPECT_EQ(seen[0].first, TextOf(WLS(TXT_PROMPT_INSERT_DISK)) + "3.");
+  EXPECT_EQ(seen[0].second, TextOf(WLS(TXT_PROMPT_INSERT_DISK_HINT)));
   EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"~OK", "~Cancel"}));
-  EXPECT_EQ(seen[1].first, TextOf(WLS(1315))) << "the language's word for the last disk";
-  EXPECT_EQ(seen[2].first, TextOf(WLS(1312)) + "<next>.");
+  EXPECT_EQ(seen[1].first, TextOf(WLS(TXT_PROMPT_LAST_DISK_REQUEST))) << "the language's word for the last disk";
+  EXPECT_EQ(seen[2].first, TextOf(WLS(TXT_PROMPT_INSERT_DISK)) + "<next>.");
 }
 
 }  // namespace

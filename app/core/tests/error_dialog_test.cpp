@@ -11,6 +11,7 @@
 #include "app/window_placement.h"
 #include "os2/pmstyles.h"
 #include "testsupport/runtime_fixture.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -117,10 +118,10 @@ TEST_F(ErrorDialogTest, ShowsTheTemplateWithItsTextsAndEndsWithCodeTwo) {
   EXPECT_EQ(shown.x, (screenCx - shown.pelCx) / 2);
   EXPECT_EQ(shown.y, (screenCy - shown.pelCy) / 2);
 
-  const std::string message = WLS(5108).text();
+  const std::string message = WLS(TXT_SETTINGS_ERROR_EXPLANATION).text();
   const std::map<ULONG, ShownControl> expected = {
       {IDC_ERROR_HEADING,
-       {"GUISTATIC", WLS(5110).text(), 4, 84, 244, 8, SS_TEXT | DT_CENTER | DT_MNEMONIC}},
+       {"GUISTATIC", WLS(TXT_SETTINGS_ERROR_HEADING).text(), 4, 84, 244, 8, SS_TEXT | DT_CENTER | DT_MNEMONIC}},
       {IDC_ERROR_PATH,
        {"GUISTATIC", "C:\\cfg\\Quillarn.ini", 4, 72, 244, 8, SS_TEXT | DT_CENTER | DT_MNEMONIC}},
       {IDC_ERROR_MESSAGE, {"GUISTATIC", message, 4, 26, 244, 43, SS_TEXT | DT_LEFT | DT_WORDBREAK}},
@@ -135,14 +136,14 @@ TEST_F(ErrorDialogTest, ShowsTheTemplateWithItsTextsAndEndsWithCodeTwo) {
 }
 
 TEST_F(ErrorDialogTest, TheIniFileSwitchAddsItsHint) {
-  const std::string explanation = WLS(5108).text();
+  const std::string explanation = WLS(TXT_SETTINGS_ERROR_EXPLANATION).text();
   const struct {
     GuiString option;
     std::string message;
   } cases[] = {
       {GuiNothing(), explanation},
       {"", explanation},
-      {"e:\\cfg\\my.ini", explanation + " " + WLS(5109).text()},
+      {"e:\\cfg\\my.ini", explanation + " " + WLS(TXT_SETTINGS_ERROR_INI_FILE_HINT).text()},
   };
   for (const auto& c : cases) {
     IniFileOption = c.option;

@@ -9,6 +9,7 @@
 #include "app/window_placement.h"
 #include "gui/help.h"
 #include "testsupport/runtime_fixture.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -41,12 +42,12 @@ class ErrorMessageTest : public coretest::RuntimeTest {
   // The details box of a result 3 of the Open of the main window.
   static SeenBox Details(const std::string& caption) {
     return {5, caption, "#11",
-            "unzip.exe, 3, *build list of files*, Open, Main, 2.5.0\r\n" + Text(5009) + "\r\n" +
-                Text(5010)};
+            "unzip.exe, 3, *build list of files*, Open, Main, 2.5.0\r\n" + Text(TXT_ERROR_REPORT_NOTE_THE_LINE) + "\r\n" +
+                Text(TXT_ERROR_REPORT_SEE_THE_HELP)};
   }
-  static SeenBox Question() { return {6, Text(5008), "#12", "unzip.exe\r\n" + Text(5011)}; }
+  static SeenBox Question() { return {6, Text(TXT_ERROR_REPORT_CAPTION), "#12", "unzip.exe\r\n" + Text(TXT_ERROR_REPORT_SHOW_OUTPUT)}; }
   static SeenBox Output(const std::string& joined) {
-    return {6, "Error Message", "#12", joined + "\r\n" + Text(5012)};
+    return {6, "Error Message", "#12", joined + "\r\n" + Text(TXT_ERROR_REPORT_SHOW_DETAILS)};
   }
 
   std::vector<SeenBox> Report(const std::vector<Answer>& answers) {
@@ -58,9 +59,9 @@ class ErrorMessageTest : public coretest::RuntimeTest {
 };
 
 TEST_F(ErrorMessageTest, WithoutAnErrorFileOnlyTheDetails) {
-  ASSERT_FALSE(Text(5008).empty());
+  ASSERT_FALSE(Text(TXT_ERROR_REPORT_CAPTION).empty());
   GuiSetHelpLibrary("Other.hlp", 0);
-  EXPECT_EQ(Report({{5, "OK"}}), std::vector<SeenBox>{Details(Text(5008))});
+  EXPECT_EQ(Report({{5, "OK"}}), std::vector<SeenBox>{Details(Text(TXT_ERROR_REPORT_CAPTION))});
   EXPECT_STREQ(GuiGetApp().currentHelpLibrary, "Quillarn.hlp");
   EXPECT_STREQ(CurrentRoutine.value().text(), "");
 }
@@ -70,7 +71,7 @@ TEST_F(ErrorMessageTest, ErrorOutputJoinedLineByLineThenTheDetails) {
   WriteErrorFile(file);
   const std::vector<SeenBox> seen = Report({{6, "Yes"}, {6, "Yes"}, {5, "OK"}});
   const std::vector<SeenBox> expected = {Question(), Output("zipfile is damaged \r\nsecond line "),
-                                         Details(Text(5013))};
+                                         Details(Text(TXT_ERROR_REPORT_DETAILS_CAPTION))};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(ErrorFileText(), file);
 }

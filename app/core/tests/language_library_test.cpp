@@ -8,6 +8,7 @@
 #include "app/window_placement.h"
 #include "gui/help.h"
 #include "testsupport/runtime_fixture.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(LanguageLibraryTest, TheProgramDirectoryComesBeforeLibpath) {
       std::filesystem::remove(Host("prog/QLNLS.dll"));
     ASSERT_TRUE(LoadLanguageLibrary()) << c.name;
     EXPECT_STRCASEEQ(LoadedFrom().c_str(), c.loadedFrom) << c.name;
-    EXPECT_STREQ(WLS(20).text(), "~OK") << c.name;
+    EXPECT_STREQ(WLS(TXT_OK).text(), "~OK") << c.name;
     WinDeleteLibrary(0, LanguageModule);
     LanguageModule = 0;
   }
@@ -82,7 +83,7 @@ TEST_F(LanguageLibraryTest, WithoutTheLibraryTheBoxEndsTheProgramWithCodeOne) {
   EXPECT_STREQ(GuiGetApp().currentHelpLibrary, "Quillarn.hlp");
   EXPECT_EQ(GuiGetApp().exitCode, 1);
   EXPECT_TRUE(answered.quitPosted);
-  EXPECT_STREQ(WLS(20).text(), "") << "no library, no texts";
+  EXPECT_STREQ(WLS(TXT_OK).text(), "") << "no library, no texts";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gui/properties.h"
 #include "os2/host.h"
 #include "testsupport/temp_home.h"
+#include "qlnls_texts.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(WindowPlacement, TraceEntriesNameEachRoutineAndItsArgument) {
   SetFrameTitle(frame_, GuiString("a.zip"));
   RestoreWindowSettings(frame_, frame_.window, GuiString("Traced Settings"));
   TopLeftFrame(frame_);
-  WLS(5008);
+  WLS(TXT_ERROR_REPORT_CAPTION);
   LogEnabled = 0;
   EXPECT_STREQ(GuiString(CurrentRoutine).text(), "");
 
