@@ -15,9 +15,9 @@
 #include "testsupport/wait.h"
 
 // Last: Xlib's macros (None, Bool...) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_probe.h"
 
 namespace {
 
@@ -59,35 +59,13 @@ class HostFramesTest : public ::testing::Test {
     });
     return frame;
   }
-  // The root's child whose _NET_WM_NAME is title.
   Window Find(const std::string& title) const {
-    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-    Window found = 0;
-    testsupport::WaitUntil([&] {
-      Window root, parent, *children = nullptr;
-      unsigned count = 0;
-      XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-      for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long n, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, children[i], name, 0, 256, False, AnyPropertyType, &type,
-                               &format, &n, &after, &data) == Success &&
-            data && std::string(reinterpret_cast<char*>(data), n) == title)
-          found = children[i];
-        if (data) XFree(data);
-      }
-      if (children) XFree(children);
-      return found != 0;
-    });
-    return found;
+    Window w = 0;
+    testsupport::WaitUntil([&] { return (w = x11probe::FindTitled(display_, title)) != 0; });
+    return w;
   }
   std::array<int, 4> Place(Window w, bool* viewable = nullptr) const {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, w, &a);
-    if (viewable) *viewable = a.map_state == IsViewable;
-    return {a.x, a.y, a.width, a.height};
+    return x11probe::Place(display_, w, viewable);
   }
 
   static inline std::unique_ptr<PrivateXvfb> xvfb_;

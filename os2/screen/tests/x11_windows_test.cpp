@@ -20,9 +20,9 @@
 #include "top_levels.h"
 
 // Last: Xlib's macros (None, Bool...) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_probe.h"
 
 namespace {
 
@@ -68,60 +68,22 @@ class HostWindowsTest : public ::testing::Test {
 
   Atom A(const char* name) const { return XInternAtom(display_, name, False); }
 
-  // The root's children whose _NET_WM_NAME is title (any title when empty).
   std::vector<Window> Titled(const std::string& title) const {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      const std::string name = Text(children[i], "_NET_WM_NAME");
-      if (!name.empty() && (title.empty() || name == title)) found.push_back(children[i]);
-    }
-    if (children) XFree(children);
-    return found;
+    return x11probe::Titled(display_, title);
   }
   Window Find(const std::string& title) const {
     Window w = 0;
-    testsupport::WaitUntil([&] {
-      const auto list = Titled(title);
-      w = list.empty() ? 0 : list.front();
-      return w != 0;
-    });
+    testsupport::WaitUntil([&] { return (w = x11probe::FindTitled(display_, title)) != 0; });
     return w;
   }
   std::string Text(Window w, const char* property) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string value;
-    if (XGetWindowProperty(display_, w, A(property), 0, 1024, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 8)
-      value.assign(reinterpret_cast<char*>(data), count);
-    if (data) XFree(data);
-    return value;
+    return x11probe::Text(display_, w, property);
   }
   std::vector<long> Longs(Window w, const char* property) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> value;
-    if (XGetWindowProperty(display_, w, A(property), 0, 64, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32)
-      value.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    if (data) XFree(data);
-    return value;
+    return x11probe::Longs(display_, w, property);
   }
-  // A host window's place on the root: x, y, width, height; and whether it shows.
   std::array<int, 4> Place(Window w, bool* viewable = nullptr) const {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, w, &a);
-    if (viewable) *viewable = a.map_state == IsViewable;
-    return {a.x, a.y, a.width, a.height};
+    return x11probe::Place(display_, w, viewable);
   }
   unsigned long Pel(Window w, int x, int y) const {
     XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);

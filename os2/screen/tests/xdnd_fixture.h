@@ -33,8 +33,7 @@
 #include "os2/host.h"
 
 // Last: Xlib's macros (None, Bool...) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x11_probe.h"
 
 namespace xdndtest {
 
@@ -179,41 +178,9 @@ inline ::Window FindScreenWindow(Display* display) {
   ::Window root, parent, *children = nullptr;
   unsigned count = 0;
   ::Window found = 0;
-  const Atom aware = XInternAtom(display, "XdndAware", False);
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], aware, 0, 1, False, XA_ATOM, &type, &format, &n,
-                           &after, &data) == Success &&
-        n == 1)
-      found = children[i];
-    if (data) XFree(data);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-// The root's child whose _NET_WM_NAME is title.
-inline ::Window FindTitled(Display* display, const std::string& title) {
-  ::Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  ::Window found = 0;
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], name, 0, 256, False, AnyPropertyType, &type,
-                           &format, &n, &after, &data) == Success &&
-        data && std::string(reinterpret_cast<char*>(data), n) == title)
-      found = children[i];
-    if (data) XFree(data);
-  }
+  for (unsigned i = 0; i < count && !found; ++i)
+    if (x11probe::Longs(display, children[i], "XdndAware").size() == 1) found = children[i];
   if (children) XFree(children);
   return found;
 }
@@ -254,19 +221,10 @@ class XdndTest : public ::testing::Test {
     screentest::TopLevels::Install().Show({top});
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) return 0;
-    const Atom aware = XInternAtom(display, "XdndAware", False);
     ::Window w = 0;
     WaitFor([&] {
-      w = FindTitled(display, top.title);
-      if (!w) return false;
-      Atom type;
-      int format;
-      unsigned long n, after;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(display, w, aware, 0, 1, False, XA_ATOM, &type, &format, &n, &after,
-                         &data);
-      if (data) XFree(data);
-      return n == 1;
+      w = x11probe::FindTitled(display, top.title);
+      return w && x11probe::Longs(display, w, "XdndAware").size() == 1;
     });
     XCloseDisplay(display);
     return w;
