@@ -205,6 +205,11 @@ TEST_F(X11ScreenTest, ResizingTheHostWindowResizesTheDesktop) {
   XSync(display, False);
   EXPECT_TRUE(testsupport::WaitUntil(
       [&] { return os2screen::Width() == 800 && os2screen::Height() == 600; }));
+  // The window system is told: the screen's system values follow.
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) == 800 &&
+           WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) == 600;
+  }));
   cairo_surface_t* picture = os2screen::Compose();
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(picture), 800);
