@@ -31,10 +31,11 @@ bool IsMenuLocked(const Window& w) {
 }
 
 // A child of the desktop that the host shows: visible, minimized or not, or a minimized
-// frame its program hid (the host's task bar still restores it).
+// frame its program hid (as a program's main window hides when minimized), which the
+// host's task bar still offers, as the Window List does.
 bool ShownLocked(const Window& w) {
-  const bool hiddenMinimized = (w.style & WS_MINIMIZED) && IsFrameLocked(w);
-  return !w.destroyed && ((w.style & WS_VISIBLE) || hiddenMinimized) && w.parent == K().desktop;
+  if (w.destroyed || w.parent != K().desktop) return false;
+  return (w.style & WS_VISIBLE) || ((w.style & WS_MINIMIZED) && IsFrameLocked(w));
 }
 
 // The shown top-level window the owner chain leads to: the owner's own top-level window
@@ -168,7 +169,8 @@ std::vector<TopLevel> QueryTopLevels() {
       owner = find(owner->owner);
     if (owner != tops.end() && !owner->popup) active = owner->hwnd;
   }
-  if (auto it = find(active); it != tops.end()) it->active = true;
+  // An iconified host window takes no focus: asked for it, the host would restore it.
+  if (auto it = find(active); it != tops.end() && !it->minimized) it->active = true;
   return tops;
 }
 
@@ -210,10 +212,11 @@ MRESULT HostChangeArrived(HWND hwnd, MPARAM mp1) {
       if (f.frame && !(f.style & WS_MINIMIZED)) SysCommand(hwnd, SC_MINIMIZE);
       break;
     case HostChange::Restored:
-      if (f.frame && (f.style & (WS_MINIMIZED | WS_MAXIMIZED))) SysCommand(hwnd, SC_RESTORE);
-      // A minimized frame its program hid comes back shown, as from the switch list.
-      if (f.frame && (f.style & WS_MINIMIZED) && !(f.style & WS_VISIBLE))
-        WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+      if (!f.frame || !(f.style & (WS_MINIMIZED | WS_MAXIMIZED))) break;
+      // A frame hidden as it was minimized shows again, as the Window List brings it back;
+      // first, so that it stays one of the top-level windows the host shows throughout.
+      if (!(f.style & WS_VISIBLE)) WinShowWindow(hwnd, TRUE);
+      SysCommand(hwnd, SC_RESTORE);
       break;
     case HostChange::Maximized:
       if (f.frame && !(f.style & WS_MAXIMIZED)) SysCommand(hwnd, SC_MAXIMIZE);

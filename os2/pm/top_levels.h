@@ -8,8 +8,8 @@
 
 namespace os2pm {
 
-// The showing children of the desktop, minimized frames too, bottom to top, taken under
-// the kernel's lock at one moment.
+// The showing children of the desktop, minimized frames too (also those hidden as they
+// were minimized), bottom to top, taken under the kernel's lock at one moment.
 std::vector<os2screen::TopLevel> QueryTopLevels();
 // Posts the change to the window's queue (kHostChangeMessage); never waits. A window that
 // is gone or not a child of the desktop is left alone.

@@ -274,6 +274,31 @@ TEST_F(FramesHost, HostStateChangesArriveAsTheSystemCommandsTheyStandFor) {
   EXPECT_EQ(StyleOf(frame) & (WS_MINIMIZED | WS_VISIBLE), ULONG(WS_VISIBLE));
 }
 
+// A program's main window hides as it is minimized: the host's task bar still offers it,
+// and the host's restore brings it back shown and active.
+TEST_F(FramesHost, AMinimizedFrameItsProgramHidIsListedAndTheHostsRestoreShowsIt) {
+  const HWND frame = Watched(MakeFrame(kSizeable, 100, 100, 400, 300));
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, frame));
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  WinShowWindow(frame, FALSE);
+  const std::vector<TopLevel> tops = Host().QueryTopLevels();
+  const TopLevel* t = Find(tops, frame);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->minimized);
+  EXPECT_FALSE(t->active);  // an iconified host window is not given the focus
+  EXPECT_EQ(t->rect, (RECTL{100, 100, 500, 400}));
+
+  Host().HostChanged(frame, HostChange::Restored, {});
+  Pump();
+  EXPECT_EQ(LastSeen(frame, WM_SYSCOMMAND), ULONG(SC_RESTORE));
+  EXPECT_EQ(StyleOf(frame) & (WS_MINIMIZED | WS_VISIBLE), ULONG(WS_VISIBLE));
+  EXPECT_EQ(PlaceIn(frame), (RECTL{100, 100, 500, 400}));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+  const std::vector<TopLevel> after = Host().QueryTopLevels();
+  ASSERT_NE(Find(after, frame), nullptr);
+  EXPECT_TRUE(Find(after, frame)->active);
+}
+
 TEST_F(FramesHost, CloseAskedClosesAsTheFramesOwnCloseAndActivatedActivates) {
   const HWND main = MakeFrame(kSizeable);
   const HWND client = client_;
