@@ -17,7 +17,6 @@
 #include "os2/errors.h"
 #include "os2/host.h"
 #include "os2/prf.h"
-#include "host_files.h"
 #include "testsupport/print_scheduler.h"
 #include "testsupport/temp_drives.h"
 
@@ -34,10 +33,10 @@ class SpoolerTest : public ::testing::Test {
     std::filesystem::create_directories(root_ + "/empty");
     ::setenv("SYSTEM_INI", (root_ + "/OS2SYS.INI").c_str(), 1);
     ::setenv("USER_INI", (root_ + "/OS2.INI").c_str(), 1);
-    WriteFile(root_ + "/bin/lp",
-              "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG.args\"\ncat > \"$LP_LOG.data\"\n"
-              "exit ${LP_EXIT:-0}\n",
-              0755);
+    TempDrives::Put(root_ + "/bin/lp",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$LP_LOG.args\"\ncat > \"$LP_LOG.data\"\n"
+                    "exit ${LP_EXIT:-0}\n");
+    ::chmod((root_ + "/bin/lp").c_str(), 0755);
     savedPath_ = ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("LP_LOG", (root_ + "/lp").c_str(), 1);
     // No scheduler answers there: the host has no print queues unless a test starts one.
@@ -71,9 +70,9 @@ TEST_F(SpoolerTest, FilePortAppendsExactlyTheBytesGiven) {
       20);
   const std::string second = "second job";
   EXPECT_EQ(Print("lpt2:", first), NO_ERROR);
-  EXPECT_EQ(ReadFile(root_ + "/home/Print Out.prn"), first);
+  EXPECT_EQ(TempDrives::Get(root_ + "/home/Print Out.prn"), first);
   EXPECT_EQ(Print("LPT2", second), NO_ERROR);
-  EXPECT_EQ(ReadFile(root_ + "/home/Print Out.prn"), first + second);
+  EXPECT_EQ(TempDrives::Get(root_ + "/home/Print Out.prn"), first + second);
 
   // A file port in a directory that does not exist loses nothing and says so.
   ASSERT_TRUE(os2::shell::WritePortDestination("LPT3", "file:C:\\missing\\out.prn"));
@@ -85,12 +84,12 @@ TEST_F(SpoolerTest, QueuePortRunsLpRawWithTheBytesOnItsInput) {
   std::string big(300000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7);
   EXPECT_EQ(Print("LPT1", big), NO_ERROR);
-  EXPECT_EQ(ReadFile(root_ + "/lp.args"), "-d\nOffice_1\n-o\nraw\n");
-  EXPECT_EQ(ReadFile(root_ + "/lp.data"), big);
+  EXPECT_EQ(TempDrives::Get(root_ + "/lp.args"), "-d\nOffice_1\n-o\nraw\n");
+  EXPECT_EQ(TempDrives::Get(root_ + "/lp.data"), big);
 
   ASSERT_TRUE(os2::shell::WritePortDestination("COM1", "queue:"));
   EXPECT_EQ(Print("COM1", "x"), NO_ERROR);
-  EXPECT_EQ(ReadFile(root_ + "/lp.args"), "-o\nraw\n");
+  EXPECT_EQ(TempDrives::Get(root_ + "/lp.args"), "-o\nraw\n");
 
   ::setenv("LP_EXIT", "3", 1);
   EXPECT_EQ(Print("LPT1", "refused"), ERROR_WRITE_FAULT);
@@ -172,7 +171,8 @@ TEST_F(SpoolerTest, HostQueuesStandInForAnEmptyPrinterTable) {
   ::setenv("CUPS_SERVER", scheduler.Server().c_str(), 1);
   // An instance of a queue is no queue of its own.
   std::filesystem::create_directories(root_ + "/home/.cups");
-  WriteFile(root_ + "/home/.cups/lpoptions", "Dest office/duplex sides=two-sided-long-edge\n");
+  TempDrives::Put(root_ + "/home/.cups/lpoptions",
+                  "Dest office/duplex sides=two-sided-long-edge\n");
 
   const std::vector<std::string> queues = os2::shell::HostPrintQueues();
   EXPECT_EQ(queues, (std::vector<std::string>{"office", "annex", "lab"})) << scheduler.Log();
@@ -194,9 +194,9 @@ TEST_F(SpoolerTest, HostQueuesStandInForAnEmptyPrinterTable) {
   for (size_t i = 0; i < job.size(); ++i) job[i] = char(i * 13 + i / 256);
   ASSERT_EQ(Print("LPT3", job), NO_ERROR);
   const std::string device = scheduler.Device("lab").string();
-  for (int i = 0; i < 200 && ReadFile(device).size() < job.size(); ++i)
+  for (int i = 0; i < 200 && TempDrives::Get(device).size() < job.size(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(ReadFile(device), job) << scheduler.Log();
+  EXPECT_EQ(TempDrives::Get(device), job) << scheduler.Log();
 
   // The profile's own port entries come first; once it names a printer, the host's go.
   ASSERT_TRUE(os2::shell::WritePortDestination("LPT2", "file:C:\\lpt2.prn"));

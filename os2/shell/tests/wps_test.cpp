@@ -18,17 +18,11 @@
 #include "os2/prf.h"
 #include "shell/desktop_dirs.h"
 #include "shell/desktop_entry.h"
-#include "host_files.h"
 #include "testsupport/temp_drives.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 std::string Line(const std::string& text, const std::string& key) {
   return os2::shell::EntryValue(text, key);
@@ -55,8 +49,9 @@ class WpsTest : public ::testing::Test {
     fs::create_directories(home_ + "/" + dir);
     for (const char* file : {"ReadMe.txt", "Install.txt", "Quillarn.inf", "Quillarn.htm",
                              "QL_Trans.ico", "QL_Black.ico", "QL_Fldr1.ico", "QL_Fldr2.ico"})
-      WriteFile(home_ + "/" + dir + "/" + file, file);
-    WriteFile(home_ + "/" + dir + "/Quillarn.exe", "#!/bin/sh\n", 0755);
+      TempDrives::Put(home_ + "/" + dir + "/" + file, file);
+    TempDrives::Put(home_ + "/" + dir + "/Quillarn.exe", "#!/bin/sh\n");
+    ::chmod((home_ + "/" + dir + "/Quillarn.exe").c_str(), 0755);
     std::string os2 = "C:\\" + dir + "\\";
     for (char& c : os2)
       if (c == '/') c = '\\';
@@ -128,9 +123,9 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
       "[Default Applications]\napplication/zip=other.desktop;\n\n"
       "[Added Associations]\napplication/zip=other.desktop;\ntext/plain=ed.desktop;\n";
   fs::create_directories(home_ + "/.config");
-  WriteFile(mimeApps, usersOwn);
+  TempDrives::Put(mimeApps, usersOwn);
   CreateAll(InstallerObjects(t));
-  EXPECT_EQ(ReadFile(mimeApps),
+  EXPECT_EQ(TempDrives::Get(mimeApps),
             "[Default Applications]\napplication/zip=other.desktop;\n\n"
             "[Added Associations]\napplication/zip=other.desktop;os2-QuillarnProgram.desktop;\n"
             "text/plain=ed.desktop;\n");
@@ -138,17 +133,17 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   const std::string folder = home_ + "/Desktop/Vel Quillarn";
   const std::string applications = home_ + "/.local/share/applications";
   ASSERT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(Line(ReadFile(folder + "/.directory"), "Icon"), product + "QL_Fldr1.ico");
+  EXPECT_EQ(Line(TempDrives::Get(folder + "/.directory"), "Icon"), product + "QL_Fldr1.ico");
 
-  const std::string readMe = ReadFile(folder + "/Read Me.desktop");
+  const std::string readMe = TempDrives::Get(folder + "/Read Me.desktop");
   EXPECT_EQ(Line(readMe, "Type"), "Application");
   EXPECT_EQ(Line(readMe, "Exec"), "xdg-open \"" + product + "ReadMe.txt\"");
-  const std::string program = ReadFile(folder + "/Quillarn.desktop");
+  const std::string program = TempDrives::Get(folder + "/Quillarn.desktop");
   // The file comes in drive form: the drive of the host's root before the host path.
   EXPECT_EQ(Line(program, "Exec"), "\"" + product + "Quillarn.exe\" Z:%f");
   EXPECT_EQ(Line(program, "MimeType"), "application/zip;");
-  EXPECT_EQ(ReadFile(applications + "/os2-QuillarnProgram.desktop"), program);
-  const std::string autoUnzip = ReadFile(folder + "/Quillarn AutoUnZip.desktop");
+  EXPECT_EQ(TempDrives::Get(applications + "/os2-QuillarnProgram.desktop"), program);
+  const std::string autoUnzip = TempDrives::Get(folder + "/Quillarn AutoUnZip.desktop");
   EXPECT_EQ(Line(autoUnzip, "Name"), "Quillarn AutoUnZip");
   EXPECT_EQ(Line(autoUnzip, "Exec"), "\"" + product + "Quillarn.exe\" /U");
 
@@ -163,7 +158,7 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   const size_t entries = CountEntries(folder);
   CreateAll(InstallerObjects(t, "Install.txt"));
   EXPECT_EQ(CountEntries(folder), entries);
-  EXPECT_EQ(Line(ReadFile(folder + "/Read Me.desktop"), "Exec"),
+  EXPECT_EQ(Line(TempDrives::Get(folder + "/Read Me.desktop"), "Exec"),
             "xdg-open \"" + product + "Install.txt\"");
   EXPECT_EQ(WinQueryObject("<QuillarnFolder>"), byId);
 
@@ -172,13 +167,13 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
                             "<QuillarnIcons>", CO_UPDATEIFEXISTS),
             NULLHANDLE);
   EXPECT_TRUE(WinDestroyObject(WinQueryObject("<QuillarnFolder>")));
-  EXPECT_FALSE(Exists(folder));
-  EXPECT_FALSE(Exists(applications + "/os2-QuillarnProgram.desktop"));
-  EXPECT_FALSE(Exists(applications + "/os2-QuillarnReadMe.desktop"));
-  EXPECT_EQ(ReadFile(mimeApps), usersOwn);
+  EXPECT_FALSE(TempDrives::Exists(folder));
+  EXPECT_FALSE(TempDrives::Exists(applications + "/os2-QuillarnProgram.desktop"));
+  EXPECT_FALSE(TempDrives::Exists(applications + "/os2-QuillarnReadMe.desktop"));
+  EXPECT_EQ(TempDrives::Get(mimeApps), usersOwn);
   EXPECT_TRUE(fs::is_directory(home_ + "/Desktop"));
   for (const char* file : {"ReadMe.txt", "Quillarn.exe", "QL_Fldr2.ico"})
-    EXPECT_TRUE(Exists(product + file)) << file;
+    EXPECT_TRUE(TempDrives::Exists(product + file)) << file;
   for (const char* id :
        {"<QuillarnFolder>", "<QuillarnIcons>", "<QuillarnIconBlack>", "<QuillarnProgram>"}) {
     EXPECT_EQ(WinQueryObject(id), NULLHANDLE) << id;
@@ -193,7 +188,7 @@ TEST_F(WpsTest, RefusedCreatesAndDestroysLoseNothing) {
                                          "<WP_DESKTOP>", CO_FAILIFEXISTS);
   ASSERT_NE(folder, NULLHANDLE);
   const std::string dir = home_ + "/Desktop/Tools";
-  WriteFile(dir + "/Mine.desktop", "[Desktop Entry]\nName=mine\n");
+  TempDrives::Put(dir + "/Mine.desktop", "[Desktop Entry]\nName=mine\n");
   const std::string exe = "EXENAME=" + t + "Quillarn.exe;";
 
   struct Case {
@@ -220,14 +215,14 @@ TEST_F(WpsTest, RefusedCreatesAndDestroysLoseNothing) {
   // The user's own file of the same name is never overwritten, not even by an update.
   EXPECT_EQ(WinCreateObject("WPProgram", "Mine", exe.c_str(), "<ToolsFolder>", CO_UPDATEIFEXISTS),
             NULLHANDLE);
-  EXPECT_EQ(ReadFile(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
+  EXPECT_EQ(TempDrives::Get(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
 
   // Destroying a folder that holds what the layer did not make removes only its own.
   ASSERT_NE(WinCreateObject("WPProgram", "Run", exe.c_str(), "<ToolsFolder>", CO_FAILIFEXISTS),
             NULLHANDLE);
   EXPECT_FALSE(WinDestroyObject(folder));
-  EXPECT_FALSE(Exists(dir + "/Run.desktop"));
-  EXPECT_EQ(ReadFile(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
+  EXPECT_FALSE(TempDrives::Exists(dir + "/Run.desktop"));
+  EXPECT_EQ(TempDrives::Get(dir + "/Mine.desktop"), "[Desktop Entry]\nName=mine\n");
   EXPECT_EQ(WinQueryObject("<ToolsFolder>"), folder);
 
   // Replace makes the object anew.
@@ -244,25 +239,24 @@ TEST_F(WpsTest, RefusedCreatesAndDestroysLoseNothing) {
   const HOBJECT file = WinQueryObject("C:\\Tool\\ReadMe.txt");
   ASSERT_NE(file, NULLHANDLE);
   EXPECT_FALSE(WinDestroyObject(file));
-  EXPECT_TRUE(Exists(home_ + "/Tool/ReadMe.txt"));
+  EXPECT_TRUE(TempDrives::Exists(home_ + "/Tool/ReadMe.txt"));
   EXPECT_FALSE(WinDestroyObject(HOBJECT(999999)));
   EXPECT_TRUE(WinDestroyObject(again));
-  EXPECT_FALSE(Exists(dir));
+  EXPECT_FALSE(TempDrives::Exists(dir));
 }
 
 TEST_F(WpsTest, OpenRunsTheDesktopsOpenerDetached) {
   MakeProduct("Docs Dir");
   const std::string log = root_ + "/opened";
   const std::string opener = root_ + "/opener";
-  WriteFile(opener,
-            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + log + ".tmp\"\nmv \"" + log + ".tmp\" \"" +
-                log + "\"\n",
-            0755);
+  TempDrives::Put(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + log + ".tmp\"\nmv \"" + log +
+                              ".tmp\" \"" + log + "\"\n");
+  ::chmod(opener.c_str(), 0755);
   ::setenv("OS2_OPEN_COMMAND", opener.c_str(), 1);
   const auto opened = [&] {
-    for (int i = 0; i < 500 && !Exists(log); ++i)
+    for (int i = 0; i < 500 && !TempDrives::Exists(log); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string text = ReadFile(log);
+    std::string text = TempDrives::Get(log);
     fs::remove(log);
     return text;
   };
@@ -281,13 +275,13 @@ TEST_F(WpsTest, OpenRunsTheDesktopsOpenerDetached) {
   EXPECT_EQ(WinQueryObject("C:\\Docs Dir\\Missing.txt"), NULLHANDLE);
   ::setenv("OS2_OPEN_COMMAND", (root_ + "/no-such-opener").c_str(), 1);
   EXPECT_FALSE(WinSetObjectData(file, "OPEN=DEFAULT;"));
-  EXPECT_FALSE(Exists(log));
+  EXPECT_FALSE(TempDrives::Exists(log));
 }
 
 TEST_F(WpsTest, DesktopFolderFromUserDirs) {
   fs::create_directories(home_ + "/.config");
-  WriteFile(home_ + "/.config/user-dirs.dirs",
-            "# made by hand\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+  TempDrives::Put(home_ + "/.config/user-dirs.dirs",
+                  "# made by hand\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
   EXPECT_EQ(os2::shell::DesktopDir(), home_ + "/Bureau");
   ::setenv("XDG_DESKTOP_DIR", (root_ + "/Elsewhere").c_str(), 1);
   EXPECT_EQ(os2::shell::DesktopDir(), root_ + "/Elsewhere");
