@@ -1,22 +1,18 @@
 // The help window: links followed with Tab and Enter, Back, the contents and index
 // pages, scrolling a long panel, Esc, and how it looks.
-#include <fstream>
-#include <iterator>
-
 #include "help_fixture.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
 using namespace helptest;
 
 std::string Screen(const char* name) {
-  const std::string path = std::string("/tmp/") + name + "_" + std::to_string(::getpid()) + ".png";
+  const testsupport::ScreenshotDir shots("help-window");
+  const std::string file = std::string(name) + ".png";
   EXPECT_TRUE(Os2TestIdle(10000));
-  EXPECT_TRUE(Os2TestScreenshot(path.c_str()));
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(path.c_str());
-  return bytes;
+  EXPECT_TRUE(Os2TestScreenshot(shots.Host(file).c_str()));
+  return shots.Get(file);
 }
 
 bool Keys(std::initializer_list<const char*> keys) {
@@ -89,7 +85,8 @@ TEST(HelpWindow, Screenshot) {
   session.Display(PANEL_FIRST);
   ASSERT_TRUE(WaitForPanel("First button"));
   ASSERT_TRUE(Keys({"Tab"}));
-  EXPECT_TRUE(Os2TestScreenshot("/tmp/help_window_shot.png"));
+  testsupport::ScreenshotDir shots("help-window");
+  EXPECT_TRUE(Os2TestScreenshot(shots.Host("help.png").c_str()));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // screenshot shows the selected row in the highlight colours and the list above the
 // window below it.
 #include <cairo.h>
-#include <stdlib.h>
-
 
 #include "lists_fixture.h"
 #include "testsupport/temp_dir.h"
@@ -22,8 +20,7 @@ LONG PixelAt(cairo_surface_t* png, LONG x, LONG yFromBottom) {
 }
 
 TEST(ListsLook, TheControlsOnTheScreen) {
-  testsupport::TempDir dir("lists-look");
-  if (getenv("LISTS_KEEP_SCREENSHOT")) dir.Keep();
+  testsupport::ScreenshotDir dir("lists-look");
   const std::string png = dir.Host("lists.png");
   {
     liststest::GuiThread gui;

@@ -11,6 +11,7 @@
 
 #include "data/stddlg_ids.h"
 #include "stddlg_fixture.h"
+#include "testsupport/temp_dir.h"
 #include "testsupport/temp_home.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST_F(FileDialog, ListsTheFilterWithoutRegardToCaseAndPicksATypedName) {
   EXPECT_GE(IndexOf(dlg, DID_DRIVE_CB, "D:"), 0);
   EXPECT_EQ(stddlgtest::TextOf(WinWindowFromID(dlg, DID_FILENAME_ED)), "*.zip");
   EXPECT_FALSE(WinIsWindowEnabled(owner_.frame()));
-  Os2TestScreenshot("/tmp/stddlg_filedlg.png");
+  testsupport::ScreenshotDir shots("stddlg-filedlg");
+  Os2TestScreenshot(shots.Host("filedlg.png").c_str());
 
   // A pattern typed and entered filters the list and leaves the dialog open.
   WinSetDlgItemText(dlg, DID_FILENAME_ED, "");

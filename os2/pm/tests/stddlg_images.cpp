@@ -7,6 +7,7 @@
 #include "data/stddlg_ids.h"
 #include "dialogs_fixture.h"
 #include "os2/pmctls.h"
+#include "testsupport/temp_dir.h"
 #include "../screen/screen.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST(PictureControls, ButtonsAndStaticsDrawTheirPictures) {
         drawn = screen.At(sys, x, y) != Sys(SYSCLR_DIALOGBACKGROUND);
     EXPECT_TRUE(drawn) << "the system icon shows";
   }
-  Os2TestScreenshot("/tmp/stddlg_pictures.png");
+  testsupport::ScreenshotDir shots("stddlg-images");
+  Os2TestScreenshot(shots.Host("pictures.png").c_str());
 
   // SM_SETHANDLE gives the icon static another picture.
   const HWND iconStatic = dlg.item(IDC_ICON_STATIC);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stddlg_fixture.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -227,7 +228,8 @@ TEST(MessageBox, IsSizedToItsWrappedTextAndCentredOnTheOwner) {
   EXPECT_LT(ok.y + ok.cy, textInfo.y) << "the buttons lie below the text";
   EXPECT_NEAR(boxInfo.x + boxInfo.cx / 2, 50 + 700 / 2, 1);
   EXPECT_NEAR(boxInfo.y + boxInfo.cy / 2, 60 + 500 / 2, 1);
-  Os2TestScreenshot("/tmp/stddlg_msgbox.png");
+  testsupport::ScreenshotDir shots("stddlg-msgbox");
+  Os2TestScreenshot(shots.Host("msgbox.png").c_str());
   ASSERT_TRUE(Os2TestKey("Enter"));
   EXPECT_EQ(worker.Wait(), ULONG(MBID_OK));
 }

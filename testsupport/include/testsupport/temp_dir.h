@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,17 @@ class TempDir {
  private:
   std::string path_;
   bool kept_ = false;
+};
+
+// A temporary directory for a test's screenshots, kept for a look at them when the
+// environment variable KEEP_SCREENSHOTS is set (its path then goes to the error output).
+class ScreenshotDir : public TempDir {
+ public:
+  explicit ScreenshotDir(const std::string& prefix) : TempDir(prefix) {
+    if (::getenv("KEEP_SCREENSHOTS") == nullptr) return;
+    Keep();
+    std::fprintf(stderr, "screenshots kept in %s\n", path().c_str());
+  }
 };
 
 }  // namespace testsupport
