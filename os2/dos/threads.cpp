@@ -36,10 +36,26 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 namespace os2 {
 namespace {
 
+std::mutex& ProcessEndMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::vector<ProcessEndHook>& ProcessEndHooks() {
+  static auto* hooks = new std::vector<ProcessEndHook>;
+  return *hooks;
+}
+
 // The end of the process, as OS/2 ends it: every thread ends with it at once. Static
-// objects are not destroyed, since other threads may still be using them; the buffered
-// output is written and a sanitizer build checks for leaks first.
+// objects are not destroyed, since other threads may still be using them; the process's
+// end hooks run, the buffered output is written and a sanitizer build checks for leaks.
 [[noreturn]] void EndProcess(ULONG result) {
+  std::vector<ProcessEndHook> hooks;
+  {
+    std::lock_guard lock(ProcessEndMutex());
+    hooks.swap(ProcessEndHooks());  // a second thread ending the process runs none again
+  }
+  for (ProcessEndHook hook : hooks) hook();
   std::fflush(nullptr);
   if (__lsan_do_leak_check) __lsan_do_leak_check();
   ::_exit(int(result));
@@ -244,6 +260,12 @@ void AddThreadEndHook(ThreadEndHook hook) {
   std::lock_guard lock(reg.mutex);
   if (std::find(reg.hooks.begin(), reg.hooks.end(), hook) == reg.hooks.end())
     reg.hooks.push_back(hook);
+}
+
+void AddProcessEndHook(ProcessEndHook hook) {
+  std::lock_guard lock(ProcessEndMutex());
+  auto& hooks = ProcessEndHooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 WaitScope::WaitScope(std::shared_ptr<Waitable> w) : record_(&SelfRecord()) {

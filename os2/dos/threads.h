@@ -82,4 +82,9 @@ void NoteLockHeld(int delta);
 using ThreadEndHook = void (*)(TID);
 void AddThreadEndHook(ThreadEndHook hook);
 
+// Hooks run once on the thread that ends the process (DosExit with EXIT_PROCESS, or the
+// end of the first thread), before the process goes with every thread in it.
+using ProcessEndHook = void (*)();
+void AddProcessEndHook(ProcessEndHook hook);
+
 }  // namespace os2

@@ -1,6 +1,7 @@
 // The automation server: when PM_AUTOMATION names a socket path, a thread serves the
 // commands of pmctl on a UNIX stream socket there, one request per connection, only to
-// the user who runs the program.
+// the user who runs the program. The end of the process answers the request in service
+// and removes the socket.
 #include "automation.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "automation_wire.h"
 #include "base/unique_fd.h"
+#include "dos/threads.h"
 #include "kernel.h"
 
 namespace os2pm {
@@ -25,6 +28,21 @@ namespace os2pm {
 namespace {
 
 constexpr int kReceiveTimeoutSeconds = 10;
+// How long the process's end waits for an answer being written to finish.
+constexpr auto kEndWaitsForAnswer = std::chrono::seconds(1);
+
+// The connection still owed an answer, so that the end of the process can give it: done
+// once the command's input is delivered (the program may end on it), else a failure.
+struct PendingRequest {
+  std::timed_mutex mutex;
+  int fd = -1;  // -1: none
+  bool delivered = false;
+};
+
+PendingRequest& Pending() {
+  static auto* pending = new PendingRequest;  // never destroyed: the end still uses it
+  return *pending;
+}
 
 void Complain(const std::string& path, const char* what) {
   std::fprintf(stderr, "PM_AUTOMATION %s: %s\n", path.c_str(), what);
@@ -65,13 +83,30 @@ class AutomationServer {
       return nullptr;
     }
     server->thread_ = std::thread([s = server.get()] { s->Serve(); });
+    running_ = server.get();
+    os2::AddProcessEndHook(ProcessEnding);
     return server;
   }
 
   AutomationServer(const AutomationServer&) = delete;
   AutomationServer& operator=(const AutomationServer&) = delete;
 
+  // At the end of the process: the request in service gets its answer and the socket goes.
+  static void ProcessEnding() {
+    PendingRequest& p = Pending();
+    std::unique_lock lock(p.mutex, std::defer_lock);
+    if (lock.try_lock_for(kEndWaitsForAnswer) && p.fd >= 0) {
+      const AutomationAnswer answer =
+          p.delivered ? AutomationAnswer{}
+                      : AutomationAnswer{kAutomationFailed, "the program ended\n"};
+      os2automation::WriteAll(p.fd, os2automation::EncodeAnswer(answer.exitCode, answer.text));
+      p.fd = -1;
+    }
+    if (AutomationServer* server = running_.load()) server->RemoveSocket();
+  }
+
   ~AutomationServer() {
+    running_ = nullptr;
     stop_ = true;
     if (wakeWrite_ >= 0) {
       const char byte = 0;
@@ -81,15 +116,19 @@ class AutomationServer {
     if (listenFd_ >= 0) ::close(listenFd_);
     if (wakeRead_ >= 0) ::close(wakeRead_);
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
-    // Removes the socket only while it is still the one this server made.
+    RemoveSocket();
+  }
+
+ private:
+  explicit AutomationServer(std::string path) : path_(std::move(path)) {}
+
+  // Removes the socket only while it is still the one this server made.
+  void RemoveSocket() {
     struct stat st;
     if (bound_ && ::lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) {
       ::unlink(path_.c_str());
     }
   }
-
- private:
-  explicit AutomationServer(std::string path) : path_(std::move(path)) {}
 
   bool Listen(const sockaddr_un& addr) {
     int pipeFds[2];
@@ -141,8 +180,16 @@ class AutomationServer {
         !os2automation::DecodeRequest(request, args)) {
       answer = {kAutomationUsage, "the request is not understood\n"};
     } else {
+      {
+        std::lock_guard lock(Pending().mutex);
+        Pending().fd = fd;
+        Pending().delivered = false;
+      }
       answer = RunAutomationCommand(args, &stop_);
     }
+    // Written under the lock, so that the process does not end in the middle of it.
+    std::lock_guard lock(Pending().mutex);
+    Pending().fd = -1;
     os2automation::WriteAll(fd, os2automation::EncodeAnswer(answer.exitCode, answer.text));
   }
 
@@ -155,9 +202,15 @@ class AutomationServer {
   ino_t ino_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+  static inline std::atomic<AutomationServer*> running_{nullptr};
 };
 
 }  // namespace
+
+void NoteCommandDelivered() {
+  std::lock_guard lock(Pending().mutex);
+  Pending().delivered = true;
+}
 
 void StartAutomationIfRequested() {
   static std::once_flag once;

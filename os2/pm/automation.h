@@ -31,6 +31,10 @@ constexpr int kAutomationDone = 0;
 constexpr int kAutomationFailed = 1;
 constexpr int kAutomationUsage = 2;
 
+// The command being served has delivered its input (or has nothing to deliver): should
+// the program end before the command's answer, the answer is done, not a failure.
+void NoteCommandDelivered();
+
 // Runs one command given as its arguments ("windows", "click", "12", "--frame", "100"...).
 // A wait gives up early when stop becomes true.
 AutomationAnswer RunAutomationCommand(const std::vector<std::string>& args,

@@ -239,6 +239,7 @@ AutomationAnswer Idle(const std::vector<std::string>& args) {
   if (!a->positional.empty()) return Usage("usage: idle [--timeout SECONDS]");
   ULONG ms = 0;
   if (!TimeoutOption(*a, ms, error)) return Usage(error);
+  NoteCommandDelivered();  // a program that ends meanwhile has nothing left to do
   if (!Os2TestIdle(ms))
     return Failed("time-out: the program is still busy");
   return {};

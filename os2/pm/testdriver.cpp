@@ -226,13 +226,20 @@ std::string ShownText(const std::string& text) {
   return shown;
 }
 
+// After the input of a person's action has gone out: true once every queue has handled
+// it. A program that ends on the input still answers the automation's request as done.
+bool SettleAfterInput() {
+  NoteCommandDelivered();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
+}
+
 // Moves the pointer to the point (desktop coordinates) and presses and releases the
 // button there; true once every queue has handled it.
 bool ClickAt(os2input::Button button, POINTL pt) {
   os2input::MouseMove(pt.x, pt.y);
   os2input::MouseButton(button, true, pt.x, pt.y);
   os2input::MouseButton(button, false, pt.x, pt.y);
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return SettleAfterInput();
 }
 
 // Clicks the button at the point of the window (its own coordinates; null: the middle
@@ -417,7 +424,7 @@ bool Os2TestWheel(HWND hwnd, int notches) {
   }
   os2input::MouseMove(pt.x, pt.y);
   os2input::MouseWheel(notches, pt.x, pt.y);
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return SettleAfterInput();
 }
 
 bool Os2TestClick(HWND hwnd, ULONG button) { return ClickWindow(hwnd, button, nullptr); }
@@ -464,7 +471,7 @@ bool Os2TestType(PCSZ text) {
     strokes.push_back(k);
   }
   for (const KeyStroke& k : strokes) PressKey(k);
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return SettleAfterInput();
 }
 
 bool Os2TestKey(PCSZ keyName) {
@@ -474,7 +481,7 @@ bool Os2TestKey(PCSZ keyName) {
     return false;
   }
   PressKey(k);
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return SettleAfterInput();
 }
 
 // Each item is clicked where the list shows it (the list scrolls it into view first):
@@ -523,7 +530,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL))
       WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
     for (LONG index : order) WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
-    return os2input::WaitForIdle(kIdleTimeoutMs);
+    return SettleAfterInput();
   }
   if ((style & LS_MULTIPLESEL) && !extended) {
     WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
@@ -544,7 +551,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     os2input::MouseButton(os2input::Button::One, false, pt.x, pt.y);
     if (ctrl) os2input::Key(VK_CTRL, 0, 0, KC_CTRL, false);
   }
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return SettleAfterInput();
 }
 
 bool Os2TestScreenshot(PCSZ hostPath) {

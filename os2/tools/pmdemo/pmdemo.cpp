@@ -1,7 +1,8 @@
 // A small program of the window system: a frame with a client and a dialog from the
 // program's resources whose status text tells what the last click or key did, and beside
 // them a dialog with every standard control class (controls_dialog.cpp). It runs
-// until WM_QUIT (its Quit button, or the shutdown quit on SIGTERM) and then exits 0.
+// until WM_QUIT (its Quit button, or the shutdown quit on SIGTERM) and then exits 0; its
+// Exit button ends the process at once, in the middle of the click's message.
 #include <os2.h>
 
 #include <cctype>
@@ -51,6 +52,9 @@ MRESULT DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return nullptr;
         case ID_QUIT:
           WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+          return nullptr;
+        case ID_EXIT:
+          DosExit(EXIT_PROCESS, 0);
           return nullptr;
         case DID_CANCEL:
           SetStatus(hwnd, "Cancel pressed");

@@ -9,6 +9,7 @@
 #define ID_RED 204
 #define ID_BLUE 205
 #define ID_STATUS 206
+#define ID_EXIT 207
 
 // The controls dialog beside the first one: every standard control class, a status text
 // that tells what the last action did, a pop-up menu and accelerators.

@@ -106,6 +106,17 @@ TEST_F(PmctlTest, QuitButtonEndsTheProgram) {
   EXPECT_EQ(demo_->Exit(std::chrono::seconds(20)), 0) << DemoErrors();
 }
 
+// Exit ends the process within the click's own message, while the click still waits for
+// the program to settle: the click is answered done all the same, and the socket goes.
+TEST_F(PmctlTest, AClickThatEndsTheProcessIsAnsweredDone) {
+  StartDemo();
+  Result r = Pmctl({"click", "207", "--frame", "200"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(demo_->Exit(std::chrono::seconds(20)), 0) << DemoErrors();
+  struct stat st;
+  EXPECT_NE(lstat(socket_.c_str(), &st), 0);
+}
+
 TEST_F(PmctlTest, BadRequestsGetClearCodes) {
   StartDemo();
   struct Case {
