@@ -32,7 +32,7 @@ constexpr int kReceiveTimeoutSeconds = 10;
 constexpr auto kEndWaitsForAnswer = std::chrono::seconds(1);
 
 // The connection still owed an answer, so that the end of the process can give it: done
-// once the command's input is delivered (the program may end on it), else a failure.
+// once the command delivers its input (the program may end on it), else a failure.
 struct PendingRequest {
   std::timed_mutex mutex;
   int fd = -1;  // -1: none

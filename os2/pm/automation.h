@@ -31,8 +31,8 @@ constexpr int kAutomationDone = 0;
 constexpr int kAutomationFailed = 1;
 constexpr int kAutomationUsage = 2;
 
-// The command being served has delivered its input (or has nothing to deliver): should
-// the program end before the command's answer, the answer is done, not a failure.
+// The command being served delivers its input now (or has nothing to deliver): should the
+// program end before the command's answer, the answer is done, not a failure.
 void NoteCommandDelivered();
 
 // Runs one command given as its arguments ("windows", "click", "12", "--frame", "100"...).

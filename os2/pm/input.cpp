@@ -94,6 +94,7 @@ struct InFlight {
 };
 
 constexpr ULONG kCharKeyBase = 0x10000;  // keys known only by their character
+constexpr auto kIdleLookAgain = std::chrono::milliseconds(4);
 
 bool Contains(const RECTL& r, POINTL p) {
   return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
@@ -541,10 +542,10 @@ bool WaitForIdle(ULONG timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   const os2pm::MessageQueue* self = os2pm::CurrentQueue();
+  std::unique_lock lock(K().mutex);
   for (;;) {
     bool idle = g_inFlight.load() == 0;
     if (idle) {
-      std::lock_guard<std::mutex> lock(K().mutex);
       for (os2pm::MessageQueue* q : K().queues) {
         // The caller's own queue cannot be waiting while it waits here.
         if (q == self || q->destroyed) continue;
@@ -557,8 +558,11 @@ bool WaitForIdle(ULONG timeoutMs) {
       }
     }
     if (idle) return true;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    // Woken as a queue settles; what tells nobody (input still being turned into
+    // messages, a send answered) is seen at the next look a few milliseconds on.
+    K().settled.wait_until(lock, std::min(deadline, now + kIdleLookAgain));
   }
 }
 

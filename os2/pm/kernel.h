@@ -167,6 +167,10 @@ struct Kernel {
   std::vector<Hook>
       globalHooks;             // hooks for every queue (WinSetHook with NULLHANDLE), newest first
   ULONG nextQueueTimerId = 0;  // ids handed out for queue timers (no window)
+  // Told (with the mutex) when a queue's thread has handled its messages and finds no more,
+  // or a queue ends: the automation's waits look again then. settles counts the tellings.
+  std::condition_variable settled;
+  unsigned long settles = 0;
 };
 
 // The kernel; created (with the desktop and object windows) on first use.

@@ -127,9 +127,22 @@ bool NextMessageLocked(MessageQueue* q, std::unique_lock<std::mutex>& lock,
   }
 }
 
+// Set once the thread takes a message of its queue; its next look that finds none tells
+// the automation's waits that its windows may have changed (answering sends alone does not:
+// the waits themselves ask windows their texts).
+thread_local bool t_tookSinceSettled = false;
+
+void NoteSettledLocked() {
+  if (!t_tookSinceSettled) return;
+  t_tookSinceSettled = false;
+  ++K().settles;
+  K().settled.notify_all();
+}
+
 // With the lock held: waits until the queue changes or its next timer is due.
 void WaitForChangeLocked(MessageQueue* q, std::unique_lock<std::mutex>& lock) {
   ++q->waitingInGet;
+  NoteSettledLocked();
   if (auto due = NextTimerDueLocked(q)) {
     q->cv.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(*due)));
   } else {
@@ -148,6 +161,7 @@ bool Retrieve(MessageQueue* q, QMSG& out, const MessageFilter& filter, bool remo
       q->lastTime = out.time;
       q->lastPos = out.ptl;
       q->retrieved = out.msg != WM_QUIT;
+      t_tookSinceSettled = true;
       HAB hab = q->hab;
       lock.unlock();
       if (!CallHooks(q, HK_INPUT, hab, &out, PM_REMOVE)) {
@@ -159,7 +173,10 @@ bool Retrieve(MessageQueue* q, QMSG& out, const MessageFilter& filter, bool remo
       lock.lock();
       continue;
     }
-    if (!wait) return false;
+    if (!wait) {
+      NoteSettledLocked();
+      return false;
+    }
     WaitForChangeLocked(q, lock);
   }
 }
@@ -209,6 +226,8 @@ void DestroyQueue(MessageQueue* q) {
     }
     for (const auto& sent : q->sent) CompleteSentLocked(*sent, nullptr);
     q->sent.clear();
+    ++k.settles;
+    k.settled.notify_all();
   }
   if (t_queue == q) t_queue = nullptr;
   delete q;

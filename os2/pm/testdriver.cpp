@@ -3,7 +3,6 @@
 // input path.
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <unordered_map>
 
 #include "automation.h"
@@ -20,9 +19,10 @@ namespace os2pm {
 namespace {
 
 constexpr ULONG kIdleTimeoutMs = 10000;
-// How often a wait looks for its window: a look takes the window list under the kernel's
-// lock and asks only the matching windows their text.
-constexpr auto kWaitStep = std::chrono::milliseconds(2);
+// A wait looks for its window again as a queue settles (Kernel::settled), and after this
+// long without one, for a change that tells nobody. A look takes the window list under
+// the kernel's lock and asks only the matching windows their text.
+constexpr auto kLookAgain = std::chrono::milliseconds(4);
 constexpr auto kSettleLimit = std::chrono::seconds(2);
 
 // The names of the predefined classes by class number ("#3" is "WC_BUTTON").
@@ -226,20 +226,14 @@ std::string ShownText(const std::string& text) {
   return shown;
 }
 
-// After the input of a person's action has gone out: true once every queue has handled
-// it. A program that ends on the input still answers the automation's request as done.
-bool SettleAfterInput() {
-  NoteCommandDelivered();
-  return os2input::WaitForIdle(kIdleTimeoutMs);
-}
-
 // Moves the pointer to the point (desktop coordinates) and presses and releases the
 // button there; true once every queue has handled it.
 bool ClickAt(os2input::Button button, POINTL pt) {
+  NoteCommandDelivered();
   os2input::MouseMove(pt.x, pt.y);
   os2input::MouseButton(button, true, pt.x, pt.y);
   os2input::MouseButton(button, false, pt.x, pt.y);
-  return SettleAfterInput();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
 // Clicks the button at the point of the window (its own coordinates; null: the middle
@@ -294,10 +288,10 @@ bool FindShowingMenuItem(ULONG itemId, HWND& menu, Os2MenuItemInfo& item) {
 
 namespace {
 
-// Whether the window's thread has nothing left to do: no message waiting for it, no window
-// of it to paint, and the thread waiting for its next message (or the caller itself).
-bool ThreadSettled(HWND hwnd) {
-  std::lock_guard<std::mutex> lock(K().mutex);
+// With K().mutex held: whether the window's thread has nothing left to do: no message
+// waiting for it, no window of it to paint, and the thread waiting for its next message
+// (or the caller itself).
+bool ThreadSettledLocked(HWND hwnd) {
   const Window* w = FindWindow(hwnd);
   MessageQueue* q = w != nullptr ? w->queue : nullptr;
   if (q == nullptr || q->destroyed || q == CurrentQueue()) return true;
@@ -305,24 +299,40 @@ bool ThreadSettled(HWND hwnd) {
   return q->posted.empty() && q->sent.empty() && !busy && NextWindowToPaintLocked(q) == NULLHANDLE;
 }
 
+unsigned long SettlesNow() {
+  std::lock_guard<std::mutex> lock(K().mutex);
+  return K().settles;
+}
+
+// Waits until a queue settles after the count seen, or the time.
+void WaitForSettle(unsigned long seen, std::chrono::steady_clock::time_point until) {
+  std::unique_lock<std::mutex> lock(K().mutex);
+  K().settled.wait_until(lock, until, [&] { return K().settles != seen; });
+}
+
 }  // namespace
 
 HWND WaitForWindow(ULONG frameId, ULONG id, PCSZ className, PCSZ text, ULONG timeoutMs,
                    const std::atomic<bool>* stop) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
+    const unsigned long seen = SettlesNow();
     HWND found = Os2TestFind(frameId, id, className, text);
     if (found != NULLHANDLE) {
       // A person acts on a window once it is drawn: its thread is given the time to finish
       // what it has queued (its setup, its painting), two seconds at most.
-      const auto settled = std::min(deadline, std::chrono::steady_clock::now() + kSettleLimit);
-      while (!ThreadSettled(found) && std::chrono::steady_clock::now() < settled)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto settled = std::min(deadline, Clock::now() + kSettleLimit);
+      std::unique_lock<std::mutex> lock(K().mutex);
+      for (auto now = Clock::now(); !ThreadSettledLocked(found) && now < settled;
+           now = Clock::now())
+        K().settled.wait_until(lock, std::min(settled, now + kLookAgain));
       return found;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return NULLHANDLE;
+    const auto now = Clock::now();
+    if (now >= deadline) return NULLHANDLE;
     if (stop != nullptr && stop->load()) return NULLHANDLE;
-    std::this_thread::sleep_for(kWaitStep);
+    WaitForSettle(seen, std::min(deadline, now + kLookAgain));
   }
 }
 
@@ -348,7 +358,7 @@ bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
 }
 
 HWND Os2TestFind(ULONG frameId, ULONG id, PCSZ className, PCSZ text) {
-  // A wait asks this every few milliseconds: the windows are matched under the lock by
+  // A wait asks this each time a queue settles: the windows are matched under the lock by
   // what the kernel keeps of them, and only a match is asked anything, so that the
   // waiting keeps the program's own threads free.
   std::vector<HWND> candidates;
@@ -422,9 +432,10 @@ bool Os2TestWheel(HWND hwnd, int notches) {
     const RECTL r = VisibleRectLocked(*w);
     pt = {r.xLeft + (r.xRight - r.xLeft) / 2, r.yBottom + (r.yTop - r.yBottom) / 2};
   }
+  NoteCommandDelivered();
   os2input::MouseMove(pt.x, pt.y);
   os2input::MouseWheel(notches, pt.x, pt.y);
-  return SettleAfterInput();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
 bool Os2TestClick(HWND hwnd, ULONG button) { return ClickWindow(hwnd, button, nullptr); }
@@ -470,8 +481,9 @@ bool Os2TestType(PCSZ text) {
     }
     strokes.push_back(k);
   }
+  NoteCommandDelivered();
   for (const KeyStroke& k : strokes) PressKey(k);
-  return SettleAfterInput();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
 bool Os2TestKey(PCSZ keyName) {
@@ -480,8 +492,9 @@ bool Os2TestKey(PCSZ keyName) {
     SetLastError(PMERR_INVALID_PARAMETER);
     return false;
   }
+  NoteCommandDelivered();
   PressKey(k);
-  return SettleAfterInput();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
 // Each item is clicked where the list shows it (the list scrolls it into view first):
@@ -512,6 +525,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
       return false;
     }
   }
+  NoteCommandDelivered();
   HWND list = hwnd;
   if (combo) {
     list = HWND(ULONG_PTR(WinSendMsg(hwnd, kCbQueryList, MPVOID, MPVOID)));
@@ -530,7 +544,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL))
       WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
     for (LONG index : order) WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
-    return SettleAfterInput();
+    return os2input::WaitForIdle(kIdleTimeoutMs);
   }
   if ((style & LS_MULTIPLESEL) && !extended) {
     WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
@@ -551,7 +565,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     os2input::MouseButton(os2input::Button::One, false, pt.x, pt.y);
     if (ctrl) os2input::Key(VK_CTRL, 0, 0, KC_CTRL, false);
   }
-  return SettleAfterInput();
+  return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
 bool Os2TestScreenshot(PCSZ hostPath) {
