@@ -29,6 +29,19 @@ LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<G
   return Send(list, LM_INSERTMULTITEMS, MPFROMP(&info), MPFROMP(pointers.data()));
 }
 
+LONG GuiListTakeMany(const GuiWindowRef& list, LONG index, std::vector<GuiString>& texts) {
+  if (texts.empty()) return 0;
+  std::vector<char*> blocks;
+  blocks.reserve(texts.size());
+  for (GuiString& text : texts) blocks.push_back(text.release());
+  LBOXINFO info{index, ULONG(blocks.size()), 0, 0};
+  const LONG inserted = Send(list, LM_INSERTTAKENITEMS, MPFROMP(&info), MPFROMP(blocks.data()));
+  // The list sets each block it took to null; the others go back to their texts.
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i] != nullptr) texts[i] = GuiString::fromOwnedBlock(blocks[i]);
+  return inserted > 0 ? inserted : GuiListInsertMany(list, index, texts);
+}
+
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept {
   return Send(list, LM_DELETEITEM, MPFROMLONG(index), MPVOID);
 }

@@ -26,14 +26,15 @@ void SetStatic(LONG id, const GuiString& text) {
   GuiSetPropertyText(GuiControlFromId(MainFrame, control, id, "Static Text"), GUIPROP_TEXT, text);
 }
 
-// Fills the list with the lines in one message; window updates are held meanwhile, so a
-// long listing is drawn once.
-void FillMainList(const GuiWindowRef& list, const MainListing& listing) {
+// Fills the list with the lines in one message, which hands the lines' texts over to it
+// (the lines are Nothing after); window updates are held meanwhile, so a long listing is
+// drawn once.
+void FillMainList(const GuiWindowRef& list, MainListing& listing) {
+  MainListRememberSizes(listing.lines, listing.sizes);
   GuiListClear(list);
   GuiSetProperty(list, GUIPROP_UPDATE, 0);
-  GuiListInsertMany(list, LIT_END, listing.lines);
+  GuiListTakeMany(list, LIT_END, listing.lines);
   GuiSetProperty(list, GUIPROP_UPDATE, 1);
-  MainListRememberSizes(listing.lines, listing.sizes);
 }
 
 void ReportListIncomplete(LONG itemCount) {

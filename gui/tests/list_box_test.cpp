@@ -172,6 +172,26 @@ TEST_F(ListBoxTest, InsertDeleteAndClearOnBothClasses) {
   }
 }
 
+// The list keeps the texts' own blocks, which leaves them Nothing; where it takes none (a
+// sorted insert) it gets copies and the texts stay.
+TEST_F(ListBoxTest, TakeManyHandsTheTextsOverOrCopiesThem) {
+  for (const GuiWindowRef* list : {&single, &combo}) {
+    SCOPED_TRACE(list->kind);
+    Fill(*list, {"a", "m"});
+    std::vector<GuiString> sorted = {"n", "b"};
+    EXPECT_EQ(GuiListTakeMany(*list, LIT_SORTASCENDING, sorted), 2);
+    EXPECT_STREQ(sorted[0].text(), "n");
+    EXPECT_STREQ(sorted[1].text(), "b");
+    std::vector<GuiString> texts = {"x", GuiString(), "c"};
+    EXPECT_EQ(GuiListTakeMany(*list, 1, texts), 3);
+    for (const GuiString& text : texts) EXPECT_TRUE(text.isNothing());
+    EXPECT_EQ(Items(*list),
+              (std::vector<std::string>{"a", "x", "<Nothing>", "c", "b", "m", "n"}));
+    std::vector<GuiString> none;
+    EXPECT_EQ(GuiListTakeMany(*list, LIT_END, none), 0);
+  }
+}
+
 TEST_F(ListBoxTest, ItemTextIsNothingForEmptyItemsAndIndexesThatDoNotExist) {
   Fill(single, {"abc", ""});
   ASSERT_EQ(GuiListInsert(single, LIT_END, GuiString()), 2);  // Nothing becomes ""

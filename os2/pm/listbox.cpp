@@ -23,10 +23,10 @@ std::string TextFrom(MPARAM mp) {
   return text != nullptr ? std::string(text) : std::string();
 }
 
-// Keeps the indexes of the record in step with an item inserted at index.
-void Inserted(HWND hwnd, ListBoxState& s, LONG index) {
-  if (s.cursor >= index) ++s.cursor;
-  if (s.anchor >= index) ++s.anchor;
+// Keeps the indexes of the record in step with n items inserted at index.
+void Inserted(HWND hwnd, ListBoxState& s, LONG index, LONG n = 1) {
+  if (s.cursor >= index) s.cursor += n;
+  if (s.anchor >= index) s.anchor += n;
   InvalidateFrom(hwnd, s, index);
   ScheduleScrollBarSync(hwnd, s);
 }
@@ -58,12 +58,24 @@ LONG InsertMany(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
     }
     const LONG first = s.items.insert(at, texts, info->ulItemCount);
     if (first < 0) return 0;
-    const LONG n = LONG(info->ulItemCount);
-    if (s.cursor >= first) s.cursor += n;
-    if (s.anchor >= first) s.anchor += n;
-    InvalidateFrom(hwnd, s, first);
-    ScheduleScrollBarSync(hwnd, s);
-    return n;
+    Inserted(hwnd, s, first, LONG(info->ulItemCount));
+    return LONG(info->ulItemCount);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// LM_INSERTTAKENITEMS: LM_INSERTMULTITEMS that keeps the caller's blocks as the texts.
+LONG InsertTaken(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
+  const auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
+  auto* blocks = static_cast<char**>(PVOIDFROMMP(mp2));
+  if (info == nullptr || blocks == nullptr || info->ulItemCount == 0) return 0;
+  const LONG at = IndexFromMp(MPFROMLONG(info->lItemIndex), s.items.count());
+  try {
+    const LONG first = s.items.take(at, blocks, info->ulItemCount);
+    if (first < 0) return 0;
+    Inserted(hwnd, s, first, LONG(info->ulItemCount));
+    return LONG(info->ulItemCount);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -78,7 +90,7 @@ LONG Visit(const ListBoxState& s, MPARAM mp1) {
   LONG visited = 0;
   const auto call = [&](LONG i) {
     ++visited;
-    const std::string& text = s.items.text(i);
+    const ItemText& text = s.items.text(i);
     return visit->pfnVisit(visit->pUser, i, text.c_str(), ULONG(text.size()),
                            s.items.selected(i) ? TRUE : FALSE) != FALSE;
   };
@@ -155,7 +167,7 @@ LONG QueryText(const ListBoxState& s, MPARAM mp1, MPARAM mp2) {
     buffer[0] = '\0';
     return 0;
   }
-  const std::string& text = s.items.text(index);
+  const ItemText& text = s.items.text(index);
   const size_t n = std::min<size_t>(text.size(), cchMax - 1);
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
@@ -213,6 +225,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
       return MRFROMLONG(Insert(hwnd, s, mp1, mp2));
     case LM_INSERTMULTITEMS:
       return MRFROMLONG(InsertMany(hwnd, s, mp1, mp2));
+    case LM_INSERTTAKENITEMS:
+      return MRFROMLONG(InsertTaken(hwnd, s, mp1, mp2));
     case LM_VISITITEMS:
       return MRFROMLONG(Visit(s, mp1));
     case LM_DELETEITEM:
@@ -302,8 +316,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
 
 bool IsListMessage(ULONG msg) {
   return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
-         msg == LM_SELECTRANGE || msg == kLmQueryItemRect || msg == kLmSetDropDown ||
-         msg == kLmSyncScrollBars;
+         msg == LM_SELECTRANGE || msg == LM_INSERTTAKENITEMS || msg == kLmQueryItemRect ||
+         msg == kLmSetDropDown || msg == kLmSyncScrollBars;
 }
 
 }  // namespace

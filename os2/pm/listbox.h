@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel.h"
@@ -43,7 +44,7 @@ class SelectionBits {
   bool assign(LONG i, bool on);
   // Sets every bit from a to b; answers how many changed.
   LONG setRange(LONG a, LONG b);
-  void insert(LONG i);  // a new clear bit at i
+  void insert(LONG i);          // a new clear bit at i
   void insert(LONG i, LONG n);  // n new clear bits at i
   void erase(LONG i);
   void clear();   // every bit cleared, the size kept
@@ -58,8 +59,34 @@ class SelectionBits {
   LONG set_ = 0;
 };
 
+// An item's text: a NUL-ended block of the C heap that the item owns, so that a list
+// filled in one message can keep the blocks its caller made (LM_INSERTTAKENITEMS).
+class ItemText {
+ public:
+  ItemText() = default;
+  explicit ItemText(std::string_view text);  // a copy; std::bad_alloc when out of memory
+  // Takes over a block of malloc (null: the empty text).
+  static ItemText Adopt(char* block) noexcept;
+  ItemText(ItemText&& other) noexcept : block_(other.block_), size_(other.size_) {
+    other.block_ = nullptr;
+    other.size_ = 0;
+  }
+  ItemText& operator=(ItemText&& other) noexcept;
+  ItemText(const ItemText&) = delete;
+  ItemText& operator=(const ItemText&) = delete;
+  ~ItemText();
+  const char* c_str() const { return block_ != nullptr ? block_ : ""; }
+  const char* data() const { return c_str(); }
+  size_t size() const { return size_; }
+  std::string_view view() const { return {c_str(), size_}; }
+
+ private:
+  char* block_ = nullptr;
+  size_t size_ = 0;
+};
+
 struct ListItem {
-  std::string text;
+  ItemText text;
   ULONG_PTR handle = 0;
 };
 
@@ -68,7 +95,7 @@ class ListItems {
  public:
   LONG count() const { return LONG(items_.size()); }
   bool valid(LONG i) const { return i >= 0 && i < count(); }
-  const std::string& text(LONG i) const { return items_[size_t(i)].text; }
+  const ItemText& text(LONG i) const { return items_[size_t(i)].text; }
   ULONG_PTR handle(LONG i) const { return items_[size_t(i)].handle; }
   void setText(LONG i, std::string text);
   void setHandle(LONG i, ULONG_PTR h) { items_[size_t(i)].handle = h; }
@@ -78,6 +105,10 @@ class ListItems {
   // Inserts the n texts in their order at an index or LIT_END (a null array or text gives
   // ""); answers the index of the first, LIT_ERROR for another index.
   LONG insert(LONG at, const PCSZ* texts, ULONG n);
+  // Inserts n items at an index or LIT_END whose texts are the blocks of malloc given (a
+  // null block gives ""), each taken over and set to null; answers the index of the first,
+  // LIT_ERROR for another index. On a failure no block is taken.
+  LONG take(LONG at, char** blocks, ULONG n);
   void erase(LONG i);
   void clear();
   // The longest text in characters (an estimate of the widest item).
@@ -96,7 +127,7 @@ class ListItems {
   LONG search(const std::string& what, ULONG lssFlags, LONG start) const;
 
  private:
-  LONG SortedPosition(const std::string& text, bool ascending) const;
+  LONG SortedPosition(std::string_view text, bool ascending) const;
   std::vector<ListItem> items_;
   SelectionBits selection_;
   size_t longest_ = 0;

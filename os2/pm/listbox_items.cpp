@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "listbox.h"
@@ -18,9 +21,7 @@ LONG FromLow32(ULONG value, LONG count) {
   return LONG(value);
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str());
-}
+int CompareNoCase(const char* a, const char* b) { return strcasecmp(a, b); }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -131,20 +132,50 @@ LONG SelectionBits::next(LONG after) const {
   return found < size_ ? found : -1;
 }
 
-void ListItems::setText(LONG i, std::string text) {
-  longest_ = std::max(longest_, text.size());
-  items_[size_t(i)].text = std::move(text);
+ItemText::ItemText(std::string_view text) {
+  if (text.empty()) return;
+  block_ = static_cast<char*>(std::malloc(text.size() + 1));
+  if (block_ == nullptr) throw std::bad_alloc();
+  std::memcpy(block_, text.data(), text.size());
+  block_[text.size()] = '\0';
+  size_ = text.size();
 }
 
-LONG ListItems::SortedPosition(const std::string& text, bool ascending) const {
+ItemText ItemText::Adopt(char* block) noexcept {
+  ItemText text;
+  text.block_ = block;
+  text.size_ = block != nullptr ? std::strlen(block) : 0;
+  return text;
+}
+
+ItemText& ItemText::operator=(ItemText&& other) noexcept {
+  if (this != &other) {
+    std::free(block_);
+    block_ = other.block_;
+    size_ = other.size_;
+    other.block_ = nullptr;
+    other.size_ = 0;
+  }
+  return *this;
+}
+
+ItemText::~ItemText() { std::free(block_); }
+
+void ListItems::setText(LONG i, std::string text) {
+  longest_ = std::max(longest_, text.size());
+  items_[size_t(i)].text = ItemText(text);
+}
+
+LONG ListItems::SortedPosition(std::string_view text, bool ascending) const {
   // After the items that sort equal, so equal texts keep the order they came in.
-  auto it = ascending ? std::upper_bound(items_.begin(), items_.end(), text,
+  const std::string key(text);
+  auto it = ascending ? std::upper_bound(items_.begin(), items_.end(), key,
                                          [](const std::string& t, const ListItem& item) {
-                                           return CompareNoCase(t, item.text) < 0;
+                                           return CompareNoCase(t.c_str(), item.text.c_str()) < 0;
                                          })
-                      : std::upper_bound(items_.begin(), items_.end(), text,
+                      : std::upper_bound(items_.begin(), items_.end(), key,
                                          [](const std::string& t, const ListItem& item) {
-                                           return CompareNoCase(t, item.text) > 0;
+                                           return CompareNoCase(t.c_str(), item.text.c_str()) > 0;
                                          });
   return LONG(it - items_.begin());
 }
@@ -160,10 +191,10 @@ LONG ListItems::insert(LONG at, std::string text) {
   if (count() == 0x7FFFFFFF) return LIT_MEMERROR;
   longest_ = std::max(longest_, text.size());
   if (at == count()) {
-    items_.push_back(ListItem{std::move(text), 0});
+    items_.push_back(ListItem{ItemText(text), 0});
     selection_.append();
   } else {
-    items_.insert(items_.begin() + at, ListItem{std::move(text), 0});
+    items_.insert(items_.begin() + at, ListItem{ItemText(text), 0});
     selection_.insert(at);
   }
   return at;
@@ -175,7 +206,7 @@ LONG ListItems::insert(LONG at, const PCSZ* texts, ULONG n) {
   if (n > ULONG(0x7FFFFFFF - count())) return LIT_MEMERROR;
   const auto item = [&](ULONG i) {
     const PCSZ text = texts != nullptr ? texts[i] : nullptr;
-    return ListItem{text != nullptr ? std::string(text) : std::string(), 0};
+    return ListItem{ItemText(text != nullptr ? std::string_view(text) : std::string_view()), 0};
   };
   if (at == count()) {
     // Made in place at the end; a failure takes back what this run added.
@@ -196,6 +227,35 @@ LONG ListItems::insert(LONG at, const PCSZ* texts, ULONG n) {
   for (LONG i = at; i < at + LONG(n); ++i)
     longest_ = std::max(longest_, items_[size_t(i)].text.size());
   selection_.insert(at, LONG(n));
+  return at;
+}
+
+LONG ListItems::take(LONG at, char** blocks, ULONG n) {
+  if (at == LIT_END) at = count();
+  if (at < 0 || at > count()) return LIT_ERROR;
+  if (n > ULONG(0x7FFFFFFF - count())) return LIT_MEMERROR;
+  // Everything that can fail comes before the first block is taken.
+  items_.reserve(items_.size() + n);
+  std::vector<ListItem> room(at == count() ? 0 : n);
+  const auto first = items_.begin() + at;
+  if (at == count()) {
+    items_.resize(items_.size() + n);
+  } else {
+    items_.insert(first, std::make_move_iterator(room.begin()),
+                  std::make_move_iterator(room.end()));
+  }
+  try {
+    selection_.insert(at, LONG(n));
+  } catch (...) {
+    items_.erase(items_.begin() + at, items_.begin() + at + LONG(n));
+    throw;
+  }
+  for (ULONG i = 0; i < n; ++i) {
+    ItemText& text = items_[size_t(at) + i].text;
+    text = ItemText::Adopt(blocks[i]);
+    blocks[i] = nullptr;
+    longest_ = std::max(longest_, text.size());
+  }
   return at;
 }
 
@@ -225,8 +285,8 @@ LONG ListItems::search(const std::string& what, ULONG lssFlags, LONG start) cons
   if (n == 0) return LIT_NONE;
   const bool exactCase = (lssFlags & LSS_CASESENSITIVE) != 0;
   const std::string needle = exactCase ? what : Upper(what);
-  const auto matches = [&](const std::string& item) {
-    const std::string hay = exactCase ? item : Upper(item);
+  const auto matches = [&](const ItemText& item) {
+    const std::string hay = exactCase ? std::string(item.view()) : Upper(std::string(item.view()));
     if (lssFlags & LSS_SUBSTRING) return hay.find(needle) != std::string::npos;
     if (lssFlags & LSS_PREFIX) return hay.compare(0, needle.size(), needle) == 0;
     return hay == needle;

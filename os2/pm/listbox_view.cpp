@@ -288,7 +288,7 @@ void PaintListBox(HWND hwnd, const ListBoxState& s) {
       const bool selected = s.items.selected(index);
       if (selected) FillRect(hps, r, hiliteBack);
       RECTL text{r.xLeft + kTextIndent - s.xOffset, r.yBottom, r.xRight, r.yTop};
-      const std::string& t = s.items.text(index);
+      const ItemText& t = s.items.text(index);
       WinDrawText(hps, LONG(t.size()), t.c_str(), &text, selected ? hiliteFore : fore,
                   selected ? hiliteBack : back, DT_LEFT | DT_VCENTER);
       if (focus && index == s.cursor) DottedFrame(hps, r, selected ? hiliteFore : fore);

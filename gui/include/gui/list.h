@@ -30,6 +30,10 @@ LONG GuiListInsert(const GuiWindowRef& list, LONG index, const GuiString& text) 
 // LM_INSERTMULTITEMS at index (as GuiListInsert) with the texts in their order, in one
 // message: the number of items inserted.
 LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<GuiString>& texts);
+// GuiListInsertMany at an index or LIT_END that hands the texts' blocks to the list, which
+// keeps them without a copy (LM_INSERTTAKENITEMS): each text handed over is Nothing then. A
+// list that takes none (a class of a program's own) gets copies, the texts staying.
+LONG GuiListTakeMany(const GuiWindowRef& list, LONG index, std::vector<GuiString>& texts);
 // LM_DELETEITEM: the number of items left, LIT_ERROR for an index that does not exist.
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept;
 // LM_SELECTITEM with select 1 (select) or 0 (deselect): TRUE on success.

@@ -34,6 +34,13 @@ class GuiString {
 
   // Takes ownership of a block that came from the runtime's own allocator (GuiStringAlloc).
   static GuiString fromOwnedBlock(char* block) noexcept;
+  // Gives up the text's block (null for Nothing) to the caller, who frees it with
+  // GuiStringFree; the value is Nothing then.
+  char* release() noexcept {
+    char* block = text_;
+    text_ = nullptr;
+    return block;
+  }
 
  private:
   char* text_ = nullptr;

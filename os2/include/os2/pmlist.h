@@ -102,3 +102,10 @@ typedef LBVISIT* PLBVISIT;
 // when the selection changed. FALSE for a bad range, or for more than one item of a list
 // of single selection.
 #define LM_SELECTRANGE 0x0FFF0107
+
+// LM_INSERTTAKENITEMS, the layer's own message (not PM's): as LM_INSERTMULTITEMS at an index
+// or LIT_END, mp2 an array of ulItemCount text blocks made by malloc (a null block is "").
+// The list keeps the blocks as its items' texts, without a copy, setting each it took to
+// null; it takes none when it inserts none (it answers 0), and then the caller still owns
+// and frees them. Answers the number of items inserted.
+#define LM_INSERTTAKENITEMS 0x0FFF0108

@@ -1,6 +1,9 @@
 // The list box: inserting sorted and deleting, text and search queries, 32-bit indexes
 // on a list of 100,000 items, both selection styles by clicks and keys, the cursor,
 // type-ahead, scrolling by the scroll bar and the notifications to the owner.
+#include <cstdlib>
+#include <cstring>
+
 #include "../listbox.h"
 #include "lists_fixture.h"
 
@@ -121,6 +124,41 @@ TEST_F(ListBox, InsertMultItemsPutsTheRunWhereTheIndexSays) {
     WinDestroyWindow(list);
   }
   EXPECT_EQ(Send(Make(0), LM_INSERTMULTITEMS, nullptr, MPFROMP(run)), 0) << "no LBOXINFO";
+}
+
+// The list keeps the blocks it is handed, setting each to null, or takes none at all.
+TEST_F(ListBox, InsertTakenItemsKeepsTheBlocksOrTakesNone) {
+  const struct {
+    const char* name;
+    LONG where;
+    ULONG count;
+    LONG answer;
+    std::vector<std::string> expected;
+    std::vector<LONG> selection;  // "b" was selected before
+  } cases[] = {
+      {"end", LIT_END, 3, 3, {"a", "b", "x", "", "y"}, {1}},
+      {"middle", 1, 3, 3, {"a", "x", "", "y", "b"}, {4}},
+      {"first", 0, 1, 1, {"x", "a", "b"}, {2}},
+      {"sorted: none taken", LIT_SORTASCENDING, 3, 0, {"a", "b"}, {1}},
+      {"beyond the end", 3, 3, 0, {"a", "b"}, {1}},
+      {"none", LIT_END, 0, 0, {"a", "b"}, {1}},
+  };
+  for (const auto& c : cases) {
+    const HWND list = Make(LS_MULTIPLESEL, {"a", "b"});
+    Send(list, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+    char* blocks[] = {strdup("x"), nullptr, strdup("y")};
+    LBOXINFO info{c.where, c.count, 0, 0};
+    EXPECT_EQ(Send(list, LM_INSERTTAKENITEMS, MPFROMP(&info), MPFROMP(blocks)), c.answer)
+        << c.name;
+    EXPECT_EQ(Texts(list), c.expected) << c.name;
+    EXPECT_EQ(Selection(list), c.selection) << c.name;
+    for (ULONG i = 0; i < c.count && c.answer > 0; ++i) EXPECT_EQ(blocks[i], nullptr) << c.name;
+    if (c.answer == 0) {
+      EXPECT_NE(blocks[0], nullptr) << c.name << ": still the caller's";
+    }
+    for (char* block : blocks) std::free(block);
+    WinDestroyWindow(list);
+  }
 }
 
 TEST_F(ListBox, VisitItemsHandsOverTextsAndSelectionInOneMessage) {
