@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "os2/dosproc.h"
@@ -81,9 +83,20 @@ std::string Text(const char (&field)[N]) {
 
 std::string Flag(bool on) { return Number(on ? 1 : 0); }
 
-}  // namespace
+// The environment that names the host locale: the variables newlocale reads.
+std::string LocaleEnvironment() {
+  static constexpr const char* kNames[] = {
+      "LC_ALL",      "LC_CTYPE", "LC_NUMERIC",     "LC_TIME", "LC_COLLATE", "LC_MONETARY",
+      "LC_MESSAGES", "LC_PAPER", "LC_MEASUREMENT", "LANG",    "LOCPATH"};
+  std::string out;
+  for (const char* name : kNames) {
+    const char* value = std::getenv(name);
+    out.append(value != nullptr ? value : "\x01").push_back('\0');  // \x01: unset, not empty
+  }
+  return out;
+}
 
-std::vector<ProfileKey> NationalDefaults() {
+std::vector<ProfileKey> HostNationalValues() {
   COUNTRYINFO country{};
   Os2HostCountry(&country);
   const TimeAndMeasure host = HostTimeAndMeasure();
@@ -106,6 +119,28 @@ std::vector<ProfileKey> NationalDefaults() {
       {"sThousand", Text(country.szThousandsSeparator)},
       {"sTime", Text(country.szTimeSeparator)},
   };
+}
+
+}  // namespace
+
+// Loading the locale maps its files, which costs far more than a look into the profile:
+// the values are worked out again only when the environment names another locale.
+std::vector<ProfileKey> NationalDefaults() {
+  struct Cache {
+    std::mutex mutex;
+    std::string environment;
+    std::vector<ProfileKey> values;
+    bool filled = false;
+  };
+  static auto* cache = new Cache;  // never destroyed: other threads may read at the end
+  std::string environment = LocaleEnvironment();
+  std::lock_guard lock(cache->mutex);
+  if (!cache->filled || environment != cache->environment) {
+    cache->values = HostNationalValues();
+    cache->environment = std::move(environment);
+    cache->filled = true;
+  }
+  return cache->values;
 }
 
 }  // namespace os2::prf
