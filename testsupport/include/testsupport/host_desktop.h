@@ -38,14 +38,14 @@ struct HostWindow {
 
 class HostDesktop {
  public:
-  enum class Manager { None, Openbox };
+  enum class Manager { Absent, Openbox };
 
   // Whether the server, the tools and (when one is asked for) the window manager are there.
   static bool Installed(Manager manager) {
     for (const char* program :
          {"Xvfb", "xwininfo", "xprop", "xdotool", "xwd", "xwdtopnm", "pnmtopng", "timeout"})
       if (!ProgramOnPath(program)) return false;
-    return manager == Manager::None || ProgramOnPath("openbox");
+    return manager == Manager::Absent || ProgramOnPath("openbox");
   }
 
   explicit HostDesktop(Manager manager = Manager::Openbox) : folder_("host-desktop") {
