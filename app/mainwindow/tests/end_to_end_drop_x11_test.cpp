@@ -1,7 +1,8 @@
 // Host files dropped onto the main list as a user drops them from a file manager: the built
 // program under an X server of the test's own, a drag of the test's own speaking the X
-// drag-and-drop protocol, and the real Zip adding what was dropped; the archive is read back
-// with the real UnZip and compared with what the bare zip makes of the same files.
+// drag-and-drop protocol onto the main window's host window, and the real Zip adding what was
+// dropped; the archive is read back with the real UnZip and compared with what the bare zip
+// makes of the same files.
 #include "testsupport/private_xvfb.h"
 #include "update_session.h"
 // Last: Xlib's macros would clash with the headers above.
@@ -21,6 +22,7 @@ class DropEndToEnd : public UpdateSession {
     if (!PrivateXvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
     x_ = std::make_unique<PrivateXvfb>();
     ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    environment_["PM_SCREEN"] = "x11";  // the main window a host window of its own
   }
   void TearDown() override {
     program_.reset();  // the program ends before its X server
@@ -43,24 +45,27 @@ TEST_F(DropEndToEnd, DroppedFilesAndFoldersAreAddedToTheArchive) {
   Start({DrivePath(dir_ / "pack.zip")}, x_->display());
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
 
-  const std::string uris = "file://" + (in / "f%20x.txt").string() + "\r\nfile://" +
-                           (in / "sub").string() + "\r\n";
+  const std::string uris =
+      "file://" + (in / "f%20x.txt").string() + "\r\nfile://" + (in / "sub").string() + "\r\n";
   xdndtest::UriDropSource source(x_->display(), uris);
   ASSERT_NE(source.display(), nullptr);
-  const ::Window screen = xdndtest::FindScreenWindow(source.display());
-  ASSERT_NE(screen, 0u);
-  int originX = 0, originY = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(source.display(), screen, DefaultRootWindow(source.display()), 0, 0,
-                        &originX, &originY, &child);
+  // The drop goes to the main window's host window, named by its title; desktop and root
+  // points differ only in where their y counts from.
+  std::string title;
+  for (const Fields& w : Windows())
+    if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kMain)) title = w.at("text");
+  ::Window main = 0;
+  ASSERT_TRUE(xdndtest::WaitFor([&] {
+    return (main = x11probe::FindTitled(source.display(), title)) != 0;
+  })) << title;
   const std::optional<Fields> list = Control(kMain, kList);
   ASSERT_TRUE(list.has_value());
   const long px = std::stol(list->at("x")) + std::stol(list->at("cx")) / 2;
   const long py = std::stol(list->at("y")) + std::stol(list->at("cy")) / 2;
-  source.Offer(screen, originX + px, originY + (kDesktopHeight - 1 - py));
+  source.Offer(main, px, kDesktopHeight - 1 - py);
   ASSERT_TRUE(xdndtest::WaitFor([&] { return source.status != -1; })) << Output();
   EXPECT_EQ(source.status, 1);
-  source.Drop(screen);
+  source.Drop(main);
   ASSERT_TRUE(xdndtest::WaitFor([&] { return source.finished != -1; })) << Output();
   source.Stop();
   EXPECT_EQ(source.finished, 1);
