@@ -1,9 +1,9 @@
 // Drag and drop of the main list with a host file manager under a private Xvfb: the
-// selected members of an archive made by the real Zip are dragged by the mouse off the
-// screen onto a folder window of the test's own, which takes them by direct save or as
-// file URIs; the extraction (a stand-in running the real UnZip, ended through the
-// program's thread-end dispatch) is handed the members and the folder, and a failed one
-// reaches the folder as failed. Host files dropped onto the list become add requests.
+// selected members of an archive made by the real Zip are dragged by the mouse out of the
+// main window's host window onto a folder window of the test's own, which takes them by direct save
+// or as file URIs; the extraction (a stand-in running the real UnZip, ended through the program's
+// thread-end dispatch) is handed the members and the folder, and a failed one reaches the folder as
+// failed. Host files dropped onto the list become add requests.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -34,17 +34,19 @@
 #include "os2/host.h"
 #include "testsupport/private_xvfb.h"
 // Last: Xlib's macros would clash with the headers above.
-#include "xdnd_fixture.h"
+#include "host_folder.h"
 
 namespace {
 
 using namespace dragtest;
+using hostfolder::HostFolder;
+using hostfolder::Lines;
 using xdndtest::Client;
 
-constexpr LONG kDesktopWidth = 900, kDesktopHeight = 600;
-// The folder window lies beside the screen's window, on the root at (920, 100).
+// The folder window lies on the root at (920, 100), right of the main window's host window
+// (the desktop is the root: 1024 x 768).
 constexpr int kFolderX = 920, kFolderY = 100;
-constexpr LONG kOverFolderX = 960, kOverFolderY = kDesktopHeight - 1 - 200;
+constexpr LONG kOverFolderX = 960, kOverFolderRootY = 200;
 
 struct Member {
   const char* name;
@@ -57,31 +59,6 @@ constexpr Member kMembers[] = {{"a.txt", "alpha"},
                                {"f.txt", "phi"}};
 
 using testsupport::RunHost;
-
-std::vector<std::string> Lines(const std::string& text, const char* end = "\n") {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t stop = text.find(end, start);
-    if (stop == std::string::npos) stop = text.size();
-    if (stop > start) lines.push_back(text.substr(start, stop - start));
-    start = stop + std::string(end).size();
-  }
-  return lines;
-}
-
-// The host path of a file URI of this machine.
-std::string PathOfUri(const std::string& uri) {
-  std::string path;
-  for (size_t i = 7; i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size()) {
-      path += char(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      path += uri[i];
-    }
-  }
-  return path;
-}
 
 // Stands in for the extraction: records what it was handed, extracts the listed members
 // into the target folder with the real UnZip and ends with its result through its own
@@ -97,107 +74,6 @@ void ExtractingWithUnZip() {
   GuiExitThread(ThdUnZipHandle, result);
 }
 
-// A file manager's folder window: XdndAware, it takes every offer as a copy and, on the
-// drop, asks for the files in the form it was made for, then says whether it got them.
-class HostFolder {
- public:
-  enum class Form { DirectSave, FileUris };
-
-  HostFolder(const std::string& display, Form form, const std::string& folder)
-      : client_(display, kFolderX, kFolderY, true), form_(form), folder_(folder) {
-    const long version = 5;
-    XChangeProperty(client_.display(), client_.window(), client_.atom("XdndAware"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
-    XSync(client_.display(), False);
-    client_.Pump([this](const XEvent& e) { Handle(e); });
-  }
-
-  bool Positioned() {
-    std::lock_guard lock(mutex_);
-    return positioned_;
-  }
-  bool Finished() {
-    std::lock_guard lock(mutex_);
-    return finished_;
-  }
-  // What the folder received ('S' or 'F' of a direct save, or the URI list), its answer,
-  // and whether the source offered direct save.
-  std::string Data() {
-    std::lock_guard lock(mutex_);
-    return data_;
-  }
-  bool Accepted() {
-    std::lock_guard lock(mutex_);
-    return accepted_;
-  }
-  bool OfferedSave() {
-    std::lock_guard lock(mutex_);
-    return offeredSave_;
-  }
-
- private:
-  void Handle(const XEvent& e) {
-    std::lock_guard lock(mutex_);
-    const Atom save = client_.atom("XdndDirectSave0");
-    if (e.type == ClientMessage) {
-      const Atom type = e.xclient.message_type;
-      const long* l = e.xclient.data.l;
-      if (type == client_.atom("XdndEnter")) {
-        source_ = ::Window(l[0]);
-        offeredSave_ = Atom(l[2]) == save || Atom(l[3]) == save || Atom(l[4]) == save;
-      } else if (type == client_.atom("XdndPosition")) {
-        positioned_ = true;
-        client_.Send(source_, client_.atom("XdndStatus"), long(client_.window()), 1, 0, 0,
-                     long(client_.atom("XdndActionCopy")));
-      } else if (type == client_.atom("XdndDrop")) {
-        if (form_ == Form::DirectSave) {
-          // The file the folder wants: its own path with the name the source proposed.
-          const std::string name = client_.Property(source_, save);
-          const std::string uri = "file://" + folder_ + "/" + name;
-          XChangeProperty(client_.display(), source_, save, client_.atom("text/plain"), 8,
-                          PropModeReplace, reinterpret_cast<const unsigned char*>(uri.data()),
-                          int(uri.size()));
-        }
-        XConvertSelection(client_.display(), client_.atom("XdndSelection"),
-                          form_ == Form::DirectSave ? save : client_.atom("text/uri-list"),
-                          client_.atom("FOLDER_DROP"), client_.window(), CurrentTime);
-        XFlush(client_.display());
-      }
-    } else if (e.type == SelectionNotify) {
-      data_ = e.xselection.property
-                  ? client_.Property(client_.window(), client_.atom("FOLDER_DROP"))
-                  : "(refused)";
-      accepted_ = form_ == Form::DirectSave ? data_ == "S" : TakeFiles();
-      client_.Send(source_, client_.atom("XdndFinished"), long(client_.window()), accepted_ ? 1 : 0,
-                   accepted_ ? long(client_.atom("XdndActionCopy")) : 0, 0, 0);
-      finished_ = true;
-    }
-  }
-
-  // Copies the files of the URI list into the folder, as a file manager does.
-  bool TakeFiles() {
-    const std::vector<std::string> uris = Lines(data_, "\r\n");
-    if (uris.empty()) return false;
-    std::error_code error;
-    for (const std::string& uri : uris) {
-      if (uri.rfind("file://", 0) != 0) return false;
-      const fs::path from = PathOfUri(uri);
-      fs::copy(from, fs::path(folder_) / from.filename(),
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-      if (error) return false;
-    }
-    return true;
-  }
-
-  Client client_;
-  const Form form_;
-  const std::string folder_;
-  std::mutex mutex_;
-  ::Window source_ = 0;
-  bool offeredSave_ = false, positioned_ = false, finished_ = false, accepted_ = false;
-  std::string data_;
-};
-
 class DragX11Test : public DragTest {
  protected:
   static void SetUpTestSuite() {
@@ -205,8 +81,7 @@ class DragX11Test : public DragTest {
     xvfb_ = std::make_unique<PrivateXvfb>();
     if (!HaveDisplay()) return;
     ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::setenv("PM_SCREEN", "desktop", 1);
-    ::setenv("PM_SCREEN_SIZE", "900x600", 1);
+    ::unsetenv("PM_SCREEN");               // a host window for each top-level window
     ::setenv("TMPDIR", root_.c_str(), 1);  // where the screen renders for file URIs
     ::setenv("LC_ALL", "C", 1);
     StartRuntime();
@@ -223,13 +98,19 @@ class DragX11Test : public DragTest {
   void SetUp() override {
     if (!HaveDisplay()) GTEST_SKIP() << "Xvfb is not available";
     ASSERT_FALSE(os2screen::IsHeadless());
-    ASSERT_EQ(os2screen::Width(), kDesktopWidth);
     DragTest::SetUp();
-    // The screen takes part in host drags once its window says it is XdndAware.
+    SWP frame{};
+    WinQueryWindowPos(MainFrame.window, &frame);
+    ASSERT_LT(frame.x + frame.cx, kFolderX);  // the folder lies beside the main window
+    // The main window takes part in host drags once its host window says it is XdndAware.
     Client probe(xvfb_->display());
     ASSERT_NE(probe.display(), nullptr);
+    RECTL r{};
+    WinQueryWindowRect(list_, &r);
+    POINTL middle{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    WinMapWindowPoints(list_, HWND_DESKTOP, &middle, 1);
     ASSERT_TRUE(xdndtest::WaitFor(
-        [&] { return (screen_ = xdndtest::FindScreenWindow(probe.display())) != 0; }));
+        [&] { return (main_ = AwareWindowAt(probe.display(), middle.x, RootY(middle.y))) != 0; }));
     MakeArchive();
     DragExtractionThread = ExtractingWithUnZip;
   }
@@ -271,9 +152,9 @@ class DragX11Test : public DragTest {
     return at;
   }
 
-  // A person presses button 2 on the line, drags off the screen onto the folder and lets
-  // go once the folder has seen the drag over it; this thread answers the windows
-  // meanwhile and until the folder has finished.
+  // A person presses button 2 on the line, drags out of the program's windows onto the
+  // folder and lets go once the folder has seen the drag over it; this thread answers the
+  // windows meanwhile and until the folder has finished.
   void DragLineOntoFolder(LONG index, HostFolder& folder) {
     const POINTL at = OnLine(index);
     std::atomic<bool> released = false;
@@ -282,14 +163,14 @@ class DragX11Test : public DragTest {
       os2input::MouseButton(os2input::Button::Two, true, at.x, at.y);
       for (LONG step = 1; step <= 10; ++step) {
         os2input::MouseMove(at.x + (kOverFolderX - at.x) * step / 10,
-                            at.y + (kOverFolderY - at.y) * step / 10);
+                            at.y + (OverFolderY() - at.y) * step / 10);
         std::this_thread::sleep_for(10ms);
       }
       xdndtest::WaitFor([&] {
-        os2input::MouseMove(kOverFolderX, kOverFolderY);
+        os2input::MouseMove(kOverFolderX, OverFolderY());
         return folder.Positioned();
       });
-      os2input::MouseButton(os2input::Button::Two, false, kOverFolderX, kOverFolderY);
+      os2input::MouseButton(os2input::Button::Two, false, kOverFolderX, OverFolderY());
       released = true;
     });
     EXPECT_TRUE(Pump([&] { return released && folder.Finished(); }, 30s));
@@ -300,9 +181,27 @@ class DragX11Test : public DragTest {
   }
 
   static bool HaveDisplay() { return xvfb_ && !xvfb_->display().empty(); }
+  // The root's y of a desktop y: the desktop is the root, counted from its lower left.
+  static LONG RootY(LONG y) { return os2screen::Height() - 1 - y; }
+  static LONG OverFolderY() { return RootY(kOverFolderRootY); }
+  // The root's child at a root point when it is XdndAware, else 0.
+  static ::Window AwareWindowAt(Display* display, int x, int y) {
+    const ::Window root = DefaultRootWindow(display);
+    ::Window child = 0;
+    int cx = 0, cy = 0;
+    if (!XTranslateCoordinates(display, root, root, x, y, &cx, &cy, &child) || child == 0) return 0;
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, child, XInternAtom(display, "XdndAware", False), 0, 1, False,
+                       XA_ATOM, &type, &format, &n, &after, &data);
+    if (data) XFree(data);
+    return n == 1 ? child : 0;
+  }
 
   static inline std::unique_ptr<PrivateXvfb> xvfb_;
-  ::Window screen_ = 0;
+  ::Window main_ = 0;  // the main window's host window
   std::string archiveBytes_;
 };
 
@@ -350,7 +249,7 @@ TEST_F(DragX11Test, SelectedMembersDraggedOntoAHostFolderAreExtractedThere) {
     }
     ChangeDirectory(StartDirectory);
     Select(selected);
-    HostFolder host(xvfb_->display(), c.form, folder);
+    HostFolder host(xvfb_->display(), c.form, folder, kFolderX, kFolderY);
     DragLineOntoFolder(1, host);
     if (c.fault == Fault::MemberGone) GuiListDelete(list, count);
 
@@ -398,11 +297,11 @@ TEST_F(DragX11Test, HostFilesDroppedOntoTheListBecomeAddRequestsAndStay) {
   WinQueryWindowRect(list_, &r);
   POINTL at{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
   WinMapWindowPoints(list_, HWND_DESKTOP, &at, 1);
-  source.Offer(screen_, at.x, kDesktopHeight - 1 - at.y);
+  source.Offer(main_, at.x, RootY(at.y));
   ASSERT_TRUE(Pump([&] { return source.status != -1; }));
   EXPECT_EQ(source.status, 1);
   EXPECT_EQ(Atom(source.statusAction.load()), source.atom("XdndActionCopy"));
-  source.Drop(screen_);
+  source.Drop(main_);
   ASSERT_TRUE(Pump([&] { return source.finished != -1 && !Events().empty(); }));
   source.Stop();
   EXPECT_EQ(source.finished, 1);
