@@ -50,6 +50,8 @@ class HostWindowsSession : public QuillarnSession {
     ASSERT_FALSE(host_->display().empty()) << host_->problem();
     Start({DrivePath(archive_)}, host_->display());
     ASSERT_TRUE(TextBecomes(kMain, 3020, "(123 bytes in 3 files/dirs)", 30)) << Output();
+    // Clicks at root points reach the window once the host shows it there.
+    ASSERT_TRUE(HostFollows(kMain));
   }
 
   std::optional<Fields> Frame(int id) {
@@ -105,7 +107,7 @@ class HostWindowsSession : public QuillarnSession {
            << "host " << host.width << "x" << host.height << "+" << host.x << "+" << host.y
            << ", PM " << pm.at("cx") << "x" << pm.at("cy") << "+" << pm.at("x") << "+" << top;
   }
-  // Whether the frame's host window lies where the frame is, waited for.
+  // Whether the frame's host window shows where the frame is, waited for.
   ::testing::AssertionResult HostFollows(int frame) {
     ::testing::AssertionResult result = ::testing::AssertionFailure() << "no frame " << frame;
     WaitUntil(
@@ -116,6 +118,8 @@ class HostWindowsSession : public QuillarnSession {
             result = ::testing::AssertionFailure() << "no frame " << frame;
           else if (!host)
             result = ::testing::AssertionFailure() << "no host window " << Title(frame);
+          else if (!host_->Viewable(host->id))
+            result = ::testing::AssertionFailure() << "host window " << host->id << " not shown";
           else
             result = PlacedLike(*host, *pm);
           return bool(result);

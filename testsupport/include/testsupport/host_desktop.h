@@ -48,25 +48,21 @@ class HostDesktop {
     return manager == Manager::Absent || ProgramOnPath("openbox");
   }
 
+  // Tried up to three times: with many servers starting at once, a window manager now and
+  // then cannot open the display it was given.
   explicit HostDesktop(Manager manager = Manager::Openbox) : folder_("host-desktop") {
-    xvfb_ = std::make_unique<PrivateXvfb>();
-    if (xvfb_->display().empty()) {
-      problem_ = "Xvfb did not start";
-      return;
-    }
-    if (manager == Manager::Openbox && !StartOpenbox()) return;
-    display_ = xvfb_->display();
-  }
-  ~HostDesktop() {
-    if (manager_ > 0) {
-      kill(manager_, SIGTERM);
-      if (!pmctl_test::WaitExit(manager_, std::chrono::seconds(5))) {
-        kill(manager_, SIGKILL);
-        waitpid(manager_, nullptr, 0);
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+      End();
+      xvfb_ = std::make_unique<PrivateXvfb>();
+      if (xvfb_->display().empty()) {
+        problem_ = "Xvfb did not start";
+        continue;
       }
+      if (manager == Manager::Openbox && !StartOpenbox()) continue;
+      display_ = xvfb_->display();
     }
-    xvfb_.reset();
   }
+  ~HostDesktop() { End(); }
   HostDesktop(const HostDesktop&) = delete;
   HostDesktop& operator=(const HostDesktop&) = delete;
 
@@ -171,20 +167,39 @@ class HostDesktop {
             {"XDG_CONFIG_DIRS", "SESSION_MANAGER"}),
         out, out);
     close(out);
+    // Ready once it names itself on the root; given up when it has ended.
+    bool ended = false;
     const bool ready =
         manager_ > 0 &&
         WaitUntil(
             [&] {
-              return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id #") !=
-                     std::string::npos;
+              ended = waitpid(manager_, nullptr, WNOHANG) == manager_;
+              return ended ||
+                     Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id #") !=
+                         std::string::npos;
             },
-            std::chrono::seconds(20), std::chrono::milliseconds(50));
+            std::chrono::seconds(20), std::chrono::milliseconds(50)) &&
+        !ended;
+    if (ended) manager_ = -1;
     if (!ready) {
       std::ifstream in(log);
       problem_ = "openbox did not start: " +
                  std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return ready;
+  }
+
+  // The window manager, then its server.
+  void End() {
+    if (manager_ > 0) {
+      kill(manager_, SIGTERM);
+      if (!pmctl_test::WaitExit(manager_, std::chrono::seconds(5))) {
+        kill(manager_, SIGKILL);
+        waitpid(manager_, nullptr, 0);
+      }
+      manager_ = -1;
+    }
+    xvfb_.reset();
   }
 
   TempDir folder_;
