@@ -156,6 +156,11 @@ TEST_F(ThreadEndTest, OnlyTheEndedThreadsHandleIsEmptied) {
   }
   gate.changed.notify_all();
   EXPECT_TRUE(WaitEmpty(ThdDragListAddHandle, 30));
+  // The second worker's own end is handled too: the message it posts holds its record.
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    Pump();
+    return GuiThreadLocked([&] { return ended.record()->referenceCount == 1; });
+  }));
 }
 
 TEST_F(ThreadEndTest, AnUnknownThreadChangesNothing) {
