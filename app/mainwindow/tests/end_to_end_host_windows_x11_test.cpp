@@ -91,11 +91,12 @@ class HostWindowsSession : public QuillarnSession {
     return {N(w, "x") + N(w, "cx") / 2, N(w, "y") + N(w, "cy") / 2};
   }
 
-  // The host window of a frame: the window of the host with the frame's title.
+  // The host window of a frame: the shown window of the host with the frame's title.
   std::optional<HostWindow> HostOf(int frame, int seconds = 10) {
     const std::string title = Title(frame);
     if (title.empty()) return std::nullopt;
-    return host_->WindowTitled(title, seconds);
+    return host_->WindowWhere(
+        [&](const HostWindow& w) { return w.title == title && host_->Viewable(w.id); }, seconds);
   }
   // Whether the host window lies where PM has the window, at its size.
   static ::testing::AssertionResult PlacedLike(const HostWindow& host, const Fields& pm) {
@@ -338,6 +339,40 @@ TEST_F(HostWindowsSession, AMoveThroughTheWindowManagerReachesTheFrameAndItsSave
   EXPECT_EQ(again->at("cy"), before.at("cy"));
   const std::optional<HostWindow> placed = HostOf(kMain);
   ASSERT_TRUE(placed);
+  EXPECT_TRUE(HostFollows(kMain));
+  ExitByButton();
+}
+
+// Minimizing through the window manager iconifies the host window and minimizes the frame;
+// activating it again restores both, at the frame's old place and size.
+TEST_F(HostWindowsSession, MinimizeAndRestoreThroughTheWindowManagerReachTheFrame) {
+  StartOn(HostDesktop::Manager::Openbox);
+  const std::optional<HostWindow> main = HostOf(kMain);
+  ASSERT_TRUE(main) << host_->Run({"xwininfo", "-root", "-tree"}).out;
+  const Fields before = *Frame(kMain);
+  const auto minimized = [&] {
+    const std::optional<Fields> f = Frame(kMain);
+    return !f || N(*f, "cx") < N(before, "cx") || Field(kMain, kList, "visible") != "true";
+  };
+  const std::string title = Title(kMain);
+  ASSERT_EQ(host_->Xdotool({"windowminimize", main->id}).code, 0);
+  EXPECT_TRUE(WaitUntil(minimized, 10)) << Pmctl({"windows"}).out;
+  // The host window is iconified, not withdrawn: the task bar keeps it.
+  const auto iconic = [&](const HostWindow& w) {
+    return w.title == title &&
+           host_->Property(w.id, "WM_STATE").find("Iconic") != std::string::npos;
+  };
+  const std::optional<HostWindow> icon = host_->WindowWhere(iconic);
+  ASSERT_TRUE(icon) << host_->Run({"xwininfo", "-root", "-tree"}).out;
+  EXPECT_FALSE(host_->Viewable(icon->id));
+  Screenshot("host_windows_minimized");
+
+  ASSERT_EQ(host_->Xdotool({"windowactivate", icon->id}).code, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !minimized(); }, 10)) << Pmctl({"windows"}).out;
+  EXPECT_TRUE(WaitUntil([&] { return host_->Viewable(icon->id); }, 10));
+  const std::optional<Fields> after = Frame(kMain);
+  ASSERT_TRUE(after);
+  for (const char* field : {"x", "y", "cx", "cy"}) EXPECT_EQ(after->at(field), before.at(field));
   EXPECT_TRUE(HostFollows(kMain));
   ExitByButton();
 }
