@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "testsupport/host_run.h"
+#include "testsupport/temp_dir.h"
 #include "os2.h"
 #include "extract_session.h"
 #include "zip_writer.h"
@@ -107,8 +108,14 @@ class ExtractEndToEnd : public ExtractSession {
   void PressOKAndWaitForTheEnd(int seconds = 60) {
     Do({"click", "1", "--frame", std::to_string(kUnZip)});
     const bool ended = WaitUntil([&] { return !FrameShows(kUnZip); }, seconds);
-    if (!ended) Pmctl({"screenshot", "/tmp/i17-unended.png"});
-    ASSERT_TRUE(ended) << Output();
+    if (!ended) {
+      // The screen as the run failed to end, kept for a look.
+      testsupport::TempDir shots("quillarn-unended");
+      shots.Keep();
+      Pmctl({"screenshot", shots.Host("screen.png")});
+      FAIL() << "the UnZip window still shows; the screen: " << shots.Host("screen.png") << "\n"
+             << Output();
+    }
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "../canvas.h"
 #include "memory_ps.h"
+#include "testsupport/temp_dir.h"
 
 using Picture = std::vector<std::string>;
 
@@ -85,9 +86,9 @@ TEST(Resources, DrawingSavedAsPng) {
       reinterpret_cast<uint32_t*>(data + (59 - y) * cairo_image_surface_get_stride(s))[x] =
           uint32_t(copy.Pel(x, y));
   cairo_surface_mark_dirty(s);
-  std::string path = "/tmp/gpi_drawing_" + std::to_string(getpid()) + ".png";
+  const testsupport::ScreenshotDir shots("gpi-drawing");
+  const std::string path = shots.Host("drawing.png");
   EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(s);
   EXPECT_EQ(copy.Pel(60, 0), 0x3060C0) << "the box's bottom edge";
-  if (!std::getenv("GPI_KEEP_PNG")) std::remove(path.c_str());
 }
