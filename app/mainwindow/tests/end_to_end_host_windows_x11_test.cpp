@@ -18,7 +18,7 @@ using testsupport::HostWindow;
 namespace {
 
 constexpr int kMain = 3000, kList = 3014, kSelection = 3031, kExit = 3007, kUnZipButton = 3001;
-constexpr int kUnZip = 3032, kOutputPath = 3052, kPopupMenu = 2025;
+constexpr int kUnZip = 3032, kOutputPath = 3052, kPopupMenu = 2025, kTitleBar = 32771;
 
 class HostWindowsSession : public QuillarnSession {
  protected:
@@ -341,6 +341,42 @@ TEST_F(HostWindowsSession, AMoveThroughTheWindowManagerReachesTheFrameAndItsSave
   ASSERT_TRUE(placed);
   EXPECT_TRUE(HostFollows(kMain));
   ExitByButton();
+}
+
+// A drag of the title bar, made by xdotool, is handed to the window manager, which moves the
+// window, and the frame follows; without a window manager the frame's own title bar moves it
+// the same way.
+TEST_F(HostWindowsSession, ATitleBarDragMovesTheWindowWithAWindowManagerAndWithout) {
+  for (const HostDesktop::Manager manager :
+       {HostDesktop::Manager::Openbox, HostDesktop::Manager::Absent}) {
+    const bool managed = manager == HostDesktop::Manager::Openbox;
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    StartOn(manager);
+    const Fields before = *Frame(kMain);
+    const std::optional<Fields> bar = Control(kMain, kTitleBar);
+    ASSERT_TRUE(bar);
+    const std::vector<std::string> grip =
+        RootPoint(N(*bar, "x") + N(*bar, "cx") * 3 / 4, N(*bar, "y") + N(*bar, "cy") / 2);
+    const long gx = std::stol(grip[0]), gy = std::stol(grip[1]);
+    std::vector<std::string> drag = {"mousemove", grip[0], grip[1], "mousedown", "1"};
+    for (const long step : {10, 30, 60})
+      drag.insert(drag.end(), {"sleep", "0.2", "mousemove", std::to_string(gx - step),
+                               std::to_string(gy + step * 2 / 3)});
+    drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+    ASSERT_EQ(host_->Xdotool(drag).code, 0);
+    const std::string x = std::to_string(N(before, "x") - 60);
+    const std::string y = std::to_string(N(before, "y") - 40);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::optional<Fields> f = Frame(kMain);
+          return f && f->at("x") == x && f->at("y") == y;
+        },
+        10))
+        << Frame(kMain)->at("x") << "," << Frame(kMain)->at("y") << " not " << x << "," << y;
+    EXPECT_TRUE(HostFollows(kMain));
+    ExitByButton();
+    host_.reset();
+  }
 }
 
 // Minimizing through the window manager iconifies the host window and minimizes the frame;
