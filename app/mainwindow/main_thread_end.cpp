@@ -87,7 +87,11 @@ void UnZipEnded(LONG result) {
   WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
   DragListMode = 0;
   SetMainButtons();
-  if (UnZipMode != 1) GuiRestore(MainFrame);
+  if (UnZipMode != 1) {
+    // A minimize while processing hid the main window with the progress window.
+    GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+    GuiRestore(MainFrame);
+  }
 }
 
 void ZipVersionEnded(LONG) { Zip2ExeZipVersionKnown(); }

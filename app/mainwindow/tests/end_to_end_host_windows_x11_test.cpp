@@ -459,7 +459,8 @@ TEST_F(HostWindowsSession, AMenuOpensAsAPopupAndClosesByEscapeAndByAClickElsewhe
 
 // A member dragged by the mouse (the host's right button, made by xdotool) out of the main
 // window onto a host folder window is extracted there by the real UnZip, as the folder asks
-// for it by direct save; the archive stays as it was.
+// for it by direct save; the archive stays as it was, and the main window, minimized while the
+// extraction runs, shows again.
 TEST_F(HostWindowsSession, AMemberDraggedOntoAHostFolderWindowIsExtractedThere) {
   StartOn(HostDesktop::Manager::Openbox);
   const std::string archiveBytes = xdndtest::ReadFile(archive_.string());
@@ -509,7 +510,12 @@ TEST_F(HostWindowsSession, AMemberDraggedOntoAHostFolderWindowIsExtractedThere) 
   EXPECT_EQ(xdndtest::ReadFile((target / member).string()),
             xdndtest::ReadFile((dir_ / member).string()));
   EXPECT_EQ(xdndtest::ReadFile(archive_.string()), archiveBytes);
+  // The main window, minimized while the extraction runs, shows again.
+  EXPECT_EQ(Pmctl({"wait", "--frame", "3000", "--id", "3007", "--timeout", "20"}).code, 0)
+      << Pmctl({"windows"}).out;
+  EXPECT_TRUE(HostFollows(kMain));
   Screenshot("host_windows_dragged");
+  ExitByButton();
 }
 
 }  // namespace
