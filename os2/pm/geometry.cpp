@@ -218,6 +218,7 @@ void Notify(HWND hwnd, const PosChange& c, ULONG fl) {
 bool SetWindowPosOne(SWP swp) {
   const HWND hwnd = swp.hwnd;
   bool isFrame = false;
+  bool minimizing = false;
   ULONG stateBefore = 0;
   {
     std::lock_guard lock(K().mutex);
@@ -230,6 +231,9 @@ bool SetWindowPosOne(SWP swp) {
     if (!(swp.fl & SWP_SIZE)) swp.cx = w->cx, swp.cy = w->cy;
     isFrame = (w->cls->style & CS_FRAME) != 0;
     stateBefore = w->style & (WS_MINIMIZED | WS_MAXIMIZED);
+    // The mark is this call's to end: the program's own calls meanwhile (a hide) leave it.
+    minimizing = isFrame && (swp.fl & SWP_MINIMIZE) && !(stateBefore & WS_MINIMIZED);
+    if (minimizing) w->minimizing = true;
     // Frames change their state through WM_MINMAXFRAME (FrameMinMax); other windows here.
     if ((swp.fl & kStateFlags) && !isFrame && !PrepareStateChangeLocked(*w, swp)) {
       swp.fl &= ~kStateFlags;
@@ -245,6 +249,7 @@ bool SetWindowPosOne(SWP swp) {
     std::lock_guard lock(K().mutex);
     Window* w = FindWindowOrErrorLocked(hwnd);
     if (w == nullptr) return false;
+    if (minimizing) w->minimizing = false;
     change = ApplyLocked(*w, swp);
     change.stateChanged = (w->style & (WS_MINIMIZED | WS_MAXIMIZED)) != stateBefore;
   }

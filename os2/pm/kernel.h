@@ -82,6 +82,9 @@ struct Window {
   SWP restore{};
   // How many modal loops (WinProcessDlg) run this dialog now.
   int modalLoops = 0;
+  // A frame on its way to the minimized state (from WM_MINMAXFRAME, where a program may
+  // hide it, until the state is applied): a host desktop counts it minimized already.
+  bool minimizing = false;
   // The place a host window manager last gave the window (desktop coordinates), while a
   // kHostChangeMessage that takes it waits in the window's queue.
   bool hostMovePending = false;

@@ -35,7 +35,7 @@ bool IsMenuLocked(const Window& w) {
 // host's task bar still offers, as the Window List does.
 bool ShownLocked(const Window& w) {
   if (w.destroyed || w.parent != K().desktop) return false;
-  return (w.style & WS_VISIBLE) || ((w.style & WS_MINIMIZED) && IsFrameLocked(w));
+  return (w.style & WS_VISIBLE) || ((w.style & WS_MINIMIZED || w.minimizing) && IsFrameLocked(w));
 }
 
 // The shown top-level window the owner chain leads to: the owner's own top-level window
@@ -60,10 +60,10 @@ TopLevel DescribeLocked(const Window& w) {
   t.popup = IsMenuLocked(w);
   const bool frame = IsFrameLocked(w);
   t.sizeable = frame && (w.style & FS_SIZEBORDER);
-  t.minimized = (w.style & WS_MINIMIZED) != 0;
+  t.minimized = (w.style & WS_MINIMIZED) != 0 || w.minimizing;
   t.maximized = (w.style & WS_MAXIMIZED) != 0;
   // A minimized frame's host window is iconified: its place is where it comes back to.
-  if (t.minimized && w.restore.cx > 0 && w.restore.cy > 0)
+  if ((w.style & WS_MINIMIZED) && w.restore.cx > 0 && w.restore.cy > 0)
     t.rect = {w.restore.x, w.restore.y, w.restore.x + w.restore.cx, w.restore.y + w.restore.cy};
   if (w.modalLoops > 0 && t.owner != NULLHANDLE) {
     const Window* owner = FindWindow(t.owner);

@@ -299,6 +299,34 @@ TEST_F(FramesHost, AMinimizedFrameItsProgramHidIsListedAndTheHostsRestoreShowsIt
   EXPECT_TRUE(Find(after, frame)->active);
 }
 
+// The main window hides itself on WM_MINMAXFRAME, before the frame is minimized: the
+// host sees it minimizing, never gone, so its host window is iconified, not made anew.
+TEST_F(FramesHost, AFrameThatHidesAsItIsMinimizedStaysListedThroughout) {
+  static std::vector<TopLevel> whileMinimizing;
+  static PFNWP frameProc = nullptr;
+  whileMinimizing.clear();
+  const HWND frame = MakeFrame(kSizeable, 100, 100, 400, 300);
+  frameProc = WinSubclassWindow(frame, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_MINMAXFRAME && (PSWP(mp1)->fl & SWP_MINIMIZE)) {
+      WinShowWindow(hwnd, FALSE);
+      whileMinimizing = Host().QueryTopLevels();
+    }
+    return frameProc(hwnd, msg, mp1, mp2);
+  });
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  const TopLevel* during = Find(whileMinimizing, frame);
+  ASSERT_NE(during, nullptr);
+  EXPECT_TRUE(during->minimized);
+  EXPECT_EQ(during->rect, (RECTL{100, 100, 500, 400}));
+  const std::vector<TopLevel> after = Host().QueryTopLevels();
+  ASSERT_NE(Find(after, frame), nullptr);
+  EXPECT_TRUE(Find(after, frame)->minimized);
+  // Hidden without being minimized, a frame is gone from the host.
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW));
+  WinShowWindow(frame, FALSE);
+  EXPECT_EQ(Find(Host().QueryTopLevels(), frame), nullptr);
+}
+
 TEST_F(FramesHost, CloseAskedClosesAsTheFramesOwnCloseAndActivatedActivates) {
   const HWND main = MakeFrame(kSizeable);
   const HWND client = client_;
