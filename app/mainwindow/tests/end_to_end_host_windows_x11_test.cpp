@@ -246,8 +246,8 @@ TEST_F(HostWindowsSession, WithoutAWindowManagerStartClickAndExitDoNotHang) {
 
 // The main window and the UnZip window are windows of the host at PM's places and sizes,
 // with their titles, undecorated by the host (the frames draw their own), of fixed size for a
-// dialog border and sizable for a sizing border; the UnZip window is a dialog transient for
-// the main window.
+// dialog border and sizable for a sizing border; the UnZip window is a modal dialog transient
+// for the main window.
 TEST_F(HostWindowsSession, TheMainWindowAndADialogAreHostWindows) {
   StartOn(HostDesktop::Manager::Openbox);
   const std::optional<HostWindow> main = HostOf(kMain);
@@ -279,6 +279,10 @@ TEST_F(HostWindowsSession, TheMainWindowAndADialogAreHostWindows) {
       << host_->Property(unzip->id, "WM_TRANSIENT_FOR") << " main " << main->id;
   EXPECT_NE(host_->Property(unzip->id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
             std::string::npos);
+  // It runs in a modal loop over the main window, and is modal to the host too.
+  EXPECT_NE(host_->Property(unzip->id, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"),
+            std::string::npos)
+      << host_->Property(unzip->id, "_NET_WM_STATE");
   Screenshot("host_windows_dialog");
   Do({"click", "2", "--frame", std::to_string(kUnZip)});
   ASSERT_TRUE(Gone(kUnZip));
