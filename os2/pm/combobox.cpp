@@ -1,8 +1,8 @@
 // The combination box class (WC_COMBOBOX): a field over a list box. CBS_SIMPLE shows an
 // entry field and the list below it; CBS_DROPDOWN an entry field and a drop button;
 // CBS_DROPDOWNLIST a field that shows the chosen item and a drop button. The drop-down
-// list opens above the other windows of the combination box's frame and closes on a
-// choice (a click or Enter), on Esc, or on a press outside it. The LM_ messages go to the
+// list is a pop-up, a child of the desktop while it shows, and closes on a choice (a
+// click or Enter), on Esc, or on a press outside it. The LM_ messages go to the
 // list; a choice puts the item's text into the field.
 #include <algorithm>
 
@@ -54,18 +54,6 @@ bool Within(HWND hwnd, HWND ancestor) {
   return false;
 }
 
-// The frame (or other top-level window) the combination box lies in: the dropped list is
-// its child, above the other windows there.
-HWND TopLevel(HWND hwnd) {
-  const HWND desktop = WinQueryDesktopWindow(NULLHANDLE, 0);
-  HWND top = hwnd;
-  for (HWND p = WinQueryWindow(top, QW_PARENT); p != NULLHANDLE && p != desktop;
-       p = WinQueryWindow(top, QW_PARENT)) {
-    top = p;
-  }
-  return top == hwnd ? desktop : top;
-}
-
 LONG ButtonWidth(HWND hwnd) {
   return Kind(hwnd) == CBS_SIMPLE ? 0 : WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
 }
@@ -113,9 +101,18 @@ BOOL EXPENTRY DroppedInputHook(HAB, PQMSG qmsg, ULONG) {
                      qmsg->msg == WM_BUTTON3DOWN || qmsg->msg == WM_BUTTON1DBLCLK;
   if (!press || tDropped == NULLHANDLE) return FALSE;
   auto s = State(tDropped);
-  if (!s || Within(qmsg->hwnd, s->list) || Within(qmsg->hwnd, tDropped)) return FALSE;
+  if (!s || Within(qmsg->hwnd, tDropped)) return FALSE;
+  // A press outside every window comes to the list (input.cpp): it closes it and ends there.
+  const bool toList = Within(qmsg->hwnd, s->list);
+  if (toList) {
+    SWP at{};
+    WinQueryWindowPos(s->list, &at);
+    if (qmsg->ptl.x >= at.x && qmsg->ptl.x < at.x + at.cx && qmsg->ptl.y >= at.y &&
+        qmsg->ptl.y < at.y + at.cy)
+      return FALSE;
+  }
   WinSendMsg(tDropped, CBM_SHOWLIST, MPFROMLONG(FALSE), MPVOID);
-  return FALSE;
+  return toList ? TRUE : FALSE;
 }
 
 PFN DroppedHook() { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&DroppedInputHook)); }
@@ -126,6 +123,7 @@ void ShowList(HWND hwnd, ComboState& s, bool show) {
   if (!show) {
     s.showing = false;
     WinShowWindow(s.list, FALSE);
+    WinSetParent(s.list, HWND_OBJECT, FALSE);
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     if (tDropped == hwnd) {
       tDropped = NULLHANDLE;
@@ -135,14 +133,14 @@ void ShowList(HWND hwnd, ComboState& s, bool show) {
   }
   if (tDropped != NULLHANDLE && tDropped != hwnd)
     WinSendMsg(tDropped, CBM_SHOWLIST, MPFROMLONG(FALSE), MPVOID);
-  // Below the field when it fits inside the frame, else above it.
-  const HWND parent = WinQueryWindow(s.list, QW_PARENT);
+  // Below the field when it fits on the desktop, else above it.
+  WinSetParent(s.list, HWND_DESKTOP, FALSE);
   RECTL self;
   WinQueryWindowRect(hwnd, &self);
   POINTL corners[2] = {{0, 0}, {self.xRight, self.yTop}};
-  WinMapWindowPoints(hwnd, parent, corners, 2);
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, corners, 2);
   RECTL room;
-  WinQueryWindowRect(parent, &room);
+  WinQueryWindowRect(HWND_DESKTOP, &room);
   LONG y = corners[0].y - s.listHeight;
   if (y < room.yBottom && corners[1].y + s.listHeight <= room.yTop) y = corners[1].y;
   s.showing = true;
@@ -318,7 +316,7 @@ void Create(HWND hwnd, const CREATESTRUCT* cs) {
   } else {
     // The list's height is what the template gave below the field (three rows at least).
     s->listHeight = std::max<LONG>(cs->cy - s->fieldHeight, 3 * (s->fieldHeight - 6) + 2);
-    s->list = WinCreateWindow(TopLevel(hwnd), WC_LISTBOX, "", listStyle, 0, 0, cs->cx,
+    s->list = WinCreateWindow(HWND_OBJECT, WC_LISTBOX, "", listStyle, 0, 0, cs->cx,
                               s->listHeight, hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);
     WinSendMsg(s->list, kLmSetDropDown, MPFROMLONG(TRUE), MPVOID);
   }

@@ -18,6 +18,7 @@
 #include "frame.h"
 #include "kernel.h"
 #include "os2/pmlist.h"
+#include "top_levels.h"
 
 namespace os2input {
 
@@ -157,6 +158,18 @@ HWND ModalDialogOfLocked(HWND frame, int depth = 0) {
   return NULLHANDLE;
 }
 
+// With the lock held: the topmost shown pop-up, which takes a press outside every window
+// (that closes it).
+HWND TopPopupLocked() {
+  const Window* desktop = FindWindow(HWND_DESKTOP);
+  if (!desktop) return NULLHANDLE;
+  for (HWND child : desktop->children) {
+    const Window* c = FindWindow(child);
+    if (c && !c->destroyed && (c->style & WS_VISIBLE) && os2pm::IsPopupLocked(*c)) return c->hwnd;
+  }
+  return NULLHANDLE;
+}
+
 // With the lock held: the capture window, or the first window under the point.
 HWND MouseTargetLocked(POINTL pt, bool* captured) {
   *captured = false;
@@ -252,8 +265,8 @@ void ActivateForPress(HWND hwnd) {
     const Window* w = FindWindow(hwnd);
     const Window* top = TopLevelLocked(w);
     if (!w || !top || top->hwnd == K().active) return;
-    // An open menu is a window of the desktop that never takes the activation.
-    if (top->cls && top->cls->name == os2pm::ClassKey(WC_MENU)) return;
+    // An open menu or dropped list is a window of the desktop that never takes the activation.
+    if (os2pm::IsPopupLocked(*top)) return;
     frame = top->hwnd;
     takesFocus = TakesFocusLocked(*w);
   }
@@ -328,7 +341,8 @@ void MouseButton(Button button, bool down, LONG x, LONG y) {
 
   ButtonTrack& b = State().buttons[size_t(index)];
   bool captured = false;
-  const HWND target = MouseTargetLocked(pt, &captured);
+  HWND target = MouseTargetLocked(pt, &captured);
+  if (!target && down) target = TopPopupLocked();
   const Window* w = FindWindow(target);
   const bool disabled = !captured && DisabledLocked(w);
 

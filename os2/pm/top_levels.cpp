@@ -23,13 +23,6 @@ bool IsFrameLocked(const Window& w) {
   return w.cls != nullptr && (w.cls->style & CS_FRAME) && w.words.size() >= FRAME_CLASS_WINDOW_WORDS;
 }
 
-// Pop-up menus and the submenus dropped from a menu are menu windows of the desktop while
-// they show (menu_popup.cpp).
-bool IsMenuLocked(const Window& w) {
-  static const std::string menu = ClassKey(WC_MENU);
-  return w.cls != nullptr && w.cls->name == menu;
-}
-
 // A child of the desktop that the host shows: visible, minimized or not, or a minimized
 // frame its program hid (as a program's main window hides when minimized), which the
 // host's task bar still offers, as the Window List does.
@@ -57,7 +50,7 @@ TopLevel DescribeLocked(const Window& w) {
   t.rect = DesktopRectLocked(w);
   t.title = WindowTextLocked(w);
   t.owner = TopLevelOwnerLocked(w);
-  t.popup = IsMenuLocked(w);
+  t.popup = IsPopupLocked(w);
   const bool frame = IsFrameLocked(w);
   t.sizeable = frame && (w.style & FS_SIZEBORDER);
   t.minimized = (w.style & WS_MINIMIZED) != 0 || w.minimizing;
@@ -111,7 +104,7 @@ Facts TakeFacts(HWND hwnd, ULONG code) {
   }
   f.topLevel = w->parent == K().desktop;
   f.frame = IsFrameLocked(*w);
-  f.popup = IsMenuLocked(*w);
+  f.popup = IsPopupLocked(*w);
   f.style = w->style;
   f.place = DesktopRectLocked(*w);
   if (w->style & WS_DISABLED) f.modalDialog = ModalDialogOfLocked(w->hwnd);
@@ -147,6 +140,17 @@ void SysCommand(HWND hwnd, USHORT command) {
 }
 
 }  // namespace
+
+bool IsPopupLocked(const Window& w) {
+  static const std::string menu = ClassKey(WC_MENU);
+  static const std::string list = ClassKey(WC_LISTBOX);
+  static const std::string combo = ClassKey(WC_COMBOBOX);
+  if (w.cls == nullptr) return false;
+  if (w.cls->name == menu) return true;
+  if (w.cls->name != list || w.parent != K().desktop) return false;
+  const Window* owner = FindWindow(w.owner);
+  return owner != nullptr && owner->cls != nullptr && owner->cls->name == combo;
+}
 
 std::vector<TopLevel> QueryTopLevels() {
   std::vector<TopLevel> tops;

@@ -8,6 +8,9 @@
 
 namespace os2pm {
 
+// With the kernel's lock held: a window the host shows as a pop-up while it is a child of
+// the desktop: a pop-up menu or submenu (menu_popup.cpp), a combination box's dropped list.
+bool IsPopupLocked(const Window& w);
 // The showing children of the desktop, minimized frames too (also those hidden as they
 // were minimized), bottom to top, taken under the kernel's lock at one moment.
 std::vector<os2screen::TopLevel> QueryTopLevels();

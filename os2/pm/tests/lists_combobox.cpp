@@ -1,8 +1,16 @@
 // The combination box in its three styles: a choice by the mouse and by the keys, the
 // drop-down list opening and closing (a choice, Esc, a press outside), the field showing
 // the choice, the list messages passed on, and the notifications to the owner.
+#include <cairo.h>
+
+#include <cstdint>
+
 #include "../listbox.h"
 #include "lists_fixture.h"
+#include "screen/backend.h"
+#include "screen/screen.h"
+#include "screen/window_system.h"
+#include "testsupport/pels.h"
 
 namespace {
 
@@ -14,6 +22,18 @@ using liststest::TheNotices;
 
 constexpr USHORT kComboId = 30;
 const std::vector<const char*> kDrives = {"A:", "C:", "D:", "E:", "Z:"};
+
+// The RGB value of the composed desktop at (x, y), counted from the lower left.
+LONG ScreenPel(LONG x, LONG y) {
+  cairo_surface_t* s = os2screen::Compose();
+  cairo_surface_flush(s);
+  const int row = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y);
+  const auto* line = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                       row * cairo_image_surface_get_stride(s));
+  const LONG rgb = static_cast<LONG>(line[x] & 0xFFFFFF);
+  cairo_surface_destroy(s);
+  return rgb;
+}
 
 class ComboBox : public ::testing::Test {
  protected:
@@ -59,8 +79,9 @@ TEST_F(ComboBox, ADropDownListChosenByTheMouse) {
   ASSERT_TRUE(Showing(combo));
   SWP list{};
   WinQueryWindowPos(ListOf(combo), &list);
-  EXPECT_EQ(list.y + list.cy, swp.y);
-  EXPECT_EQ(list.x, swp.x);
+  const POINTL corner = liststest::OnDesktop(gui_.owner(), swp.x, swp.y);
+  EXPECT_EQ(list.y + list.cy, corner.y);
+  EXPECT_EQ(list.x, corner.x);
   const POINTL outside = liststest::OnDesktop(gui_.owner(), 500, 50);
   liststest::ClickAt(outside.x, outside.y);
   EXPECT_FALSE(Showing(combo));
@@ -139,6 +160,50 @@ TEST_F(ComboBox, TheDroppedListGoesWithTheBox) {
   // A press after the box is gone reaches the window under it as usual.
   const POINTL p = liststest::OnDesktop(gui_.owner(), 500, 50);
   liststest::ClickAt(p.x, p.y);
+}
+
+// A list that reaches below the owner window shows whole as a pop-up of the desktop, below
+// the field, or above it where the desktop has no room below; the host sees it as a pop-up
+// of the owner while it shows.
+TEST_F(ComboBox, TheDroppedListIsAPopUpOfTheDesktop) {
+  struct Case {
+    LONG y;      // the box's place in the owner (at 50 on the desktop)
+    bool below;  // where the list opens
+  };
+  for (const Case c : {Case{-30, true}, Case{-150, false}}) {
+    const HWND combo = gui_.Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 20, c.y, 150, 120, kComboId);
+    Fill(combo, kDrives);
+    ASSERT_TRUE(Os2TestIdle(20000));
+    Send(combo, LM_SELECTITEM, MPFROMLONG(4), MPFROMLONG(TRUE));
+    Send(combo, CBM_SHOWLIST, MPFROMLONG(TRUE));
+    ASSERT_TRUE(Os2TestIdle(20000));
+    const HWND list = ListOf(combo);
+    SWP field{}, at{};
+    WinQueryWindowPos(combo, &field);
+    WinQueryWindowPos(list, &at);
+    const POINTL corner = liststest::OnDesktop(gui_.owner(), field.x, field.y);
+    EXPECT_EQ(at.x, corner.x) << c.y;
+    EXPECT_EQ(c.below ? at.y + at.cy : at.y, c.below ? corner.y : corner.y + field.cy) << c.y;
+    EXPECT_GE(at.y, 0) << c.y;
+    // The chosen item at the list's bottom shows on the screen as in the list.
+    const LONG x = at.cx / 2, y = 4;
+    EXPECT_EQ(ScreenPel(at.x + x, at.y + y), testsupport::PelAt(list, x, y)) << c.y;
+    EXPECT_NE(ScreenPel(at.x + x, at.y + y), ScreenPel(5, 5)) << c.y;
+    const auto tops = os2screen::RegisteredWindowSystem()->QueryTopLevels();
+    auto it = std::find_if(tops.begin(), tops.end(),
+                           [&](const os2screen::TopLevel& t) { return t.hwnd == list; });
+    ASSERT_NE(it, tops.end()) << c.y;
+    EXPECT_TRUE(it->popup);
+    EXPECT_EQ(it->owner, gui_.owner());
+    EXPECT_EQ(it->rect.yBottom, at.y);
+    // A press outside every window closes it, and it is no window of the desktop any more.
+    liststest::ClickAt(5, 5);
+    EXPECT_FALSE(Showing(combo));
+    const auto after = os2screen::RegisteredWindowSystem()->QueryTopLevels();
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [&](const os2screen::TopLevel& t) { return t.hwnd == list; }));
+    gui_.Run([&] { WinDestroyWindow(combo); });
+  }
 }
 
 }  // namespace

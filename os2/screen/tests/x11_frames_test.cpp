@@ -1,7 +1,8 @@
 // Frames of the window manager as host windows under a private Xvfb and no window
 // manager of the host's: a frame and its dialog show at their places with their titles
 // and owner, and what the test does to their host windows as a window manager would
-// (moving one, restoring a minimized one) reaches the frames.
+// (moving one, restoring a minimized one) reaches the frames; a combination box's dropped
+// list is an unmanaged host window that a click outside the program closes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +11,9 @@
 
 #include "../screen.h"
 #include "os2/pmtest.h"
+#include "os2/pmwin.h"
 #include "screen_fixture.h"
+#include "testsupport/host_run.h"
 #include "testsupport/private_xvfb.h"
 #include "testsupport/wait.h"
 
@@ -135,6 +138,60 @@ TEST_F(HostFramesTest, AFrameAndItsDialogAreHostWindowsThatTheHostMovesAndRestor
     WinDestroyWindow(dialog);
     WinDestroyWindow(frame);
   });
+}
+
+TEST_F(HostFramesTest, ADroppedListIsAnUnmanagedHostWindowThatAClickOutsideCloses) {
+  const HWND frame = Frame("Combo frame", FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 100, 300,
+                           400, 250);
+  HWND combo = NULLHANDLE;
+  gui_.Run([&] {
+    // Low in the frame: the list reaches below the frame's bottom edge.
+    combo = WinCreateWindow(frame, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 20, -40, 150,
+                            80, frame, HWND_TOP, 7, nullptr, nullptr);
+    for (const char* item : {"A:", "C:", "D:"})
+      WinSendMsg(combo, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(item));
+  });
+  ASSERT_TRUE(Os2TestIdle(10000));
+  ASSERT_NE(Find("Combo frame"), 0u);
+  WinSendMsg(combo, CBM_SHOWLIST, MPFROMLONG(TRUE), MPVOID);
+  ASSERT_TRUE(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID));
+  // The list: the desktop's window that the combination box owns, below the field.
+  SWP at{};
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (WinQueryWindow(h, QW_OWNER) == combo) WinQueryWindowPos(h, &at);
+  ASSERT_GT(at.cy, 0);
+  POINTL corner{0, 0};
+  WinMapWindowPoints(combo, HWND_DESKTOP, &corner, 1);
+  EXPECT_EQ(at.y + at.cy, corner.y);
+  EXPECT_LT(at.y, 300) << "the list reaches below the frame";
+  // Its host window: unmanaged, showing, at the list's whole place.
+  const std::array<int, 4> place{at.x, kRootHeight - (at.y + at.cy), at.cx, at.cy};
+  Window host = 0;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    host = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n))
+      return false;
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a{};
+      bool viewable = false;
+      if (XGetWindowAttributes(display_, children[i], &a) && a.override_redirect &&
+          Place(children[i], &viewable) == place && viewable)
+        host = children[i];
+    }
+    if (children) XFree(children);
+    return host != 0;
+  }));
+  // A click where the program has no window reaches it through its grab and closes the list.
+  ASSERT_EQ(testsupport::RunHost({"xdotool", "mousemove", "700", "100", "click", "1"}, "."), 0);
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] { return !WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID); }));
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    XWindowAttributes a{};
+    return !XGetWindowAttributes(display_, host, &a) || a.map_state != IsViewable;
+  }));
+  gui_.Run([&] { WinDestroyWindow(frame); });
 }
 
 }  // namespace
