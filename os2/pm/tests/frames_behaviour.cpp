@@ -1,11 +1,7 @@
 // The frame's default behaviour: close through the client, commands handed to the
 // client, activation look and focus, the icon, and the frame's picture on the screen.
-#include <cairo.h>
-
-#include <cstdint>
-
-#include "../screen/screen.h"
 #include "frames_fixture.h"
+#include "screen_pel.h"
 
 namespace frametest {
 namespace {
@@ -86,18 +82,6 @@ TEST_F(FramesTest, IconIsKeptForQueryIcon) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(frame, WM_QUERYICON, MPVOID, MPVOID)), icon);
 }
 
-// The RGB value of the composed desktop at (x, y), counted from the lower left.
-LONG Pel(LONG x, LONG y) {
-  cairo_surface_t* s = os2screen::Compose();
-  cairo_surface_flush(s);
-  const int row = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y);
-  const auto* line = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                       row * cairo_image_surface_get_stride(s));
-  const LONG rgb = static_cast<LONG>(line[x] & 0xFFFFFF);
-  cairo_surface_destroy(s);
-  return rgb;
-}
-
 LONG SysRgb(LONG clr) { return WinQuerySysColor(HWND_DESKTOP, clr, 0); }
 
 TEST_F(FramesTest, PaintsTitleBarClientAndDialogBackground) {
@@ -108,13 +92,13 @@ TEST_F(FramesTest, PaintsTitleBarClientAndDialogBackground) {
   Pump();
   const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
   // The client answers WM_ERASEBACKGROUND with TRUE: the frame fills it.
-  EXPECT_EQ(Pel(300, 200), SysRgb(SYSCLR_WINDOW));
+  EXPECT_EQ(pmtest::ScreenPel(300, 200), SysRgb(SYSCLR_WINDOW));
   // The title bars: active over the active frame, inactive over the other; the
   // dialog's interior in the dialog colour; the sizing border in the active colour.
-  EXPECT_EQ(Pel(300, 400 - b - 2), SysRgb(SYSCLR_ACTIVETITLE));
-  EXPECT_EQ(Pel(790, 250 - 3 - 2), SysRgb(SYSCLR_INACTIVETITLE));
-  EXPECT_EQ(Pel(700, 150), SysRgb(SYSCLR_DIALOGBACKGROUND));
-  EXPECT_EQ(Pel(100 + b / 2 + 1, 200), SysRgb(SYSCLR_ACTIVEBORDER));
+  EXPECT_EQ(pmtest::ScreenPel(300, 400 - b - 2), SysRgb(SYSCLR_ACTIVETITLE));
+  EXPECT_EQ(pmtest::ScreenPel(790, 250 - 3 - 2), SysRgb(SYSCLR_INACTIVETITLE));
+  EXPECT_EQ(pmtest::ScreenPel(700, 150), SysRgb(SYSCLR_DIALOGBACKGROUND));
+  EXPECT_EQ(pmtest::ScreenPel(100 + b / 2 + 1, 200), SysRgb(SYSCLR_ACTIVEBORDER));
 }
 
 }  // namespace

@@ -1,39 +1,24 @@
 // The combination box in its three styles: a choice by the mouse and by the keys, the
 // drop-down list opening and closing (a choice, Esc, a press outside), the field showing
 // the choice, the list messages passed on, and the notifications to the owner.
-#include <cairo.h>
-
-#include <cstdint>
-
 #include "../listbox.h"
 #include "lists_fixture.h"
 #include "screen/backend.h"
-#include "screen/screen.h"
 #include "screen/window_system.h"
+#include "screen_pel.h"
 #include "testsupport/pels.h"
 
 namespace {
 
 using liststest::Fill;
 using liststest::GuiThread;
+using pmtest::ScreenPel;
 using liststest::Selection;
 using liststest::Send;
 using liststest::TheNotices;
 
 constexpr USHORT kComboId = 30;
 const std::vector<const char*> kDrives = {"A:", "C:", "D:", "E:", "Z:"};
-
-// The RGB value of the composed desktop at (x, y), counted from the lower left.
-LONG ScreenPel(LONG x, LONG y) {
-  cairo_surface_t* s = os2screen::Compose();
-  cairo_surface_flush(s);
-  const int row = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y);
-  const auto* line = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                       row * cairo_image_surface_get_stride(s));
-  const LONG rgb = static_cast<LONG>(line[x] & 0xFFFFFF);
-  cairo_surface_destroy(s);
-  return rgb;
-}
 
 class ComboBox : public ::testing::Test {
  protected:
