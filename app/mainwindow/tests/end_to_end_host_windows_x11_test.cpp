@@ -248,6 +248,15 @@ TEST_F(HostWindowsSession, WithoutAWindowManagerStartClickAndExitDoNotHang) {
 // with their titles, undecorated by the host (the frames draw their own), of fixed size for a
 // dialog border and sizable for a sizing border; the UnZip window is a modal dialog transient
 // for the main window.
+// The X server ending under the program (the user's session ends) asks it to end as a
+// closed screen does: it ends by itself, cleanly.
+TEST_F(HostWindowsSession, WhenItsXServerGoesTheProgramEndsCleanly) {
+  StartOn(HostDesktop::Manager::Absent);
+  host_->EndServer();
+  EXPECT_EQ(Exit(std::chrono::seconds(30)), 0) << Output();
+  EXPECT_NE(Output().find("the display is gone"), std::string::npos) << Output();
+}
+
 TEST_F(HostWindowsSession, TheMainWindowAndADialogAreHostWindows) {
   StartOn(HostDesktop::Manager::Openbox);
   const std::optional<HostWindow> main = HostOf(kMain);

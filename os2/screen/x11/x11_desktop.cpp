@@ -37,6 +37,7 @@ class DesktopScreen final : public X11Screen {
 
   ~DesktopScreen() override {
     Stop();
+    if (DisplayGone()) return;
     XDestroyWindow(display_, window_);
   }
 

@@ -29,6 +29,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
+std::atomic<bool> displayLost{false};
+
+// The display is gone (its server ended): Xlib ends the process when this returns, and the
+// display cannot be used again. The program is asked to end as for a closed screen, and the
+// thread that met the loss (the screen's own) waits here until the process ends.
+int DisplayLost(Display*) {
+  if (!displayLost.exchange(true)) {
+    std::fprintf(stderr, "X11 screen: the display is gone; the program is asked to end\n");
+    if (WindowSystem* windows = RegisteredWindowSystem()) windows->CloseRequested();
+  }
+  for (;;) pause();
+}
+
 int IgnoreXError(Display* display, XErrorEvent* error) {
   char text[128];
   XGetErrorText(display, error->error_code, text, sizeof text);
@@ -132,12 +145,15 @@ X11Screen::X11Screen(const X11Display& x)
 
 X11Screen::~X11Screen() {
   Stop();
+  if (wakeRead_ >= 0) close(wakeRead_);
+  if (wakeWrite_ >= 0) close(wakeWrite_);
+  if (DisplayGone()) return;  // whatever speaks to it would wait for good
   for (auto& [pointer, cursor] : cursors_) XFreeCursor(display_, cursor);
   XFreeGC(display_, gc_);
   XCloseDisplay(display_);
-  if (wakeRead_ >= 0) close(wakeRead_);
-  if (wakeWrite_ >= 0) close(wakeWrite_);
 }
+
+bool X11Screen::DisplayGone() { return displayLost.load(); }
 
 void X11Screen::Start() {
   thread_ = std::thread([this] { Run(); });
@@ -146,7 +162,14 @@ void X11Screen::Start() {
 void X11Screen::Stop() {
   stop_ = true;
   Wake();
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  if (DisplayGone()) {
+    // The thread waits in DisplayLost; the exchanges would speak to the display as they go.
+    thread_.detach();
+    static_cast<void>(host_.release());
+    return;
+  }
+  thread_.join();
   host_.reset();
 }
 
@@ -384,7 +407,10 @@ Cursor X11Screen::MakeCursor(HPOINTER pointer) const {
 
 std::unique_ptr<Backend> MakeX11Backend(bool hostWindows, LONG& cx, LONG& cy) {
   static std::once_flag threads;
-  std::call_once(threads, [] { XInitThreads(); });
+  std::call_once(threads, [] {
+    XInitThreads();
+    XSetIOErrorHandler(DisplayLost);
+  });
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   const int screen = DefaultScreen(display);

@@ -47,6 +47,9 @@ class X11Screen : public Backend {
   // form's destructor calls it before destroying them) and the host exchanges with it.
   void Start();
   void Stop();
+  // The display went away under the screen: nothing may speak to it again (the forms'
+  // destructors leave their windows to the gone server).
+  static bool DisplayGone();
   // Runs job on the screen's thread soon.
   void Post(std::function<void()> job);
   void Wake();

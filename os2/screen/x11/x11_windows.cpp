@@ -125,6 +125,7 @@ class HostWindowsScreen final : public X11Screen {
 
   ~HostWindowsScreen() override {
     Stop();
+    if (DisplayGone()) return;
     for (auto& [hwnd, w] : windows_) XDestroyWindow(display_, w.xid);
     XDestroyWindow(display_, own_);
   }

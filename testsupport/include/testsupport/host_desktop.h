@@ -73,6 +73,10 @@ class HostDesktop {
   // The root window's size.
   static constexpr long kWidth = 1024, kHeight = 768;
 
+  // The window manager and the server end under their programs, as when the user's X
+  // session ends.
+  void EndServer() { End(); }
+
   // A host program by its name, against this display, ended after seconds.
   pmctl_test::Result Run(std::vector<std::string> args, int seconds = 20) const {
     args.insert(args.begin(), {"/usr/bin/timeout", "--kill-after=2", std::to_string(seconds)});
