@@ -13,7 +13,7 @@
 #include "gui/properties.h"
 #include "extract/progress_window.h"
 #include "extract/zip2exe.h"
-#include "inspect/checkout.h"
+#include "examine/checkout.h"
 #include "main_commands_shared.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"

@@ -37,7 +37,7 @@ const std::vector<Allowed> kAllowList = {
      {"Os2FindSessionByTitle", "Os2SessionWaitsForInput"},
      // OS/2 tells no program whether another one is blocked reading its terminal.
      "a question counts only while the child waits for its answer"},
-    {"app/inspect/archive_search.cpp",
+    {"app/examine/archive_search.cpp",
      {"Os2Folder", "Os2FolderEntry"},
      // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.

@@ -10,7 +10,7 @@
 #include "gui/dir.h"
 #include "events_fixture.h"
 #include "gui/thread.h"
-#include "inspect/checkout.h"
+#include "examine/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_thread_end.h"

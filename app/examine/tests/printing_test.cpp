@@ -4,7 +4,7 @@
 #include <ctime>
 #include <map>
 
-#include "inspect/print_window.h"
+#include "examine/print_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // each extracted into the work directory first and, with the two-up choice, turned into
 // the two-pages-per-sheet stream.
 #include "app/frame_events.h"
-#include "inspect/print_window.h"
+#include "examine/print_window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +37,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "inspect/two_up.h"
+#include "examine/two_up.h"
 #include "qlnls_texts.h"
 
 namespace {

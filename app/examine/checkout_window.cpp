@@ -20,7 +20,7 @@
 #include "gui/help.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
-#include "inspect/checkout.h"
+#include "examine/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"

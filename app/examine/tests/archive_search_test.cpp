@@ -1,4 +1,4 @@
-#include "inspect/archive_search.h"
+#include "examine/archive_search.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // the worker thread, the found lines sorted by the chosen key, and the one chosen in the
 // list opened in the main window or deleted.
 #include "app/frame_events.h"
-#include "inspect/search_window.h"
+#include "examine/search_window.h"
 
 #include <algorithm>
 #include <mutex>
@@ -28,7 +28,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "inspect/archive_search.h"
+#include "examine/archive_search.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_events.h"

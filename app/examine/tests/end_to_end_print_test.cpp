@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "gui/string.h"
-#include "inspect/two_up.h"
+#include "examine/two_up.h"
 #include "testsupport/print_scheduler.h"
 #include "testsupport/quillarn_session.h"
 #include "testsupport/wait.h"

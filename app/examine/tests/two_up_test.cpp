@@ -1,4 +1,4 @@
-#include "inspect/two_up.h"
+#include "examine/two_up.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/timer_control.h"
-#include "inspect/checkout.h"
+#include "examine/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"

@@ -1,5 +1,5 @@
 // The archive search's walk over a drive, its found lines and their sort keys.
-#include "inspect/archive_search.h"
+#include "examine/archive_search.h"
 
 #include <algorithm>
 #include <deque>

@@ -15,7 +15,7 @@
 #include "archiver/run_prog.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
-#include "inspect/checkout.h"
+#include "examine/checkout.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
