@@ -87,7 +87,8 @@ void Create() {
   }
   if (CommittedSettings.OptMinimizeWhileProcessing != 0) {
     SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", GUIPROP_CHECKSTATE, 1);
-    if (ActiveFrameSet()) GuiMinimize(ActiveFrame);
+    // An operation that already ended has restored its window: none is minimized for it.
+    if (ActiveFrameSet() && StopRequested == 0) GuiMinimize(ActiveFrame);
   }
 }
 
