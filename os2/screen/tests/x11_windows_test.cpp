@@ -106,6 +106,46 @@ class HostWindowsTest : public ::testing::Test {
     });
   }
 
+  // The test plays a window manager that can move and size windows: it owns WM_S0, says
+  // so (MANAGER) and reads the requests sent to the root; its window.
+  Window PlayWindowManager() {
+    const Window root = DefaultRootWindow(display_);
+    const Window manager = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
+    const long supported = long(A("_NET_WM_MOVERESIZE"));
+    XChangeProperty(display_, root, A("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&supported), 1);
+    XSetSelectionOwner(display_, A("WM_S0"), manager, CurrentTime);
+    XEvent announce{};
+    announce.xclient.type = ClientMessage;
+    announce.xclient.window = root;
+    announce.xclient.message_type = A("MANAGER");
+    announce.xclient.format = 32;
+    announce.xclient.data.l[0] = CurrentTime;
+    announce.xclient.data.l[1] = long(A("WM_S0"));
+    announce.xclient.data.l[2] = long(manager);
+    XSendEvent(display_, root, False, StructureNotifyMask, &announce);
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    XSync(display_, False);
+    return manager;
+  }
+  void EndWindowManager(Window manager) {
+    const Window root = DefaultRootWindow(display_);
+    XSelectInput(display_, root, NoEventMask);
+    XDeleteProperty(display_, root, A("_NET_SUPPORTED"));
+    XDestroyWindow(display_, manager);
+    XSync(display_, False);
+  }
+  // Waits for the next client message of that type sent to the root.
+  bool RootMessage(const char* type, XEvent& e) {
+    return testsupport::WaitUntil([&] {
+      while (XPending(display_)) {
+        XNextEvent(display_, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == A(type)) return true;
+      }
+      return false;
+    });
+  }
+
   static inline std::unique_ptr<PrivateXvfb> xvfb_;
   std::unique_ptr<GuiThread> gui_;
   TopLevels* top_ = nullptr;
@@ -379,23 +419,7 @@ TEST_F(HostWindowsTest, MoveAndSizeGoToAWindowManagerThatCan) {
   ASSERT_NE(hostFrame, 0u);
   EXPECT_FALSE(os2screen::HostMoveResize(frame, os2screen::HostEdge::Move, 150, 490));
 
-  const Window root = DefaultRootWindow(display_);
-  const Window manager = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
-  const long supported = long(A("_NET_WM_MOVERESIZE"));
-  XChangeProperty(display_, root, A("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&supported), 1);
-  XSetSelectionOwner(display_, A("WM_S0"), manager, CurrentTime);
-  XEvent announce{};
-  announce.xclient.type = ClientMessage;
-  announce.xclient.window = root;
-  announce.xclient.message_type = A("MANAGER");
-  announce.xclient.format = 32;
-  announce.xclient.data.l[0] = CurrentTime;
-  announce.xclient.data.l[1] = long(A("WM_S0"));
-  announce.xclient.data.l[2] = long(manager);
-  XSendEvent(display_, root, False, StructureNotifyMask, &announce);
-  XSelectInput(display_, root, SubstructureNotifyMask);
-  XSync(display_, False);
+  const Window manager = PlayWindowManager();
 
   struct Case {
     os2screen::HostEdge edge;
@@ -407,14 +431,7 @@ TEST_F(HostWindowsTest, MoveAndSizeGoToAWindowManagerThatCan) {
     ASSERT_TRUE(testsupport::WaitUntil(
         [&] { return os2screen::HostMoveResize(frame, c.edge, 150, 490); }));
     XEvent e{};
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-      while (XPending(display_)) {
-        XNextEvent(display_, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == A("_NET_WM_MOVERESIZE"))
-          return true;
-      }
-      return false;
-    }));
+    ASSERT_TRUE(RootMessage("_NET_WM_MOVERESIZE", e));
     EXPECT_EQ(e.xclient.window, hostFrame);
     EXPECT_EQ(e.xclient.data.l[0], 150);
     EXPECT_EQ(e.xclient.data.l[1], kRootHeight - 1 - 490);
@@ -422,12 +439,49 @@ TEST_F(HostWindowsTest, MoveAndSizeGoToAWindowManagerThatCan) {
     EXPECT_EQ(e.xclient.data.l[3], 1);  // the first button
   }
   // The window manager goes: the window stays, as without one.
-  XSelectInput(display_, root, NoEventMask);
-  XDeleteProperty(display_, root, A("_NET_SUPPORTED"));
-  XDestroyWindow(display_, manager);
-  XSync(display_, False);
+  EndWindowManager(manager);
   EXPECT_TRUE(testsupport::WaitUntil(
       [&] { return !os2screen::HostMoveResize(frame, os2screen::HostEdge::Move, 150, 490); }));
+}
+
+// Minimized and at once restored by the window system before the window manager took the
+// iconify: its late iconify is no minimize of the host's, and the window shows again.
+TEST_F(HostWindowsTest, ARestoreBeforeTheWindowManagerIconifiedWins) {
+  const HWND frame = gui_->Make(HWND_DESKTOP, 100, 300, 300, 200, 0xFF0000);
+  TopLevel main = Top(frame, {100, 300, 400, 500}, "Main");
+  top_->Show({main});
+  const Window hostFrame = Find("Main");
+  ASSERT_NE(hostFrame, 0u);
+  const Window manager = PlayWindowManager();
+  main.minimized = true;
+  top_->Show({main});
+  XEvent e{};
+  ASSERT_TRUE(RootMessage("WM_CHANGE_STATE", e));
+  EXPECT_EQ(e.xclient.window, hostFrame);
+  EXPECT_EQ(e.xclient.data.l[0], IconicState);
+  main.minimized = false;
+  top_->Show({main});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The window manager takes the iconify only now: it unmaps the window and says so.
+  const auto setState = [&](long state) {
+    const long value[2] = {state, 0};
+    XChangeProperty(display_, hostFrame, A("WM_STATE"), A("WM_STATE"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+  };
+  setState(IconicState);
+  XUnmapWindow(display_, hostFrame);
+  XSync(display_, False);
+  bool viewable = false;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    Place(hostFrame, &viewable);
+    return viewable;
+  }));
+  setState(NormalState);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (const auto& c : top_->TakeChanges())
+    EXPECT_FALSE(c.hwnd == frame && c.change == HostChange::Minimized);
+  EndWindowManager(manager);
 }
 
 }  // namespace

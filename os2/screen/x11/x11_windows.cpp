@@ -98,6 +98,10 @@ struct HostWindow {
   Clock::time_point reportedAt;  // when the last was
   bool mapped = false;         // mapped by the screen (iconified ones too)
   bool hostIconic = false;     // iconified by the host, or asked to be
+  // An iconify asked of the window manager that it has not yet taken (unmapped the window
+  // for), and a map asked for a window shown again before it did.
+  bool iconifyAsked = false;
+  bool remapAsked = false;
   bool hostMaximized = false;
   ::Window transientFor = 0;
   RECTL exposed{};  // desktop coordinates
@@ -317,6 +321,7 @@ class HostWindowsScreen final : public X11Screen {
       if (top.minimized && !w.hostIconic) {
         if (windowManager_) {
           XIconifyWindow(display_, w.xid, DefaultScreen(display_));
+          w.iconifyAsked = true;
         } else {
           XUnmapWindow(display_, w.xid);
           w.mapped = false;
@@ -550,6 +555,20 @@ class HostWindowsScreen final : public X11Screen {
       case ConfigureNotify:
         Configured(hwnd, w, event.xconfigure);
         break;
+      case UnmapNotify:
+        // The window manager took the iconify; a window shown again meanwhile (a map of
+        // a still mapped window does nothing) is mapped now, to be shown again.
+        if (windowManager_ && w.iconifyAsked) {
+          w.iconifyAsked = false;
+          if (!w.hostIconic) {
+            XMapWindow(display_, w.xid);
+            w.remapAsked = true;
+          }
+        }
+        break;
+      case MapNotify:
+        w.remapAsked = false;
+        break;
       case PropertyNotify:
         if (event.xproperty.atom == atoms_.wmState || event.xproperty.atom == atoms_.netState)
           StateChanged(hwnd, w);
@@ -610,6 +629,9 @@ class HostWindowsScreen final : public X11Screen {
     const auto has = [&](Atom a) { return std::count(states.begin(), states.end(), long(a)) > 0; };
     if (has(atoms_.netHidden)) iconic = true;
     const bool maximized = has(atoms_.netMaxVert) && has(atoms_.netMaxHorz);
+    // An iconify the screen asked for and took back is the window manager's late answer,
+    // not the host's wish.
+    if (iconic && !w.hostIconic && (w.iconifyAsked || w.remapAsked)) return;
     // What the screen asked for itself is no change of the host's.
     if (iconic != w.hostIconic) {
       w.hostIconic = iconic;
