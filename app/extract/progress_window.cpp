@@ -88,7 +88,14 @@ void Create() {
   if (CommittedSettings.OptMinimizeWhileProcessing != 0) {
     SetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", GUIPROP_CHECKSTATE, 1);
     // An operation that already ended has restored its window: none is minimized for it.
-    if (ActiveFrameSet() && StopRequested == 0) GuiMinimize(ActiveFrame);
+    // One that ends during the minimize may have restored it first: it is restored again.
+    if (ActiveFrameSet() && StopRequested == 0) {
+      GuiMinimize(ActiveFrame);
+      if (StopRequested != 0) {
+        GuiSetProperty(ActiveFrame, GUIPROP_VISIBLE, 1);
+        GuiRestore(ActiveFrame);
+      }
+    }
   }
 }
 
