@@ -149,11 +149,32 @@ class Road {
     Idle();
     return Seconds(Clock::now() - start);
   }
-  // The sort key until the sort shows done and the list is painted. The All button's
-  // click first puts its help line into the activity field, so the done text is new; the
-  // sort then orders a list whose every line is selected.
+  // Until the main window's button is enabled, as a person waits to click it: a sort holds
+  // the buttons until its thread's end is handled, and the None button is enabled by the
+  // selection counter's thread after it has counted, so neither is covered by `idle`.
+  void WaitEnabled(int id) {
+    const std::string needle = "\"id\":" + std::to_string(id) + ",";
+    for (int look = 0; look < 6000; ++look) {
+      std::string out;
+      program_.Pmctl({"windows"}, &out);
+      const size_t at = out.find(needle);
+      const size_t end = out.find('\n', at);
+      if (at != std::string::npos &&
+          out.substr(at, end - at).find("\"enabled\":true") != std::string::npos)
+        return;
+      usleep(1000);
+    }
+    std::fprintf(stderr, "button %d not enabled\n", id);
+  }
+  // The sort key until the sort shows done and the list is painted. All, None and All
+  // clicked first move the pointer across two buttons, so the activity field shows All's
+  // help line and the done text is new; the sort then orders a list whose every line is
+  // selected.
   double Sort(const std::string& key, const std::string& doneText) {
-    program_.Must({"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    for (int button : {kAll, kNone, kAll}) {
+      WaitEnabled(button);
+      program_.Must({"click", std::to_string(button), "--frame", std::to_string(kMain)});
+    }
     Idle();
     const auto start = Clock::now();
     program_.Must({"key", key});
@@ -294,13 +315,18 @@ int main(int argc, char** argv) {
     std::vector<double> allSamples, noneSamples, windowsSamples;
     for (int round = 0; round < rounds; ++round) {
       // The count field is empty here: after the open, or after All and None below.
+      program.WaitEnabled(kAll);
       allSamples.push_back(program.Click(kAll, SelectedText(n, archives[n].totals)));
       windowsSamples.push_back(program.Windows(n));
+      program.WaitEnabled(kNone);
       noneSamples.push_back(program.Click(kNone, ""));
       for (const auto& order : orders)
         sortSamples[order.name].push_back(program.Sort(order.key, done));
-      // A refilled list has no selection but the count field keeps its text.
+      // A refilled list has no selection but the count field keeps its text, so the count
+      // says nothing here: the buttons are waited for instead.
+      program.WaitEnabled(kAll);
       program.Click(kAll, SelectedText(n, archives[n].totals));
+      program.WaitEnabled(kNone);
       program.Click(kNone, "");
     }
     for (const auto& [name, samples] : sortSamples) sorts[name][n] = Median(samples);
@@ -339,7 +365,9 @@ int main(int argc, char** argv) {
   const double afterOpen = fresh.HighWaterMiB();
   const std::string done = "Sorting m100000.zip done";
   for (const auto& order : orders) fresh.Sort(order.key, done);
+  fresh.WaitEnabled(kAll);
   fresh.Click(kAll, SelectedText(100000, archives[100000].totals));
+  fresh.WaitEnabled(kNone);  // the counter has counted
   const double high = fresh.HighWaterMiB();
   std::printf("Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
               "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
