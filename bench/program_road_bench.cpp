@@ -12,11 +12,18 @@
 // - Memory: the program's high-water mark after open, sort and select of 100,000 members
 //   against the 64 MiB aim.
 // Per-member costs at 10,000 and 200,000 show whether the cost grows linearly.
+// Each timed step ends on a state only it can make, and its result is checked after the
+// time (the list's lines and their order, the selection); a step that does not get there
+// within 15 s ends its part with what the window showed, and the run exits with 1.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,29 +36,52 @@ using namespace quillarn_bench;
 constexpr int kRounds = 3, kOpenRounds = 9;  // the open alone is quick: more rounds
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
+constexpr int kList = 3014;
 constexpr double kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2, kSelectAim = 0.1;
 constexpr double kWindowsAim = 0.1, kMemoryAimMiB = 64;
 constexpr long kSizes[] = {1000, 10000, 50000, 200000};
 constexpr long kLinearSizes[] = {10000, 50000, 200000};
 
-// An archive of n stored members "dNN/sub/fileNNNNNN.EXT" of 0 to 3 bytes each, with dates
-// spread over twenty years, written directly (ZIP64 end records above 65,535 members).
-// Answers the totals text the main window shows for it.
+// Member i of an archive of n: "dNN/sub/fileNNNNNN.EXT" of 0 to 3 bytes, its date spread
+// over twenty years from 2000 and its time over the day. The file numbers are a
+// permutation of 0 to n-1, so no two members have the same name.
+struct Member {
+  long index, directory, number, extension;  // extension: an index into kExtensions
+  int year, month, day, hour, minute;        // year: since 1980, as the archive keeps it
+  static constexpr const char* kExtensions[] = {"txt", "c", "h", "doc", "dat"};
+  static Member At(long i, long n) {
+    return {i,
+            i % 50,
+            (i * 7919) % n,
+            i % 5,
+            int(20 + (i / 336) % 20),
+            int(1 + (i / 28) % 12),
+            int(1 + i % 28),
+            int(i % 24),
+            int(i % 60)};
+  }
+  std::string Path() const {
+    char path[64];
+    std::snprintf(path, sizeof path, "d%02ld/sub/file%06ld.%s", directory, number,
+                  kExtensions[extension]);
+    return path;
+  }
+  size_t Bytes() const { return size_t(index % 4); }
+};
+
+// An archive of n stored members (Member::At), written directly (ZIP64 end records above
+// 65,535 members). Answers the totals text the main window shows for it.
 class ArchiveWriter {
  public:
   static std::string Write(const fs::path& path, long n) {
     ArchiveWriter w;
-    static constexpr const char* kExtensions[] = {"txt", "c", "h", "doc", "dat"};
     std::uint64_t bytes = 0;
     for (long i = 0; i < n; ++i) {
-      char name[64];
-      std::snprintf(name, sizeof name, "d%02ld/sub/file%06ld.%s", i % 50, (i * 7919) % n,
-                    kExtensions[i % 5]);
-      const std::string data(size_t(i % 4), 'x');
-      const std::uint16_t date = std::uint16_t(((20 + (i / 336) % 20) << 9) |
-                                               ((1 + (i / 28) % 12) << 5) | (1 + i % 28));
-      const std::uint16_t time = std::uint16_t(((i % 24) << 11) | ((i % 60) << 5));
-      w.Add(name, data, date, time);
+      const Member m = Member::At(i, n);
+      const std::string data(m.Bytes(), 'x');
+      const std::uint16_t date = std::uint16_t((m.year << 9) | (m.month << 5) | m.day);
+      const std::uint16_t time = std::uint16_t((m.hour << 11) | (m.minute << 5));
+      w.Add(m.Path(), data, date, time);
       bytes += data.size();
     }
     w.Finish(path);
@@ -109,106 +139,327 @@ class ArchiveWriter {
   std::uint64_t count_ = 0;
 };
 
-// The program's road as the user meets it, through the shared driver's Program.
+// The sort orders, each with its key and the order of its lines as sort keys: the parts
+// compared in turn, each ending in the archive index that makes every key distinct.
+enum class Order { Name, Path, Date, Extension, Archive };
+struct OrderInfo {
+  Order order;
+  const char* name;
+  const char* key;
+};
+constexpr OrderInfo kOrders[] = {{Order::Name, "name, date, path", "Alt+Shift+N"},
+                                 {Order::Path, "path, name, date", "Alt+Shift+P"},
+                                 {Order::Date, "date, name, path", "Alt+Shift+D"},
+                                 {Order::Extension, "extension, name", "Alt+Shift+E"},
+                                 {Order::Archive, "archive order", "Alt+Shift+O"}};
+
+using SortKey = std::array<long, 5>;
+SortKey KeyOf(const Member& m, Order order) {
+  static constexpr long kExtensionRank[] = {4, 0, 3, 2, 1};  // c, dat, doc, h, txt
+  const long date = (((long(m.year) * 13 + m.month) * 32 + m.day) * 24 + m.hour) * 60 + m.minute;
+  switch (order) {
+    case Order::Name:
+      return {m.number, date, m.directory, m.index, 0};
+    case Order::Path:
+      return {m.directory, m.number, date, m.index, 0};
+    case Order::Date:
+      return {date, m.number, m.directory, m.index, 0};
+    case Order::Extension:
+      return {kExtensionRank[m.extension], m.number, date, m.directory, m.index};
+    case Order::Archive:
+      break;
+  }
+  return {m.index, 0, 0, 0, 0};
+}
+
+// The member paths of the first and the last line of n members listed in the order.
+std::pair<std::string, std::string> FirstAndLast(long n, Order order) {
+  Member first = Member::At(0, n), last = first;
+  SortKey low = KeyOf(first, order), high = low;
+  for (long i = 1; i < n; ++i) {
+    const Member m = Member::At(i, n);
+    const SortKey key = KeyOf(m, order);
+    if (key < low) low = key, first = m;
+    if (key > high) high = key, last = m;
+  }
+  return {first.Path(), last.Path()};
+}
+
+// A step of the road that did not reach its state: what it waited for and what it saw.
+struct StepFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The JSON string that starts at the quote at `at`, decoded (\u escapes to Latin-1 or '?');
+// `at` ends after its closing quote.
+std::string JsonString(const std::string& json, size_t& at) {
+  std::string out;
+  for (++at; at < json.size() && json[at] != '"'; ++at) {
+    if (json[at] != '\\' || at + 1 >= json.size()) {
+      out += json[at];
+      continue;
+    }
+    const char c = json[++at];
+    if (c == 'u' && at + 4 < json.size()) {
+      const long code = std::strtol(json.substr(at + 1, 4).c_str(), nullptr, 16);
+      out += code < 0x100 ? char(code) : '?';
+      at += 4;
+    } else {
+      out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+  }
+  ++at;
+  return out;
+}
+
+// What one window of the automation's JSON shows: its text, whether it is enabled, and a
+// list's items and the indexes of its selected items.
+struct Shown {
+  bool enabled = false;
+  std::string text;
+  std::vector<std::string> items;
+  size_t selected = 0;
+  static Shown Parse(const std::string& json) {
+    Shown w;
+    size_t at = json.find(",\"text\":\"");
+    if (at == std::string::npos) return w;
+    at += 8;
+    w.text = JsonString(json, at);
+    const size_t enabled = json.find(",\"enabled\":", at);
+    w.enabled = enabled != std::string::npos && json.compare(enabled + 11, 4, "true") == 0;
+    at = json.find(",\"items\":[", at);
+    if (at == std::string::npos) return w;
+    for (at += 10; at < json.size() && json[at] == '"';) {
+      w.items.push_back(JsonString(json, at));
+      if (at < json.size() && json[at] == ',') ++at;
+    }
+    const size_t selected = json.find(",\"selected\":[", at);
+    const size_t close = json.find(']', selected);
+    if (selected != std::string::npos && close != selected + 13)
+      w.selected = size_t(std::count(json.begin() + long(selected) + 13,
+                                     json.begin() + long(close), ',')) + 1;
+    return w;
+  }
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The program's road as the user meets it, through the shared driver's Program. Every wait
+// is for a state that only the step it follows can make, and lasts at most kStepLimit
+// seconds; a step that does not reach its state throws StepFailed with what the window
+// showed instead.
 class Road {
  public:
+  static constexpr int kStepLimit = 15;
+
   explicit Road(const fs::path& root) : program_(root) {}
+  ~Road() { program_.Kill(); }
   // Starts the program on the archive until its totals show.
   void Start(const fs::path& archive, const std::string& totals) {
     program_.Start(archive);
-    WaitText(kTotals, totals, 120);
+    WaitText("the start", kTotals, totals);
+    totals_ = totals;
   }
   void Stop() { program_.Stop(); }
-  void WaitText(int id, const std::string& text, int seconds = 60) {
-    program_.Must({"wait", "--frame", std::to_string(kMain), "--id", std::to_string(id), "--text",
-                   text, "--timeout", std::to_string(seconds)});
-  }
-  void Idle() { program_.Must({"idle", "--timeout", "60"}); }
 
   // Enter in the open dialog until the totals show and the window is painted: the wait for
   // the totals ends once the main window's thread has handled its messages and painted.
-  // The program's queues are then waited idle outside the time.
-  double Open(const fs::path& archive, const std::string& totals) {
-    program_.Must({"click", "1", "--frame", std::to_string(kMain)});
+  // The open clears the totals first, and each open timed is of another archive than the
+  // one before, so only this open shows these totals.
+  double Open(const fs::path& archive, const std::string& totals, long members) {
+    const std::string step = "the open of " + archive.filename().string();
+    if (totals == totals_) throw StepFailed(step + ": the archive shown has the same totals");
+    Do(step, {"click", "1", "--frame", std::to_string(kMain)});
     const std::string dialog = std::to_string(kFileDialog);
-    program_.Must({"wait", "--frame", dialog, "--timeout", "30"});
-    program_.Must({"click", std::to_string(kFileName), "--frame", dialog});
-    program_.Must({"key", "End"});
-    program_.Must({"key", "Shift+Home"});
-    program_.Must({"type", DrivePath(archive)});
+    Do(step, {"wait", "--frame", dialog, "--timeout", std::to_string(kStepLimit)});
+    Do(step, {"click", std::to_string(kFileName), "--frame", dialog});
+    Do(step, {"key", "End"});
+    Do(step, {"key", "Shift+Home"});
+    Do(step, {"type", DrivePath(archive)});
     const auto start = Clock::now();
-    program_.Must({"key", "Enter"});
-    WaitText(kTotals, totals, 300);
+    Do(step, {"key", "Enter"});
+    WaitText(step, kTotals, totals);
     const double seconds = Seconds(Clock::now() - start);
-    Idle();
+    totals_ = totals;
+    Idle(step);
+    const Shown list = Look(kList);
+    if (long(list.items.size()) != members)
+      throw StepFailed(step + ": the list shows " + std::to_string(list.items.size()) +
+                       " lines, not " + std::to_string(members));
     return seconds;
   }
   // One `idle` on the idle program: the driver's own round trip.
   double RoundTrip() {
     const auto start = Clock::now();
-    Idle();
+    Idle("the round trip");
     return Seconds(Clock::now() - start);
   }
-  // Until the main window's button is enabled, as a person waits to click it: a sort holds
-  // the buttons until its thread's end is handled, and the None button is enabled by the
-  // selection counter's thread after it has counted, so neither is covered by `idle`.
-  void WaitEnabled(int id) {
-    const std::string needle = "\"id\":" + std::to_string(id) + ",";
-    for (int look = 0; look < 6000; ++look) {
-      std::string out;
-      program_.Pmctl({"windows"}, &out);
-      const size_t at = out.find(needle);
-      const size_t end = out.find('\n', at);
-      if (at != std::string::npos &&
-          out.substr(at, end - at).find("\"enabled\":true") != std::string::npos)
-        return;
-      usleep(1000);
-    }
-    std::fprintf(stderr, "button %d not enabled\n", id);
-  }
-  // The sort key until the sort shows done and the list is painted. All, None and All
-  // clicked first move the pointer across two buttons, so the activity field shows All's
-  // help line and the done text is new; the sort then orders a list whose every line is
-  // selected.
-  double Sort(const std::string& key, const std::string& doneText) {
-    for (int button : {kAll, kNone, kAll}) {
-      WaitEnabled(button);
-      program_.Must({"click", std::to_string(button), "--frame", std::to_string(kMain)});
-    }
-    Idle();
+  // A click on All, with the count field empty, until it shows the count of every line and
+  // all is painted; then, outside the time, until the selection counter has set the buttons
+  // (None enabled, All disabled), as a person sees them before the next click.
+  double SelectAll(const std::string& countText) {
+    const std::string step = "select all";
+    const Shown count = Look(kSelection);
+    if (!count.text.empty())
+      throw StepFailed(step + ": the count field shows " + Quoted(count.text) + " before it");
     const auto start = Clock::now();
-    program_.Must({"key", key});
-    WaitText(kActivity, doneText, 120);
-    Idle();
-    return Seconds(Clock::now() - start);
+    Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    WaitText(step, kSelection, countText);
+    Idle(step);
+    const double seconds = Seconds(Clock::now() - start);
+    WaitButtons(step, false, true);
+    return seconds;
   }
-  // A click on All or None until the count shows in the status bar and all is painted.
-  double Click(int button, const std::string& countText) {
+  // A click on None, with the count shown, until the count field is empty and all is
+  // painted; then, outside the time, until All is enabled and None disabled.
+  double SelectNone() {
+    const std::string step = "select none";
+    const Shown count = Look(kSelection);
+    if (count.text.empty()) throw StepFailed(step + ": the count field is empty before it");
     const auto start = Clock::now();
-    program_.Must({"click", std::to_string(button), "--frame", std::to_string(kMain)});
-    WaitText(kSelection, countText, 120);
-    Idle();
-    return Seconds(Clock::now() - start);
+    Do(step, {"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
+    WaitText(step, kSelection, "");
+    Idle(step);
+    const double seconds = Seconds(Clock::now() - start);
+    WaitButtons(step, true, false);
+    return seconds;
   }
-  // `pmctl windows` run as a shell runs it, the list's items checked by their number.
-  double Windows(long items) {
+  // The sort key until the sort shows done and the list is painted. The done text stays
+  // from the sort before, so the activity field is first made to show All's help line:
+  // All, None and All clicked (each once the counter has set the buttons) move the pointer
+  // across two buttons; the sort then starts on a list whose every line is selected. After
+  // the time the list's first and last lines are checked against the order (unless asked
+  // not to), and the buttons must be back (All enabled) for the step to have ended.
+  double Sort(const OrderInfo& order, const std::string& doneText, long members,
+              const std::string& countText, bool check = true) {
+    const std::string step = std::string("the sort by ") + order.name;
+    Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    WaitButtons(step + " (All before it)", false, true);
+    Do(step, {"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
+    WaitText(step + " (None before it)", kSelection, "");
+    WaitButtons(step + " (None before it)", true, false);
+    Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    WaitText(step + " (All before it)", kSelection, countText);
+    WaitButtons(step + " (All before it)", false, true);
+    WaitText(step + " (All's help line before it)", kActivity, kAllHelpLine);
+    Idle(step);
+    const auto start = Clock::now();
+    Do(step, {"key", order.key});
+    WaitText(step, kActivity, doneText);
+    Idle(step);
+    const double seconds = Seconds(Clock::now() - start);
+    if (check) CheckOrder(step, order.order, members);
+    WaitButtons(step + " (its end)", true, false);
+    return seconds;
+  }
+  // The list's first and last lines those of the order, and every member listed.
+  void CheckOrder(const std::string& step, Order order, long members) {
+    const auto [first, last] = FirstAndLast(members, order);
+    const Shown list = Look(kList);
+    const auto ends = [](const std::string& line, const std::string& path) {
+      return line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+    };
+    if (long(list.items.size()) != members || !ends(list.items.front(), first) ||
+        !ends(list.items.back(), last))
+      throw StepFailed(step + ": the list should show " + std::to_string(members) +
+                       " lines from " + first + " to " + last + "; " + Seen());
+  }
+  // Clicks All and None outside the time, so that the count field is empty and the buttons
+  // set for the next round.
+  void ClearSelection() {
+    const std::string step = "the selection cleared between rounds";
+    Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
+    WaitButtons(step, false, true);
+    Do(step, {"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
+    WaitText(step, kSelection, "");
+    WaitButtons(step, true, false);
+  }
+  // `pmctl windows` run as a shell runs it; the list must show every line, all selected.
+  double Windows(long members) {
     std::string out;
     const auto start = Clock::now();
-    program_.PmctlProcess({"windows"}, &out);
+    const int code = program_.PmctlProcess({"windows"}, &out);
     const double seconds = Seconds(Clock::now() - start);
-    const std::string needle = "\"id\":3014,";
-    const size_t at = out.find(needle);
-    const size_t end = out.find('\n', at);
-    const std::string line = at == std::string::npos ? "" : out.substr(at, end - at);
-    const long commas = long(std::count(line.begin(), line.end(), ','));
-    if (commas < items) std::fprintf(stderr, "windows: the list has fewer than %ld items\n", items);
+    const size_t at = out.find("\"id\":" + std::to_string(kList) + ",");
+    const size_t begin = at == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+    const Shown list = Shown::Parse(at == std::string::npos ? "" : out.substr(begin, out.find('\n', at) - begin));
+    if (code != 0 || long(list.items.size()) != members || long(list.selected) != members)
+      throw StepFailed("pmctl windows: code " + std::to_string(code) + ", the list with " +
+                       std::to_string(list.items.size()) + " items, " +
+                       std::to_string(list.selected) + " selected, not " +
+                       std::to_string(members));
     return seconds;
   }
   // The program's high-water mark of resident memory and its resident memory now, in MiB.
   double HighWaterMiB() const { return StatusMiB("VmHWM:"); }
   double ResidentMiB() const { return StatusMiB("VmRSS:"); }
 
+  // The pmctl command, which must succeed.
+  std::string Do(const std::string& step, const std::vector<std::string>& args) {
+    std::string out;
+    if (program_.Pmctl(args, &out) == 0) return out;
+    std::string command;
+    for (const auto& a : args) command += " " + a;
+    throw StepFailed(step + ": pmctl" + command + " answered " + Quoted(Trimmed(out)) + "; " +
+                     Seen());
+  }
+  void Idle(const std::string& step) {
+    Do(step, {"idle", "--timeout", std::to_string(kStepLimit)});
+  }
+
  private:
+  static constexpr const char* kAllHelpLine = "Selects every member in the list";
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  // The main window's child with the id as the automation shows it now (not found: empty).
+  Shown Look(int id) {
+    std::string out;
+    if (program_.Pmctl({"wait", "--frame", std::to_string(kMain), "--id", std::to_string(id),
+                        "--timeout", "0"},
+                       &out) != 0)
+      return {};
+    return Shown::Parse(out);
+  }
+  // What the main window shows: the fields and buttons the road waits on, and the list.
+  std::string Seen() {
+    const Shown activity = Look(kActivity), count = Look(kSelection), totals = Look(kTotals);
+    const Shown all = Look(kAll), none = Look(kNone), list = Look(kList);
+    std::string seen = "the window shows: activity " + Quoted(activity.text) + ", count " +
+                       Quoted(count.text) + ", totals " + Quoted(totals.text) + ", All " +
+                       (all.enabled ? "enabled" : "disabled") + ", None " +
+                       (none.enabled ? "enabled" : "disabled") + ", the list " +
+                       std::to_string(list.items.size()) + " lines";
+    if (!list.items.empty())
+      seen += " from " + Quoted(list.items.front()) + " to " + Quoted(list.items.back()) + ", " +
+              std::to_string(list.selected) + " selected";
+    return seen;
+  }
+  // Until the field shows the text, kStepLimit seconds at most.
+  void WaitText(const std::string& step, int id, const std::string& text) {
+    std::string out;
+    if (program_.Pmctl({"wait", "--frame", std::to_string(kMain), "--id", std::to_string(id),
+                        "--text", text, "--timeout", std::to_string(kStepLimit)},
+                       &out) == 0)
+      return;
+    throw StepFailed(step + ": no " + Quoted(text) + " in window " + std::to_string(id) +
+                     " within " + std::to_string(kStepLimit) + " s; " + Seen());
+  }
+  // Until All and None are enabled as asked, as a person waits to click: a sort holds the
+  // buttons until its thread's end is handled, and the selection counter's thread sets
+  // them after it has counted, so neither is covered by `idle`.
+  void WaitButtons(const std::string& step, bool allEnabled, bool noneEnabled) {
+    const auto deadline = Clock::now() + std::chrono::seconds(kStepLimit);
+    while (Look(kAll).enabled != allEnabled || Look(kNone).enabled != noneEnabled) {
+      if (Clock::now() > deadline)
+        throw StepFailed(step + ": All not " + (allEnabled ? "enabled" : "disabled") +
+                         " or None not " + (noneEnabled ? "enabled" : "disabled") + " within " +
+                         std::to_string(kStepLimit) + " s; " + Seen());
+      usleep(2000);
+    }
+  }
   double StatusMiB(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(program_.pid()) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -216,6 +467,7 @@ class Road {
     return 0;
   }
   Program program_;
+  std::string totals_;
 };
 
 struct Archive {
@@ -259,28 +511,50 @@ int main(int argc, char** argv) {
   for (long n : kLinearSizes)
     if (archives.count(n)) linear.push_back(n);
 
-  // Started on an archive whose totals differ from those of the first open timed.
-  Road program(root / "program");
-  program.Start(archives[10000].path, archives[10000].totals);
-
-  // Open against the bare listing into a file.
-  std::map<long, std::vector<double>> ours, bare;
-  for (int round = 0; round < rounds; ++round) {
-    for (long n : sizes) {
-      const auto start = Clock::now();
-      RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt");
-      bare[n].push_back(Seconds(Clock::now() - start));
-      ours[n].push_back(program.Open(archives[n].path, archives[n].totals));
+  // A part whose step fails is reported and given up; the program, left in whatever state
+  // that step found it, is ended and a fresh one started for the next part.
+  std::vector<std::string> failures;
+  std::unique_ptr<Road> program;
+  int programs = 0;
+  const auto startProgram = [&](long n) {
+    program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)));
+    program->Start(archives[n].path, archives[n].totals);
+  };
+  const auto part = [&](const std::string& name, const std::function<void()>& body) {
+    try {
+      if (!program) startProgram(10000);
+      body();
+    } catch (const StepFailed& failure) {
+      std::fprintf(stderr, "FAILED in %s: %s\n", name.c_str(), failure.what());
+      failures.push_back(name + ": " + failure.what());
+      program.reset();
     }
-  }
+  };
+
+  // Open against the bare listing into a file. The program starts on an archive whose
+  // totals differ from those of the first open timed.
+  std::map<long, std::vector<double>> ours, bare;
   std::vector<double> trips;
-  for (int i = 0; i < 9; ++i) trips.push_back(program.RoundTrip());
-  std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n"
-              "  (the driver's part of each: a command's way through the one pmctl that reads "
-              "them, a whole round trip of which takes %.1f ms)\n",
-              1000 * Median(trips));
+  part("the opens", [&] {
+    for (int round = 0; round < rounds; ++round) {
+      for (long n : sizes) {
+        const auto start = Clock::now();
+        RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt");
+        const double reference = Seconds(Clock::now() - start);
+        ours[n].push_back(program->Open(archives[n].path, archives[n].totals, n));
+        bare[n].push_back(reference);
+      }
+    }
+    for (int i = 0; i < 9; ++i) trips.push_back(program->RoundTrip());
+  });
+  std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n");
+  if (!trips.empty())
+    std::printf("  (the driver's part of each: a command's way through the one pmctl that reads "
+                "them, a whole round trip of which takes %.1f ms)\n",
+                1000 * Median(trips));
   std::map<long, double> openSeconds;
   for (long n : sizes) {
+    if (ours[n].empty()) continue;
     // The ratio is the median of the rounds' own ratios: each pair is timed back to back,
     // so a change of the machine's load between rounds does not enter it.
     std::vector<double> ratios;
@@ -294,45 +568,35 @@ int main(int argc, char** argv) {
   }
 
   if (openOnly) {
-    program.Stop();
+    program.reset();
     fs::remove_all(root);
-    return 0;
+    return failures.empty() ? 0 : 1;
   }
 
   // Sorts, selections and the window list at each size.
-  const struct {
-    const char* name;
-    const char* key;
-  } orders[] = {{"name, date, path", "Alt+Shift+N"}, {"path, name, date", "Alt+Shift+P"},
-                {"date, name, path", "Alt+Shift+D"}, {"extension, name", "Alt+Shift+E"},
-                {"archive order", "Alt+Shift+O"}};
   std::map<std::string, std::map<long, double>> sorts;
   std::map<long, double> all, none, windows;
   for (long n : linear) {
-    program.Open(archives[n].path, archives[n].totals);
-    const std::string done = "Sorting " + archives[n].path.filename().string() + " done";
-    std::map<std::string, std::vector<double>> sortSamples;
-    std::vector<double> allSamples, noneSamples, windowsSamples;
-    for (int round = 0; round < rounds; ++round) {
-      // The count field is empty here: after the open, or after All and None below.
-      program.WaitEnabled(kAll);
-      allSamples.push_back(program.Click(kAll, SelectedText(n, archives[n].totals)));
-      windowsSamples.push_back(program.Windows(n));
-      program.WaitEnabled(kNone);
-      noneSamples.push_back(program.Click(kNone, ""));
-      for (const auto& order : orders)
-        sortSamples[order.name].push_back(program.Sort(order.key, done));
-      // A refilled list has no selection but the count field keeps its text, so the count
-      // says nothing here: the buttons are waited for instead.
-      program.WaitEnabled(kAll);
-      program.Click(kAll, SelectedText(n, archives[n].totals));
-      program.WaitEnabled(kNone);
-      program.Click(kNone, "");
-    }
-    for (const auto& [name, samples] : sortSamples) sorts[name][n] = Median(samples);
-    all[n] = Median(allSamples);
-    none[n] = Median(noneSamples);
-    windows[n] = Median(windowsSamples);
+    part("the sorts and selections of " + std::to_string(n) + " lines", [&] {
+      const std::string count = SelectedText(n, archives[n].totals);
+      program->Open(archives[n].path, archives[n].totals, n);
+      const std::string done = "Sorting " + archives[n].path.filename().string() + " done";
+      std::map<std::string, std::vector<double>> sortSamples;
+      std::vector<double> allSamples, noneSamples, windowsSamples;
+      for (int round = 0; round < rounds; ++round) {
+        // The count field is empty here: after the open, or after the round before.
+        allSamples.push_back(program->SelectAll(count));
+        windowsSamples.push_back(program->Windows(n));
+        noneSamples.push_back(program->SelectNone());
+        for (const auto& order : kOrders)
+          sortSamples[order.name].push_back(program->Sort(order, done, n, count));
+        program->ClearSelection();
+      }
+      for (const auto& [name, samples] : sortSamples) sorts[name][n] = Median(samples);
+      all[n] = Median(allSamples);
+      none[n] = Median(noneSamples);
+      windows[n] = Median(windowsSamples);
+    });
   }
   std::printf("Sort: the key to the repainted list (aim %.1f s at 50,000)\n", kSortAim);
   for (const auto& [name, bySize] : sorts) {
@@ -355,25 +619,32 @@ int main(int argc, char** argv) {
   PrintLinear("open", openSeconds);
   for (const auto& [name, bySize] : sorts) PrintLinear(("sort by " + name).c_str(), bySize);
   PrintLinear("select all", all);
+  PrintLinear("select none", none);
   PrintLinear("pmctl windows", windows);
 
-  // Memory: a fresh program opens, sorts and selects 100,000 members.
-  program.Stop();
-  Road fresh(root / "fresh");
-  fresh.Start(archives[100000].path, archives[100000].totals);
-  fresh.Idle();
-  const double afterOpen = fresh.HighWaterMiB();
-  const std::string done = "Sorting m100000.zip done";
-  for (const auto& order : orders) fresh.Sort(order.key, done);
-  fresh.WaitEnabled(kAll);
-  fresh.Click(kAll, SelectedText(100000, archives[100000].totals));
-  fresh.WaitEnabled(kNone);  // the counter has counted
-  const double high = fresh.HighWaterMiB();
-  std::printf("Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
-              "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
-              afterOpen, high, kMemoryAimMiB, high > kMemoryAimMiB ? " MISSED" : "",
-              fresh.ResidentMiB());
-  fresh.Stop();
+  // Memory: a fresh program opens, sorts and selects 100,000 members. Only the steps'
+  // own waits run before the high-water mark is read: the list's lines are read after it,
+  // since the automation's copy of them would count in it.
+  program.reset();
+  part("the memory of 100,000 members", [&] {
+    startProgram(100000);
+    program->Idle("the start");
+    const double afterOpen = program->HighWaterMiB();
+    const Archive& archive = archives[100000];
+    const std::string count = SelectedText(100000, archive.totals);
+    const std::string done = "Sorting " + archive.path.filename().string() + " done";
+    for (const auto& order : kOrders) program->Sort(order, done, 100000, count, false);
+    program->ClearSelection();
+    program->SelectAll(count);
+    const double high = program->HighWaterMiB(), resident = program->ResidentMiB();
+    program->CheckOrder("the sorts", Order::Archive, 100000);
+    std::printf("Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
+                "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
+                afterOpen, high, kMemoryAimMiB, high > kMemoryAimMiB ? " MISSED" : "", resident);
+    program->Stop();
+  });
+  program.reset();
   fs::remove_all(root);
-  return 0;
+  for (const auto& failure : failures) std::printf("FAILED %s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
 }

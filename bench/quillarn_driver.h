@@ -166,6 +166,13 @@ class Program {
     }
     pid_ = 0;
   }
+  // Ends the program at once, as for a program left in a state the driver cannot leave.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
   // A pmctl command through the one pmctl that reads commands from its standard input, so
   // that a timed step holds no start of a process; its code, its output kept when asked for.
   int Pmctl(const std::vector<std::string>& args, std::string* out = nullptr) {
