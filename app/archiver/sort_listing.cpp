@@ -2,6 +2,8 @@
 #include "archiver/sort_listing.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -73,26 +75,68 @@ GuiString MemberName(std::string_view line) {
 
 bool SearchWindowActive() { return ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame; }
 
-void KeepShownLines(const std::vector<GuiString>& shownLines) {
+// The shown lines become the kept lines without a copy; the array keeps at least its
+// starting capacity, as other users of SavedLines expect.
+void KeepShownLines(std::vector<GuiString>&& shownLines) {
   SavedLineCount = static_cast<LONG>(shownLines.size());
-  if (SavedLines.size() < shownLines.size()) SavedLines.resize(shownLines.size());
-  std::copy(shownLines.begin(), shownLines.end(), SavedLines.begin());
+  SavedLines = std::move(shownLines);
+  if (SavedLines.size() < static_cast<size_t>(kSavedLinesCapacity))
+    SavedLines.resize(kSavedLinesCapacity);
 }
 
-// Answers the slots of SortList[0] to SortList[count - 1] (their lines' indexes) in
-// ascending order of the keys' upper-cased text, as QuickSortList orders them. Every key
-// ends in its own index, so no two upper-cased keys are equal and the order is the only
-// one there is. Each key is upper-cased once, in place, rather than at every comparison,
-// which is what makes a list of 50,000 lines quick to sort; the keys are released after,
-// so a long list's keys do not stay in memory beside its lines.
-std::vector<LONG> KeyOrder(LONG count) {
-  for (LONG i = 0; i < count; ++i) SortList[i] = GuiUCase(SortList[i]);
-  std::vector<LONG> order(static_cast<size_t>(count));
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](LONG a, LONG b) { return GuiStringLess(SortList[a], SortList[b]) != 0; });
-  for (LONG i = 0; i < count; ++i) SortList[i] = GuiString();
-  return order;
+// Appends the sort key of the line (ListingSortKey) to the text.
+void AppendSortKey(std::string& key, std::string_view text, LONG index, ListingSortOrder order,
+                   LONG dateOrder, LONG indexWidth) {
+  SplitZip(MemberName(text));
+  const auto name = [&] { AppendFixed(key, SplitName.view(), kSortKeyNameWidth); };
+  const auto extension = [&] { AppendFixed(key, SplitExtension.view(), kSortKeyExtensionWidth); };
+  const auto path = [&] { AppendFixed(key, SplitDirectory.view(), kSortKeyPathWidth); };
+  const auto date = [&] { AppendDatePart(key, text, dateOrder); };
+  switch (order) {
+    case ListingSortOrder::PathNameDate:
+      path(), name(), extension(), date();
+      break;
+    case ListingSortOrder::DateNamePath:
+      date(), name(), extension(), path();
+      break;
+    case ListingSortOrder::ExtNameDatePath:
+      extension(), name(), date(), path();
+      break;
+    default:
+      name(), extension(), date(), path();
+  }
+  // The index right-aligned in its width; a wider number keeps its last digits.
+  const std::string number = std::to_string(index);
+  const size_t width = static_cast<size_t>(std::max<LONG>(indexWidth, 0));
+  if (number.size() < width) key.append(width - number.size(), ' ');
+  key.append(number, number.size() > width ? number.size() - width : 0, std::string::npos);
+}
+
+// The lines' indexes in ascending order of their upper-cased keys. The keys have one width
+// and each ends in its own index, so no two are equal and the order is the only one there
+// is. They stand upper-cased side by side in one block, compared as bytes, and are released
+// before the sorted lines are made, so a long list's keys never stay beside its lines.
+std::vector<LONG> KeyOrder(const std::vector<GuiString>& lines, LONG count,
+                           ListingSortOrder order, LONG dateOrder) {
+  const LONG indexWidth =
+      std::max<LONG>(kSortKeyIndexWidth, GuiLen(GuiStr(static_cast<LONG>(count - 1))));
+  const size_t width = static_cast<size_t>(kSortKeyIndexColumn + indexWidth);
+  std::string keys;
+  keys.reserve(width * static_cast<size_t>(count));
+  for (LONG i = 0; i < count; ++i) {
+    const size_t start = keys.size();
+    AppendSortKey(keys, lines[static_cast<size_t>(i)].view(), i, order, dateOrder, indexWidth);
+    keys.resize(start + width, ' ');
+    for (size_t k = start; k < keys.size(); ++k)
+      keys[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(keys[k])));
+  }
+  std::vector<LONG> sorted(static_cast<size_t>(count));
+  std::iota(sorted.begin(), sorted.end(), 0);
+  const char* base = keys.data();
+  std::sort(sorted.begin(), sorted.end(), [&](LONG a, LONG b) {
+    return std::memcmp(base + width * size_t(a), base + width * size_t(b), width) < 0;
+  });
+  return sorted;
 }
 
 }  // namespace
@@ -141,51 +185,22 @@ void SplitZip(const GuiString& path) {
 
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
                          LONG indexWidth) {
-  const std::string_view text = line.view();
-  SplitZip(MemberName(text));
-  const auto name = [&](std::string& key) {
-    AppendFixed(key, SplitName.view(), kSortKeyNameWidth);
-  };
-  const auto extension = [&](std::string& key) {
-    AppendFixed(key, SplitExtension.view(), kSortKeyExtensionWidth);
-  };
-  const auto path = [&](std::string& key) {
-    AppendFixed(key, SplitDirectory.view(), kSortKeyPathWidth);
-  };
-  const auto date = [&](std::string& key) { AppendDatePart(key, text, dateOrder); };
   std::string key;
   key.reserve(kSortKeyIndexColumn + std::max<LONG>(indexWidth, 0) + 1);
-  switch (order) {
-    case ListingSortOrder::PathNameDate:
-      path(key), name(key), extension(key), date(key);
-      break;
-    case ListingSortOrder::DateNamePath:
-      date(key), name(key), extension(key), path(key);
-      break;
-    case ListingSortOrder::ExtNameDatePath:
-      extension(key), name(key), date(key), path(key);
-      break;
-    default:
-      name(key), extension(key), date(key), path(key);
-  }
-  // The index right-aligned in its width; a wider number keeps its last digits.
-  const std::string number = std::to_string(index);
-  const size_t width = static_cast<size_t>(std::max<LONG>(indexWidth, 0));
-  if (number.size() < width) key.append(width - number.size(), ' ');
-  key.append(number, number.size() > width ? number.size() - width : 0, std::string::npos);
+  AppendSortKey(key, line.view(), index, order, dateOrder, indexWidth);
   return GuiString(key);
 }
 
-bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
-                       bool ascending, std::vector<GuiString>& newLines) {
-  return SortMainListLines(shownLines, order, ascending, UserDateOrder(), newLines);
+bool SortMainListLines(std::vector<GuiString> shownLines, ListingSortOrder order, bool ascending,
+                       std::vector<GuiString>& newLines) {
+  return SortMainListLines(std::move(shownLines), order, ascending, UserDateOrder(), newLines);
 }
 
-bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
-                       bool ascending, LONG dateOrder, std::vector<GuiString>& newLines) {
+bool SortMainListLines(std::vector<GuiString> shownLines, ListingSortOrder order, bool ascending,
+                       LONG dateOrder, std::vector<GuiString>& newLines) {
   if ((SavedLinesValid == 0 && shownLines.size() < 2) || SearchWindowActive()) return false;
   TracedRoutine routine("MainSort");
-  if (SavedLinesValid == 0) KeepShownLines(shownLines);
+  if (SavedLinesValid == 0) KeepShownLines(std::move(shownLines));
   newLines.clear();
   if (SavedLineCount < 2) {
     SavedLinesValid = 0;
@@ -195,13 +210,7 @@ bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrde
   if (order == ListingSortOrder::None) {
     newLines.assign(SavedLines.begin(), SavedLines.begin() + count);
   } else {
-    const LONG indexWidth =
-        std::max<LONG>(kSortKeyIndexWidth, GuiLen(GuiStr(static_cast<LONG>(count - 1))));
-    if (static_cast<LONG>(SortList.size()) < count) SortList.resize(count);
-    for (LONG i = 0; i < count; ++i)
-      SortList[i] = ListingSortKey(SavedLines[i], i, order, dateOrder, indexWidth);
-    SortListCount = count;
-    const std::vector<LONG> sorted = KeyOrder(count);
+    const std::vector<LONG> sorted = KeyOrder(SavedLines, count, order, dateOrder);
     newLines.reserve(count);
     for (LONG n = 0; n < count; ++n)
       newLines.push_back(SavedLines[sorted[ascending ? n : count - 1 - n]]);

@@ -2,6 +2,7 @@
 // order kept in SavedLines.
 #include "mainwindow/main_sort.h"
 
+#include <utility>
 #include <vector>
 
 #include "app/exception_report.h"
@@ -35,11 +36,12 @@ void ShowSorted() {
   ShowActivity(WLS(TXT_SORTING) + " " + ArchiveFileName() + " " + WLS(TXT_DONE));
 }
 
-// The list emptied and refilled in two messages, painted once when both are done.
-void Fill(const GuiWindowRef& list, const std::vector<GuiString>& lines) {
+// The list emptied and refilled in two messages, painted once when both are done. The
+// lines' texts are handed to the list without a copy (they are Nothing after).
+void Fill(const GuiWindowRef& list, std::vector<GuiString> lines) {
   WinEnableWindowUpdate(list.window, FALSE);
   GuiListClear(list);
-  GuiListInsertMany(list, LIT_END, lines);
+  GuiListTakeMany(list, LIT_END, lines);
   WinEnableWindowUpdate(list.window, TRUE);
 }
 
@@ -74,11 +76,11 @@ void MainSort() {
   Fill(list, {WLS(TXT_SORTING_PROGRESS)});
 
   std::vector<GuiString> sorted;
-  SortMainListLines(shown, order, ascending, sorted);
+  SortMainListLines(std::move(shown), order, ascending, sorted);
   if (SavedLineCount < 2) {  // nothing kept to sort: the placeholder stays
     ShowSorted();
     return;
   }
-  Fill(list, sorted);
+  Fill(list, std::move(sorted));
   ShowSorted();
 }

@@ -165,6 +165,47 @@ TEST_F(SortListingTest, RefusalsAndShortKeptLists) {
   EXPECT_EQ(SavedLinesValid, 0);
 }
 
+// Every order equals the order of the lines' upper-cased keys, whatever the lines hold:
+// short and empty lines, mixed case, long paths that the key cuts, and bytes above 127.
+TEST_F(SortListingTest, EveryOrderIsTheOrderOfTheLinesKeys) {
+  const std::vector<GuiString> lines = {
+      Line("01-03-04", "10:00", "src/Main.cpp"),
+      Line("01-03-04", "10:00", "src/main.CPP"),
+      "",
+      GuiString(),
+      "      123  01-03",
+      Line("99-12-31", "23:59", std::string(60, 'p') + "/deep/b.txt"),
+      Line("99-12-31", "23:59", std::string(60, 'p') + "/deep/a.txt"),
+      Line("05-01-01", "00:00", "\xC4rger/\xE9t\xE9.doc"),
+      Line("05-01-01", "00:00", "Arger/ete.doc"),
+      Line("80-01-01", "00:00", "a"),
+      Line("80-01-01", "00:00", "a"),
+  };
+  for (const ListingSortOrder order :
+       {ListingSortOrder::NameDatePath, ListingSortOrder::PathNameDate,
+        ListingSortOrder::DateNamePath, ListingSortOrder::ExtNameDatePath}) {
+    std::vector<LONG> want(lines.size());
+    for (size_t i = 0; i < want.size(); ++i) want[i] = LONG(i);
+    std::sort(want.begin(), want.end(), [&](LONG a, LONG b) {
+      return GuiUCase(ListingSortKey(lines[size_t(a)], a, order, kDateOrderYearMonthDay)) <
+             GuiUCase(ListingSortKey(lines[size_t(b)], b, order, kDateOrderYearMonthDay));
+    });
+    for (const bool ascending : {true, false}) {
+      SavedLinesValid = 0;
+      std::vector<GuiString> out;
+      ASSERT_TRUE(SortMainListLines(lines, order, ascending, kDateOrderYearMonthDay, out));
+      ASSERT_EQ(out.size(), lines.size());
+      for (size_t n = 0; n < out.size(); ++n) {
+        const size_t from = size_t(ascending ? want[n] : want[want.size() - 1 - n]);
+        EXPECT_EQ(Text(out[n]), Text(lines[from])) << SortOrderText(order) << " line " << n;
+      }
+      // The kept lines are the shown ones, in their order.
+      ASSERT_EQ(SavedLineCount, LONG(lines.size()));
+      for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Text(SavedLines[i]), Text(lines[i]));
+    }
+  }
+}
+
 TEST_F(SortListingTest, LargeListsKeepEveryLineOnce) {
   std::vector<GuiString> shown;
   const int count = 120000;

@@ -1,8 +1,8 @@
 // Sorting the main list's lines by name, path, date or extension, and back into the
 // archiver's order. The lines as the archiver listed them are kept in SavedLines (globals.h)
 // while SavedLinesValid is 1, so every sort starts from that order. Each line gets a
-// fixed-width key in SortList, the keys are sorted with QuickSortList, and the lines are
-// taken back in key order through the index that ends every key.
+// fixed-width key, the keys are sorted without regard to case, and the lines are taken
+// back in key order through the index that ends every key.
 #pragma once
 #include <vector>
 
@@ -43,13 +43,14 @@ inline constexpr LONG kSortKeyIndexColumn =
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
                          LONG indexWidth = kSortKeyIndexWidth);
 
-// The main list's lines after a sort: the lines currently shown go into SavedLines unless
-// SavedLinesValid is set (the shown lines are then not read); then the kept lines come back
-// in the order (None: as the archiver listed them), ascending or reversed. False, and
-// nothing changed, when the shown lines to keep are fewer than 2 or the search window is
-// the active frame (it keeps its results in SavedLines). The date order is the user's (UserDateOrder).
-bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
-                       bool ascending, std::vector<GuiString>& newLines);
+// The main list's lines after a sort: the lines currently shown are taken into SavedLines
+// (without a copy) unless SavedLinesValid is set (the shown lines are then not read); then
+// the kept lines come back in the order (None: as the archiver listed them), ascending or
+// reversed. False, and nothing changed, when the shown lines to keep are fewer than 2 or
+// the search window is the active frame (it keeps its results in SavedLines). The date
+// order is the user's (UserDateOrder).
+bool SortMainListLines(std::vector<GuiString> shownLines, ListingSortOrder order, bool ascending,
+                       std::vector<GuiString>& newLines);
 // The same with an explicit date order.
-bool SortMainListLines(const std::vector<GuiString>& shownLines, ListingSortOrder order,
-                       bool ascending, LONG dateOrder, std::vector<GuiString>& newLines);
+bool SortMainListLines(std::vector<GuiString> shownLines, ListingSortOrder order, bool ascending,
+                       LONG dateOrder, std::vector<GuiString>& newLines);
