@@ -2,6 +2,8 @@
 // to the owner (WM_CONTROL with LN_SELECT, LN_ENTER, LN_SCROLL, LN_SETFOCUS and
 // LN_KILLFOCUS). Indexes are 32-bit (pmlist.h); the items and their selection live in
 // the window's private record.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -122,8 +124,19 @@ LONG Delete(HWND hwnd, ListBoxState& s, LONG index) {
   return s.items.count();
 }
 
+// A list of at least this many items gives the memory of its texts back to the system when
+// it is emptied (the texts of a long list are many small blocks that would otherwise stay
+// with the heap of the thread that made them).
+constexpr LONG kTrimAfterItems = 10000;
+
 void DeleteAll(HWND hwnd, ListBoxState& s) {
+  const bool many = s.items.count() >= kTrimAfterItems;
   s.items.clear();
+#ifdef __GLIBC__
+  if (many) malloc_trim(0);
+#else
+  (void)many;
+#endif
   s.top = 0;
   s.cursor = -1;
   s.anchor = -1;
