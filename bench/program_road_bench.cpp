@@ -3,8 +3,8 @@
 // Each figure is the median of the rounds, beside its reference in the same run:
 // - Open: Enter in the open dialog until the totals show and the program has painted,
 //   against the bare `unzip -lqq` into a file (the work of the program's own child); the
-//   ratio is the median of each round's pair. "--open" times the open alone; "--quick"
-//   makes one round without 200,000 members.
+//   ratio is the median of each round's pair (nine rounds). "--open" times the open
+//   alone; "--quick" makes one round of everything without 200,000 members.
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
 //   key order, against the 0.2 s aim at 50,000 lines.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
@@ -33,7 +33,7 @@ namespace {
 
 using namespace quillarn_bench;
 
-constexpr int kRounds = 3, kOpenRounds = 9;  // the open alone is quick: more rounds
+constexpr int kRounds = 5, kOpenRounds = 9;  // the open is quick and its ratio noisy: more rounds
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
 constexpr int kList = 3014;
@@ -259,13 +259,15 @@ class Road {
     program_.Start(archive);
     WaitText("the start", kTotals, totals);
     totals_ = totals;
+    WaitButtons("the start", true, false);
   }
   void Stop() { program_.Stop(); }
 
   // Enter in the open dialog until the totals show and the window is painted: the wait for
   // the totals ends once the main window's thread has handled its messages and painted.
   // The open clears the totals first, and each open timed is of another archive than the
-  // one before, so only this open shows these totals.
+  // one before, so only this open shows these totals. After the time the list's lines are
+  // counted and the buttons waited for.
   double Open(const fs::path& archive, const std::string& totals, long members) {
     const std::string step = "the open of " + archive.filename().string();
     if (totals == totals_) throw StepFailed(step + ": the archive shown has the same totals");
@@ -286,6 +288,7 @@ class Road {
     if (long(list.items.size()) != members)
       throw StepFailed(step + ": the list shows " + std::to_string(list.items.size()) +
                        " lines, not " + std::to_string(members));
+    WaitButtons(step + " (its end)", true, false);
     return seconds;
   }
   // One `idle` on the idle program: the driver's own round trip.
@@ -481,10 +484,11 @@ std::string SelectedText(long n, const std::string& totals) {
 }
 
 void PrintLinear(const char* what, const std::map<long, double>& seconds) {
-  if (!seconds.count(10000) || !seconds.count(200000)) return;
-  const double small = seconds.at(10000) / 10000, large = seconds.at(200000) / 200000;
-  std::printf("  %-34s %.2f us a line at 10,000, %.2f at 200,000 (ratio %.2f)\n", what,
-              1e6 * small, 1e6 * large, large / small);
+  if (!seconds.count(10000) || !seconds.count(50000) || !seconds.count(200000)) return;
+  const double small = seconds.at(10000) / 10000, middle = seconds.at(50000) / 50000,
+               large = seconds.at(200000) / 200000;
+  std::printf("  %-26s %.2f us a line at 10,000, %.2f at 50,000, %.2f at 200,000 (ratio %.2f)\n",
+              what, 1e6 * small, 1e6 * middle, 1e6 * large, large / small);
 }
 
 }  // namespace
@@ -504,7 +508,7 @@ int main(int argc, char** argv) {
     const fs::path path = root / ("m" + std::to_string(n) + ".zip");
     archives[n] = {path, ArchiveWriter::Write(path, n)};
   }
-  const int rounds = quick ? 1 : openOnly ? kOpenRounds : kRounds;
+  const int rounds = quick ? 1 : kRounds, openRounds = quick ? 1 : kOpenRounds;
   std::vector<long> sizes, linear;
   for (long n : kSizes)
     if (archives.count(n)) sizes.push_back(n);
@@ -536,7 +540,7 @@ int main(int argc, char** argv) {
   std::map<long, std::vector<double>> ours, bare;
   std::vector<double> trips;
   part("the opens", [&] {
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < openRounds; ++round) {
       for (long n : sizes) {
         const auto start = Clock::now();
         RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt");
