@@ -236,8 +236,9 @@ struct Shown {
     const size_t selected = json.find(",\"selected\":[", at);
     const size_t close = json.find(']', selected);
     if (selected != std::string::npos && close != selected + 13)
-      w.selected = size_t(std::count(json.begin() + long(selected) + 13,
-                                     json.begin() + long(close), ',')) + 1;
+      w.selected =
+          size_t(std::count(json.begin() + long(selected) + 13, json.begin() + long(close), ',')) +
+          1;
     return w;
   }
 };
@@ -336,11 +337,7 @@ class Road {
   double Sort(const OrderInfo& order, const std::string& doneText, long members,
               const std::string& countText, bool check = true) {
     const std::string step = std::string("the sort by ") + order.name;
-    Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
-    WaitButtons(step + " (All before it)", false, true);
-    Do(step, {"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
-    WaitText(step + " (None before it)", kSelection, "");
-    WaitButtons(step + " (None before it)", true, false);
+    ClearSelection(step + " (All and None before it)");
     Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
     WaitText(step + " (All before it)", kSelection, countText);
     WaitButtons(step + " (All before it)", false, true);
@@ -360,17 +357,17 @@ class Road {
     const auto [first, last] = FirstAndLast(members, order);
     const Shown list = Look(kList);
     const auto ends = [](const std::string& line, const std::string& path) {
-      return line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+      return line.size() >= path.size() &&
+             line.compare(line.size() - path.size(), path.size(), path) == 0;
     };
     if (long(list.items.size()) != members || !ends(list.items.front(), first) ||
         !ends(list.items.back(), last))
-      throw StepFailed(step + ": the list should show " + std::to_string(members) +
-                       " lines from " + first + " to " + last + "; " + Seen());
+      throw StepFailed(step + ": the list should show " + std::to_string(members) + " lines from " +
+                       first + " to " + last + "; " + Seen());
   }
-  // Clicks All and None outside the time, so that the count field is empty and the buttons
-  // set for the next round.
-  void ClearSelection() {
-    const std::string step = "the selection cleared between rounds";
+  // Clicks All and None outside the time, each once the selection counter has set the
+  // buttons, until the count field is empty and All enabled.
+  void ClearSelection(const std::string& step) {
     Do(step, {"click", std::to_string(kAll), "--frame", std::to_string(kMain)});
     WaitButtons(step, false, true);
     Do(step, {"click", std::to_string(kNone), "--frame", std::to_string(kMain)});
@@ -385,12 +382,12 @@ class Road {
     const double seconds = Seconds(Clock::now() - start);
     const size_t at = out.find("\"id\":" + std::to_string(kList) + ",");
     const size_t begin = at == std::string::npos ? 0 : out.rfind('\n', at) + 1;
-    const Shown list = Shown::Parse(at == std::string::npos ? "" : out.substr(begin, out.find('\n', at) - begin));
+    const Shown list =
+        Shown::Parse(at == std::string::npos ? "" : out.substr(begin, out.find('\n', at) - begin));
     if (code != 0 || long(list.items.size()) != members || long(list.selected) != members)
       throw StepFailed("pmctl windows: code " + std::to_string(code) + ", the list with " +
                        std::to_string(list.items.size()) + " items, " +
-                       std::to_string(list.selected) + " selected, not " +
-                       std::to_string(members));
+                       std::to_string(list.selected) + " selected, not " + std::to_string(members));
     return seconds;
   }
   // The program's high-water mark of resident memory and its resident memory now, in MiB.
@@ -553,9 +550,10 @@ int main(int argc, char** argv) {
   });
   std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n");
   if (!trips.empty())
-    std::printf("  (the driver's part of each: a command's way through the one pmctl that reads "
-                "them, a whole round trip of which takes %.1f ms)\n",
-                1000 * Median(trips));
+    std::printf(
+        "  (the driver's part of each: a command's way through the one pmctl that reads "
+        "them, a whole round trip of which takes %.1f ms)\n",
+        1000 * Median(trips));
   std::map<long, double> openSeconds;
   for (long n : sizes) {
     if (ours[n].empty()) continue;
@@ -567,8 +565,8 @@ int main(int argc, char** argv) {
     openSeconds[n] = o;
     std::string aim = n == 10000 ? " (aim 1.2)" : n == 50000 ? " (aim 1.1)" : "";
     const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
-    std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s\n", n,
-                1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "");
+    std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s\n", n, 1000 * o,
+                1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "");
   }
 
   if (openOnly) {
@@ -594,7 +592,7 @@ int main(int argc, char** argv) {
         noneSamples.push_back(program->SelectNone());
         for (const auto& order : kOrders)
           sortSamples[order.name].push_back(program->Sort(order, done, n, count));
-        program->ClearSelection();
+        program->ClearSelection("the selection cleared after the round");
       }
       for (const auto& [name, samples] : sortSamples) sorts[name][n] = Median(samples);
       all[n] = Median(allSamples);
@@ -638,13 +636,14 @@ int main(int argc, char** argv) {
     const std::string count = SelectedText(100000, archive.totals);
     const std::string done = "Sorting " + archive.path.filename().string() + " done";
     for (const auto& order : kOrders) program->Sort(order, done, 100000, count, false);
-    program->ClearSelection();
+    program->ClearSelection("the selection cleared after the sorts");
     program->SelectAll(count);
     const double high = program->HighWaterMiB(), resident = program->ResidentMiB();
     program->CheckOrder("the sorts", Order::Archive, 100000);
-    std::printf("Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
-                "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
-                afterOpen, high, kMemoryAimMiB, high > kMemoryAimMiB ? " MISSED" : "", resident);
+    std::printf(
+        "Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
+        "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
+        afterOpen, high, kMemoryAimMiB, high > kMemoryAimMiB ? " MISSED" : "", resident);
     program->Stop();
   });
   program.reset();

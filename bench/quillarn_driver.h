@@ -132,8 +132,8 @@ class Program {
   // with further "NAME=value" variables.
   void Start(const fs::path& archive, const fs::path& directory = {},
              const std::vector<std::string>& variables = {}) {
-    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(),
-                                    "HOME=" + home().string(), "PM_SCREEN=headless"};
+    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(), "HOME=" + home().string(),
+                                    "PM_SCREEN=headless"};
     env.insert(env.end(), variables.begin(), variables.end());
     std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
     if (!archive.empty()) args.push_back(DrivePath(archive));
@@ -200,7 +200,8 @@ class Program {
   }
   void Must(const std::vector<std::string>& args) {
     if (getenv("BENCH_TRACE"))
-      std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(), args.size() > 1 ? args[1].c_str() : "");
+      std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(),
+                   args.size() > 1 ? args[1].c_str() : "");
     if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
   }
 
