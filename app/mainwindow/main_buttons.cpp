@@ -61,6 +61,11 @@ bool Fits(CommandNeed need, const ListState& s) {
   return true;
 }
 
+void DisableHeldCommands() {
+  for (const MainCommand& command : MainCommands())
+    if (command.held) Enable(command, false);
+}
+
 void ApplyMainButtons() {
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, IDC_MAIN_LIST, "Listbox");
@@ -82,22 +87,26 @@ void SetMainButtons() {
   ApplyMainButtons();
 }
 
-// Used by the selection counter: applies the states unless an operation holds them, and
-// takes them back when an operation started while they were being applied.
+// Runs on the main window's thread, so it never takes back the states that an operation's
+// end set there before it. The hold is only read: it belongs to the operations.
 void SetMainButtonsUnlessHeld() {
   if (ButtonsHeld) return;
   {
     TracedRoutine routine("SetMainButtons");
     ApplyMainButtons();
   }
-  if (ButtonsHeld) MainDisableZipChangeButtons();
+  // An operation that started on its own thread meanwhile keeps its commands disabled.
+  if (ButtonsHeld) DisableHeldCommands();
+}
+
+void MainPostButtonStates() {
+  if (MainFrame.window != 0) WinPostMsg(MainFrame.window, WM_MAINSETBUTTONS, MPVOID, MPVOID);
 }
 
 void MainDisableZipChangeButtons() {
   TracedRoutine routine("MainDisableZipChangeButtons");
   ButtonsHeld = true;
-  for (const MainCommand& command : MainCommands())
-    if (command.held) Enable(command, false);
+  DisableHeldCommands();
 }
 
 void EnableArchiveFreeCommands() {

@@ -9,6 +9,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/thread.h"
+#include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
@@ -139,6 +140,9 @@ MRESULT MainFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second
     case WM_GUITHREADENDED:
       ThreadEnded(first, second);
       break;
+    case WM_MAINSETBUTTONS:
+      SetMainButtonsUnlessHeld();
+      return nullptr;
     case WM_GUIQUERYQUIT:
       if (MainFrameShutdownQuery() == 0) return nullptr;
       break;

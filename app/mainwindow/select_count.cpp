@@ -162,7 +162,7 @@ void ThdMainSelectCount() {
                 count + " " + selectedText + ", " + bytes + " " + bytesText);
     }
     if (StopAsked()) return;
-    SetMainButtonsUnlessHeld();
+    MainPostButtonStates();
     if (StopAsked()) return;
     if (SelectionChanged == 0) return;
     ULONG posts = 0;

@@ -59,6 +59,10 @@ inline MRESULT TestMainFrameProc(HWND window, ULONG message, MPARAM first, MPARA
     });
     return e;
   }();
+  if (message == WM_MAINSETBUTTONS) {  // the selection counter's request, as the program answers it
+    SetMainButtonsUnlessHeld();
+    return nullptr;
+  }
   return events.dispatch(window, message, first, second);
 }
 

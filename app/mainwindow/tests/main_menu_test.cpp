@@ -58,6 +58,10 @@ MRESULT TestMainFrameProc(HWND window, ULONG message, MPARAM first, MPARAM secon
     DoMenuCommand(SHORT1FROMMP(first));
     return MRFROMLONG(0);
   }
+  if (message == WM_MAINSETBUTTONS) {  // the selection counter's request
+    SetMainButtonsUnlessHeld();
+    return MRFROMLONG(0);
+  }
   return events.dispatch(window, message, first, second);
 }
 

@@ -24,9 +24,14 @@ void SetMainButtons();
 // Disables everything that would start another archive operation; until the next
 // SetMainButtons the selection counter leaves the buttons and items alone.
 void MainDisableZipChangeButtons();
-// SetMainButtons for the selection counter: nothing while an operation holds the buttons,
-// and the operation's disabling done again when one started meanwhile.
+// SetMainButtons for the selection counter, on the main window's thread: nothing while an
+// operation holds the buttons, and the operation's disabling done again when one started
+// meanwhile; the hold stays as it is.
 void SetMainButtonsUnlessHeld();
+// Asks the main window, from any thread, for SetMainButtonsUnlessHeld on its own thread:
+// posts it WM_MAINSETBUTTONS, which its procedure answers with that call.
+inline constexpr ULONG WM_MAINSETBUTTONS = WM_USER + 60;
+void MainPostButtonStates();
 // Enables the commands that need no archive (opening one, searching for them, the settings
 // and the product information), as the main window's creation does.
 void EnableArchiveFreeCommands();
