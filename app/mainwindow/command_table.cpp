@@ -37,8 +37,9 @@ constexpr USHORT kGeneralHelpPanel = 5000;
 constexpr USHORT kSortOrderItems[] = {MenuSortPathNameDate, MenuSortNameDatePath,
                                       MenuSortDateNamePath, MenuSortExtNameDatePath, MenuSortNone};
 
+// One sort at a time: a sort that runs disables MenuSort only once its thread has begun.
 void StartSortWhenEnabled() {
-  if (IsMenuItemEnabled(MainPopupMenu, MenuSort))
+  if (!GuiThreadRuns(ThdMainSortHandle) && IsMenuItemEnabled(MainPopupMenu, MenuSort))
     ThdMainSortHandle = GuiThreadStart(ThdMainSort, ThreadStackSize, MainFrame);
 }
 

@@ -74,6 +74,7 @@ void MainSort() {
   std::vector<GuiString> shown;
   if (SavedLinesValid == 0) shown = GuiListTexts(list);
   Fill(list, {WLS(TXT_SORTING_PROGRESS)});
+  MainRequestSelectCount();  // the emptied list has no selection left
 
   std::vector<GuiString> sorted;
   SortMainListLines(std::move(shown), order, ascending, sorted);
