@@ -39,8 +39,8 @@ class BigList : public QuillarnSession {
     ASSERT_EQ(zip.code, 0) << zip.err;
     std::filesystem::remove_all(src);
     Start({DrivePath(archive)});
-    const std::string totals = "(" + std::to_string(kMembers) + " bytes in " +
-                               std::to_string(kMembers) + " files/dirs)";
+    const std::string totals =
+        "(" + std::to_string(kMembers) + " bytes in " + std::to_string(kMembers) + " files/dirs)";
     ASSERT_TRUE(TextBecomes(kMain, kTotals, totals, 60)) << Field(kMain, kTotals, "text");
     ASSERT_TRUE(WaitUntil([&] { return Enabled(kAll); })) << Output();
     archiveOrder_ = Names();
@@ -64,10 +64,10 @@ class BigList : public QuillarnSession {
         out << "\n";
       }
     }
-    const Result r = pmctl_test::RunProgram(
-        {"/bin/sh", "-c", "exec \"$0\" --socket \"$1\" --stdin < \"$2\"", PMCTL_PATH,
-         socket_.string(), file.string()},
-        pmctl_test::Environment({}));
+    const Result r =
+        pmctl_test::RunProgram({"/bin/sh", "-c", "exec \"$0\" --socket \"$1\" --stdin < \"$2\"",
+                                PMCTL_PATH, socket_.string(), file.string()},
+                               pmctl_test::Environment({}));
     ASSERT_EQ(r.code, 0) << r.err << r.out;
     // Each answer is "CODE LENGTH", a line end and LENGTH bytes of text.
     std::istringstream answers(r.out);
@@ -127,8 +127,8 @@ class BigList : public QuillarnSession {
   }
   std::string Shown() {
     const std::map<int, Fields> c = Controls();
-    return "All " + Of(c, kAll, "enabled") + ", None " + Of(c, kNone, "enabled") +
-           ", count \"" + Of(c, kCount, "text") + "\", field 2 \"" + Of(c, kSelection, "text") +
+    return "All " + Of(c, kAll, "enabled") + ", None " + Of(c, kNone, "enabled") + ", count \"" +
+           Of(c, kCount, "text") + "\", field 2 \"" + Of(c, kSelection, "text") +
            "\", activity \"" + Of(c, kActivity, "text") + "\"";
   }
 
@@ -159,8 +159,9 @@ TEST_F(BigList, AllWithASortKeyAtOnceEndsWithTheButtonsBackAndNoCount) {
 TEST_F(BigList, ASortKeyWhileASortRunsStartsNoSecondSort) {
   StartOnBigArchive();
   const std::vector<std::string> byName = ByName(), byPath = ByPath();
-  const char* pairs[][2] = {
-      {"Alt+Shift+N", "Alt+Shift+P"}, {"Alt+Shift+P", "Alt+Shift+N"}, {"Alt+Shift+N", "Alt+Shift+P"}};
+  const char* pairs[][2] = {{"Alt+Shift+N", "Alt+Shift+P"},
+                            {"Alt+Shift+P", "Alt+Shift+N"},
+                            {"Alt+Shift+N", "Alt+Shift+P"}};
   for (const auto& pair : pairs) {
     AtOnce({{"key", pair[0]}, {"key", pair[1]}});
     std::vector<std::string> names;
