@@ -143,12 +143,37 @@ const PipeReader kOutputReader{"ThdConnectPipeOutput", &OutputPipe, &OutputPipeC
                                &OutputPipeDone,        &OutputFile, ReadOutputPiece,
                                RecogniseOutputText};
 
-void AppendToFile(const GuiString& name, const std::string& text) {
-  GuiFile* file = nullptr;
-  if (GuiFileOpen(name, GuiFileModeAppendRead | GuiFileModeBinary, &file) != GuiFileOk) return;
-  GuiFilePrint(file, GuiString(text), 0, GuiNothing());
-  GuiFileClose(file);
-}
+// The file a connection's text goes to, opened (made if new) as the connection begins, so
+// that making it is done while the child runs, not after its end. Should the file have been
+// taken away meanwhile, the text goes to a file of that name made then.
+class CaptureFile {
+ public:
+  explicit CaptureFile(const GuiString& name) : name_(name) { Open(); }
+  ~CaptureFile() { Close(); }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
+  // Appends the text and closes the file.
+  void Append(const std::string& text) {
+    if (file_ != nullptr && !GuiPathExists(name_)) Close();
+    if (file_ == nullptr) Open();
+    if (file_ != nullptr) GuiFilePrint(file_, GuiString(text), 0, GuiNothing());
+    Close();
+  }
+
+ private:
+  void Open() {
+    if (GuiFileOpen(name_, GuiFileModeAppendRead | GuiFileModeBinary, &file_) != GuiFileOk)
+      file_ = nullptr;
+  }
+  void Close() {
+    if (file_ != nullptr) GuiFileClose(file_);
+    file_ = nullptr;
+  }
+
+  const GuiString name_;
+  GuiFile* file_ = nullptr;
+};
 
 // One client's connection, from the first read to the end of data. Everything the child
 // wrote reaches the file, the text consumed by answered questions included.
@@ -157,6 +182,7 @@ void ServeConnection(const PipeReader& reader, const PipeNews& news) {
   std::string captured, everything, piece;
   news.Attach(pipe);
   DosPostEventSem(*reader.connected);
+  CaptureFile file(*reader.file);
   while (PipeThreadsStop == 0 && reader.read(pipe, news, piece)) {
     if (piece.empty()) continue;
     everything += piece;
@@ -164,7 +190,7 @@ void ServeConnection(const PipeReader& reader, const PipeNews& news) {
     reader.recognise(captured);
   }
   DosDisConnectNPipe(pipe);
-  AppendToFile(*reader.file, everything);
+  file.Append(everything);
   DosPostEventSem(*reader.done);
 }
 
