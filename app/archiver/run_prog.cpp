@@ -48,26 +48,30 @@ bool NamesDirectory(const GuiString& name) {
 }
 
 // Whether the program file exists: a name with a directory as it stands, a bare name in
-// the current directory or along PATH. The layer's search finds a host program that is
-// named with ".exe", ".com" or ".cmd" by its name without it, as the session start does.
-bool ProgramExists(const GuiString& name) {
+// the current directory or along PATH, with the full name found. The layer's search finds a
+// host program that is named with ".exe", ".com" or ".cmd" by its name without it, as the
+// session start does.
+bool ProgramExists(const GuiString& name, GuiString& fullName) {
   const bool alongPath = !NamesDirectory(name);
   char found[CCHMAXPATH + 1] = {};
   const APIRET rc = DosSearchPath(
       alongPath ? SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT : SEARCH_CUR_DIRECTORY,
       alongPath ? "PATH" : "", name.text(), reinterpret_cast<PBYTE>(found), CCHMAXPATH);
-  return rc == NO_ERROR && FileDoesExist(GuiString(found)) != 0;
+  if (rc != NO_ERROR || FileDoesExist(GuiString(found)) == 0) return false;
+  fullName = GuiString(found);
+  return true;
 }
 
-// The program name to start, or "" when it cannot be found: the name itself when it is a
+// The program name to run, or "" when it cannot be found: the name itself when it is a
 // file or found along the search path, else the program directory's file of that name.
-GuiString FindProgram(const GuiString& program) {
+// fullName is the file found, which the session starts without searching again.
+GuiString FindProgram(const GuiString& program, GuiString& fullName) {
   const GuiString name = GuiTrim(program);
   if (!Given(name)) return "";
-  if (ProgramExists(name)) return name;
+  if (ProgramExists(name, fullName)) return name;
   if (NamesDirectory(name)) return "";
   const GuiString inProgramDirectory = ProgramDirectory + name;
-  return ProgramExists(inProgramDirectory) ? inProgramDirectory : GuiString("");
+  return ProgramExists(inProgramDirectory, fullName) ? inProgramDirectory : GuiString("");
 }
 
 // The file name of the program with its extension.
@@ -255,10 +259,11 @@ APIRET ReadChildEnd(LONG& result, const std::function<bool()>& whileRunning) {
   }
 }
 
-// Everything between taking the lock and releasing it.
-LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const GuiString& input,
-                  const GuiString& output, const GuiString& error, const RunProgStart& where,
-                  unsigned long stops) {
+// Everything between taking the lock and releasing it; programFile is the program's file as
+// found.
+LONG RunUnderLock(const GuiString& program, const GuiString& programFile,
+                  const GuiString& parameters, const GuiString& input, const GuiString& output,
+                  const GuiString& error, const RunProgStart& where, unsigned long stops) {
   // Stopped while it waited for the lock: nothing is touched, no child started.
   if (StopsSoFar() != stops) return SetupFailure(ERROR_INTERRUPT);
   const bool pkzip = ProgramTitleIsPKZIP(program);
@@ -313,7 +318,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& parameters, const G
 
   // Without a termination queue no end would ever be reported: the child is not started.
   APIRET rc =
-      TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(program, parameters, where, stops);
+      TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(programFile, parameters, where, stops);
   LONG result = 0;
   if (rc == NO_ERROR) rc = ReadChildEnd(result, where.whileRunning);
   finishAll();
@@ -336,11 +341,12 @@ LONG RunProg(const GuiString& program, const GuiString& parameters, const GuiStr
   // Without this copy's own work directory the work files would land where other copies
   // or other users could read or mix them: no archiver runs.
   if (!Given(WorkDirectory)) return SetupFailure(ERROR_PATH_NOT_FOUND);
-  const GuiString found = FindProgram(program);
+  GuiString programFile;
+  const GuiString found = FindProgram(program, programFile);
   if (!Given(found)) return kRunProgNotFound;
   RunProgLockHeld lock;
   if (lock.result() != NO_ERROR) return SetupFailure(lock.result());
-  return RunUnderLock(found, parameters, input, output, error, where, stops);
+  return RunUnderLock(found, programFile, parameters, input, output, error, where, stops);
 }
 
 void StopChildSessions() {
