@@ -29,7 +29,11 @@ void MainViewComments() {
                    NamedText(CurrentArchive, TXT_ARCHIVE_MISSING));
     return;
   }
-  MainDisableZipChangeButtons();
+  // With the comments read and none there, nothing runs and no window opens: the buttons
+  // are left as they stand instead of being held and set again at once.
+  const bool nothingToDo = !CommentsNeeded && !EACommentsNeeded && GuiLen(ArchiveComment) == 0 &&
+                           GuiLen(ArchiveEAText) == 0;
+  if (!nothingToDo) MainDisableZipChangeButtons();
   ErrorActivity = "*extracting comments*";
   if (ExtractAndSetCommentsPresent() == 0 && HasComment != 0) RunCommentsFrame();
   SetMainButtons();
