@@ -241,6 +241,12 @@ TEST_F(EndToEnd, EachSortOfThePopupMenuOrdersTheList) {
     }
     Popup({2083, 2087});  // Ascending toggles; the list follows at once
   }
+  // The lines the sorts kept and handed to the list are freed once: the program ends
+  // cleanly and the sanitizers of the test build find nothing.
+  Do({"key", "F3"});
+  EXPECT_EQ(Exit(), 0) << Output();
+  for (const char* report : {"Sanitizer", "runtime error"})
+    EXPECT_EQ(Output().find(report), std::string::npos) << Output();
 }
 
 TEST_F(EndToEnd, FindSelectsTheNextMatchOrEveryMatch) {
