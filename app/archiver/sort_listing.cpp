@@ -15,6 +15,13 @@
 
 SHORT SavedLinesValid = 0;
 
+void ForgetSavedLines() {
+  if (SavedLinesValid != 0) return;
+  if (SavedLineCount == 0 && SavedLines.size() == static_cast<size_t>(kSavedLinesCapacity)) return;
+  std::vector<GuiString>(static_cast<size_t>(kSavedLinesCapacity)).swap(SavedLines);
+  SavedLineCount = 0;
+}
+
 namespace {
 
 // The text padded with blanks or cut to the width.

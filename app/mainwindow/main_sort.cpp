@@ -70,9 +70,13 @@ void MainSort() {
                           checked(MenuSortDateNamePath), checked(MenuSortExtNameDatePath));
   const bool ascending = checked(MenuSortAscending);
 
-  // The lines as shown are read (in one message) only when no sort has kept them yet.
+  // The lines as shown are read (in one message) only when no sort has kept them yet; the
+  // lines kept from an earlier list go first.
   std::vector<GuiString> shown;
-  if (SavedLinesValid == 0) shown = GuiListTexts(list);
+  if (SavedLinesValid == 0) {
+    ForgetSavedLines();
+    shown = GuiListTexts(list);
+  }
   Fill(list, {WLS(TXT_SORTING_PROGRESS)});
   MainRequestSelectCount();  // the emptied list has no selection left
 

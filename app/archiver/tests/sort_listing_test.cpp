@@ -206,6 +206,23 @@ TEST_F(SortListingTest, EveryOrderIsTheOrderOfTheLinesKeys) {
   }
 }
 
+TEST_F(SortListingTest, KeptLinesGoOnlyOnceTheyAreNoLongerTheLists) {
+  std::vector<GuiString> out;
+  ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
+  ForgetSavedLines();  // still the list's: kept
+  ASSERT_EQ(SavedLineCount, LONG(archiverOrder.size()));
+  EXPECT_EQ(Text(SavedLines[5]), Text(archiverOrder[5]));
+  ASSERT_TRUE(SortMainListLines({}, ListingSortOrder::None, true, 2, out));
+  EXPECT_EQ(Names(out), Names(archiverOrder));
+
+  SavedLinesValid = 0;  // another list is shown
+  ForgetSavedLines();
+  EXPECT_EQ(SavedLineCount, 0);
+  EXPECT_EQ(SavedLines.size(), size_t(kSavedLinesCapacity));
+  EXPECT_TRUE(SavedLines[0].isNothing());
+  EXPECT_TRUE(SavedLines[5].isNothing());
+}
+
 TEST_F(SortListingTest, LargeListsKeepEveryLineOnce) {
   std::vector<GuiString> shown;
   const int count = 120000;

@@ -13,6 +13,11 @@
 // the main list is rebuilt or changed.
 extern SHORT SavedLinesValid;
 
+// Lets go of the lines SavedLines holds while SavedLinesValid is 0 (they are no longer the
+// list's), so that a long list's lines are not kept beside those of the next one; the
+// array keeps its starting capacity of Nothing.
+void ForgetSavedLines();
+
 enum class ListingSortOrder { None, NameDatePath, PathNameDate, DateNamePath, ExtNameDatePath };
 
 // The order from the check marks of the sort menu, tested in this order: name-date-path,
