@@ -4,7 +4,9 @@
 // - Open: Enter in the open dialog until the totals show and the program has painted,
 //   against the bare `unzip -lqq` into a file (the work of the program's own child); the
 //   ratio is the median of each round's pair (nine rounds). "--open" times the open
-//   alone; "--quick" makes one round of everything without 200,000 members.
+//   alone; "--quick" makes one round of everything without 200,000 members; "--bin DIR"
+//   times the program of another build's bin folder (a copy of an older build, timed
+//   right before or after this one, for a comparison on the same load).
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
 //   key order, against the 0.2 s aim at 50,000 lines.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
@@ -253,7 +255,7 @@ class Road {
  public:
   static constexpr int kStepLimit = 15;
 
-  explicit Road(const fs::path& root) : program_(root) {}
+  Road(const fs::path& root, const fs::path& binaries) : program_(root, binaries) {}
   ~Road() { program_.Kill(); }
   // Starts the program on the archive until its totals show.
   void Start(const fs::path& archive, const std::string& totals) {
@@ -492,9 +494,19 @@ void PrintLinear(const char* what, const std::map<long, double>& seconds) {
 
 int main(int argc, char** argv) {
   bool quick = false, openOnly = false;
+  fs::path binaries = QUILLARN_BIN_DIR;
   for (int i = 1; i < argc; ++i) {
-    quick = quick || std::string(argv[i]) == "--quick";
-    openOnly = openOnly || std::string(argv[i]) == "--open";
+    const std::string option = argv[i];
+    if (option == "--quick") {
+      quick = true;
+    } else if (option == "--open") {
+      openOnly = true;
+    } else if (option == "--bin" && i + 1 < argc && fs::is_directory(argv[i + 1])) {
+      binaries = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: program_road_bench [--quick] [--open] [--bin DIR]\n");
+      return 2;
+    }
   }
   char pattern[] = "/tmp/road-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
@@ -518,7 +530,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Road> program;
   int programs = 0;
   const auto startProgram = [&](long n) {
-    program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)));
+    program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)), binaries);
     program->Start(archives[n].path, archives[n].totals);
   };
   const auto part = [&](const std::string& name, const std::function<void()>& body) {

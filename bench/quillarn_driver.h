@@ -107,13 +107,15 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The program's directory linked from the build, its home (drive C:) beside it.
+// The program's directory linked from the build's (or another build's), its home (drive
+// C:) beside it.
 class Program {
  public:
-  explicit Program(const fs::path& root) : root_(root), socket_(root / "pm.sock") {
+  explicit Program(const fs::path& root, const fs::path& binaries = QUILLARN_BIN_DIR)
+      : root_(root), socket_(root / "pm.sock") {
     fs::create_directories(root / "bin");
     fs::create_directories(root / "home");
-    for (const auto& entry : fs::directory_iterator(QUILLARN_BIN_DIR)) {
+    for (const auto& entry : fs::directory_iterator(binaries)) {
       if (!entry.is_regular_file() || entry.path().extension() == ".ini") continue;
       std::error_code error;
       fs::create_hard_link(entry.path(), root / "bin" / entry.path().filename(), error);
