@@ -289,8 +289,8 @@ class Road {
     Idle(step);
     const Shown list = Look(kList);
     if (long(list.items.size()) != members)
-      throw StepFailed(step + ": the list shows " + std::to_string(list.items.size()) +
-                       " lines, not " + std::to_string(members));
+      throw StepFailed(step + ": the list should show " + std::to_string(members) + " lines; " +
+                       Seen());
     WaitButtons(step + " (its end)", true, false);
     return seconds;
   }
@@ -525,7 +525,8 @@ int main(int argc, char** argv) {
     if (archives.count(n)) linear.push_back(n);
 
   // A part whose step fails is reported and given up; the program, left in whatever state
-  // that step found it, is ended and a fresh one started for the next part.
+  // that step found it, is ended. A part without a program starts one on the archive
+  // given, which differs from the one the part opens first.
   std::vector<std::string> failures;
   std::unique_ptr<Road> program;
   int programs = 0;
@@ -533,9 +534,9 @@ int main(int argc, char** argv) {
     program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)), binaries);
     program->Start(archives[n].path, archives[n].totals);
   };
-  const auto part = [&](const std::string& name, const std::function<void()>& body) {
+  const auto part = [&](const std::string& name, long startOn, const std::function<void()>& body) {
     try {
-      if (!program) startProgram(10000);
+      if (!program) startProgram(startOn);
       body();
     } catch (const StepFailed& failure) {
       std::fprintf(stderr, "FAILED in %s: %s\n", name.c_str(), failure.what());
@@ -544,11 +545,10 @@ int main(int argc, char** argv) {
     }
   };
 
-  // Open against the bare listing into a file. The program starts on an archive whose
-  // totals differ from those of the first open timed.
+  // Open against the bare listing into a file.
   std::map<long, std::vector<double>> ours, bare;
   std::vector<double> trips;
-  part("the opens", [&] {
+  part("the opens", 10000, [&] {
     for (int round = 0; round < openRounds; ++round) {
       for (long n : sizes) {
         const auto start = Clock::now();
@@ -591,7 +591,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::map<long, double>> sorts;
   std::map<long, double> all, none, windows;
   for (long n : linear) {
-    part("the sorts and selections of " + std::to_string(n) + " lines", [&] {
+    part("the sorts and selections of " + std::to_string(n) + " lines", 1000, [&] {
       const std::string count = SelectedText(n, archives[n].totals);
       program->Open(archives[n].path, archives[n].totals, n);
       const std::string done = "Sorting " + archives[n].path.filename().string() + " done";
@@ -640,8 +640,7 @@ int main(int argc, char** argv) {
   // own waits run before the high-water mark is read: the list's lines are read after it,
   // since the automation's copy of them would count in it.
   program.reset();
-  part("the memory of 100,000 members", [&] {
-    startProgram(100000);
+  part("the memory of 100,000 members", 100000, [&] {
     program->Idle("the start");
     const double afterOpen = program->HighWaterMiB();
     const Archive& archive = archives[100000];
