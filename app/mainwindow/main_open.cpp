@@ -93,14 +93,9 @@ GuiString AskForArchive() {
 // The report of a failed comment or listing run of the open.
 void ReportWithErrorMessage(LONG result) { ErrorMessage(MainFrame, result); }
 
-// Starts the fetch, then shows the placeholder line: the fetch's child starts while the
-// window changes. The handle is given its record before the thread runs, so ThdMainOpen
-// always ends through its own handle; its end is handled on this thread, after these
-// changes.
+// Shows the placeholder line and starts the fetch. The handle is given its record before
+// the thread runs, so ThdMainOpen always ends through its own handle.
 void StartFetch() {
-  OpenErrorReporter = ReportWithErrorMessage;
-  ThdMainOpenHandle = GuiNoThread();
-  GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);
   SetMainText(IDC_MAIN_SELECTION_COUNT, "Static Text", "");
   SetStatusField(IDC_MAIN_STATUS_SELECTION, "");
   GuiWindowRef list, comments;
@@ -109,6 +104,9 @@ void StartFetch() {
   GuiListInsert(list, LIT_END, WLS(TXT_OPEN_READING_ARCHIVE));
   GuiSetProperty(GuiControlFromId(MainFrame, comments, IDC_MAIN_COMMENTS, "Push Button"),
                  GUIPROP_ENABLED, 0);
+  OpenErrorReporter = ReportWithErrorMessage;
+  ThdMainOpenHandle = GuiNoThread();
+  GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);
 }
 
 }  // namespace
