@@ -577,8 +577,8 @@ int main(int argc, char** argv) {
     openSeconds[n] = o;
     std::string aim = n == 10000 ? " (aim 1.2)" : n == 50000 ? " (aim 1.1)" : "";
     const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
-    std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s\n", n, 1000 * o,
-                1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "");
+    std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s (%zu timed)\n",
+                n, 1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "", ours[n].size());
   }
 
   if (openOnly) {
