@@ -13,6 +13,7 @@
 #include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
+#include "mainwindow/main_open.h"
 #include "mainwindow/main_thread_end.h"
 #include "os2.h"
 
@@ -143,6 +144,9 @@ MRESULT MainFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second
     case WM_MAINSETBUTTONS:
       SetMainButtonsUnlessHeld();
       return nullptr;
+    case WM_MAINSHOWREADING:
+      MainShowReading();
+      return MRFROMLONG(1);
     case WM_GUIQUERYQUIT:
       if (MainFrameShutdownQuery() == 0) return nullptr;
       break;

@@ -93,9 +93,7 @@ GuiString AskForArchive() {
 // The report of a failed comment or listing run of the open.
 void ReportWithErrorMessage(LONG result) { ErrorMessage(MainFrame, result); }
 
-// Shows the placeholder line and starts the fetch. The handle is given its record before
-// the thread runs, so ThdMainOpen always ends through its own handle.
-void StartFetch() {
+void ShowReading() {
   SetMainText(IDC_MAIN_SELECTION_COUNT, "Static Text", "");
   SetStatusField(IDC_MAIN_STATUS_SELECTION, "");
   GuiWindowRef list, comments;
@@ -104,12 +102,22 @@ void StartFetch() {
   GuiListInsert(list, LIT_END, WLS(TXT_OPEN_READING_ARCHIVE));
   GuiSetProperty(GuiControlFromId(MainFrame, comments, IDC_MAIN_COMMENTS, "Push Button"),
                  GUIPROP_ENABLED, 0);
+}
+
+// Shows the placeholder line, on the main window's thread where it answers the request,
+// and then starts the fetch, whose end is handled on that thread. The handle is given its
+// record before the thread runs, so ThdMainOpen always ends through its own handle.
+void StartFetch() {
+  if (LONGFROMMR(WinSendMsg(MainFrame.window, WM_MAINSHOWREADING, MPVOID, MPVOID)) != 1)
+    ShowReading();
   OpenErrorReporter = ReportWithErrorMessage;
   ThdMainOpenHandle = GuiNoThread();
   GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);
 }
 
 }  // namespace
+
+void MainShowReading() { ShowReading(); }
 
 void ThdMainOpenSetup() {
   CurrentProcedure = "ThdMainOpenSetup";
