@@ -147,22 +147,20 @@ APIRET OpenFile(const GuiString& name, ULONG openFlags, HFILE& handle) {
   return DosOpen(name.text(), &handle, &action, 0, FILE_NORMAL, openFlags, kShareMode, nullptr);
 }
 
-// Opens the client end of a served pipe and waits until its reader has the connection.
-APIRET OpenServedPipe(const GuiString& pipeName, HEV connected, HFILE& client) {
-  if (!Given(pipeName) || connected == 0) return ERROR_PIPE_NOT_CONNECTED;
+// Opens the client end of a served pipe, whose listening reader then has the connection.
+// The reader's post of done for this connection is what the run waits for at its end, so
+// done is reset before the open; the run does not wait for the reader to take the
+// connection up, as what the child writes meanwhile waits in the pipe.
+APIRET OpenServedPipe(const GuiString& pipeName, HEV done, HFILE& client) {
+  if (!Given(pipeName) || done == 0) return ERROR_PIPE_NOT_CONNECTED;
   ULONG posts = 0;
-  DosResetEventSem(connected, &posts);
+  DosResetEventSem(done, &posts);
   APIRET rc;
   while ((rc = OpenFile(pipeName, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
                         client)) == ERROR_PIPE_BUSY) {
     if (APIRET wait = DosWaitNPipe(pipeName.text(), kServeWaitMs); wait != NO_ERROR) return wait;
   }
-  if (rc != NO_ERROR) return rc;
-  if (APIRET wait = DosWaitEventSem(connected, kServeWaitMs); wait != NO_ERROR) {
-    DosClose(client);
-    return wait;
-  }
-  return NO_ERROR;
+  return rc;
 }
 
 void WaitForReader(HEV done, const char* what) {
@@ -172,10 +170,10 @@ void WaitForReader(HEV done, const char* what) {
 
 // Sends the standard handle through a served pipe. When the pipe was opened but the
 // handle could not take it, the reader has already seen the end and is waited for.
-APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV connected, HEV done,
+APIRET RedirectToPipe(StandardHandle& handle, const GuiString& pipeName, HEV done,
                       const char* what) {
   HFILE client = 0;
-  APIRET rc = OpenServedPipe(pipeName, connected, client);
+  APIRET rc = OpenServedPipe(pipeName, done, client);
   if (rc != NO_ERROR) return rc;
   rc = handle.Redirect(client);
   if (rc != NO_ERROR) WaitForReader(done, what);
@@ -280,8 +278,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& programFile,
   }
   if (pkzip) {
     DosDelete(OutputFile.text());
-    const APIRET rc =
-        RedirectToPipe(out, OutputPipeName, OutputPipeConnected, OutputPipeDone, "output");
+    const APIRET rc = RedirectToPipe(out, OutputPipeName, OutputPipeDone, "output");
     if (rc != NO_ERROR) return SetupFailure(rc);
   } else if (Given(output)) {
     HFILE opened = 0;
@@ -308,8 +305,7 @@ LONG RunUnderLock(const GuiString& program, const GuiString& programFile,
   };
 
   if (Given(error)) {
-    const APIRET rc =
-        RedirectToPipe(err, ErrorPipeName, ErrorPipeConnected, ErrorPipeDone, "error");
+    const APIRET rc = RedirectToPipe(err, ErrorPipeName, ErrorPipeDone, "error");
     if (rc != NO_ERROR) {
       finishAll();
       return SetupFailure(rc);
