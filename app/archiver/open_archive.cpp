@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -250,8 +251,8 @@ class ListingFollower {
   bool Follow() {
     if (!in_ && !in_.emplace(file_)) in_.reset();
     if (!in_) return false;
-    const ULONG n = in_->Read(block_.data(), ULONG(block_.size()));
-    if (n > 0) reader_.Feed(std::string_view(block_.data(), n));
+    const ULONG n = in_->Read(block_.get(), kBlockSize);
+    if (n > 0) reader_.Feed(std::string_view(block_.get(), n));
     return n > 0;
   }
   // The whole file read into the listing; false when it cannot be opened.
@@ -267,7 +268,10 @@ class ListingFollower {
   const GuiString file_;
   MainListingReader reader_;
   std::optional<ReadOnlyFile> in_;
-  std::vector<char> block_ = std::vector<char>(std::size_t(1) << 18);
+  // Left uninitialized: setting a quarter of a MiB to zero would delay the listing run's
+  // start, and only what a read put in is looked at.
+  static constexpr ULONG kBlockSize = ULONG(1) << 18;
+  std::unique_ptr<char[]> block_ = std::unique_ptr<char[]>(new char[kBlockSize]);
 };
 
 LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile,
@@ -293,7 +297,10 @@ bool VisitStoredNames(const GuiString& archive,
   const CentralDirectory directory = FindCentralDirectory(in, QueryFileSize(archive));
   if (directory.start < 0 || directory.start + directory.size > 0x7FFFFFFF) return false;
   constexpr LONG kHeaderSize = 46;
-  std::vector<unsigned char> window(std::size_t(1) << 20);
+  // At most 1 MiB, the whole directory when it is smaller; left uninitialized, as only the
+  // bytes read into it are looked at.
+  const LONG windowSize = LONG(std::min<LONGLONG>(directory.size, LONGLONG(1) << 20));
+  const std::unique_ptr<unsigned char[]> window(new unsigned char[size_t(windowSize)]);
   LONG windowAt = 0, windowLength = 0;  // the bytes of the file that the window holds
   const auto holds = [&](LONG at, LONG bytes) {
     return at >= windowAt && at + bytes <= windowAt + windowLength;
@@ -302,13 +309,13 @@ bool VisitStoredNames(const GuiString& archive,
   for (LONG at = LONG(directory.start); at + kHeaderSize <= end;) {
     // The window holds the entry's header and its name.
     if (!holds(at, kHeaderSize) ||
-        !holds(at, kHeaderSize + LONG(Little(window.data() + (at - windowAt) + 28, 2)))) {
+        !holds(at, kHeaderSize + LONG(Little(window.get() + (at - windowAt) + 28, 2)))) {
       windowAt = at;
-      windowLength = LONG(in.ReadAt(at, FILE_BEGIN, window.data(),
-                                    ULONG(std::min<LONG>(end - at, LONG(window.size())))));
+      windowLength = LONG(
+          in.ReadAt(at, FILE_BEGIN, window.get(), ULONG(std::min<LONG>(end - at, windowSize))));
       if (windowLength < kHeaderSize) return false;
     }
-    const unsigned char* p = window.data() + (at - windowAt);
+    const unsigned char* p = window.get() + (at - windowAt);
     if (Little(p, 4) != 0x02014b50) return false;
     const LONG nameLength = LONG(Little(p + 28, 2));
     if (!holds(at, kHeaderSize + nameLength)) return false;
