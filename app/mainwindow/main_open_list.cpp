@@ -27,12 +27,12 @@ void SetStatic(LONG id, const GuiString& text) {
 }
 
 // Fills the list with the lines in one message, which hands the lines' texts over to it
-// (the lines are Nothing after); window updates are held meanwhile, so a long listing is
-// drawn once.
+// (the lines are Nothing after); window updates are held meanwhile, the emptying included,
+// so the list is drawn once.
 void FillMainList(const GuiWindowRef& list, MainListing& listing) {
   MainListRememberSizes(listing.lines, listing.sizes);
-  GuiListClear(list);
   GuiSetProperty(list, GUIPROP_UPDATE, 0);
+  GuiListClear(list);
   GuiListTakeMany(list, LIT_END, listing.lines);
   GuiSetProperty(list, GUIPROP_UPDATE, 1);
 }
