@@ -207,6 +207,13 @@ class HostWindowsSession : public QuillarnSession {
     EXPECT_EQ(Exit(), 0) << Output();
   }
 
+  // Escape from the host closes the UnZip window; then Exit ends the program.
+  void CloseUnZipByEscapeAndExit() {
+    ASSERT_EQ(host_->Xdotool({"key", "Escape"}).code, 0);
+    EXPECT_TRUE(Gone(kUnZip)) << Pmctl({"windows"}).out;
+    ExitByButton();
+  }
+
   std::unique_ptr<HostDesktop> host_;
   std::filesystem::path archive_;
 };
@@ -239,15 +246,9 @@ TEST_F(HostWindowsSession, WithoutAWindowManagerStartClickAndExitDoNotHang) {
   ClickUnZipButton();
   EXPECT_TRUE(HostFollows(kUnZip));
   Screenshot("host_windows_no_manager");
-  ASSERT_EQ(host_->Xdotool({"key", "Escape"}).code, 0);
-  EXPECT_TRUE(Gone(kUnZip)) << Pmctl({"windows"}).out;
-  ExitByButton();
+  CloseUnZipByEscapeAndExit();
 }
 
-// The main window and the UnZip window are windows of the host at PM's places and sizes,
-// with their titles, undecorated by the host (the frames draw their own), of fixed size for a
-// dialog border and sizable for a sizing border; the UnZip window is a modal dialog transient
-// for the main window.
 // The X server ending under the program (the user's session ends) asks it to end as a
 // closed screen does: it ends by itself, cleanly.
 TEST_F(HostWindowsSession, WhenItsXServerGoesTheProgramEndsCleanly) {
@@ -257,6 +258,10 @@ TEST_F(HostWindowsSession, WhenItsXServerGoesTheProgramEndsCleanly) {
   EXPECT_NE(Output().find("the display is gone"), std::string::npos) << Output();
 }
 
+// The main window and the UnZip window are windows of the host at PM's places and sizes,
+// with their titles, undecorated by the host (the frames draw their own), of fixed size for a
+// dialog border and sizable for a sizing border; the UnZip window is a modal dialog transient
+// for the main window.
 TEST_F(HostWindowsSession, TheMainWindowAndADialogAreHostWindows) {
   StartOn(HostDesktop::Manager::Openbox);
   const std::optional<HostWindow> main = HostOf(kMain);
@@ -440,9 +445,7 @@ TEST_F(HostWindowsSession, AClickAndKeysFromTheHostReachTheirControls) {
   EXPECT_TRUE(WaitUntil([&] { return Field(kUnZip, kOutputPath, "text") == "typed here"; }, 10))
       << Field(kUnZip, kOutputPath, "text");
   Screenshot("host_windows_typed");
-  ASSERT_EQ(host_->Xdotool({"key", "Escape"}).code, 0);
-  EXPECT_TRUE(Gone(kUnZip)) << Pmctl({"windows"}).out;
-  ExitByButton();
+  CloseUnZipByEscapeAndExit();
 }
 
 // The main window's pop-up menu is a host window that the window manager leaves alone
