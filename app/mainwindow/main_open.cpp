@@ -104,12 +104,13 @@ void ShowReading() {
                  GUIPROP_ENABLED, 0);
 }
 
-// Shows the placeholder line, on the main window's thread where it answers the request,
-// and then starts the fetch, whose end is handled on that thread. The handle is given its
-// record before the thread runs, so ThdMainOpen always ends through its own handle.
+// Asks the main window's thread for the placeholder line and starts the fetch at once:
+// the fetch's end is posted to the same queue after the request, so the placeholder is
+// shown before the end is handled, while emptying a long list does not hold up the run.
+// The handle is given its record before the thread runs, so ThdMainOpen always ends
+// through its own handle.
 void StartFetch() {
-  if (LONGFROMMR(WinSendMsg(MainFrame.window, WM_MAINSHOWREADING, MPVOID, MPVOID)) != 1)
-    ShowReading();
+  if (!WinPostMsg(MainFrame.window, WM_MAINSHOWREADING, MPVOID, MPVOID)) ShowReading();
   OpenErrorReporter = ReportWithErrorMessage;
   ThdMainOpenHandle = GuiNoThread();
   GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);

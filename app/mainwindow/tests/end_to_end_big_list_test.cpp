@@ -1,6 +1,7 @@
 // The main window on an archive of many members made by the real Zip, driven through pmctl
 // as fast as it takes commands: All followed at once by a sort key, and a second sort key
-// while the first sort runs. The buttons, the count and the list end as they should.
+// while the first sort runs, and a short archive opened right after the long list. The
+// buttons, the count and the list end as they should.
 #include <fcntl.h>
 
 #include <algorithm>
@@ -177,6 +178,45 @@ TEST_F(BigList, ASortKeyWhileASortRunsStartsNoSecondSort) {
     // The archive's order again, as the start of the next pair.
     AtOnce({{"key", "Alt+Shift+O"}});
     ASSERT_TRUE(WaitUntil([&] { return Names() == archiveOrder_ && Settled(); }, 30)) << Shown();
+  }
+}
+
+// A short archive opened right after the long list, in one batch of commands as fast as
+// the program takes them: the list shows its two lines alone (never the line shown while
+// an archive is read, which the open asks for as it starts the listing), with its totals.
+// The long list opened after it shows whole again.
+TEST_F(BigList, AShortArchiveOpenedAfterTheLongListShowsItsOwnLinesAlone) {
+  StartOnBigArchive();
+  const std::filesystem::path src = dir_ / "small", small = dir_ / "small.zip";
+  std::filesystem::create_directories(src);
+  for (const char* name : {"a.txt", "b.txt"}) std::ofstream(src / name) << "x";
+  const Result zip = pmctl_test::RunProgram(
+      {"/bin/sh", "-c", "cd \"$0\" && exec /usr/bin/zip -q -D \"$1\" a.txt b.txt", src.string(),
+       small.string()},
+      pmctl_test::Environment({}));
+  ASSERT_EQ(zip.code, 0) << zip.err;
+  const auto open = [&](const std::filesystem::path& archive) {
+    AtOnce({{"click", "1", "--frame", std::to_string(kMain)},
+            {"wait", "--frame", "256", "--text", "Open Archive", "--timeout", "20"},
+            {"click", "258", "--frame", "256"},
+            {"key", "End"},
+            {"key", "Shift+Home"},
+            {"type", DrivePath(archive)},
+            {"key", "Enter"}});
+  };
+  const std::string bigTotals =
+      "(" + std::to_string(kMembers) + " bytes in " + std::to_string(kMembers) + " files/dirs)";
+  for (int round = 0; round < 3; ++round) {
+    open(small);
+    ASSERT_TRUE(TextBecomes(kMain, kTotals, "(2 bytes in 2 files/dirs)", 30))
+        << round << ": " << Field(kMain, kTotals, "text");
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(kAll); })) << round << ": " << Shown();
+    Do({"idle"});  // a request still queued behind the open's end would be handled by now
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt"})) << round;
+    open(dir_ / "big.zip");
+    ASSERT_TRUE(TextBecomes(kMain, kTotals, bigTotals, 60)) << round;
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(kAll); })) << round << ": " << Shown();
+    EXPECT_EQ(Names(), archiveOrder_) << round;
   }
 }
 

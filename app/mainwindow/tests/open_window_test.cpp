@@ -43,6 +43,10 @@ std::string TextOf(const GuiString& value) { return value.isNothing() ? "" : val
 std::atomic<bool> setupEnded = false, fetchEnded = false;
 
 MRESULT TestMainFrameProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  if (message == WM_MAINSHOWREADING) {
+    MainShowReading();
+    return MRFROMLONG(1);
+  }
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(MainFrame, "MainFrame");
     e.on("MainFrame.ThreadEnded", [](GuiEvent& event) {

@@ -14,9 +14,8 @@ void ThdMainOpenSetup();
 // archive; then the placeholder line and the start of ThdMainOpen. Every way out that
 // starts no ThdMainOpen runs SetMainButtons.
 void MainOpenWithWindows();
-// Sent to MainFrame by the open's worker thread: the main window's thread empties the count
-// and the list and shows the placeholder line, in one send instead of one for each change.
-// Answers 1.
+// Posted to MainFrame by the open's worker thread before ThdMainOpen starts: the main
+// window's thread empties the count and the list and shows the placeholder line. Answers 1.
 inline constexpr ULONG WM_MAINSHOWREADING = WM_USER + 61;
 // GUI thread, on WM_MAINSHOWREADING.
 void MainShowReading();
