@@ -286,26 +286,27 @@ LONG RunUnderLock(const GuiString& program, const GuiString& programFile,
     if (rc == NO_ERROR) rc = out.Redirect(opened);
     if (rc != NO_ERROR) return SetupFailure(rc);
   }
-  auto finishOutput = [&] {
-    if (!out.redirected()) return;
-    out.Restore();
-    if (!pkzip) return;
-    WaitForReader(OutputPipeDone, "output");
-    if (NamesFile(output)) DosCopy(OutputFile.text(), output.text(), DCPY_EXISTING);
-  };
-  auto finishError = [&] {
-    if (!err.redirected()) return;
-    err.Restore();
-    WaitForReader(ErrorPipeDone, "error");
-  };
-  auto finishAll = [&] {
+  const bool outputPiped = pkzip && out.redirected();
+  bool errorPiped = false;
+  // Giving the handles back also closes the run's own copies of the pipes' client ends.
+  auto restoreAll = [&] {
     in.Restore();
-    finishOutput();
-    finishError();
+    out.Restore();
+    err.Restore();
+  };
+  // The handles back, the readers' texts waited for, and PKZIP's output copied.
+  auto finishAll = [&] {
+    restoreAll();
+    if (outputPiped) {
+      WaitForReader(OutputPipeDone, "output");
+      if (NamesFile(output)) DosCopy(OutputFile.text(), output.text(), DCPY_EXISTING);
+    }
+    if (errorPiped) WaitForReader(ErrorPipeDone, "error");
   };
 
   if (Given(error)) {
     const APIRET rc = RedirectToPipe(err, ErrorPipeName, ErrorPipeDone, "error");
+    errorPiped = err.redirected();
     if (rc != NO_ERROR) {
       finishAll();
       return SetupFailure(rc);
@@ -315,6 +316,10 @@ LONG RunUnderLock(const GuiString& program, const GuiString& programFile,
   // Without a termination queue no end would ever be reported: the child is not started.
   APIRET rc =
       TermQueue == 0 ? ERROR_QUE_INVALID_HANDLE : StartChild(programFile, parameters, where, stops);
+  // A started child holds handles of its own: the program's go back at once, so that its
+  // own output does not reach the child's files and a pipe's reader sees the end of data
+  // as soon as the child ends.
+  restoreAll();
   LONG result = 0;
   if (rc == NO_ERROR) rc = ReadChildEnd(result, where.whileRunning);
   finishAll();

@@ -166,6 +166,28 @@ TEST_F(RunProgTest, WorkWhileTheChildRunsSeesItsOutputAndTheEndStillComes) {
   EXPECT_EQ(Get("work/out.txt"), "first\nsecond\n");
 }
 
+TEST_F(RunProgTest, TheProgramsOwnHandlesAreItsOwnAgainWhileTheChildRuns) {
+  // What the program writes to its standard handles while the child runs reaches neither
+  // the child's output file nor its error text.
+  bool wrote = false;
+  RunProgStart start;
+  start.whileRunning = [&] {
+    if (!wrote) {
+      ULONG written = 0;
+      DosWrite(1, "the program's own output\n", 25, &written);
+      DosWrite(2, "the program's own error\n", 24, &written);
+      wrote = true;
+    }
+    return false;
+  };
+  EXPECT_EQ(RunProg("C:\\bin\\helper", "-out=first -err=child -sleep=200 -out=second", "",
+                    "C:\\work\\out.txt", ErrorFile, start),
+            0);
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(Get("work/out.txt"), "first\nsecond\n");
+  EXPECT_EQ(Get("work/~error.tmp"), "child\n");
+}
+
 TEST_F(RunProgTest, APkzipProgramsOutputPassesThroughTheOutputPipe) {
   Put("work/~output.tmp", "stale");
   // Without an output argument the text lands in OutputFile and nowhere else.
