@@ -247,17 +247,14 @@ class ListingFollower {
  public:
   ListingFollower(const GuiString& file, const ListingFormat& format)
       : file_(file), reader_(format) {}
-  // Reads what the file holds beyond what was read before; whether there was any.
-  bool Follow() {
-    if (!in_ && !in_.emplace(file_)) in_.reset();
-    if (!in_) return false;
-    const ULONG n = in_->Read(block_.get(), kBlockSize);
-    if (n > 0) reader_.Feed(std::string_view(block_.get(), n));
-    return n > 0;
-  }
+  // Reads what the file holds beyond what was read before, a block at most, while the run
+  // goes on; whether the block came whole, so that more may be waiting at once. Otherwise
+  // the run awaits the child's end a little before the next read: reading whatever little
+  // UnZip has just written would keep a processor busy beside it.
+  bool FollowWhileRunning() { return Follow() == kBlockSize; }
   // The whole file read into the listing; false when it cannot be opened.
   bool Finish(MainListing& listing) {
-    while (Follow()) {
+    while (Follow() > 0) {
     }
     if (!in_) return false;
     listing = reader_.Finish();
@@ -265,6 +262,15 @@ class ListingFollower {
   }
 
  private:
+  // Reads what the file holds beyond what was read before, a block at most; the bytes read.
+  ULONG Follow() {
+    if (!in_ && !in_.emplace(file_)) in_.reset();
+    if (!in_) return 0;
+    const ULONG n = in_->Read(block_.get(), kBlockSize);
+    if (n > 0) reader_.Feed(std::string_view(block_.get(), n));
+    return n;
+  }
+
   const GuiString file_;
   MainListingReader reader_;
   std::optional<ReadOnlyFile> in_;
@@ -278,8 +284,8 @@ LONG RunUnZip(const char* infoZipParameters, const GuiString& outputFile,
               const std::function<bool()>& whileRunning = {}) {
   ErrorProgram = CommittedSettings.UnZipProgram;
   const bool pkzip = UnZipProgramIsPKZIP();
-  const GuiString archive = CommandLineArgument(
-      CurrentArchive, pkzip ? ArgumentUse::ZipArchive : ArgumentUse::Archive);
+  const GuiString archive =
+      CommandLineArgument(CurrentArchive, pkzip ? ArgumentUse::ZipArchive : ArgumentUse::Archive);
   GuiKill(outputFile);
   if (archive.isNothing()) return kRunProgSetupFailed + ERROR_INVALID_NAME;
   const GuiString parameters =
@@ -427,9 +433,10 @@ LONG MainOpenBuild() {
   ListingFollower follower(ListingFile, CurrentListingFormat());
   if (listed) {
     ErrorActivity = "*build list of files*";
-    listingRun = UnZipProgramIsPKZIP()
-                     ? CreateFileListFile(ListingFile)
-                     : CreateFileListFile(ListingFile, [&] { return follower.Follow(); });
+    listingRun =
+        UnZipProgramIsPKZIP()
+            ? CreateFileListFile(ListingFile)
+            : CreateFileListFile(ListingFile, [&] { return follower.FollowWhileRunning(); });
   }
   BuiltListingRead = follower.Finish(BuiltListing);
   if (listed) {
