@@ -173,12 +173,16 @@ void GuiDirClose(GuiDirSearch* search) {
 
 GuiFileErrorCode GuiKill(const GuiString& name) {
   const char* text = TextOrEmpty(name);
+  crt::Stat st{};
+  const bool found = crt::lstat(text, &st) == 0;
   // Attributes are those of a link's target: a link is removed without touching them.
-  if (IsSymbolicLink(text)) return RemoveLink(text);
+  if (found && st.isLink) return RemoveLink(text);
   USHORT bits = 0;
   constexpr USHORT kProtective = GuiAttrHidden | GuiAttrReadOnly;
-  if (GuiGetAttr(name, &bits) == GuiFileOk && (bits & kProtective) != 0)
+  if (found && GuiGetAttr(name, &bits) == GuiFileOk && (bits & kProtective) != 0)
     GuiSetAttr(name, USHORT(bits & ~kProtective));
+  // A name that is not there is still given to DosDelete, whose code tells a missing file
+  // from a missing directory.
   return GuiFileErrorFromRc(DosDelete(text));
 }
 
