@@ -189,7 +189,21 @@ APIRET ResolveOs2Name(std::string_view name, ResolvedName& out, bool forCreate) 
   if (Os2FullName(drive, components).size() > kMaxPathChars) return ERROR_FILENAME_EXCED_RANGE;
 
   std::string host = entry->root;
-  for (size_t i = 0; i < components.size(); ++i) {
+  size_t first = 0;
+  // Directories on the way that stand as spelled take one look in place of one for each:
+  // the walk below would keep each spelling, as each is a directory that exists.
+  if (components.size() > 2) {
+    std::string parent = host;
+    for (size_t i = 0; i + 1 < components.size(); ++i) {
+      if (parent.empty() || parent.back() != '/') parent += '/';
+      parent += components[i];
+    }
+    if (IsDirectory(parent)) {
+      host = std::move(parent);
+      first = components.size() - 1;
+    }
+  }
+  for (size_t i = first; i < components.size(); ++i) {
     bool isLast = i + 1 == components.size();
     if (APIRET rc = LookupComponent(host, components[i], isLast, forCreate); rc != NO_ERROR)
       return rc;

@@ -33,6 +33,10 @@ class PathsTest : public ::testing::Test {
     data_ = root_ + "/data";
     std::ofstream(root_ + "/home/x") << "x";
     std::ofstream(root_ + "/home/Sub/ReadMe.TXT") << "readme";
+    fs::create_directories(root_ + "/home/Sub/Deep");
+    std::ofstream(root_ + "/home/Sub/Deep/Leaf.Txt") << "leaf";
+    std::ofstream(root_ + "/home/Sub/plain") << "a file, not a directory";
+    fs::create_directory_symlink("Deep", root_ + "/home/Sub/Link");
     std::ofstream(data_ + "/dir/file") << "file";
   }
   static void TearDownTestSuite() { folder_.reset(); }
@@ -129,6 +133,31 @@ TEST_F(PathsTest, ComponentsAreFoundWithoutRegardToCase) {
   EXPECT_EQ(DosRead(h, buf, sizeof buf, &got), NO_ERROR);
   EXPECT_EQ(std::string(buf, got), "readme");
   EXPECT_EQ(DosClose(h), NO_ERROR);
+}
+
+// Names three and more levels deep: directories on the way spelled as they stand, in
+// another case, missing, a file, or a link, each with a leaf in its own case or another.
+TEST_F(PathsTest, DeepNamesAreFoundWithoutRegardToCaseAtEveryLevel) {
+  const std::string deep = home_ + "/Sub/Deep/Leaf.Txt";
+  const struct {
+    const char* name;
+    bool forCreate;
+    std::string host;
+  } cases[] = {
+      {"c:\\Sub\\Deep\\Leaf.Txt", false, deep},
+      {"c:\\Sub\\Deep\\LEAF.TXT", false, deep},
+      {"c:\\SUB\\deep\\leaf.txt", false, deep},
+      {"c:\\Sub\\DEEP\\Leaf.Txt", false, deep},
+      {"c:\\Sub\\Link\\leaf.txt", false, home_ + "/Sub/Link/Leaf.Txt"},
+      {"c:\\Sub\\Deep\\New.Txt", true, home_ + "/Sub/Deep/New.Txt"},
+      {"c:\\sub\\deep\\New.Txt", true, home_ + "/Sub/Deep/New.Txt"},
+      {"c:\\Sub\\Deep\\New.Txt", false, Rc(ERROR_FILE_NOT_FOUND)},
+      {"c:\\Sub\\Nowhere\\x.txt", true, Rc(ERROR_PATH_NOT_FOUND)},
+      {"c:\\Sub\\plain\\x.txt", true, Rc(ERROR_PATH_NOT_FOUND)},
+      {"c:\\Sub\\PLAIN\\x.txt", false, Rc(ERROR_PATH_NOT_FOUND)},
+      {"c:\\Sub\\Deep\\Leaf.Txt\\x", false, Rc(ERROR_PATH_NOT_FOUND)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Host(c.name, c.forCreate), c.host) << c.name;
 }
 
 TEST_F(PathsTest, LimitsAndRefusedCharacters) {
