@@ -3,10 +3,11 @@
 // Each figure is the median of the rounds, beside its reference in the same run:
 // - Open: Enter in the open dialog until the totals show and the program has painted,
 //   against the bare `unzip -lqq` into a file (the work of the program's own child); the
-//   ratio is the median of each round's pair (nine rounds). "--open" times the open
-//   alone; "--quick" makes one round of everything without 200,000 members; "--bin DIR"
-//   times the program of another build's bin folder (a copy of an older build, timed
-//   right before or after this one, for a comparison on the same load).
+//   ratio is the median of each round's pair (25 rounds, whose range is shown beside
+//   it). "--open" times the open alone; "--quick" makes one round of everything without
+//   200,000 members; "--bin DIR" times the program of another build's bin folder (a copy
+//   of an older build, timed right before or after this one, for a comparison on the same
+//   load).
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
 //   key order, against the 0.2 s aim at 50,000 lines.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
@@ -35,7 +36,7 @@ namespace {
 
 using namespace quillarn_bench;
 
-constexpr int kRounds = 5, kOpenRounds = 9;  // the open is quick and its ratio noisy: more rounds
+constexpr int kRounds = 5, kOpenRounds = 25;  // the open is quick and its ratio noisy: more rounds
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
 constexpr int kList = 3014;
@@ -577,8 +578,12 @@ int main(int argc, char** argv) {
     openSeconds[n] = o;
     std::string aim = n == 10000 ? " (aim 1.2)" : n == 50000 ? " (aim 1.1)" : "";
     const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
-    std::printf("  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s (%zu timed)\n",
-                n, 1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "", ours[n].size());
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf(
+        "  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s (%zu timed, "
+        "rounds %.2f-%.2f)\n",
+        n, 1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "", ours[n].size(), *low,
+        *high);
   }
 
   if (openOnly) {
