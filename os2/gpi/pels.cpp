@@ -114,11 +114,6 @@ PelAccess::~PelAccess() {
   cairo_surface_destroy(surface_);
 }
 
-uint32_t* PelAccess::Row(LONG y) const {
-  // Cairo's first row is the top one.
-  return reinterpret_cast<uint32_t*>(data_ + size_t(cy_ - 1 - y) * size_t(stride_));
-}
-
 bool PelAccess::Visible(LONG x, LONG y) const {
   return data_ && InBounds(x, y) && (!clipped_ || clip_.Visible(x, y));
 }

@@ -223,7 +223,10 @@ class PelAccess {
   Clip clip_;
   bool clipped_ = false;
   RECTL limits_{0, 0, 0, 0};
-  uint32_t* Row(LONG y) const;
+  // Cairo's first row is the top one.
+  uint32_t* Row(LONG y) const {
+    return reinterpret_cast<uint32_t*>(data_ + size_t(cy_ - 1 - y) * size_t(stride_));
+  }
 };
 
 template <typename F>

@@ -40,9 +40,18 @@ void Glyphs(PelAccess& pels, const RECTL& box, LONG x, LONG y, const FontChoice&
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
     bool direct = pels.RectangularClip() && !halftone;
+    // Overpaint, the usual mix, puts the colour itself: a row's pels are written in place.
+    const bool overpaint = mix == FM_OVERPAINT || mix == FM_DEFAULT;
+    const uint32_t opaque = 0xFF000000u | (rgb & 0xFFFFFFu);
     for (LONG r = 0; r < cy; ++r) {
       const uint32_t* cover = reinterpret_cast<const uint32_t*>(data + size_t(r) * size_t(stride));
       LONG py = box.yTop - 1 - r;
+      if (direct && overpaint) {
+        uint32_t* row = pels.Pels(box.xLeft, py);
+        for (LONG c = 0; c < cx; ++c)
+          if ((cover[c] >> 24) >= 128) row[c] = opaque;
+        continue;
+      }
       for (LONG c = 0; c < cx; ++c) {
         if ((cover[c] >> 24) < 128) continue;
         LONG px = box.xLeft + c;
