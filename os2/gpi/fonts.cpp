@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "ps.h"
 #include "os2/host.h"
@@ -55,9 +56,25 @@ FontChoice MakeChoice(const std::string& face, LONG decipoints) {
   return choice;
 }
 
-std::string Key(const FontChoice& f) {
-  return f.family + "|" + std::to_string(f.em) + (f.bold ? "|b" : "") + (f.italic ? "|i" : "");
-}
+// What tells fonts apart in the caches: the family, the size and the weight and slant.
+// The caches are looked up with the choice itself, so a string is drawn without making
+// a key.
+struct FontKey {
+  std::string family;
+  double em;
+  bool bold, italic;
+  explicit FontKey(const FontChoice& f)
+      : family(f.family), em(f.em), bold(f.bold), italic(f.italic) {}
+};
+struct FontKeyOrder {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return std::tie(a.family, a.em, a.bold, a.italic) < std::tie(b.family, b.em, b.bold, b.italic);
+  }
+};
+template <typename T>
+using FontMap = std::map<FontKey, T, FontKeyOrder>;
 
 std::mutex& CacheMutex() {
   static std::mutex m;
@@ -105,7 +122,7 @@ std::optional<FontChoice> ParseSizeFace(const std::string& sizeFace) {
 
 // The scaled fonts made so far, kept for the life of the process.
 struct ScaledFontCache {
-  std::map<std::string, cairo_scaled_font_t*> fonts;
+  FontMap<cairo_scaled_font_t*> fonts;
   ~ScaledFontCache() {
     for (auto& [key, font] : fonts) cairo_scaled_font_destroy(font);
   }
@@ -115,8 +132,7 @@ cairo_scaled_font_t* ScaledFont(const FontChoice& font) {
   static ScaledFontCache cacheHolder;
   auto& cache = cacheHolder.fonts;
   std::lock_guard guard(CacheMutex());
-  std::string key = Key(font);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(font); it != cache.end()) return it->second;
   cairo_font_face_t* face = cairo_toy_font_face_create(
       font.family.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
       font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -131,7 +147,7 @@ cairo_scaled_font_t* ScaledFont(const FontChoice& font) {
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &size, &ctm, options);
   cairo_font_options_destroy(options);
   cairo_font_face_destroy(face);
-  cache.emplace(key, scaled);
+  cache.emplace(FontKey(font), scaled);
   return scaled;
 }
 
@@ -170,11 +186,10 @@ LONG TextAdvance(const FontChoice& font, const std::string& bytes) {
 }
 
 Metrics FontMetricsOf(const FontChoice& font) {
-  static std::map<std::string, Metrics> cache;
-  std::string key = Key(font);
+  static FontMap<Metrics> cache;
   {
     std::lock_guard guard(CacheMutex());
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(font); it != cache.end()) return it->second;
   }
   cairo_scaled_font_t* sf = ScaledFont(font);
   cairo_font_extents_t fe;
@@ -192,7 +207,7 @@ Metrics FontMetricsOf(const FontChoice& font) {
   m.underscoreSize = std::max<LONG>(1, LONG(std::lround(font.em / 14.0)));
   m.underscorePosition = std::max<LONG>(1, m.descender / 2);
   std::lock_guard guard(CacheMutex());
-  cache.emplace(key, m);
+  cache.emplace(FontKey(font), m);
   return m;
 }
 
