@@ -76,8 +76,8 @@ std::vector<GuiString> SortList(kSortListCapacity);
 LONG SortListCount;
 std::vector<GuiString> SavedLines(kSavedLinesCapacity);
 LONG SavedLineCount;
-std::vector<GuiString> AddDirList(kAddDirListCapacity);
-SHORT AddDirListCount;
+std::vector<GuiString> AddDirParts(kAddDirPartsCapacity);
+SHORT AddDirDepth;
 
 GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
     ProgramDirectory, CurrentZipDirectory, ErrorFile, OutputFile, ListingFile, DragListFile,
@@ -101,7 +101,7 @@ GuiString McAfeeScanParams, IBMAVScanParams;
 USHORT MainPopupMenuId;
 USHORT MainMenuItemIds[kMainMenuItemCount];
 
-SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;
+SHORT Zip2ExeForOS2, Zip2ExeKeepZip;
 
 static void AssignTexts() {
   ProductTitle = "Vel Quillarn(TM)";
@@ -146,7 +146,7 @@ static void AssignLimits() {
   OutputPathHistoryCount = 0;
   SortListCount = 0;
   SavedLineCount = 0;
-  AddDirListCount = 0;
+  AddDirDepth = 0;
   TempFileCount = 0;
 }
 
@@ -203,7 +203,7 @@ static void AssignPathsAndFlags() {
   SelectEventsEnabled = 1;
   for (LONG& n : NormalLayoutGeometry) n = 0;
   for (LONG& n : HiddenLayoutGeometry) n = 0;
-  Zip2ExeTypeOS2 = Zip2ExeKeepZip = 1;
+  Zip2ExeForOS2 = Zip2ExeKeepZip = 1;
 }
 
 static void ResetThreadHandles() {

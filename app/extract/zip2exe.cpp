@@ -109,7 +109,7 @@ void OKClick() {
   LogCall();
   Zip2ExeName =
       GuiTrim(GuiGetPropertyText(Controls.control(IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT));
-  Zip2ExeTypeOS2 = Controls.checked(IDC_ZIP2EXE_OS2, "Radio Button") ? 1 : 0;
+  Zip2ExeForOS2 = Controls.checked(IDC_ZIP2EXE_OS2, "Radio Button") ? 1 : 0;
   Zip2ExeKeepZip = Controls.checked(IDC_ZIP2EXE_KEEP, "Radio Button") ? 1 : 0;
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString stub = pkzip ? GuiString("") : Zip2ExeStub();
@@ -212,7 +212,7 @@ LONG PkzipConversion(const GuiString& archive, const GuiString& exe) {
                     copied);
   }
   const GuiString parameters = GuiString("/sfx=") +
-                               (Zip2ExeTypeOS2 != 0 ? "os2_x86_c250 " : "dosfull ") +
+                               (Zip2ExeForOS2 != 0 ? "os2_x86_c250 " : "dosfull ") +
                                "/namesfx=" + qExe + " " + (keep ? qCopy : qArchive);
   ErrorProgram = CommittedSettings.ZipProgram;
   const LONG result = RunProg(CommittedSettings.ZipProgram, parameters, "", "nul", ErrorFile);

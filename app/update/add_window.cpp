@@ -105,8 +105,8 @@ GuiString TwoDigits(LONG value) {
 // The parts of AddDirectory, root first.
 std::vector<GuiString> DirParts() {
   std::vector<GuiString> parts;
-  for (SHORT k = 1; k <= AddDirListCount && size_t(k) < AddDirList.size(); ++k)
-    parts.push_back(AddDirList[size_t(k)]);
+  for (SHORT k = 1; k <= AddDirDepth && size_t(k) < AddDirParts.size(); ++k)
+    parts.push_back(AddDirParts[size_t(k)]);
   return parts;
 }
 
@@ -143,10 +143,10 @@ void RebuildLists() {
   const std::vector<GuiString> subdirectories = CurrentEntries(true, hidden);
 
   const std::string directory = AddDirectory.text();
-  AddDirListCount = 0;
+  AddDirDepth = 0;
   auto addPart = [](const std::string& part) {
-    if (size_t(AddDirListCount) + 1 >= AddDirList.size()) AddDirList.resize(AddDirList.size() * 2);
-    AddDirList[size_t(++AddDirListCount)] = GuiString(part);
+    if (size_t(AddDirDepth) + 1 >= AddDirParts.size()) AddDirParts.resize(AddDirParts.size() * 2);
+    AddDirParts[size_t(++AddDirDepth)] = GuiString(part);
   };
   addPart(directory.substr(0, 3));
   for (size_t at = 3; at < directory.size();) {
@@ -156,17 +156,17 @@ void RebuildLists() {
     if (end == std::string::npos) break;
     at = end + 1;
   }
-  GuiString rebuilt = AddDirList[1];
-  for (SHORT k = 2; k <= AddDirListCount; ++k) rebuilt += AddDirList[size_t(k)] + "\\";
+  GuiString rebuilt = AddDirParts[1];
+  for (SHORT k = 2; k <= AddDirDepth; ++k) rebuilt += AddDirParts[size_t(k)] + "\\";
   AddDirectory = rebuilt;
 
   GuiListClear(tree);
-  for (SHORT k = 1; k <= AddDirListCount; ++k)
+  for (SHORT k = 1; k <= AddDirDepth; ++k)
     GuiListInsert(tree, LIT_END,
-                  GuiString(std::string(size_t(k - 1), ' ')) + AddDirList[size_t(k)]);
-  const GuiString indent = GuiString(std::string(size_t(AddDirListCount), ' '));
+                  GuiString(std::string(size_t(k - 1), ' ')) + AddDirParts[size_t(k)]);
+  const GuiString indent = GuiString(std::string(size_t(AddDirDepth), ' '));
   for (const GuiString& name : subdirectories) GuiListInsert(tree, LIT_END, indent + name);
-  GuiListSelect(tree, AddDirListCount - 1, 1);
+  GuiListSelect(tree, AddDirDepth - 1, 1);
 
   const std::vector<GuiString> names = CurrentEntries(false, hidden);
   GuiListClear(files);
@@ -203,8 +203,8 @@ GuiString TreeLinePath(const GuiString& line) {
   size_t blanks = 0;
   while (blanks < text.size() && text[blanks] == ' ') ++blanks;
   GuiString path;
-  for (size_t k = 1; k <= blanks && k <= size_t(AddDirListCount); ++k)
-    path += k == 1 ? AddDirList[k] : AddDirList[k] + "\\";
+  for (size_t k = 1; k <= blanks && k <= size_t(AddDirDepth); ++k)
+    path += k == 1 ? AddDirParts[k] : AddDirParts[k] + "\\";
   path += GuiTrim(GuiString(std::string(text.substr(blanks))));
   if (GuiRight(path, 1) != GuiString("\\")) path += "\\";
   return path;
@@ -305,7 +305,7 @@ void SelectFilesClick() {
       continue;
     }
     AddRequestPlace place;
-    if (!FileRequestPlace(name, AddDirectory, parts, AddDirListCount, state.storePaths,
+    if (!FileRequestPlace(name, AddDirectory, parts, AddDirDepth, state.storePaths,
                           Controls.checked(IDC_ADD_STORE_SELECTED_DIR), treeLine, place)) {
       Inform(TXT_ADD_BELOW_CURRENT_CAPTION, WLS(TXT_ADD_BELOW_CURRENT));
       return;

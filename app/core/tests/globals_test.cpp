@@ -7,7 +7,7 @@ TEST(Globals, StaticConstructionLeavesTextsAbsent) {
   EXPECT_TRUE(GuiStringEqual(CurrentArchive, GuiNothing()));
   EXPECT_EQ(SortList.size(), size_t(kSortListCapacity));
   EXPECT_EQ(SavedLines.size(), size_t(kSavedLinesCapacity));
-  EXPECT_EQ(AddDirList.size(), size_t(kAddDirListCapacity));
+  EXPECT_EQ(AddDirParts.size(), size_t(kAddDirPartsCapacity));
   EXPECT_TRUE(GuiStringEqual(SortList[49999], GuiNothing()));
   EXPECT_EQ(MainFrame, GuiNoWindow());
   EXPECT_EQ(ActiveFrame, GuiNoWindow());
@@ -31,7 +31,7 @@ TEST(Globals, DefaultsAsTheProgramRelyOnThem) {
   EXPECT_EQ(MainButtonsShown, 1);
   EXPECT_EQ(SelectEventsEnabled, 1);
   EXPECT_EQ(CommentsNeeded, 1);
-  EXPECT_EQ(Zip2ExeTypeOS2, 1);
+  EXPECT_EQ(Zip2ExeForOS2, 1);
   EXPECT_EQ(MainPopupMenuId, 2025);
   EXPECT_EQ(MainMenuItemIds[0], 2050);
   EXPECT_EQ(MainMenuItemIds[kMainMenuItemCount - 1], 2093);

@@ -100,10 +100,10 @@ extern std::vector<GuiString> SortList;  // used from index 0
 extern LONG SortListCount;
 extern std::vector<GuiString> SavedLines;  // used from index 0
 extern LONG SavedLineCount;
-extern std::vector<GuiString> AddDirList;
-extern SHORT AddDirListCount;
+extern std::vector<GuiString> AddDirParts;
+extern SHORT AddDirDepth;
 inline constexpr LONG kSortListCapacity = 50000, kSavedLinesCapacity = 50000;
-inline constexpr SHORT kAddDirListCapacity = 5000;
+inline constexpr SHORT kAddDirPartsCapacity = 5000;
 
 // Paths and names.
 extern GuiString ArchiveToOpen, CurrentArchive, StartDirectory, WorkLocation, WorkDirectory,
@@ -134,7 +134,7 @@ extern USHORT MainPopupMenuId;
 extern USHORT MainMenuItemIds[kMainMenuItemCount];
 
 // Self-extractor window choices, which start at 1.
-extern SHORT Zip2ExeTypeOS2, Zip2ExeKeepZip;
+extern SHORT Zip2ExeForOS2, Zip2ExeKeepZip;
 
 // Gives every global above its default, in the order in which the program relies on
 // them (texts, flags, stack size, settings, limits, arrays, options, menu ids).

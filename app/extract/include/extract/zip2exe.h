@@ -19,7 +19,7 @@ void Zip2ExeZipVersionKnown();
 // Zip2Exe.
 void ThdZip2Exe();
 
-// Makes the program exe from the archive as Zip2ExeTypeOS2 and Zip2ExeKeepZip say: 0 done,
+// Makes the program exe from the archive as Zip2ExeForOS2 and Zip2ExeKeepZip say: 0 done,
 // -1 no archive name, -2 the archive was not found, -3 failed (already reported). The
 // archive is deleted only when the program was made and adjusted.
 LONG Zip2Exe(const GuiString& archive, const GuiString& exe);

@@ -10,7 +10,7 @@
 #include "os2.h"
 
 // The directory whose subdirectories and files the window lists, ending in "\"; its parts
-// (the root, then one name each) are AddDirList[1] to AddDirList[AddDirListCount].
+// (the root, then one name each) are AddDirParts[1] to AddDirParts[AddDirDepth].
 extern GuiString AddDirectory;
 // The archive comment as the window found it; a different ArchiveComment was edited.
 extern GuiString ArchiveCommentAtOpen;
