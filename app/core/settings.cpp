@@ -62,9 +62,18 @@ LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiStr
   return 0;
 }
 
+GuiString QuerySetting(const SettingKey& key) {
+  return szPrfQueryProfileString(IniHandle, key.application, key.key);
+}
+
+GuiString WriteSetting(const SettingKey& key, const GuiString& value) {
+  return szPrfWriteProfileString(IniHandle, key.application, key.key, value);
+}
+
 bool WriteSettingsWord() {
   if (IniHandle == NULLHANDLE) return false;
-  return GuiProfileWriteData(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0;
+  return GuiProfileWriteData(IniHandle, setting_key::kSettingsBits.application,
+                             setting_key::kSettingsBits.key, &SettingsBits, 4, 1) == 0;
 }
 
 namespace {
@@ -79,9 +88,9 @@ void ApplySettingsWord(ULONG word) {
 }
 
 // The stored text of the key, or the setting's current value when it is missing; trimmed.
-void ReadTextSetting(const char* application, const char* key, GuiString& setting) {
+void ReadTextSetting(const SettingKey& key, GuiString& setting) {
   GuiString value = setting;
-  const GuiString stored = szPrfQueryProfileString(IniHandle, application, key);
+  const GuiString stored = QuerySetting(key);
   if (!IsError(stored)) value = stored;
   setting = GuiTrim(value);
 }
@@ -118,26 +127,25 @@ GuiString FindProgram(std::initializer_list<ProgramCandidate> candidates,
 
 // A program setting: the stored text when it is not blank, else the first candidate found,
 // else the built-in default. A program found by the search is not written to the file.
-void ReadProgramSetting(const char* application, const char* key,
-                        std::initializer_list<ProgramCandidate> candidates, GuiString& setting) {
-  GuiString value = szPrfQueryProfileString(IniHandle, application, key);
+void ReadProgramSetting(const SettingKey& key, std::initializer_list<ProgramCandidate> candidates,
+                        GuiString& setting) {
+  GuiString value = QuerySetting(key);
   if (IsError(value) || IsBlank(value)) value = FindProgram(candidates, setting);
   setting = GuiTrim(value);
 }
 
 // A threshold kept as text in the file: a text that is not a number reads as 0.
-void ReadThresholdSetting(const char* key, SHORT& threshold) {
+void ReadThresholdSetting(const SettingKey& key, SHORT& threshold) {
   GuiString text = GuiStr(threshold);
-  const GuiString stored = szPrfQueryProfileString(IniHandle, "UnZIP", key);
+  const GuiString stored = QuerySetting(key);
   if (!IsError(stored)) text = stored;
   threshold = GuiDecimalToInt(GuiDecimalParse(GuiTrim(text).text()));
 }
 
 void ReadVersion() {
-  GuiString stored = szPrfQueryProfileString(IniHandle, "Version", "Number");
+  GuiString stored = QuerySetting(setting_key::kVersion);
   stored = IsError(stored) ? GuiString("") : GuiTrim(stored);
-  if (stored != ProgramVersion)
-    szPrfWriteProfileString(IniHandle, "Version", "Number", ProgramVersion);
+  if (stored != ProgramVersion) WriteSetting(setting_key::kVersion, ProgramVersion);
   if (GuiDecimalParse(stored.text()) > GuiDecimalFromInt(0))
     GetIniValues();
   else
@@ -148,12 +156,12 @@ void ReadVersion() {
 // default is written back and used.
 void ReadWorkLocation() {
   GuiString value = WorkLocation;
-  const GuiString stored = szPrfQueryProfileString(IniHandle, "ZIP", "Work Location");
+  const GuiString stored = QuerySetting(setting_key::kWorkLocation);
   if (!IsError(stored)) {
     const GuiString location = GuiTrim(stored);
     SplitPath(location);
     if (ChangeDrive(SplitDrive) != 0)
-      szPrfWriteProfileString(IniHandle, "ZIP", "Work Location", WorkLocation);
+      WriteSetting(setting_key::kWorkLocation, WorkLocation);
     else
       value = location;
   }
@@ -165,7 +173,7 @@ void ReadOutputPathHistory() {
   OutputPathHistoryText = "";
   LoadedOutputPathHistory = "";
   OutputPathHistoryCount = 0;
-  const GuiString stored = szPrfQueryProfileString(IniHandle, "UnZIP", "Output Path History");
+  const GuiString stored = QuerySetting(setting_key::kOutputPathHistory);
   if (IsError(stored)) return;
   GuiString rest = GuiTrim(stored);
   LoadedOutputPathHistory = rest;
@@ -190,7 +198,8 @@ void GetIniValues() {
   TracedRoutine routine("GetIniValues");
   LogCall();
   SettingsBits = 0;
-  if (QueryProfileBinary(IniHandle, "Settings", "SettingsBits", &SettingsBits, 4, 1) == 0) {
+  if (QueryProfileBinary(IniHandle, setting_key::kSettingsBits.application,
+                         setting_key::kSettingsBits.key, &SettingsBits, 4, 1) == 0) {
     ApplySettingsWord(SettingsBits);
   } else {
     SettingsBits = 0;
@@ -209,16 +218,16 @@ void MainInit1() {
   ReadVersion();
   ReadWorkLocation();
   SetUpWorkDirectory();
-  ReadTextSetting("UnZIP", "Default .ZIP File Location", s.DefaultZipLocation);
+  ReadTextSetting(setting_key::kDefaultZipLocation, s.DefaultZipLocation);
   CurrentZipDirectory = s.DefaultZipLocation;
-  ReadTextSetting("UnZIP", "Zip File Repository After Unzipping", s.ZipFileRepository);
-  ReadProgramSetting("UnZIP", "UnZIP Program Location",
+  ReadTextSetting(setting_key::kZipFileRepository, s.ZipFileRepository);
+  ReadProgramSetting(setting_key::kUnZipProgram,
                      {{ProgramCandidate::InProgramDirectory, "UnZip32.exe"},
                       {ProgramCandidate::InProgramDirectory, "UnZip.exe"},
                       {ProgramCandidate::AlongPathByName, "UnZip32.exe"},
                       {ProgramCandidate::AlongPathByName, "UnZip.exe"}},
                      s.UnZipProgram);
-  ReadProgramSetting("UnZIP", "UnZipSFX Program Location",
+  ReadProgramSetting(setting_key::kUnZipSfxProgram,
                      {{ProgramCandidate::InProgramDirectory, "UnZipSFX.exe"},
                       {ProgramCandidate::AlongPathFullName, "UnZipSFX.exe"}},
                      s.UnZipSfxProgram);
@@ -228,12 +237,12 @@ void MainInit2() {
   CurrentProcedure = "MainInit2";
   LogCall();
   ProgramSettings& s = CommittedSettings;
-  ReadProgramSetting("ZIP", "ZIP Program Location",
+  ReadProgramSetting(setting_key::kZipProgram,
                      {{ProgramCandidate::InProgramDirectory, "Zip.exe"},
                       {ProgramCandidate::AlongPathByName, "Zip.exe"}},
                      s.ZipProgram);
 
-  GuiString outputPath = szPrfQueryProfileString(IniHandle, "UnZIP", "Default Output Path");
+  GuiString outputPath = QuerySetting(setting_key::kDefaultOutputPath);
   if (IsError(outputPath)) {
     SplitPath(IniFilePath);
     outputPath = SplitDrive + "\\QLOutput";
@@ -241,21 +250,21 @@ void MainInit2() {
   s.DefaultOutputPath = GuiTrim(outputPath);
   LastOutputPath = s.DefaultOutputPath;
 
-  ReadTextSetting("UnZIP", "Default Zip Sort", s.DefaultZipSort);
-  ReadTextSetting("UnZIP", "Printer Port", s.PrinterPort);
-  ReadTextSetting("UnZIP", "UnZIP View Program", s.ViewProgram);
-  ReadTextSetting("UnZIP", "UnZIP View Program Start Params", s.ViewProgramParams);
-  ReadTextSetting("Scan", "Scan Program", s.ScanProgram);
-  ReadTextSetting("Scan", "Scan Program Params", s.ScanProgramParams);
-  ReadTextSetting("Scan", "Scan Program Report File", s.ScanProgramReportFile);
+  ReadTextSetting(setting_key::kDefaultZipSort, s.DefaultZipSort);
+  ReadTextSetting(setting_key::kPrinterPort, s.PrinterPort);
+  ReadTextSetting(setting_key::kViewProgram, s.ViewProgram);
+  ReadTextSetting(setting_key::kViewProgramParams, s.ViewProgramParams);
+  ReadTextSetting(setting_key::kScanProgram, s.ScanProgram);
+  ReadTextSetting(setting_key::kScanProgramParams, s.ScanProgramParams);
+  ReadTextSetting(setting_key::kScanProgramReportFile, s.ScanProgramReportFile);
   ReadOutputPathHistory();
-  ReadTextSetting("ZIP", "Compression", s.Compression);
-  ReadTextSetting("UnZIP", "Default Replace Files", s.DefaultReplaceFiles);
+  ReadTextSetting(setting_key::kCompression, s.Compression);
+  ReadTextSetting(setting_key::kDefaultReplaceFiles, s.DefaultReplaceFiles);
   UnZipReplaceMode = s.DefaultReplaceFiles;
-  ReadTextSetting("ZIP", "Replace", s.ZipReplace);
-  ReadThresholdSetting("Minimum OK UnZip Error", s.MinimumOkUnZipError);
-  ReadThresholdSetting("Minimum OK Test Error", s.MinimumOkTestError);
-  ReadTextSetting("Internet", "Web Browser", s.WebBrowser);
+  ReadTextSetting(setting_key::kZipReplace, s.ZipReplace);
+  ReadThresholdSetting(setting_key::kMinimumOkUnZipError, s.MinimumOkUnZipError);
+  ReadThresholdSetting(setting_key::kMinimumOkTestError, s.MinimumOkTestError);
+  ReadTextSetting(setting_key::kWebBrowser, s.WebBrowser);
 }
 
 GuiString JoinedOutputPathHistory() {
@@ -274,7 +283,7 @@ bool WriteExitSettings() {
   if (OutputPathHistoryCount > 0) {
     const GuiString joined = JoinedOutputPathHistory();
     if (joined != LoadedOutputPathHistory)
-      written = !IsError(szPrfWriteProfileString(IniHandle, "UnZIP", "Output Path History", joined));
+      written = !IsError(WriteSetting(setting_key::kOutputPathHistory, joined));
   }
   SettingsBits = 0;
   for (const OptionInfo& option : OptionTable) SettingsBits |= CommittedSettings.*option.value;

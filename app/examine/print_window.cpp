@@ -107,9 +107,8 @@ void Create() {
     Inform(TXT_PRINT_NO_PRINTER_CAPTION, WLS(TXT_PRINT_NO_PRINTER));
     return;
   }
-  const std::string setting = Upper(CommittedSettings.PrinterPort.isNothing()
-                                        ? ""
-                                        : CommittedSettings.PrinterPort.text());
+  const std::string setting =
+      Upper(CommittedSettings.PrinterPort.isNothing() ? "" : CommittedSettings.PrinterPort.text());
   LONG checked = IDC_PRINT_PORT1;
   bool matched = false;
   for (size_t i = 0; i < printers.size(); ++i) {
@@ -368,7 +367,8 @@ std::vector<PrinterEntry> PrinterTable(
         entry.model = "unknown";
       } else {
         const size_t end = text.find(';', dot + 1);
-        entry.model = text.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
+        entry.model =
+            text.substr(dot + 1, end == std::string::npos ? std::string::npos : end - dot - 1);
       }
     }
     table.push_back(entry);
@@ -441,7 +441,7 @@ void ThdPrint() {
   if (CommittedSettings.PrinterPort != PrinterPortAtOpen) {
     IniHandle = GuiProfileOpen(IniFilePath);
     if (IniHandle != NULLHANDLE) {
-      szPrfWriteProfileString(IniHandle, "UnZIP", "Printer Port", CommittedSettings.PrinterPort);
+      WriteSetting(setting_key::kPrinterPort, CommittedSettings.PrinterPort);
       GuiProfileClose(IniHandle);
     }
     IniHandle = NULLHANDLE;

@@ -44,7 +44,9 @@ void SetStatic(const GuiWindowRef& frame, LONG id, const GuiString& text) {
 }
 
 // A browser that can be started: found along PATH or an existing file.
-bool BrowserFound(const GuiString& name) { return SearchPath(name) == 0 || FileDoesExist(name) != 0; }
+bool BrowserFound(const GuiString& name) {
+  return SearchPath(name) == 0 || FileDoesExist(name) != 0;
+}
 
 void Create() {
   CurrentProcedure = "ProdInfoFrame.Create";
@@ -156,7 +158,7 @@ void BrowserOK() {
     CommittedSettings.WebBrowser = name;
     IniHandle = GuiProfileOpen(IniFilePath);
     if (IniHandle != NULLHANDLE) {
-      szPrfWriteProfileString(IniHandle, "Internet", "Web Browser", name);
+      WriteSetting(setting_key::kWebBrowser, name);
       GuiProfileClose(IniHandle);
     }
     IniHandle = NULLHANDLE;
@@ -199,7 +201,8 @@ GuiString WebAddressHost(const GuiString& address) {
 
 void ThdOpenWebPage() {
   CurrentProcedure = "ThdOpenWebPage";
-  RunProg("cmd.exe", GuiString("/c detach ") + CommittedSettings.WebBrowser + " " + ProductWebAddress, "",
+  RunProg("cmd.exe",
+          GuiString("/c detach ") + CommittedSettings.WebBrowser + " " + ProductWebAddress, "",
           "nul", "nul");
 }
 

@@ -144,12 +144,13 @@ class SettingsWriter {
   SettingsWriter(const SettingsWriter&) = delete;
   SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-  void Write(const char* application, const char* key, const GuiString& value) {
+  void Write(const SettingKey& key, const GuiString& value) {
     if (handle_ == NULLHANDLE) {
       ok_ = false;
       return;
     }
-    if (szPrfWriteProfileString(handle_, application, key, value) == GuiString(kProfileErrorText))
+    if (szPrfWriteProfileString(handle_, key.application, key.key, value) ==
+        GuiString(kProfileErrorText))
       ok_ = false;
   }
   // False once a key could not be written (an unchanged setting needs no file).
@@ -201,90 +202,90 @@ bool CommitWorkingSettings() {
   // 1: the repository, compared exactly and kept trimmed.
   if (!Same(w.ZipFileRepository, c.ZipFileRepository)) {
     c.ZipFileRepository = Trimmed(w.ZipFileRepository);
-    file.Write("UnZIP", "Zip File Repository After Unzipping", c.ZipFileRepository + " ");
+    file.Write(setting_key::kZipFileRepository, c.ZipFileRepository + " ");
   }
   CommitOption(&ProgramSettings::OptMoveZipFile);
   if (CommitOption(&ProgramSettings::OptRespectPath)) UnZipRespectPath = c.OptRespectPath;
   if (!Same(w.DefaultReplaceFiles, c.DefaultReplaceFiles)) {
     c.DefaultReplaceFiles = w.DefaultReplaceFiles;
     UnZipReplaceMode = c.DefaultReplaceFiles;
-    file.Write("UnZIP", "Default Replace Files", c.DefaultReplaceFiles);
+    file.Write(setting_key::kDefaultReplaceFiles, c.DefaultReplaceFiles);
   }
   if (CommitOption(&ProgramSettings::OptOverwrite)) UnZipOverwrite = c.OptOverwrite;
   CommitOption(&ProgramSettings::OptUpperCase);
   if (!Same(w.UnZipProgram, c.UnZipProgram)) {
     c.UnZipProgram = w.UnZipProgram;
     GetUnZipVerDate();
-    file.Write("UnZIP", "UnZIP Program Location", c.UnZipProgram);
+    file.Write(setting_key::kUnZipProgram, c.UnZipProgram);
   }
   if (!Same(w.UnZipSfxProgram, c.UnZipSfxProgram)) {
     c.UnZipSfxProgram = w.UnZipSfxProgram;
-    file.Write("UnZIP", "UnZipSFX Program Location", c.UnZipSfxProgram);
+    file.Write(setting_key::kUnZipSfxProgram, c.UnZipSfxProgram);
   }
   if (!Same(w.ZipProgram, c.ZipProgram)) {
     c.ZipProgram = w.ZipProgram;
     StartGetZipVerDate();
-    file.Write("ZIP", "ZIP Program Location", c.ZipProgram);
+    file.Write(setting_key::kZipProgram, c.ZipProgram);
   }
   if (!Same(w.DefaultZipLocation, c.DefaultZipLocation)) {
     c.DefaultZipLocation = w.DefaultZipLocation;
-    file.Write("UnZIP", "Default .ZIP File Location", c.DefaultZipLocation + " ");
+    file.Write(setting_key::kDefaultZipLocation, c.DefaultZipLocation + " ");
     CurrentZipDirectory = c.DefaultZipLocation;
   }
   if (Trimmed(w.DefaultOutputPath) != Trimmed(c.DefaultOutputPath)) {
     c.DefaultOutputPath = Trimmed(w.DefaultOutputPath);
-    file.Write("UnZIP", "Default Output Path", c.DefaultOutputPath + " ");
+    file.Write(setting_key::kDefaultOutputPath, c.DefaultOutputPath + " ");
     LastOutputPath = c.DefaultOutputPath;
   }
   // The running program keeps its work directory; the next start uses the new location.
   if (!Same(WorkingWorkLocation, WorkLocation)) {
     WorkLocation = WorkingWorkLocation;
-    file.Write("ZIP", "Work Location", WorkLocation + " ");
+    file.Write(setting_key::kWorkLocation, WorkLocation + " ");
   }
   CommitOption(&ProgramSettings::OptZipLocSubdir);
   if (CommitOption(&ProgramSettings::OptUseZipLocation)) UnZipUseZipLocation = c.OptUseZipLocation;
   if (!Same(w.ViewProgram, c.ViewProgram)) {
     c.ViewProgram = w.ViewProgram;
-    file.Write("UnZIP", "UnZIP View Program", c.ViewProgram);
+    file.Write(setting_key::kViewProgram, c.ViewProgram);
   }
   if (Trimmed(w.ViewProgramParams) != Trimmed(c.ViewProgramParams)) {
     c.ViewProgramParams = Trimmed(w.ViewProgramParams);
-    file.Write("UnZIP", "UnZIP View Program Start Params", c.ViewProgramParams);
+    file.Write(setting_key::kViewProgramParams, c.ViewProgramParams);
   }
   if (!Same(w.ScanProgram, c.ScanProgram)) {
     c.ScanProgram = w.ScanProgram;
-    file.Write("Scan", "Scan Program", c.ScanProgram);
+    file.Write(setting_key::kScanProgram, c.ScanProgram);
   }
   if (!IsBlank(w.ScanProgram)) {
     if (Trimmed(w.ScanProgramParams) != Trimmed(c.ScanProgramParams)) {
       c.ScanProgramParams = Trimmed(w.ScanProgramParams);
-      file.Write("Scan", "Scan Program Params", c.ScanProgramParams);
+      file.Write(setting_key::kScanProgramParams, c.ScanProgramParams);
     }
     if (Trimmed(w.ScanProgramReportFile) != Trimmed(c.ScanProgramReportFile)) {
       c.ScanProgramReportFile = Trimmed(w.ScanProgramReportFile);
-      file.Write("Scan", "Scan Program Report File", c.ScanProgramReportFile);
+      file.Write(setting_key::kScanProgramReportFile, c.ScanProgramReportFile);
     }
   }
   if (CommitOption(&ProgramSettings::OptHideButtons)) ApplyHideButtons();
   for (ULONG ProgramSettings::*option :
        {&ProgramSettings::OptMinimizeWhileProcessing, &ProgramSettings::OptExtendedSelection,
         &ProgramSettings::OptLumora, &ProgramSettings::OptLaserJet2Up,
-        &ProgramSettings::OptAutoOpen, &ProgramSettings::OptAutoTest,
-        &ProgramSettings::OptAutoScan, &ProgramSettings::OptAutoComments,
-        &ProgramSettings::OptSaveColorsFonts, &ProgramSettings::OptStorePathOfSelectedDir,
-        &ProgramSettings::OptStorePaths, &ProgramSettings::OptZipSubdirs})
+        &ProgramSettings::OptAutoOpen, &ProgramSettings::OptAutoTest, &ProgramSettings::OptAutoScan,
+        &ProgramSettings::OptAutoComments, &ProgramSettings::OptSaveColorsFonts,
+        &ProgramSettings::OptStorePathOfSelectedDir, &ProgramSettings::OptStorePaths,
+        &ProgramSettings::OptZipSubdirs})
     CommitOption(option);
   if (!Same(w.ZipReplace, c.ZipReplace)) {
     c.ZipReplace = w.ZipReplace;
-    file.Write("ZIP", "Replace", c.ZipReplace);
+    file.Write(setting_key::kZipReplace, c.ZipReplace);
   }
-  for (ULONG ProgramSettings::*option : {&ProgramSettings::OptSystemHidden,
-                                         &ProgramSettings::OptGrow,
-                                         &ProgramSettings::OptZipDateLatest})
+  for (ULONG ProgramSettings::*option :
+       {&ProgramSettings::OptSystemHidden, &ProgramSettings::OptGrow,
+        &ProgramSettings::OptZipDateLatest})
     CommitOption(option);
   if (!Same(w.Compression, c.Compression)) {
     c.Compression = w.Compression;
-    file.Write("ZIP", "Compression", c.Compression);
+    file.Write(setting_key::kCompression, c.Compression);
   }
   for (ULONG ProgramSettings::*option :
        {&ProgramSettings::OptCkOutTest, &ProgramSettings::OptCkOutExtract,
@@ -293,11 +294,11 @@ bool CommitWorkingSettings() {
     CommitOption(option);
   if (w.MinimumOkUnZipError != c.MinimumOkUnZipError) {
     c.MinimumOkUnZipError = w.MinimumOkUnZipError;
-    file.Write("UnZIP", "Minimum OK UnZip Error", GuiStr(c.MinimumOkUnZipError));
+    file.Write(setting_key::kMinimumOkUnZipError, GuiStr(c.MinimumOkUnZipError));
   }
   if (w.MinimumOkTestError != c.MinimumOkTestError) {
     c.MinimumOkTestError = w.MinimumOkTestError;
-    file.Write("UnZIP", "Minimum OK Test Error", GuiStr(c.MinimumOkTestError));
+    file.Write(setting_key::kMinimumOkTestError, GuiStr(c.MinimumOkTestError));
   }
   CommitOption(&ProgramSettings::OptDisplayProgress);
   return file.ok();

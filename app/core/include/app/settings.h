@@ -3,6 +3,7 @@
 // settings written back at exit.
 #pragma once
 #include "app/globals.h"
+#include "app/settings_keys.h"
 #include "gui/string.h"
 #include "os2.h"
 
@@ -31,6 +32,9 @@ GuiString szPrfQueryProfileString(HINI profile, const GuiString& application, co
 // handle is 0.
 GuiString szPrfWriteProfileString(HINI profile, const GuiString& application, const GuiString& key,
                                   const GuiString& value);
+// The two routines for a key of settings_keys.h in the settings file that IniHandle holds.
+GuiString QuerySetting(const SettingKey& key);
+GuiString WriteSetting(const SettingKey& key, const GuiString& value);
 // 0 when exactly itemSize x itemCount bytes were read into the buffer, else -1.
 LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiString& key,
                         void* buffer, USHORT itemSize, USHORT itemCount);
