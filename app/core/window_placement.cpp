@@ -129,3 +129,9 @@ void TopRightFrame(const GuiWindowRef& frame) {
 void TopLeftFrame(const GuiWindowRef& frame) {
   PlaceFrame("TopLeftFrame", frame, Edge::Start, Edge::End);
 }
+
+bool FrameMinimized(const GuiWindowRef& frame) {
+  if (frame.window == 0) return false;
+  if (WinQueryWindowULong(frame.window, QWL_STYLE) & WS_MINIMIZED) return true;
+  return GuiGetPropertyLong(frame, GUIPROP_HEIGHT) < kMinimizedHeight;
+}

@@ -120,7 +120,7 @@ void Size() { GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0); }
 
 void Activate() {
   CurrentProcedure = "CheckOutFrame.Activate";
-  if (GuiGetPropertyLong(CheckOutFrame, GUIPROP_HEIGHT) < 100) GuiRestore(CheckOutFrame);
+  if (FrameMinimized(CheckOutFrame)) GuiRestore(CheckOutFrame);
 }
 
 void TestClick() {

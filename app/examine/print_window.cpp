@@ -60,7 +60,7 @@ const GuiFrameControls Controls(PrintFrame);
 
 GuiWindowRef PrintList() { return Controls.control(IDC_PRINT_LIST, "Listbox"); }
 void Inform(LONG caption, const GuiString& text) { InformBox(PrintFrame, caption, text); }
-bool Minimized() { return GuiGetPropertyLong(PrintFrame, GUIPROP_HEIGHT) < 100; }
+bool Minimized() { return FrameMinimized(PrintFrame); }
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),

@@ -65,7 +65,6 @@ bool Stopping() { return StopRequested == 1; }
 const GuiFrameControls Controls(SearchFrame);
 
 GuiWindowRef FoundList() { return Controls.control(IDC_SEARCH_FOUND, "Listbox"); }
-bool Minimized(const GuiWindowRef& frame) { return GuiGetPropertyLong(frame, GUIPROP_HEIGHT) < 100; }
 
 // The path of a found line: everything from its path column on.
 GuiString PathOfItem(const GuiString& item) {
@@ -126,7 +125,7 @@ void Create() {
 // comes above it when the progress window closes: it is restored and put on top.
 void BringToFront() {
   if (SearchFrameClosed != 0) return;
-  if (Minimized(SearchFrame)) GuiRestore(SearchFrame);
+  if (FrameMinimized(SearchFrame)) GuiRestore(SearchFrame);
   WinSetWindowPos(SearchFrame.window, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   GuiActivate(SearchFrame);
 }
@@ -299,7 +298,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 
 void Size() {
   CurrentProcedure = "SearchFrame.Size";
-  if (Minimized(SearchFrame)) {
+  if (FrameMinimized(SearchFrame)) {
     GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
     return;
   }
@@ -309,10 +308,10 @@ void Size() {
 
 void Activate() {
   CurrentProcedure = "SearchFrame.Activate";
-  if (Minimized(MainFrame)) GuiRestore(MainFrame);
+  if (FrameMinimized(MainFrame)) GuiRestore(MainFrame);
   if (GuiGetProperty(MainFrame, GUIPROP_VISIBLE) == 0) GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   if (SearchFrameClosed != 0) return;
-  if (Minimized(SearchFrame)) GuiRestore(SearchFrame);
+  if (FrameMinimized(SearchFrame)) GuiRestore(SearchFrame);
   if (GuiGetProperty(SearchFrame, GUIPROP_VISIBLE) == 0) GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 1);
 }
 

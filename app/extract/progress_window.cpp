@@ -193,8 +193,3 @@ GuiString FileCountText(LONG done, LONG total) {
   return GuiString("File ") + Number(done) + " of " + Number(total);
 }
 
-bool FrameMinimized(const GuiWindowRef& frame) {
-  if (frame.window == 0) return false;
-  if (WinQueryWindowULong(frame.window, QWL_STYLE) & WS_MINIMIZED) return true;
-  return GuiGetProperty(frame, GUIPROP_HEIGHT) < 100;
-}

@@ -49,9 +49,6 @@ constexpr HelpLine kHelpLines[] = {
     {IDC_MAIN_LIST, TXT_HELPLINE_LIST},
 };
 
-// Below this height a frame counts as minimized.
-constexpr LONG kMinimizedHeight = 100;
-
 // The pop-up menu's flags: constrained to the desktop, any button or the keyboard chooses.
 constexpr ULONG kPopupFlags =
     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD;
@@ -64,7 +61,7 @@ bool SearchIsActive() { return ActiveFrame != GuiNoWindow() && ActiveFrame == Se
 
 // Restores the search window when minimized and shows it when hidden.
 void BringBackSearchFrame() {
-  if (Height(SearchFrame) < kMinimizedHeight) GuiRestore(SearchFrame);
+  if (FrameMinimized(SearchFrame)) GuiRestore(SearchFrame);
   if (!Visible(SearchFrame)) GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 1);
 }
 

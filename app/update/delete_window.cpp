@@ -79,7 +79,7 @@ void Create() {
   RestoreWindowSettings(DeleteFrame, DeleteFrame.window, kPlacementKey);
 }
 
-bool Minimized() { return GuiGetPropertyLong(DeleteFrame, GUIPROP_HEIGHT) < 100; }
+bool Minimized() { return FrameMinimized(DeleteFrame); }
 
 void Size() { GuiSetProperty(MainFrame, GUIPROP_VISIBLE, Minimized() ? 0 : 1); }
 

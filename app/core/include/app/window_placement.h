@@ -36,6 +36,12 @@ void SetFrameTitle(const GuiWindowRef& frame, const GuiString& text);
 // place beyond the screen is centred, a corrected entry is stored again.
 void RestoreWindowSettings(const GuiWindowRef& frame, HWND window, const GuiString& key);
 
+// Below this height a frame counts as minimized.
+inline constexpr LONG kMinimizedHeight = 100;
+// Whether the frame is minimized: the window system's own state, or a height below
+// kMinimizedHeight.
+bool FrameMinimized(const GuiWindowRef& frame);
+
 // The fixed places (halves cut toward zero).
 void CenterFrame(const GuiWindowRef& frame);
 void CenterTopFrame(const GuiWindowRef& frame);

@@ -21,6 +21,3 @@ void ThdProgressStart();
 GuiString ElapsedTimeText(LONG seconds, const GuiString& separator);
 GuiString ElapsedTimeSince(double start);
 GuiString FileCountText(LONG done, LONG total);
-
-// Whether the frame is minimized: the window system's own state, or a height below 100.
-bool FrameMinimized(const GuiWindowRef& frame);
