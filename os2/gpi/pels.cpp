@@ -7,15 +7,24 @@
 
 namespace os2gpi {
 
+bool IsEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
+
 RECTL Intersect(const RECTL& a, const RECTL& b) {
   RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
           std::min(a.yTop, b.yTop)};
-  // An empty intersection keeps a canonical form, so loops over it never start.
-  if (IsEmpty(r)) return RECTL{0, 0, 0, 0};
-  return r;
+  return IsEmpty(r) ? RECTL{0, 0, 0, 0} : r;
 }
 
-bool IsEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
+RECTL Union(const RECTL& a, const RECTL& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
+          std::max(a.yTop, b.yTop)};
+}
+
+RECTL Offset(const RECTL& r, LONG dx, LONG dy) {
+  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+}
 
 RECTL RectFrom(int64_t left, int64_t bottom, int64_t right, int64_t top) {
   auto cut = [](int64_t v) {

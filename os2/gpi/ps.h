@@ -13,6 +13,7 @@
 
 #include "canvas.h"
 #include "handles.h"
+#include "rects.h"
 #include "os2/pmgpi.h"
 
 namespace os2gpi {
@@ -33,9 +34,6 @@ struct FontChoice {
   bool strikeout = false;
 };
 
-// Rectangles with exclusive right and top edges.
-RECTL Intersect(const RECTL& a, const RECTL& b);
-bool IsEmpty(const RECTL& r);
 // A rectangle from 64-bit edges, cut to the range of LONG.
 RECTL RectFrom(int64_t left, int64_t bottom, int64_t right, int64_t top);
 

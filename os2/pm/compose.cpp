@@ -11,8 +11,8 @@
 
 namespace os2pm {
 
-using os2screen::Intersect;
-using os2screen::IsEmpty;
+using os2gpi::Intersect;
+using os2gpi::IsEmpty;
 
 RECTL IconStrip(LONG desktopWidth) { return {0, 0, desktopWidth, kIconSlotHeight}; }
 

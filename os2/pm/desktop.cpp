@@ -18,9 +18,9 @@ namespace os2pm {
 
 namespace {
 
-using os2screen::Intersect;
-using os2screen::IsEmpty;
-using os2screen::Union;
+using os2gpi::Intersect;
+using os2gpi::IsEmpty;
+using os2gpi::Union;
 
 // The area asked for, and the strip of minimized frames' icons with it: the icons move
 // when any frame is minimized or restored, which invalidates only that frame's own place,

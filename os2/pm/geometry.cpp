@@ -7,25 +7,6 @@
 
 namespace os2pm {
 
-bool RectEmpty(const RECTL& r) { return r.xLeft >= r.xRight || r.yBottom >= r.yTop; }
-
-RECTL RectIntersect(const RECTL& a, const RECTL& b) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  return RectEmpty(r) ? RECTL{0, 0, 0, 0} : r;
-}
-
-RECTL RectUnion(const RECTL& a, const RECTL& b) {
-  if (RectEmpty(a)) return b;
-  if (RectEmpty(b)) return a;
-  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-          std::max(a.yTop, b.yTop)};
-}
-
-RECTL RectOffset(const RECTL& r, LONG dx, LONG dy) {
-  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
-}
-
 RECTL DesktopRectLocked(const Window& w) {
   LONG x = 0;
   LONG y = 0;
@@ -427,7 +408,7 @@ BOOL WinCopyRect(HAB, PRECTL prclDst, const RECTL* prclSrc) {
   return TRUE;
 }
 
-BOOL WinIsRectEmpty(HAB, const RECTL* prcl) { return prcl == nullptr || RectEmpty(*prcl); }
+BOOL WinIsRectEmpty(HAB, const RECTL* prcl) { return prcl == nullptr || IsEmpty(*prcl); }
 
 BOOL WinEqualRect(HAB, const RECTL* prcl1, const RECTL* prcl2) {
   if (prcl1 == nullptr || prcl2 == nullptr) return FALSE;
@@ -443,21 +424,21 @@ BOOL WinInflateRect(HAB, PRECTL prcl, LONG cx, LONG cy) {
 
 BOOL WinOffsetRect(HAB, PRECTL prcl, LONG cx, LONG cy) {
   if (prcl == nullptr) return FALSE;
-  *prcl = RectOffset(*prcl, cx, cy);
+  *prcl = Offset(*prcl, cx, cy);
   return TRUE;
 }
 
 // FALSE (and an empty result) when the rectangles do not overlap.
 BOOL WinIntersectRect(HAB, PRECTL prclDst, const RECTL* prclSrc1, const RECTL* prclSrc2) {
   if (prclDst == nullptr || prclSrc1 == nullptr || prclSrc2 == nullptr) return FALSE;
-  *prclDst = RectIntersect(*prclSrc1, *prclSrc2);
-  return RectEmpty(*prclDst) ? FALSE : TRUE;
+  *prclDst = Intersect(*prclSrc1, *prclSrc2);
+  return IsEmpty(*prclDst) ? FALSE : TRUE;
 }
 
 BOOL WinUnionRect(HAB, PRECTL prclDst, const RECTL* prclSrc1, const RECTL* prclSrc2) {
   if (prclDst == nullptr || prclSrc1 == nullptr || prclSrc2 == nullptr) return FALSE;
-  *prclDst = RectUnion(*prclSrc1, *prclSrc2);
-  return RectEmpty(*prclDst) ? FALSE : TRUE;
+  *prclDst = Union(*prclSrc1, *prclSrc2);
+  return IsEmpty(*prclDst) ? FALSE : TRUE;
 }
 
 BOOL WinPtInRect(HAB, const RECTL* prcl, const POINTL* pptl) {

@@ -23,9 +23,9 @@ bool PaintsSynchronously(const Window& w) {
 }
 
 void InvalidateTreeLocked(Window& w, const RECTL& r, bool children, std::vector<HWND>& sync) {
-  const RECTL area = RectIntersect(r, RECTL{0, 0, w.cx, w.cy});
-  if (!RectEmpty(area)) {
-    w.invalidRect = w.invalid ? RectUnion(w.invalidRect, area) : area;
+  const RECTL area = Intersect(r, RECTL{0, 0, w.cx, w.cy});
+  if (!IsEmpty(area)) {
+    w.invalidRect = w.invalid ? Union(w.invalidRect, area) : area;
     w.invalid = true;
     if (PaintsSynchronously(w)) sync.push_back(w.hwnd);
     if (w.queue != nullptr) WakeLocked(w.queue);
@@ -34,7 +34,7 @@ void InvalidateTreeLocked(Window& w, const RECTL& r, bool children, std::vector<
   for (HWND h : w.children) {
     Window* c = FindWindow(h);
     if (c == nullptr || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZED)) continue;
-    InvalidateTreeLocked(*c, RectOffset(r, -c->x, -c->y), true, sync);
+    InvalidateTreeLocked(*c, Offset(r, -c->x, -c->y), true, sync);
   }
 }
 
@@ -55,7 +55,7 @@ void ValidateAreaLocked(Window& w, const RECTL& r) {
   } else if (acrossY && r.xRight >= u.xRight && r.xLeft < u.xRight) {
     u.xRight = r.xLeft;
   }
-  if (RectEmpty(u)) w.invalid = false;
+  if (IsEmpty(u)) w.invalid = false;
 }
 
 void ValidateTreeLocked(Window& w, const RECTL* r, bool children) {
@@ -73,7 +73,7 @@ void ValidateTreeLocked(Window& w, const RECTL* r, bool children) {
     if (r == nullptr) {
       ValidateTreeLocked(*c, nullptr, true);
     } else {
-      const RECTL inChild = RectOffset(*r, -c->x, -c->y);
+      const RECTL inChild = Offset(*r, -c->x, -c->y);
       ValidateTreeLocked(*c, &inChild, true);
     }
   }

@@ -184,7 +184,7 @@ void HostChanged(HWND hwnd, HostChange change, const RECTL& rect) {
     Window* w = FindWindow(hwnd);
     if (w == nullptr || w->parent != K().desktop) return;
     if (change == HostChange::Moved) {
-      if (RectEmpty(rect)) return;
+      if (IsEmpty(rect)) return;
       w->hostMove = rect;
       // The message already waiting takes the newest place.
       if (w->hostMovePending) return;

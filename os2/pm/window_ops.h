@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "../gpi/rects.h"
 #include "kernel.h"
 
 namespace os2pm {
@@ -21,11 +22,11 @@ HWND TopLevelLocked(HWND hwnd);
 void InsertChildLocked(Window& parent, HWND child, HWND behind);
 void RemoveChildLocked(Window& parent, HWND child);
 
-// Rectangles (right and top exclusive).
-bool RectEmpty(const RECTL& r);
-RECTL RectIntersect(const RECTL& a, const RECTL& b);
-RECTL RectUnion(const RECTL& a, const RECTL& b);
-RECTL RectOffset(const RECTL& r, LONG dx, LONG dy);
+// The drawing layer's rectangle helpers (right and top exclusive).
+using os2gpi::Intersect;
+using os2gpi::IsEmpty;
+using os2gpi::Offset;
+using os2gpi::Union;
 
 // Whether the window and its ancestors have updating enabled (WinEnableWindowUpdate).
 bool UpdateEnabledLocked(const Window& w);

@@ -124,21 +124,6 @@ std::shared_ptr<os2gpi::Canvas> CurrentOverlay() {
 
 }  // namespace
 
-bool IsEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
-
-RECTL Intersect(const RECTL& a, const RECTL& b) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  return IsEmpty(r) ? RECTL{0, 0, 0, 0} : r;
-}
-
-RECTL Union(const RECTL& a, const RECTL& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-          std::max(a.yTop, b.yTop)};
-}
-
 void SetWindowSystem(WindowSystem* windowSystem) {
   S().windowSystem = windowSystem;
   std::weak_ptr<HostExchange> exchange;

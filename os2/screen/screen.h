@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../gpi/rects.h"
 #include "os2/pmgpi.h"
 
 namespace os2gpi {
@@ -67,9 +68,9 @@ std::shared_ptr<os2gpi::Canvas> ScreenOverlay();
 // Ends the screen (at process exit or for tests).
 void Shutdown();
 
-// Rectangle helpers in desktop coordinates (an empty intersection is all zeros).
-bool IsEmpty(const RECTL& r);
-RECTL Intersect(const RECTL& a, const RECTL& b);
-RECTL Union(const RECTL& a, const RECTL& b);
+// The drawing layer's rectangle helpers, in desktop coordinates here.
+using os2gpi::Intersect;
+using os2gpi::IsEmpty;
+using os2gpi::Union;
 
 }  // namespace os2screen
