@@ -3,6 +3,7 @@
 #pragma once
 #include <span>
 
+#include "app/frame_events.h"
 #include "app/globals.h"
 #include "app/window_placement.h"
 #include "gui/events.h"
@@ -47,12 +48,5 @@ void ShowHelp(USHORT panel);
 // the notebook, so the tabs turn from inside a page.
 MRESULT Dispatch(GuiFrameEvents& events, bool page, HWND window, ULONG message, MPARAM first,
                  MPARAM second);
-
-// An event procedure without arguments as the dispatch takes it.
-template <void (*Procedure)()>
-LONG Run(GuiEvent&) {
-  Procedure();
-  return 0;
-}
 
 }  // namespace settings_page

@@ -120,14 +120,14 @@ GuiFrameEvents& Events() {
     e.control(IDC_SETTINGS_NOTEBOOK, "Notebook")
         .notification(IDC_SETTINGS_NOTEBOOK, BKN_PAGESELECTED, "PageSelected")
         .notification(IDC_SETTINGS_NOTEBOOK, BKN_HELP, "Help");
-    e.on("SettingsFrame.Create", settings_page::Run<Create>);
+    e.on("SettingsFrame.Create", Run<Create>);
     e.on("SettingsFrame.Notebook.PageSelected", [](GuiEvent& event) {
       PageSelected(event);
       return 0;
     });
     e.on("SettingsFrame.Notebook.Help", [](GuiEvent&) { return 0; });
     e.on("SettingsFrame.Close", [](GuiEvent&) { return CloseQuery(); });
-    e.on("SettingsFrame.Destroy", settings_page::Run<Destroy>);
+    e.on("SettingsFrame.Destroy", Run<Destroy>);
     return e;
   }();
   return events;
