@@ -334,8 +334,7 @@ void ThdScan() {
   const GuiString eval = EvalDirectory;
   ScanResult = 0;
   if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
-    InformBox(frame, TXT_DIRECTORY_CAPTION,
-              WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(TXT_DIRECTORY));
+    InformBox(frame, TXT_DIRECTORY_CAPTION, eval + CrLf + WLS(TXT_CHECKOUT_EVAL_UNREACHABLE));
   } else {
     GuiKill(ErrorFile);
     GuiKill(ScanReportFile);

@@ -21,6 +21,9 @@ constexpr int kTest = 3183, kExtract = 3184, kScan = 3185, kComments = 3186, kRe
               kDelete = 3113, kExit = 1, kStatus = 3030;
 constexpr int kInfoBox = 5;
 const std::string kSignature = "QUILLARN TEST SIGNATURE: this file stands for a virus\n";
+// The 68 bytes of the EICAR anti-virus test file.
+const std::string kEicar =
+    R"eicar(X5O!P%@AP[4\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*)eicar";
 
 // Options of the settings word that these tests set; every other option is off.
 constexpr uint32_t kCkOutExtract = 0x80000, kCkOutScan = 0x100000, kCkOutExit = 0x400000,
@@ -180,6 +183,46 @@ class CheckOutEndToEnd : public QuillarnSession {
     Click(kReport, 1);
     EXPECT_TRUE(WaitUntil([&] { return !FrameShows(kReport); }));
     return text;
+  }
+
+  // The EICAR test file, written here, and a signature database of its MD5; the scanner's
+  // parameters that name the database.
+  void EicarDatabase() {
+    Put(dir_ / "sig" / "eicar.com", kEicar);
+    const Result sig = Host({"/usr/bin/sigtool", "--md5", (dir_ / "sig" / "eicar.com").string()});
+    ASSERT_EQ(sig.code, 0) << sig.err;
+    Put(dir_ / "eicar.hdb", sig.out);
+    fs::permissions(dir_ / "eicar.hdb", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+  }
+  std::string EicarParams() const { return "-r --log=$$$ -d " + DrivePath(dir_ / "eicar.hdb"); }
+  // An archive of the tree below src, made as zip -r -y makes it there.
+  fs::path Zip(const fs::path& src, const std::string& name) {
+    const fs::path archive = dir_ / name;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(src);
+    const Result zip = Host({"/usr/bin/zip", "-q", "-r", "-y", archive.string(), "."});
+    fs::current_path(cwd);
+    EXPECT_EQ(zip.code, 0) << zip.err;
+    return archive;
+  }
+  // The report window's warning is shown and hidden in turn.
+  void ExpectWarningBlinks() {
+    std::set<std::string> states;
+    for (int i = 0; i < 30 && states.size() < 2; ++i) {
+      states.insert(Field(kReport, 3191, "visible"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(states, (std::set<std::string>{"false", "true"}));
+    EXPECT_EQ(Field(kReport, 3191, "text"), "VIRUS FOUND!");
+  }
+  // The work folders below the temporary folder.
+  std::vector<fs::path> WorkFolders() {
+    std::vector<fs::path> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temporary(), error))
+      if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) out.push_back(entry.path());
+    return out;
   }
 
   std::map<std::string, std::string> expected_;
@@ -514,6 +557,88 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// As a user who is not root: an archive of a tree 60 levels deep (paths far over 260
+// characters) and a folder of mode 000 that hides the EICAR file. The attribute step opens
+// the folder so that the scan finds the file, a second extraction and Delete remove the deep
+// tree, and a folder that cannot be removed is named in CheckOut's words. A start sweeps the
+// evaluation folder that an ended copy left.
+TEST_F(CheckOutEndToEnd, ADeepTreeAndAClosedFolderAsAUser) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as a user who is not root";
+  EicarDatabase();
+  const fs::path src = dir_ / "deep-src";
+  fs::path deep = src;
+  for (int level = 0; level < 60; ++level) deep /= "level-" + std::to_string(level);
+  Put(deep / "bottom.txt", "the bottom\n");
+  Put(src / "closed" / "eicar.com", kEicar);
+  fs::permissions(src / "closed", fs::perms::none);
+  const fs::path archive = Zip(src, "deep.zip");
+  fs::permissions(src / "closed", fs::perms::owner_all);
+  ASSERT_GT(deep.string().size(), 260u);
+
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
+  user_ = user->folder;
+  // What an ended copy left: its work folder without an owner file, with an evaluation
+  // folder as deep, holding a folder of mode 000.
+  const fs::path left = temporary() / "~ZipWork.9";
+  fs::path leftDeep = left / "~Delete.9";
+  for (int level = 0; level < 60; ++level) leftDeep /= "level-" + std::to_string(level);
+  Put(leftDeep / "closed" / "file.txt", "left");
+  user->Give(left);
+  fs::permissions(leftDeep / "closed", fs::perms::none);
+
+  WriteSettings(kCkOutExtract, EicarParams());
+  user->Give(settingsFile());
+  Start({DrivePath(archive)});
+  EXPECT_FALSE(fs::exists(left)) << "the ended copy's evaluation folder is swept";
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  for (int extraction = 0; extraction < 2; ++extraction) {
+    Click(kCheckOut, kExtract);
+    ASSERT_TRUE(StepDone()) << Output();
+    ASSERT_TRUE(Enabled(kCheckOut, kScan)) << Output();
+    EXPECT_FALSE(FrameShows(kInfoBox)) << Pmctl({"windows"}).out;
+  }
+  const fs::path eval = EvalDirectory();
+  fs::path extracted = eval;
+  for (int level = 0; level < 60; ++level) extracted /= "level-" + std::to_string(level);
+  EXPECT_EQ(Bytes(extracted / "bottom.txt"), "the bottom\n");
+  EXPECT_EQ(fs::status(eval / "closed").permissions() & fs::perms::owner_all,
+            fs::perms::owner_all);
+
+  Click(kCheckOut, kScan);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
+  ExpectWarningBlinks();
+  EXPECT_NE(Field(kReport, 3190, "text").find("closed/eicar.com: eicar.com.UNOFFICIAL FOUND"),
+            std::string::npos)
+      << Field(kReport, 3190, "text");
+  Click(kReport, 1);
+  ASSERT_TRUE(StepDone());
+
+  // A folder of another user's inside: the evaluation folder cannot be emptied.
+  Put(eval / "foreign" / "file.txt", "not the user's");
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kInfoBox); })) << Output();
+  EXPECT_TRUE(Says(DrivePath(eval) + "\r\nThe evaluation directory could not be emptied") ||
+              Says(DrivePath(eval) + "\nThe evaluation directory could not be emptied"))
+      << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(StepDone());
+  fs::remove_all(eval / "foreign");
+
+  Click(kCheckOut, kDelete);
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(eval)));
+  EXPECT_FALSE(FrameShows(kInfoBox)) << Pmctl({"windows"}).out;
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); }));
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_TRUE(WorkFolders().empty());
 }
 
 }  // namespace
