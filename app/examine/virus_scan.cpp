@@ -373,7 +373,8 @@ void ThdScan() {
         if (kind == ScannerKind::ClamAV && ReportShowsInfection(kind, ReportText(), 0)) result = 1;
       }
       ScanResult = result;
-      if (result != 0) {
+      // A scan the user stopped is not reported.
+      if (result != 0 && StopRequested != 1) {
         if (!FileDoesExist(ScanReportFile)) {
           ErrorMessage(frame, result);
         } else if (!checkOut) {

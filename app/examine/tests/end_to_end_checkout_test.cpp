@@ -19,7 +19,7 @@ namespace {
 constexpr int kMain = 3000, kCheckOut = 3176, kReport = 3189, kEditor = 3124, kFileDialog = 256;
 constexpr int kTest = 3183, kExtract = 3184, kScan = 3185, kComments = 3186, kReZip = 3187,
               kDelete = 3113, kExit = 1, kStatus = 3030;
-constexpr int kInfoBox = 5;
+constexpr int kInfoBox = 5, kQueryBox = 6;
 const std::string kSignature = "QUILLARN TEST SIGNATURE: this file stands for a virus\n";
 // The 68 bytes of the EICAR anti-virus test file.
 const std::string kEicar =
@@ -557,6 +557,93 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// A scan that hangs, of a program of no known kind whose children sleep, one of them in a
+// session of its own: CheckOut's Exit stops it and all its children every time, without an
+// error box, and the window's steps come back. At the program's end, by Exit or by a signal
+// in the middle of such a scan, the evaluation folder goes.
+TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
+  const fs::path archive = MakeArchive("hang", false);
+  const fs::path pids = dir_ / "scan-pids";
+  const fs::path scanner = dir_ / "bin2" / "hang-scan";
+  Put(scanner, "#!/bin/sh\necho $$ >> '" + pids.string() +
+                   "'\nsleep 300 &\necho $! >> '" + pids.string() +
+                   "'\nsetsid sleep 300 &\necho $! >> '" + pids.string() + "'\nwait\n");
+  fs::permissions(scanner, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, kCkOutExtract);
+    ini.Text("Scan", "Scan Program", DrivePath(scanner));
+    ini.Text("Scan", "Scan Program Params", "");
+  }
+  std::vector<pid_t> started;
+  const auto scanStarted = [&] {
+    std::istringstream in(Bytes(pids));
+    started.clear();
+    for (pid_t pid; in >> pid;) started.push_back(pid);
+    return started.size() == 3;
+  };
+  const auto alive = [](pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    return !line.empty() && line.find(") Z ") == std::string::npos;
+  };
+  const auto runScan = [&] {
+    fs::remove(pids);
+    Click(kCheckOut, kScan);
+    ASSERT_TRUE(WaitUntil(scanStarted)) << Output();
+    ASSERT_TRUE(WaitUntil([&] { return getsid(started[2]) == started[2]; }))
+        << "the last child left the group";
+    EXPECT_FALSE(Enabled(kCheckOut, kReZip));
+    EXPECT_EQ(Field(kCheckOut, kStatus, "text"), "Scanning for viruses . . .");
+  };
+  const auto endLeftovers = [&] {
+    for (pid_t pid : started)
+      if (alive(pid)) kill(pid, SIGKILL);
+  };
+
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  const fs::path eval = EvalDirectory();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    runScan();
+    Click(kCheckOut, kExit);
+    EXPECT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kReZip); }, 10)) << Output();
+    EXPECT_TRUE(WaitUntil([&] { return !alive(started[0]) && !alive(started[1]) &&
+                                       !alive(started[2]); }, 10));
+    EXPECT_EQ(Field(kCheckOut, kStatus, "text"), "");
+    EXPECT_FALSE(FrameShows(kInfoBox) || FrameShows(kQueryBox)) << Pmctl({"windows"}).out;
+    EXPECT_TRUE(FrameShows(kCheckOut));
+    endLeftovers();
+  }
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  EXPECT_TRUE(fs::exists(eval)) << "the evaluation folder stays until the program ends";
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_FALSE(fs::exists(eval));
+  EXPECT_TRUE(WorkFolders().empty());
+
+  // A signal ends the program in the middle of a hanging scan.
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  runScan();
+  ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
+  EXPECT_TRUE(Exit().has_value()) << Output();
+  EXPECT_TRUE(EvalDirectory().empty());
+  endLeftovers();
 }
 
 // As a user who is not root: an archive of a tree 60 levels deep (paths far over 260
