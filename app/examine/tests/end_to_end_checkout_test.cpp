@@ -559,6 +559,45 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   EXPECT_EQ(Exit(), 0) << Output();
 }
 
+// The scan after an open, with the automatic scan alone and with the automatic test too:
+// test, extraction and scan run one after the other by themselves, clamscan finds the EICAR
+// file, and the report window over the main window blinks its warning.
+TEST_F(CheckOutEndToEnd, AnOpenScansTheArchiveByItself) {
+  EicarDatabase();
+  Put(dir_ / "eicar-src" / "readme.txt", "read me\n");
+  Put(dir_ / "eicar-src" / "sub" / "eicar.com", kEicar);
+  const fs::path archive = Zip(dir_ / "eicar-src", "eicar.zip");
+  for (const uint32_t options : {kAutoScan, kAutoScan | kAutoTest}) {
+    SCOPED_TRACE(options == kAutoScan ? "scan" : "test and scan");
+    WriteSettings(options, EicarParams());
+    fs::remove(programDir() / "debug.log");
+    Start({"/DEBUG", DrivePath(archive)});
+    ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
+    ExpectWarningBlinks();
+    EXPECT_NE(Field(kReport, 3190, "text").find("sub/eicar.com: eicar.com.UNOFFICIAL FOUND"),
+              std::string::npos)
+        << Field(kReport, 3190, "text");
+    Click(kReport, 1);
+    EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+    EXPECT_TRUE(WaitUntil([&] { return EvalDirectory().empty(); }));
+    Click(kMain, 3007);
+    EXPECT_EQ(Exit(), 0) << Output();
+    // The steps in their order, each started by the end of the one before: a thread's name
+    // begins the trace log's entries from its start on.
+    const std::string log = Bytes(programDir() / "debug.log");
+    std::vector<size_t> at;
+    for (const char* step : {"\nThdCkOutTest/", "\nThdCkOutExtract/", "\nThdScan/"})
+      at.push_back(log.find(step));
+    EXPECT_EQ(at[0] != std::string::npos, (options & kAutoTest) != 0) << log;
+    ASSERT_NE(at[1], std::string::npos) << log;
+    ASSERT_NE(at[2], std::string::npos) << log;
+    if (at[0] != std::string::npos) {
+      EXPECT_LT(at[0], at[1]);
+    }
+    EXPECT_LT(at[1], at[2]);
+  }
+}
+
 // A scan that hangs, of a program of no known kind whose children sleep, one of them in a
 // session of its own: CheckOut's Exit stops it and all its children every time, without an
 // error box, and the window's steps come back. At the program's end, by Exit or by a signal
