@@ -598,6 +598,52 @@ TEST_F(CheckOutEndToEnd, AnOpenScansTheArchiveByItself) {
   }
 }
 
+// The real clamscan under a program named clamscan that sleeps once the scan is over, its
+// parameters left blank: it runs with its defaults, the watchdog stops it once its summary
+// is written, and the infection that its report shows is reported as such.
+TEST_F(CheckOutEndToEnd, TheWatchdogStopsClamscanOnceItsSummaryIsWritten) {
+  EicarDatabase();
+  Put(dir_ / "clam-src" / "eicar.com", kEicar);
+  const fs::path archive = Zip(dir_ / "clam-src", "clam.zip");
+  const fs::path args = dir_ / "clam-args", pids = dir_ / "clam-pids";
+  const fs::path clamscan = dir_ / "bin3" / "clamscan";
+  Put(clamscan, "#!/bin/sh\necho \"$*\" > '" + args.string() + "'\n/usr/bin/clamscan \"$@\" -d '" +
+                    (dir_ / "eicar.hdb").string() + "'\necho $$ > '" + pids.string() +
+                    "'\nexec sleep 300\n");
+  fs::permissions(clamscan, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, 0);
+    ini.Text("Scan", "Scan Program", DrivePath(clamscan));
+    ini.Text("Scan", "Scan Program Params", "");
+  }
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Do({"key", "Ctrl+S"});
+  // Long before the sleep would end by itself.
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); }, 60)) << Output();
+  EXPECT_NE(Bytes(args).find(" -r --log="), std::string::npos) << Bytes(args);
+  // The sleeping scanner is gone, a zombie at most.
+  pid_t pid = 0;
+  std::istringstream(Bytes(pids)) >> pid;
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    return line.empty() || line.find(") Z ") != std::string::npos;
+  }, 10));
+  ExpectWarningBlinks();
+  const std::string report = Field(kReport, 3190, "text");
+  EXPECT_NE(report.find("eicar.com: eicar.com.UNOFFICIAL FOUND"), std::string::npos) << report;
+  EXPECT_NE(report.find("Infected files: 1"), std::string::npos) << report;
+  Click(kReport, 1);
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
 // A scan that hangs, of a program of no known kind whose children sleep, one of them in a
 // session of its own: CheckOut's Exit stops it and all its children every time, without an
 // error box, and the window's steps come back. At the program's end, by Exit or by a signal
