@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "os2/crt.h"
+#include "os2/host.h"
 
 namespace {
 
 constexpr USHORT kAttrNotSettable = GuiAttrDirectory;
-constexpr ULONG kAllEntries =
-    FILE_ARCHIVED | FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY;
 
 struct AttrPair {
   USHORT runtime;
@@ -53,25 +52,11 @@ ULONG DriveNumber(std::string_view path) {
   return letter >= 'A' && letter <= 'Z' ? ULONG(letter - 'A' + 1) : 0;
 }
 
-// A name inside a directory: one "\" between them unless the directory already ends in a
-// separator or is a bare drive ("C:\" and "\" are followed by the name directly).
-std::string JoinName(std::string_view directory, std::string_view name) {
-  std::string full(directory);
-  if (!full.empty() && !IsSeparator(full.back()) && full.back() != ':') full += '\\';
-  full += name;
-  return full;
-}
-
 // The directory without separators at its end, except where that would change a root.
 std::string WithoutTrailingSeparators(std::string_view directory) {
   const size_t root = directory.size() >= 2 && directory[1] == ':' ? 3 : 1;
   while (directory.size() > root && IsSeparator(directory.back())) directory.remove_suffix(1);
   return std::string(directory);
-}
-
-bool IsSymbolicLink(const char* name) {
-  crt::Stat st{};
-  return crt::lstat(name, &st) == 0 && st.isLink;
 }
 
 GuiFileErrorCode RemoveLink(const char* name) {
@@ -96,38 +81,6 @@ APIRET SkipRejected(HDIR handle, ULONG wanted, FILEFINDBUF3& entry, APIRET rc, U
     rc = DosFindNext(handle, &entry, sizeof entry, &count);
   }
   return rc == NO_ERROR && count == 0 ? ERROR_NO_MORE_FILES : rc;
-}
-
-GuiFileErrorCode RemoveTree(const std::string& directory);
-
-// One entry of a directory being removed. The entry is examined without following a
-// link, so a link to a directory is removed as the link it is.
-GuiFileErrorCode RemoveEntry(const std::string& name) {
-  crt::Stat st{};
-  if (crt::lstat(name.c_str(), &st) != 0) return GuiFileOk;
-  if (st.isDirectory && !st.isLink) return RemoveTree(name);
-  return GuiKill(name.c_str());
-}
-
-GuiFileErrorCode RemoveTree(const std::string& directory) {
-  const std::string pattern = JoinName(directory, "*.*");
-  HDIR handle = HDIR_CREATE;
-  FILEFINDBUF3 entry{};
-  ULONG count = 1;
-  APIRET rc = DosFindFirst(pattern.c_str(), &handle, kAllEntries, &entry, sizeof entry, &count,
-                           FIL_STANDARD);
-  if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES) return GuiFileErrorFromRc(rc);
-
-  GuiFileErrorCode result = GuiFileOk;
-  while (rc == NO_ERROR && count != 0 && result == GuiFileOk) {
-    const std::string_view name = EntryName(entry);
-    if (name != "." && name != "..") result = RemoveEntry(JoinName(directory, name));
-    count = 1;
-    rc = DosFindNext(handle, &entry, sizeof entry, &count);
-  }
-  if (handle != HDIR_CREATE) DosFindClose(handle);
-  if (result != GuiFileOk) return result;
-  return GuiRmDir(directory.c_str());
 }
 
 }  // namespace
@@ -227,9 +180,8 @@ GuiFileErrorCode GuiRmDirTree(const GuiString& directory) {
   DosError(FERR_DISABLEHARDERR);
   try {
     const std::string top = WithoutTrailingSeparators(directory.view());
-    // A link given as the directory is removed itself; what it points to stays.
-    if (IsSymbolicLink(top.c_str())) return RemoveLink(top.c_str());
-    return RemoveTree(top);
+    // The walk goes by the open folders, so a tree deeper than a name can reach goes too.
+    return GuiFileErrorFromRc(Os2DeleteDirTree(top.c_str()));
   } catch (const std::bad_alloc&) {
     return GuiFileNoMemory;
   }

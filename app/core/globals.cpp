@@ -96,7 +96,7 @@ SHORT ZipVersionOption, SelectCountRestart, SelectCountStop, PipeThreadsStop, Ex
 HWND MainPopupMenu;
 LONG NormalLayoutGeometry[8], HiddenLayoutGeometry[4];
 
-GuiString McAfeeScanParams, IBMAVScanParams;
+GuiString McAfeeScanParams, IBMAVScanParams, ClamScanParams, ClamdScanParams;
 
 USHORT MainPopupMenuId;
 USHORT MainMenuItemIds[kMainMenuItemCount];
@@ -255,6 +255,8 @@ void AssignProgramDefaults() {
   AssignOptions();
   McAfeeScanParams = "/ALL /SUB /APPEND /RPTCOR /RPTERR /REPORT $$$";
   IBMAVScanParams = "-ALLFILES -LOG$$$ -COPENERR -CERR -NREP -NWIPE -NFSCAN";
+  ClamScanParams = "-r --log=$$$";
+  ClamdScanParams = "--fdpass --log=$$$";
   AssignMenuIds();
 }
 

@@ -123,6 +123,20 @@ bool OwnerIsGone(const GuiString& directory) {
   return gone;
 }
 
+// Whether a work directory is what an ended copy left of it: its owner file went with
+// its exit, but an evaluation directory that the exit could not remove is still there. A
+// running copy keeps its owner file, and one that is starting has made no evaluation
+// directory yet.
+bool HoldsLeftEvaluation(const GuiString& directory) {
+  if (QueryPathExists(OwnerFileOf(directory)) == 0 ||
+      QueryPathExists(directory + "\\~owner.new") == 0)
+    return false;
+  GuiDirSearch* search = nullptr;
+  const GuiString found = GuiDir(directory + "\\~Delete.*", GuiAttrDirectory, &search);
+  if (search != nullptr) GuiDirClose(search);
+  return !found.isNothing() && found != GuiString("");
+}
+
 // Removes the work directories beside ours that copies which ended without their exit
 // (killed, or a crash) left behind.
 void SweepWorkDirectories(const GuiString& base) {
@@ -132,7 +146,8 @@ void SweepWorkDirectories(const GuiString& base) {
   GuiDirSearch* search = nullptr;
   for (GuiString name = GuiDir(base + ".*", GuiAttrDirectory, &search);
        !name.isNothing() && name != GuiString(""); name = GuiDirNext(search)) {
-    if (OwnerIsGone(parent + name)) gone.push_back(parent + name);
+    if (OwnerIsGone(parent + name) || HoldsLeftEvaluation(parent + name))
+      gone.push_back(parent + name);
   }
   if (search != nullptr) GuiDirClose(search);
   for (const GuiString& directory : gone) GuiRmDirTree(directory);
@@ -197,6 +212,9 @@ void RemoveWorkFiles() {
   ChangeDirectory(StartDirectory);
   GuiChDir(WorkDirectory, "\\");
   ChangeDirectory(StartDirectory);
+  // The evaluation directory goes with the work directory, while the owner file still
+  // keeps other copies' sweeps away.
+  GuiRmDirTree(EvalDirectory);
   for (const GuiString* file :
        {&ErrorFile, &OutputFile, &ListingFile, &CommentsFile, &ScanReportFile, &DragListFile})
     GuiKill(*file);

@@ -47,10 +47,9 @@ Context BeginStep(LONG activity, const char* checkOutOrigin) {
   return context;
 }
 
-// The box of an evaluation directory that cannot be emptied or made.
+// The box of an evaluation directory that cannot be emptied or made, naming it.
 void ReportDirectory(const GuiWindowRef& owner) {
-  InformBox(owner, TXT_DIRECTORY_CAPTION,
-            WorkDirectory + "\\~Delete." + GuiRight(EvalDirectory, 3) + CrLf + WLS(TXT_DIRECTORY));
+  InformBox(owner, TXT_DIRECTORY_CAPTION, EvalDirectory + CrLf + WLS(TXT_CHECKOUT_EVAL_NOT_MADE));
 }
 
 // The UnZip result is above the threshold (Info-ZIP) or not 0 (PKZIP); a run the user

@@ -2,8 +2,14 @@
 // ThdScan, which runs it with the user's parameters (a scanner of a known kind with its
 // defaults and under the watchdog ThdScanStallCheck, which stops it once its report is
 // complete), and ReportFrame, which shows the report and blinks a warning on an infection.
+// The known kinds are the two scanners of OS/2 and this host's ClamAV (clamscan and
+// clamdscan).
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/frame_events.h"
 #include "dialogs/checkout_window_ids.h"
@@ -45,6 +51,8 @@ std::mutex ScanEndLock;
 bool ScanStopped = false;
 // Posted by ThdScan when the scanner returned, so that the watchdog ends without a wait.
 HEV ScanReturned = NULLHANDLE;
+// The result of the last scan as ThdScan judged it, for the report window's infection test.
+LONG ScanResult = 0;
 
 bool Finished() {
   std::lock_guard lock(ScanEndLock);
@@ -77,24 +85,6 @@ GuiString ReportText() {
   return text;
 }
 
-// Whether the report holds the marker of the scanner's end (the file is open only while
-// it is read).
-bool ReportComplete(const char* marker) {
-  if (*marker == '\0' || !FileDoesExist(ScanReportFile) || QueryFileSize(ScanReportFile) <= 0)
-    return false;
-  GuiFile* file = nullptr;
-  if (GuiFileOpen(ScanReportFile, GuiFileModeRead | GuiFileModeText, &file) != GuiFileOk)
-    return false;
-  bool found = false;
-  while (!found && !GuiFileEof(file)) {
-    const GuiString line = GuiFileLineInput(file);
-    if (line.isNothing()) break;
-    found = Holds(line, marker);
-  }
-  GuiFileClose(file);
-  return found;
-}
-
 // --- ReportFrame -------------------------------------------------------------------------
 
 GuiWindowRef& ReportControl(GuiWindowRef& control, LONG id, const char* kind) {
@@ -124,7 +114,7 @@ void ReportCreate() {
   GuiSetPropertyText(warning, GUIPROP_TEXT, WLS(TXT_SCAN_WARNING));
   GuiSetColor(warning, PP_BACKGROUNDCOLOR, 0xFF0000);
   GuiSetColor(warning, PP_FOREGROUNDCOLOR, 0xFFFFFF);
-  if (ReportShowsInfection(ScannerKindOf(CommittedSettings.ScanProgram), text)) {
+  if (ReportShowsInfection(ScannerKindOf(CommittedSettings.ScanProgram), text, ScanResult)) {
     ReportControl(timer, IDC_REPORT_TIMER, "Timer control");
     GuiSetPropertyLong(timer, GUITIMERPROP_INTERVAL, kBlinkMs);
     GuiSetPropertyLong(timer, GUIPROP_ENABLED, 1);
@@ -173,6 +163,9 @@ ScannerKind ScannerKindOf(const GuiString& program) {
   const GuiString upper = GuiUCase(program);
   if (Holds(upper, "OS2SCAN.EXE")) return ScannerKind::McAfee;
   if (Holds(upper, "IBMAVSP.EXE") || Holds(upper, "IBMAVSP2.EXE")) return ScannerKind::IBM;
+  // ClamAV by the program's own name, so that a folder's name never makes a scanner known.
+  const GuiString name = GuiPathBaseName(GuiTrim(upper));
+  if (name == GuiString("CLAMSCAN") || name == GuiString("CLAMDSCAN")) return ScannerKind::ClamAV;
   return ScannerKind::None;
 }
 
@@ -184,6 +177,11 @@ GuiString ScanParametersInForce() {
       return GuiTrim(McAfeeScanParams);
     case ScannerKind::IBM:
       return GuiTrim(IBMAVScanParams);
+    case ScannerKind::ClamAV:
+      return GuiTrim(GuiPathBaseName(GuiUCase(GuiTrim(CommittedSettings.ScanProgram))) ==
+                             GuiString("CLAMDSCAN")
+                         ? ClamdScanParams
+                         : ClamScanParams);
     case ScannerKind::None:
       break;
   }
@@ -206,31 +204,91 @@ GuiString ScanCommandLine(const GuiString& evalDirectory, const GuiString& param
   return directory + " " + params;
 }
 
+namespace {
+
+// The report's lines.
+std::vector<std::string> LinesOf(const GuiString& report) {
+  std::vector<std::string> lines;
+  const std::string text = report.isNothing() ? std::string() : report.text();
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+bool StartsWith(const std::string& text, const char* part) { return text.rfind(part, 0) == 0; }
+
+// The number after a summary's label ("Infected files: 1"), -1 when there is none.
+long NumberAfter(const std::string& line, const char* label) {
+  if (!StartsWith(line, label)) return -1;
+  const std::string rest = line.substr(std::strlen(label));
+  if (rest.empty() || rest.find_first_not_of(" 0123456789") != std::string::npos) return -1;
+  return std::atol(rest.c_str());
+}
+
+// ClamAV's summary ends with "End Date:", blanks and "YYYY:MM:DD HH:MM:SS". Only the whole
+// line counts, and only as the report's last: a file's name can hold a line end, but the
+// scanner writes its verdict after every name it reports.
+bool EndsWithClamAVSummary(const GuiString& report) {
+  std::vector<std::string> lines = LinesOf(report);
+  while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+    lines.pop_back();
+  if (lines.empty() || !StartsWith(lines.back(), "End Date:")) return false;
+  const size_t from = lines.back().find_first_not_of(' ', std::strlen("End Date:"));
+  if (from == std::string::npos) return false;
+  const std::string date = lines.back().substr(from);
+  static const std::string form = "dddd:dd:dd dd:dd:dd";
+  if (date.size() != form.size()) return false;
+  for (size_t i = 0; i < form.size(); ++i)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(date[i])) : date[i] != form[i])
+      return false;
+  return true;
+}
+
+}  // namespace
+
 const char* ScanEndMarker(ScannerKind kind) {
   switch (kind) {
     case ScannerKind::McAfee:
       return "Time: ";
     case ScannerKind::IBM:
       return "infected object";
+    case ScannerKind::ClamAV:
+      return "End Date:";
     case ScannerKind::None:
       break;
   }
   return "";
 }
 
-bool ReportShowsInfection(ScannerKind kind, const GuiString& report) {
+bool ScanReportComplete(ScannerKind kind, const GuiString& report) {
+  if (kind == ScannerKind::ClamAV) return EndsWithClamAVSummary(report);
+  const char* marker = ScanEndMarker(kind);
+  return *marker != '\0' && Holds(report, marker);
+}
+
+bool ReportShowsInfection(ScannerKind kind, const GuiString& report, LONG result) {
   if (kind == ScannerKind::IBM) return Holds(report, "infected object");
-  if (kind != ScannerKind::McAfee || report.isNothing()) return false;
-  const std::string text = report.text();
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+  if (kind == ScannerKind::ClamAV) {
+    // Its result 1, a hit ("name: signature FOUND") or the summary's count.
+    if (result == 1) return true;
+    for (const std::string& line : LinesOf(report)) {
+      const size_t hit = line.rfind(" FOUND");
+      if ((hit != std::string::npos && hit + 6 == line.size()) ||
+          NumberAfter(line, "Infected files:") > 0)
+        return true;
+    }
+    return false;
+  }
+  if (kind != ScannerKind::McAfee) return false;
+  for (const std::string& line : LinesOf(report)) {
     if (line.find("Possibly Infected:") != std::string::npos) {
       const std::string last = line.substr(line.size() >= 4 ? line.size() - 4 : 0);
       if (std::atol(last.c_str()) != 0) return true;
     }
-    start = end + 1;
   }
   return false;
 }
@@ -274,9 +332,9 @@ void ThdScan() {
   ErrorAction = "Scan";
   ErrorProgram = program;
   const GuiString eval = EvalDirectory;
+  ScanResult = 0;
   if (GuiLen(GuiTrim(eval)) == 0 || ChangeDirectory(WorkDirectory) != 0) {
-    InformBox(frame, TXT_DIRECTORY_CAPTION,
-              WorkDirectory + "\\~Delete." + GuiRight(eval, 3) + CrLf + WLS(TXT_DIRECTORY));
+    InformBox(frame, TXT_DIRECTORY_CAPTION, eval + CrLf + WLS(TXT_CHECKOUT_EVAL_UNREACHABLE));
   } else {
     GuiKill(ErrorFile);
     GuiKill(ScanReportFile);
@@ -308,9 +366,15 @@ void ThdScan() {
       }
       if (ScanReturned != NULLHANDLE) DosPostEventSem(ScanReturned);
       // A session the watchdog stopped ends as stopped sessions do, with 0; the IBM
-      // scanner's result is then 110.
-      if (stopped) result = kind == ScannerKind::IBM ? 110 : 0;
-      if (result != 0) {
+      // scanner's result is then 110, ClamAV's the 1 of an infection its report shows.
+      if (stopped) {
+        result = 0;
+        if (kind == ScannerKind::IBM) result = 110;
+        if (kind == ScannerKind::ClamAV && ReportShowsInfection(kind, ReportText(), 0)) result = 1;
+      }
+      ScanResult = result;
+      // A scan the user stopped is not reported.
+      if (result != 0 && StopRequested != 1) {
         if (!FileDoesExist(ScanReportFile)) {
           ErrorMessage(frame, result);
         } else if (!checkOut) {
@@ -329,13 +393,13 @@ void ThdScan() {
 void ThdScanStallCheck() {
   CurrentProcedure = "ThdScanStallCheck";
   LogCall();
-  const char* marker = ScanEndMarker(ScannerKindOf(CommittedSettings.ScanProgram));
+  const ScannerKind kind = ScannerKindOf(CommittedSettings.ScanProgram);
   bool seen = false;
   while (!Finished()) {
     // A pass every kWatchMs, sooner only when the scanner has returned.
     DosWaitEventSem(ScanReturned, kWatchMs);
     if (Finished()) break;
-    if (!ReportComplete(marker)) continue;
+    if (!ScanReportComplete(kind, ReportText())) continue;
     if (!seen) {
       seen = true;
       continue;

@@ -17,6 +17,7 @@
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
+#include "mainwindow/main_thread_end.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -45,15 +46,15 @@ void ReportListIncomplete(LONG itemCount) {
                 WLS(TXT_OPEN_LIST_MAY_BE_CUT));
 }
 
-// What the settings ask for after an open, the first that applies. An automatic scan
-// needs the CheckOut window's extraction thread, which this build does not have, so its
-// follow-up stays pending.
+// What the settings ask for after an open, the first that applies: the test (whose end
+// goes on to the scan when that is asked for too), the extraction for the scan, or the
+// UnZip window.
 void StartOpenFollowUp() {
   if (!OpenFollowUpPending) return;
   if (CommittedSettings.OptAutoTest)
     MainTest();
   else if (CommittedSettings.OptAutoScan)
-    return;
+    StartOpenScanExtraction();
   else if (UnZipMode)
     MainUnZip();
 }

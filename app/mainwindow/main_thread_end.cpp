@@ -112,8 +112,7 @@ void CheckOutTestEnded(LONG) {
   ShowActivity(TXT_TESTING_ARCHIVE, TXT_DONE);
   ChangeDirectory(WorkDirectory);
   if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
-    ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
-    OpenFollowUpPending = 0;
+    StartOpenScanExtraction();
   } else if (UnZipMode == 1) {
     MainUnZip();
   }
@@ -186,6 +185,12 @@ void AppendScanReport(const GuiWindowRef& owner) {
   } else if (command != GuiString("")) {
     System(command);
   }
+}
+
+void StartOpenScanExtraction() {
+  OpenFollowUpPending = 0;
+  if (GuiThreadRuns(ThdCkOutExtractHandle)) return;
+  ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize, MainFrame);
 }
 
 void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result) {

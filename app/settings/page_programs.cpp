@@ -6,6 +6,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "examine/checkout.h"
 #include "gui/frame.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
@@ -139,11 +140,13 @@ void ScanMark() {
 }
 
 // The scanner kind the name shows: its status text, "" for none.
-GuiString ScannerKind(const GuiString& upper, bool recognisedOnly) {
+GuiString ScannerStatus(const GuiString& upper, bool recognisedOnly) {
   if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return WLS(TXT_PGMS_FIRST_SCANNER);
   if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0) return WLS(TXT_PGMS_SECOND_SCANNER) + " version 2.x";
   if (GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0)
     return WLS(TXT_PGMS_SECOND_SCANNER) + " version 3.x+";
+  // This host's scanner, known as the scan knows it: its defaults and its report's tests.
+  if (ScannerKindOf(upper) == ScannerKind::ClamAV) return WLS(TXT_PGMS_CLAMAV_SCANNER);
   if (!recognisedOnly && GuiInStr(upper, "IBMAV", 0) >= 0 && GuiInStr(upper, ".EXE", 0) >= 0)
     return WLS(TXT_PGMS_UNUSABLE_SCANNER);
   return "";
@@ -157,18 +160,19 @@ void ScanChange() {
   if (FileDoesExist(name) == 0) {
     SetStatus(WLS(TXT_SCAN_MISSING));
   } else {
-    const GuiString kind = ScannerKind(GuiUCase(name), false);
+    const GuiString kind = ScannerStatus(GuiUCase(name), false);
     SetStatus(kind);
     if (kind == WLS(TXT_PGMS_UNUSABLE_SCANNER)) WinAlarm(HWND_DESKTOP, WA_NOTE);
   }
   const GuiString status = StatusText();
   const bool recognised = status == WLS(TXT_PGMS_FIRST_SCANNER) ||
-                          GuiInStr(status, WLS(TXT_PGMS_SECOND_SCANNER), 0) == 0;
+                          GuiInStr(status, WLS(TXT_PGMS_SECOND_SCANNER), 0) == 0 ||
+                          status == WLS(TXT_PGMS_CLAMAV_SCANNER);
   Enable(Page(), IDC_PGMS_CUSTOMSCAN, (StatusEmpty() || recognised) && GuiLen(name) > 0);
 }
 void ScanGetFocus() {
   const GuiString name = Entry(IDC_PGMS_SCAN);
-  const GuiString kind = ScannerKind(GuiUCase(name), true);
+  const GuiString kind = ScannerStatus(GuiUCase(name), true);
   if (GuiLen(kind) > 0)
     SetStatus(kind);
   else if (GuiLen(name) > 0)

@@ -147,6 +147,35 @@ TEST_F(GuiDirTest, RemoveTreeTakesEverythingInsideAndNothingOutside) {
   EXPECT_EQ(GuiRmDir("C:\\outside"), GuiFileOtherError);  // not empty
 }
 
+// A tree deeper than a name can reach (paths far over 259 characters), with folders that
+// may be neither read nor entered, names OS/2 cannot carry and links at every depth.
+TEST_F(GuiDirTest, RemoveTreeTakesATreeDeeperThanANameReaches) {
+  fs::create_directories(Host("outside"));
+  WriteHostFile("outside/keep.txt", "keep");
+  std::string level = "tree";
+  for (int depth = 0; depth < 150; ++depth) {
+    level += "/level-" + std::to_string(depth);
+    fs::create_directories(Host(level));
+    WriteHostFile(level + "/file.txt", std::to_string(depth));
+    if (depth % 40 == 0) {
+      WriteHostFile(level + "/back\\slash", "b");
+      WriteHostFile(level + "/new\nline", "n");
+      fs::create_directory_symlink(Host("outside"), Host(level + "/out"));
+    }
+  }
+  ASSERT_GT(Host(level).size(), 1000u);
+  fs::create_directories(Host("tree/closed/inner"));
+  WriteHostFile("tree/closed/inner/f", "f");
+  fs::permissions(Host("tree/closed/inner"), fs::perms::none);
+  fs::permissions(Host("tree/closed"), fs::perms::none);
+
+  EXPECT_EQ(GuiRmDirTree("C:\\tree"), GuiFileOk);
+  EXPECT_FALSE(HostExists("tree"));
+  EXPECT_EQ(ReadHostFile("outside/keep.txt"), "keep");
+  EXPECT_EQ(GuiRmDirTree("C:\\"), GuiFileAccessDenied);  // a drive's root is never removed
+  EXPECT_EQ(ReadHostFile("outside/keep.txt"), "keep");
+}
+
 TEST_F(GuiDirTest, PathSplitters) {
   enum Fn { Drive, Directory, FileName, BaseName, Extension };
   struct Case {

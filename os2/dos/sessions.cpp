@@ -3,6 +3,7 @@
 // reaps the child on a thread of its own (waiting on that one pid, so other children of
 // the program are left alone) and reports a related session's end to its termination
 // queue.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -231,18 +232,93 @@ void ReapSession(std::shared_ptr<Session> session) {
   }
 }
 
-// TERM to the session's group at once, KILL when it is still there after the grace.
+// The parent of a process as /proc tells it; 0 when it cannot be read.
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  char state = 0;
+  long parent = 0;
+  if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) != 2) return 0;
+  return pid_t(parent);
+}
+
+// The processes below the leader, found by their parents: a child that left the session's
+// process group (setsid, setpgid) stays out of reach of the group's signals but is still a
+// descendant while its parent lives. Each is held by a pidfd, so that a number which a
+// process leaves behind is never signalled.
+std::vector<UniqueFd> Descendants(pid_t leader) {
+  std::multimap<pid_t, pid_t> children;
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* entry = ::readdir(proc)) {
+      const pid_t pid = pid_t(std::strtol(entry->d_name, nullptr, 10));
+      if (pid > 0) children.emplace(ParentOf(pid), pid);
+    }
+    ::closedir(proc);
+  }
+  std::vector<UniqueFd> found;
+  std::vector<pid_t> parents = {leader};
+  while (!parents.empty()) {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    const auto [from, to] = children.equal_range(parent);
+    for (auto it = from; it != to; ++it) {
+      UniqueFd held(int(::syscall(SYS_pidfd_open, it->second, 0)));
+      // Held only while it is still the child seen: its number was not taken anew.
+      if (!held || ParentOf(it->second) != parent) continue;
+      found.push_back(std::move(held));
+      parents.push_back(it->second);
+    }
+  }
+  return found;
+}
+
+void Signal(const std::vector<UniqueFd>& processes, int signal) {
+  for (const UniqueFd& process : processes)
+    ::syscall(SYS_pidfd_send_signal, process.get(), signal, nullptr, 0);
+}
+
+// Waits until every process held has ended, or the deadline has passed: whether all ended.
+bool AllEnded(const std::vector<UniqueFd>& processes,
+              std::chrono::steady_clock::time_point deadline) {
+  std::vector<pollfd> running;
+  for (const UniqueFd& process : processes) running.push_back({process.get(), POLLIN, 0});
+  while (!running.empty()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (::poll(running.data(), running.size(), int(left.count())) < 0 && errno != EINTR)
+      return false;
+    // A pidfd reads as ready once its process has ended.
+    std::erase_if(running, [](const pollfd& process) { return process.revents != 0; });
+  }
+  return true;
+}
+
+// TERM to the session's group and to the program's descendants outside it at once, KILL to
+// those still there after the grace.
 void StopSession(const std::shared_ptr<Session>& session) {
+  std::vector<UniqueFd> descendants;
   {
     std::lock_guard lock(session->mutex);
     if (session->ended || session->pid <= 0) return;  // not started yet, or already gone
-    ::kill(-session->pid, SIGTERM);
-    ::kill(-session->pid, SIGCONT);
+    // Found before the signal: once the program ends, its children are another's.
+    descendants = Descendants(session->pid);
+    for (int signal : {SIGTERM, SIGCONT}) {
+      ::kill(-session->pid, signal);
+      Signal(descendants, signal);
+    }
   }
-  std::thread([session] {
-    std::unique_lock lock(session->mutex);
-    if (!session->endedCv.wait_for(lock, kStopGrace, [&] { return session->ended; }))
-      ::kill(-session->pid, SIGKILL);
+  std::thread([session, descendants = std::move(descendants)] {
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    {
+      std::unique_lock lock(session->mutex);
+      if (!session->endedCv.wait_until(lock, deadline, [&] { return session->ended; }))
+        ::kill(-session->pid, SIGKILL);
+    }
+    if (!AllEnded(descendants, deadline)) Signal(descendants, SIGKILL);
   }).detach();
 }
 

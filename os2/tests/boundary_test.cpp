@@ -42,6 +42,11 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
+    {"gui/dir.cpp",
+     {"Os2DeleteDirTree"},
+     // OS/2 names stop at 259 characters and DosFindFirst leaves out the host names that
+     // OS/2 cannot carry: a walk by names can neither reach nor empty such a tree.
+     "the tree removal goes by open folders, however deep the tree"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

@@ -134,6 +134,10 @@ TEST_F(StartupTest, ACopysExitRemovesOnlyItsOwnWorkFiles) {
   for (const char* name :
        {"~error.tmp", "~output.tmp", "~queue.tmp", "~DrgList.tmp", "_ZA1B2C", "PKTMP001.TMP"})
     MakeHostFile(std::string("d/~ZipWork.1/") + name);
+  // The evaluation directory, deeper than a name reaches.
+  std::string deep = "d/~ZipWork.1/~Delete.1";
+  for (int level = 0; level < 60; ++level) deep += "/level-" + std::to_string(level);
+  MakeHostFile(deep + "/file.txt");
   MakeHostFile("d/view.tmp");
   TempFiles[1] = "D:\\view.tmp";
   TempFileCount = 1;
@@ -145,6 +149,25 @@ TEST_F(StartupTest, ACopysExitRemovesOnlyItsOwnWorkFiles) {
   EXPECT_EQ(TempFileCount, 0);
   EXPECT_TRUE(HostExists("d/~ZipWork.2/~error.tmp"));
   EXPECT_TRUE(HostExists("d/~ZipWork.2/_ZOTHER"));
+}
+
+// A start sweeps what an ended copy left: its work directory without an owner file, where
+// an evaluation directory stayed. A directory with an owner file being made, or without an
+// evaluation directory (one being set up), stays.
+TEST_F(StartupTest, AStartSweepsTheEvaluationDirectoryAnEndedCopyLeft) {
+  std::string deep = "d/~ZipWork.5/~Delete.5";
+  for (int level = 0; level < 60; ++level) deep += "/level-" + std::to_string(level);
+  MakeHostFile(deep + "/file.txt");
+  MakeHostFile("d/~ZipWork.6/~owner.new");
+  MakeHostFile("d/~ZipWork.6/~Delete.6/file.txt");
+  MakeHostFile("d/~ZipWork.7/~error.tmp");
+  WorkLocation = "D:\\";
+  InstanceNumber = 1;
+  SetUpWorkDirectory();
+  EXPECT_STREQ(WorkDirectory.text(), "D:\\~ZipWork.1");
+  EXPECT_FALSE(HostExists("d/~ZipWork.5"));
+  EXPECT_TRUE(HostExists("d/~ZipWork.6/~Delete.6/file.txt"));
+  EXPECT_TRUE(HostExists("d/~ZipWork.7/~error.tmp"));
 }
 
 TEST_F(StartupTest, WithoutAWorkDirectoryTheExitDeletesNothing) {

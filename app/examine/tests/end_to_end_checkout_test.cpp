@@ -19,8 +19,11 @@ namespace {
 constexpr int kMain = 3000, kCheckOut = 3176, kReport = 3189, kEditor = 3124, kFileDialog = 256;
 constexpr int kTest = 3183, kExtract = 3184, kScan = 3185, kComments = 3186, kReZip = 3187,
               kDelete = 3113, kExit = 1, kStatus = 3030;
-constexpr int kInfoBox = 5;
+constexpr int kInfoBox = 5, kQueryBox = 6;
 const std::string kSignature = "QUILLARN TEST SIGNATURE: this file stands for a virus\n";
+// The 68 bytes of the EICAR anti-virus test file.
+const std::string kEicar =
+    R"eicar(X5O!P%@AP[4\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*)eicar";
 
 // Options of the settings word that these tests set; every other option is off.
 constexpr uint32_t kCkOutExtract = 0x80000, kCkOutScan = 0x100000, kCkOutExit = 0x400000,
@@ -180,6 +183,46 @@ class CheckOutEndToEnd : public QuillarnSession {
     Click(kReport, 1);
     EXPECT_TRUE(WaitUntil([&] { return !FrameShows(kReport); }));
     return text;
+  }
+
+  // The EICAR test file, written here, and a signature database of its MD5; the scanner's
+  // parameters that name the database.
+  void EicarDatabase() {
+    Put(dir_ / "sig" / "eicar.com", kEicar);
+    const Result sig = Host({"/usr/bin/sigtool", "--md5", (dir_ / "sig" / "eicar.com").string()});
+    ASSERT_EQ(sig.code, 0) << sig.err;
+    Put(dir_ / "eicar.hdb", sig.out);
+    fs::permissions(dir_ / "eicar.hdb", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::others_read);
+  }
+  std::string EicarParams() const { return "-r --log=$$$ -d " + DrivePath(dir_ / "eicar.hdb"); }
+  // An archive of the tree below src, made as zip -r -y makes it there.
+  fs::path Zip(const fs::path& src, const std::string& name) {
+    const fs::path archive = dir_ / name;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(src);
+    const Result zip = Host({"/usr/bin/zip", "-q", "-r", "-y", archive.string(), "."});
+    fs::current_path(cwd);
+    EXPECT_EQ(zip.code, 0) << zip.err;
+    return archive;
+  }
+  // The report window's warning is shown and hidden in turn.
+  void ExpectWarningBlinks() {
+    std::set<std::string> states;
+    for (int i = 0; i < 30 && states.size() < 2; ++i) {
+      states.insert(Field(kReport, 3191, "visible"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(states, (std::set<std::string>{"false", "true"}));
+    EXPECT_EQ(Field(kReport, 3191, "text"), "VIRUS FOUND!");
+  }
+  // The work folders below the temporary folder.
+  std::vector<fs::path> WorkFolders() {
+    std::vector<fs::path> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(temporary(), error))
+      if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) out.push_back(entry.path());
+    return out;
   }
 
   std::map<std::string, std::string> expected_;
@@ -514,6 +557,260 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The scan after an open, with the automatic scan alone and with the automatic test too:
+// test, extraction and scan run one after the other by themselves, clamscan finds the EICAR
+// file, and the report window over the main window blinks its warning.
+TEST_F(CheckOutEndToEnd, AnOpenScansTheArchiveByItself) {
+  EicarDatabase();
+  Put(dir_ / "eicar-src" / "readme.txt", "read me\n");
+  Put(dir_ / "eicar-src" / "sub" / "eicar.com", kEicar);
+  const fs::path archive = Zip(dir_ / "eicar-src", "eicar.zip");
+  for (const uint32_t options : {kAutoScan, kAutoScan | kAutoTest}) {
+    SCOPED_TRACE(options == kAutoScan ? "scan" : "test and scan");
+    WriteSettings(options, EicarParams());
+    fs::remove(programDir() / "debug.log");
+    Start({"/DEBUG", DrivePath(archive)});
+    ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
+    ExpectWarningBlinks();
+    EXPECT_NE(Field(kReport, 3190, "text").find("sub/eicar.com: eicar.com.UNOFFICIAL FOUND"),
+              std::string::npos)
+        << Field(kReport, 3190, "text");
+    Click(kReport, 1);
+    EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+    EXPECT_TRUE(WaitUntil([&] { return EvalDirectory().empty(); }));
+    Click(kMain, 3007);
+    EXPECT_EQ(Exit(), 0) << Output();
+    // The steps in their order, each started by the end of the one before: a thread's name
+    // begins the trace log's entries from its start on.
+    const std::string log = Bytes(programDir() / "debug.log");
+    std::vector<size_t> at;
+    for (const char* step : {"\nThdCkOutTest/", "\nThdCkOutExtract/", "\nThdScan/"})
+      at.push_back(log.find(step));
+    EXPECT_EQ(at[0] != std::string::npos, (options & kAutoTest) != 0) << log;
+    ASSERT_NE(at[1], std::string::npos) << log;
+    ASSERT_NE(at[2], std::string::npos) << log;
+    if (at[0] != std::string::npos) {
+      EXPECT_LT(at[0], at[1]);
+    }
+    EXPECT_LT(at[1], at[2]);
+  }
+}
+
+// The real clamscan under a program named clamscan that sleeps once the scan is over, its
+// parameters left blank: it runs with its defaults, the watchdog stops it once its summary
+// is written, and the infection that its report shows is reported as such.
+TEST_F(CheckOutEndToEnd, TheWatchdogStopsClamscanOnceItsSummaryIsWritten) {
+  EicarDatabase();
+  Put(dir_ / "clam-src" / "eicar.com", kEicar);
+  const fs::path archive = Zip(dir_ / "clam-src", "clam.zip");
+  const fs::path args = dir_ / "clam-args", pids = dir_ / "clam-pids";
+  const fs::path clamscan = dir_ / "bin3" / "clamscan";
+  Put(clamscan, "#!/bin/sh\necho \"$*\" > '" + args.string() + "'\n/usr/bin/clamscan \"$@\" -d '" +
+                    (dir_ / "eicar.hdb").string() + "'\necho $$ > '" + pids.string() +
+                    "'\nexec sleep 300\n");
+  fs::permissions(clamscan, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, 0);
+    ini.Text("Scan", "Scan Program", DrivePath(clamscan));
+    ini.Text("Scan", "Scan Program Params", "");
+  }
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Do({"key", "Ctrl+S"});
+  // Long before the sleep would end by itself.
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); }, 60)) << Output();
+  EXPECT_NE(Bytes(args).find(" -r --log="), std::string::npos) << Bytes(args);
+  // The sleeping scanner is gone, a zombie at most.
+  pid_t pid = 0;
+  std::istringstream(Bytes(pids)) >> pid;
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(WaitUntil([&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    return line.empty() || line.find(") Z ") != std::string::npos;
+  }, 10));
+  ExpectWarningBlinks();
+  const std::string report = Field(kReport, 3190, "text");
+  EXPECT_NE(report.find("eicar.com: eicar.com.UNOFFICIAL FOUND"), std::string::npos) << report;
+  EXPECT_NE(report.find("Infected files: 1"), std::string::npos) << report;
+  Click(kReport, 1);
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// A scan that hangs, of a program of no known kind whose children sleep, one of them in a
+// session of its own: CheckOut's Exit stops it and all its children every time, without an
+// error box, and the window's steps come back. At the program's end, by Exit or by a signal
+// in the middle of such a scan, the evaluation folder goes.
+TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
+  const fs::path archive = MakeArchive("hang", false);
+  const fs::path pids = dir_ / "scan-pids";
+  const fs::path scanner = dir_ / "bin2" / "hang-scan";
+  Put(scanner, "#!/bin/sh\necho $$ >> '" + pids.string() +
+                   "'\nsleep 300 &\necho $! >> '" + pids.string() +
+                   "'\nsetsid sleep 300 &\necho $! >> '" + pids.string() + "'\nwait\n");
+  fs::permissions(scanner, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, kCkOutExtract);
+    ini.Text("Scan", "Scan Program", DrivePath(scanner));
+    ini.Text("Scan", "Scan Program Params", "");
+  }
+  std::vector<pid_t> started;
+  const auto scanStarted = [&] {
+    std::istringstream in(Bytes(pids));
+    started.clear();
+    for (pid_t pid; in >> pid;) started.push_back(pid);
+    return started.size() == 3;
+  };
+  const auto alive = [](pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    return !line.empty() && line.find(") Z ") == std::string::npos;
+  };
+  const auto runScan = [&] {
+    fs::remove(pids);
+    Click(kCheckOut, kScan);
+    ASSERT_TRUE(WaitUntil(scanStarted)) << Output();
+    ASSERT_TRUE(WaitUntil([&] { return getsid(started[2]) == started[2]; }))
+        << "the last child left the group";
+    EXPECT_FALSE(Enabled(kCheckOut, kReZip));
+    EXPECT_EQ(Field(kCheckOut, kStatus, "text"), "Scanning for viruses . . .");
+  };
+  const auto endLeftovers = [&] {
+    for (pid_t pid : started)
+      if (alive(pid)) kill(pid, SIGKILL);
+  };
+
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  const fs::path eval = EvalDirectory();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    runScan();
+    Click(kCheckOut, kExit);
+    EXPECT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kReZip); }, 10)) << Output();
+    EXPECT_TRUE(WaitUntil([&] { return !alive(started[0]) && !alive(started[1]) &&
+                                       !alive(started[2]); }, 10));
+    EXPECT_EQ(Field(kCheckOut, kStatus, "text"), "");
+    EXPECT_FALSE(FrameShows(kInfoBox) || FrameShows(kQueryBox)) << Pmctl({"windows"}).out;
+    EXPECT_TRUE(FrameShows(kCheckOut));
+    endLeftovers();
+  }
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  EXPECT_TRUE(fs::exists(eval)) << "the evaluation folder stays until the program ends";
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_FALSE(fs::exists(eval));
+  EXPECT_TRUE(WorkFolders().empty());
+
+  // A signal ends the program in the middle of a hanging scan.
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
+  runScan();
+  ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
+  EXPECT_TRUE(Exit().has_value()) << Output();
+  EXPECT_TRUE(EvalDirectory().empty());
+  endLeftovers();
+}
+
+// As a user who is not root: an archive of a tree 60 levels deep (paths far over 260
+// characters) and a folder of mode 000 that hides the EICAR file. The attribute step opens
+// the folder so that the scan finds the file, a second extraction and Delete remove the deep
+// tree, and a folder that cannot be removed is named in CheckOut's words. A start sweeps the
+// evaluation folder that an ended copy left.
+TEST_F(CheckOutEndToEnd, ADeepTreeAndAClosedFolderAsAUser) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as a user who is not root";
+  EicarDatabase();
+  const fs::path src = dir_ / "deep-src";
+  fs::path deep = src;
+  for (int level = 0; level < 60; ++level) deep /= "level-" + std::to_string(level);
+  Put(deep / "bottom.txt", "the bottom\n");
+  Put(src / "closed" / "eicar.com", kEicar);
+  fs::permissions(src / "closed", fs::perms::none);
+  const fs::path archive = Zip(src, "deep.zip");
+  fs::permissions(src / "closed", fs::perms::owner_all);
+  ASSERT_GT(deep.string().size(), 260u);
+
+  const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+  ASSERT_TRUE(user);
+  user_ = user->folder;
+  // What an ended copy left: its work folder without an owner file, with an evaluation
+  // folder as deep, holding a folder of mode 000.
+  const fs::path left = temporary() / "~ZipWork.9";
+  fs::path leftDeep = left / "~Delete.9";
+  for (int level = 0; level < 60; ++level) leftDeep /= "level-" + std::to_string(level);
+  Put(leftDeep / "closed" / "file.txt", "left");
+  user->Give(left);
+  fs::permissions(leftDeep / "closed", fs::perms::none);
+
+  WriteSettings(kCkOutExtract, EicarParams());
+  user->Give(settingsFile());
+  Start({DrivePath(archive)});
+  EXPECT_FALSE(fs::exists(left)) << "the ended copy's evaluation folder is swept";
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); }));
+  for (int extraction = 0; extraction < 2; ++extraction) {
+    Click(kCheckOut, kExtract);
+    ASSERT_TRUE(StepDone()) << Output();
+    ASSERT_TRUE(Enabled(kCheckOut, kScan)) << Output();
+    EXPECT_FALSE(FrameShows(kInfoBox)) << Pmctl({"windows"}).out;
+  }
+  const fs::path eval = EvalDirectory();
+  fs::path extracted = eval;
+  for (int level = 0; level < 60; ++level) extracted /= "level-" + std::to_string(level);
+  EXPECT_EQ(Bytes(extracted / "bottom.txt"), "the bottom\n");
+  EXPECT_EQ(fs::status(eval / "closed").permissions() & fs::perms::owner_all,
+            fs::perms::owner_all);
+
+  Click(kCheckOut, kScan);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();
+  ExpectWarningBlinks();
+  EXPECT_NE(Field(kReport, 3190, "text").find("closed/eicar.com: eicar.com.UNOFFICIAL FOUND"),
+            std::string::npos)
+      << Field(kReport, 3190, "text");
+  Click(kReport, 1);
+  ASSERT_TRUE(StepDone());
+
+  // A folder of another user's inside: the evaluation folder cannot be emptied.
+  Put(eval / "foreign" / "file.txt", "not the user's");
+  Click(kCheckOut, kExtract);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kInfoBox); })) << Output();
+  EXPECT_TRUE(Says(DrivePath(eval) + "\r\nThe evaluation directory could not be emptied") ||
+              Says(DrivePath(eval) + "\nThe evaluation directory could not be emptied"))
+      << Pmctl({"windows"}).out;
+  Do({"key", "Enter"});
+  ASSERT_TRUE(StepDone());
+  fs::remove_all(eval / "foreign");
+
+  Click(kCheckOut, kDelete);
+  ASSERT_TRUE(
+      WaitUntil([&] { return !Enabled(kCheckOut, kDelete) && Enabled(kCheckOut, kReZip); }));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(eval)));
+  EXPECT_FALSE(FrameShows(kInfoBox)) << Pmctl({"windows"}).out;
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); }));
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
+  EXPECT_TRUE(WorkFolders().empty());
 }
 
 }  // namespace

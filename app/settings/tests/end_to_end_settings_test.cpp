@@ -282,6 +282,7 @@ TEST_F(SettingsEndToEnd, TabsTurnByMouseHideButtonsActsAtCloseAndScannersAreReco
        "command-line scanner",
        "false"},
       {DrivePath(dir_ / "OS2SCAN.EXE"), "The virus scan program was not found.", "false"},
+      {DrivePath("/usr/bin/clamscan"), "Recognised: ClamAV scanner", "true"},
       {"", "The virus scan program was not found.", "false"},
   };
   for (const auto& s : scanners) {

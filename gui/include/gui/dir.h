@@ -36,8 +36,10 @@ GuiFileErrorCode GuiMkDir(const GuiString& directory);
 GuiFileErrorCode GuiMkDirPath(GuiString& path);
 // Removes one empty directory.
 GuiFileErrorCode GuiRmDir(const GuiString& directory);
-// Removes the directory with everything in it. Symbolic links are removed as files and
-// never followed, so nothing outside the directory is touched. Stops at the first error.
+// Removes the directory with everything in it, however deep it goes. Symbolic links are
+// removed as files and never followed, so nothing outside the directory is touched; a
+// folder inside that its owner may not read, change or enter is given those bits. Stops at
+// the first error.
 GuiFileErrorCode GuiRmDirTree(const GuiString& directory);
 
 // Makes the drive of the path's first letter current.

@@ -592,6 +592,28 @@ TEST_F(SessionsTest, ZipAndUnZipAnsweredThroughThePaste) {
 }
 
 // A program that is killed leaves no child behind, not even one its child started.
+// A stop reaches the program's children that left its process group too, also one that
+// ignores SIGTERM.
+TEST_F(SessionsTest, StopEndsAChildThatLeftTheGroup) {
+  Start tree;
+  tree.program = Child();
+  tree.inputs = "leaving-tree C:\\pids.txt";
+  tree.termQ = queue_.name();
+  ASSERT_EQ(tree.Run(), NO_ERROR);
+  const std::string pids = drives_.Home("pids.txt");
+  ASSERT_TRUE(WaitUntil([&] { return TempDrives::Exists(pids); }));
+  pid_t child = 0, grandchild = 0;
+  std::istringstream(TempDrives::Get(pids)) >> child >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  ASSERT_TRUE(WaitUntil([&] { return ::getsid(grandchild) == grandchild; }));
+  EXPECT_EQ(DosStopSession(STOP_SESSION_SPECIFIED, tree.id), NO_ERROR);
+  SESSIONEND end{};
+  ASSERT_TRUE(queue_.Next(end, 5s));
+  EXPECT_EQ(end.idSession, tree.id);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child) && ProcessGone(grandchild); }, 10s));
+  if (!ProcessGone(grandchild)) ::kill(grandchild, SIGKILL);
+}
+
 TEST_F(SessionsTest, KilledProgramLeavesNoChild) {
   const std::string pids = drives_.Home("pids.txt");
   pid_t program = ::fork();

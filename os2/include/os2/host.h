@@ -30,6 +30,15 @@ void Os2ReloadDriveTable();
 // user running the program) can read, enter or change.
 APIRET Os2CreatePrivateDir(PCSZ pszDirName);
 
+// Removes a folder with everything in it however deep it goes: the walk goes by the open
+// folders, not by names that grow with the depth (OS/2 names stop at 259 characters), and
+// sees every host name, also those OS/2 cannot carry. A link, also one given as the folder,
+// is removed as the link it is and never followed; the walk never leaves the folder, nor
+// enters another file system mounted in it. A folder that its owner may not read, change
+// or enter gets those bits, as the deletion of a read-only file clears its read-only
+// attribute. Stops at the first failure and answers its code; a drive's root is refused.
+APIRET Os2DeleteDirTree(PCSZ pszDirName);
+
 // A walk over folders without the cost of DosFindFirst for each: a folder's name is
 // resolved once (Locate) and those within it are named by what its listing gave (Sub);
 // its entries are read once with what the host's listing tells of them, and only the

@@ -1,6 +1,7 @@
 // Attrib.exe: "Attrib [+R|-R] [+H|-H] [+S|-S] [+A|-A] names... [/S] [/D]". Without a
 // change it shows the attributes of each file. Read-only is the owner's write bit:
-// +R takes every write bit away, -R gives the owner's back; hidden, system and archive
+// +R takes every write bit away, -R gives the owner's back (to a folder also its read and
+// search bits); hidden, system and archive
 // change nothing on disk. /S walks the subdirectories below each name's directory, /D
 // takes directories too. A symbolic link is never followed or changed, so the walk
 // never leaves the directory it was given.
@@ -105,8 +106,11 @@ class AttribRun {
     }
     if (options_.readOnly == 0) return;
     mode_t mode = st.st_mode & 07777;
+    // A folder cleared of read-only may be listed, changed and entered by its owner, so that
+    // what it holds can be reached (and removed) like what other folders hold.
+    const mode_t cleared = S_ISDIR(st.st_mode) ? S_IRWXU : S_IWUSR;
     mode = options_.readOnly > 0 ? mode_t(mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH))
-                                 : mode_t(mode | S_IWUSR);
+                                 : mode_t(mode | cleared);
     // An O_PATH descriptor takes no fchmod; its /proc name changes the file it holds.
     const std::string procName = "/proc/self/fd/" + std::to_string(file.get());
     if (::chmod(procName.c_str(), mode) != 0) {

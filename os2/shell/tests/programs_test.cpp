@@ -61,6 +61,18 @@ TEST_F(ProgramsTest, AttribClearsAndSetsReadOnlyBelowTheDirectoryOnly) {
   EXPECT_TRUE(TempDrives::Exists(Home("eval/plain")));
   EXPECT_TRUE(Writable(Home("eval/plain")));
 
+  // Folders cleared with /D may be listed, changed and entered by their owner again, those
+  // below a folder that was closed included.
+  std::filesystem::create_directories(Home("eval/closed/inner"));
+  chmod(Home("eval/closed/inner").c_str(), 0);
+  chmod(Home("eval/closed").c_str(), 0);
+  EXPECT_EQ(Run("Attrib.exe", {"-r", "C:\\eval\\*.*", "/s", "/d"}), 0);
+  for (const char* rel : {"eval/closed", "eval/closed/inner", "eval/sub"}) {
+    struct stat st;
+    ASSERT_EQ(stat(Home(rel).c_str(), &st), 0) << rel;
+    EXPECT_EQ(st.st_mode & S_IRWXU, mode_t(S_IRWXU)) << rel;
+  }
+
   EXPECT_EQ(Run("Attrib.exe", {"-r", "C:\\eval\\none*.x"}), 1);
   EXPECT_EQ(Run("Attrib.exe", {"-r", "C:\\no\\such\\*.*"}), 1);
   EXPECT_EQ(Run("Attrib.exe", {"/q", "C:\\eval\\*.*"}), 1);

@@ -125,8 +125,9 @@ extern SHORT ZipVersionOption, SelectCountRestart, SelectCountStop, PipeThreadsS
 extern HWND MainPopupMenu;
 extern LONG NormalLayoutGeometry[8], HiddenLayoutGeometry[4];
 
-// Default parameters of the two known virus scanners.
-extern GuiString McAfeeScanParams, IBMAVScanParams;
+// Default parameters of the known virus scanners: the two of OS/2 and this host's ClamAV,
+// whose clamdscan hands the files over to the scanning daemon, which runs as another user.
+extern GuiString McAfeeScanParams, IBMAVScanParams, ClamScanParams, ClamdScanParams;
 
 // The main window's pop-up menu and its 44 items, ids 2050 to 2093.
 inline constexpr int kMainMenuItemCount = 44;

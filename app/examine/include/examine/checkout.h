@@ -50,9 +50,10 @@ void ThdScanStallCheck();
 // Set when the scanner has returned or its watchdog stopped it.
 extern SHORT ScanFinished;
 
-enum class ScannerKind { None, McAfee, IBM };
+enum class ScannerKind { None, McAfee, IBM, ClamAV };
 // The kind of a scanner by its program name, upper-cased: "OS2SCAN.EXE" is McAfee,
-// "IBMAVSP.EXE" or "IBMAVSP2.EXE" IBM, any other program none.
+// "IBMAVSP.EXE" or "IBMAVSP2.EXE" IBM, a program named clamscan or clamdscan ClamAV, any
+// other program none.
 ScannerKind ScannerKindOf(const GuiString& program);
 // The parameters a scan runs with: the trimmed setting, or when that is empty the known
 // kind's trimmed defaults ("" for a scanner of no known kind).
@@ -64,9 +65,13 @@ GuiString ScanCommandLine(const GuiString& evalDirectory, const GuiString& param
                           const GuiString& reportFile);
 // The text of the scanner's end marker for the watchdog; "" for no known kind.
 const char* ScanEndMarker(ScannerKind kind);
-// Whether a report shows an infection: McAfee by its "Possibly Infected:" count, IBM by
-// "infected object"; never for a scanner of no known kind.
-bool ReportShowsInfection(ScannerKind kind, const GuiString& report);
+// Whether the report that a scanner of the kind is writing is complete: McAfee's and IBM's
+// hold their end marker, ClamAV's ends with its summary's last line; never for no kind.
+bool ScanReportComplete(ScannerKind kind, const GuiString& report);
+// Whether a scan shows an infection: McAfee by its report's "Possibly Infected:" count, IBM
+// by "infected object", ClamAV by its result 1, a "FOUND" line or an "Infected files:"
+// count above 0; never for a scanner of no known kind.
+bool ReportShowsInfection(ScannerKind kind, const GuiString& report, LONG result);
 
 MRESULT ReportFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 // Runs the scan report window modally over the owner.

@@ -11,6 +11,10 @@
 // changes nothing.
 void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result);
 
+// The open's automatic scan: the extraction into the evaluation directory starts (its end
+// starts the scan), once for the open whose follow-up is pending.
+void StartOpenScanExtraction();
+
 // The command that appends or copies the scanner's work report to the user's report file
 // after a scan, or "" when no copy is due (no report, an empty one, parameters without
 // "$$$", or no report file set); Nothing when a name cannot be carried by the command line
