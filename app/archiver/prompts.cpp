@@ -209,6 +209,10 @@ void RefuseRepair(std::string& text) {
   text.clear();
 }
 
+// The member that UnZip's last password prompt named, which its retry prompt does not
+// name again. The error reader alone reads and writes it.
+std::string promptedMember;
+
 // Row actions of the error text that answer a question or drop a known line; false when no
 // such row applies.
 bool AnswerErrorQuestion(std::string& text) {
@@ -224,8 +228,8 @@ bool AnswerErrorQuestion(std::string& text) {
     size_t start = bracket == npos ? 1 : bracket + 2;
     size_t end = text.rfind(" password: ");
     if (end != npos && end < start) end = npos;
-    std::string name = text.substr(start, end == npos ? npos : end - start);
-    PasswordFileName = name.c_str();
+    promptedMember = text.substr(start, end == npos ? npos : end - start);
+    PasswordFileName = promptedMember.c_str();
     Password = "";
     text.clear();
     AskAndSendPassword();
@@ -233,6 +237,8 @@ bool AnswerErrorQuestion(std::string& text) {
   }
   if (AskedAtTheEnd(text, "password incorrect--reenter: ")) {
     text.clear();
+    // The question asked again is for the member that the prompt before it named.
+    PasswordFileName = promptedMember.c_str();
     AskAndSendPassword();
     return true;
   }
@@ -243,6 +249,7 @@ bool AnswerErrorQuestion(std::string& text) {
       return true;
     }
     Password = "";
+    promptedMember.clear();  // Zip's question names no member
     AskAndSendPassword();
     return true;
   }
