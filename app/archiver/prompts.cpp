@@ -250,7 +250,9 @@ bool AnswerErrorQuestion(std::string& text) {
     }
     Password = "";
     promptedMember.clear();  // Zip's question names no member
+    PasswordAskedFor = PasswordPurpose::EncryptAdded;
     AskAndSendPassword();
+    PasswordAskedFor = PasswordPurpose::ReadMember;
     return true;
   }
   if (Contains(text, "write error")) {
@@ -304,6 +306,7 @@ bool AnswerDiskRequest(std::string& text) {
 }  // namespace
 
 std::atomic<bool> ZipPasswordGiven{false};
+std::atomic<PasswordPurpose> PasswordAskedFor{PasswordPurpose::ReadMember};
 
 void RecogniseErrorText(std::string& text) {
   PasswordFileName = "";
@@ -395,6 +398,7 @@ GuiString PasswordPromptMemberName() {
 }
 
 LONG PasswordPromptTextId() {
+  if (PasswordAskedFor.load() == PasswordPurpose::EncryptAdded) return TXT_PASSWORD_ENCRYPT_REQUEST;
   return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? TXT_PASSWORD_FIRST_REQUEST
                                                                 : TXT_PASSWORD_RETRY;
 }

@@ -175,8 +175,8 @@ TEST_F(RecognitionTest, TheRetryPromptKeepsThePasswordTheFirstEmptiesIt) {
 }
 
 // UnZip's retry names no member: the window names the one its first prompt named. Zip's
-// question names none.
-TEST_F(RecognitionTest, TheRetryNamesTheMemberAskedFor) {
+// question is for the password of what it adds, and names none.
+TEST_F(RecognitionTest, TheRetryNamesItsMemberAndZipsQuestionAsksForWhatItAdds) {
   passwords = {"wrong", "right"};
   FeedError({"[a.zip] dir/b.txt password: "});
   FeedError({"password incorrect--reenter: "});
@@ -188,6 +188,8 @@ TEST_F(RecognitionTest, TheRetryNamesTheMemberAskedFor) {
   EXPECT_EQ(seen[1].fileName, "dir/b.txt");
   EXPECT_EQ(seen[1].textId, TXT_PASSWORD_RETRY);
   EXPECT_EQ(seen[2].fileName, "");
+  EXPECT_EQ(seen[2].textId, TXT_PASSWORD_ENCRYPT_REQUEST);
+  EXPECT_EQ(PasswordPromptTextId(), TXT_PASSWORD_RETRY);  // the purpose ends with the window
 }
 
 TEST_F(RecognitionTest, SkippedMemberNamesAreCollectedWhenTheirLineEnds) {
