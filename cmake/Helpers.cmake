@@ -12,8 +12,12 @@ function(quillarn_tests prefix dir)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # A list does not pass through the discovery's properties whole (its second item
+    # would become a property's name), so each sanitizer's options go in a property of
+    # their own.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1"
+                 ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
   endforeach()
 endfunction()
 

@@ -219,6 +219,12 @@ void ShowPassWordFrame() {
   if (!passwordAnswered) PasswordAnswered("", false);
 }
 
+void ShowPassWordFrameToEncrypt() {
+  PasswordAskedFor = PasswordPurpose::EncryptAdded;
+  ShowPassWordFrame();
+  PasswordAskedFor = PasswordPurpose::ReadMember;
+}
+
 void ShowYesNoAllCancelFrame() {
   overwriteAnswered = false;
   ShowFrame(YesNoAllCancelFrame, DLG_YESNOALLCANCEL, YesNoAllCancelFrameDlgProc,

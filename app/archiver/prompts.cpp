@@ -209,6 +209,10 @@ void RefuseRepair(std::string& text) {
   text.clear();
 }
 
+// The member that UnZip's last password prompt named, which its retry prompt does not
+// name again. The error reader alone reads and writes it.
+std::string promptedMember;
+
 // Row actions of the error text that answer a question or drop a known line; false when no
 // such row applies.
 bool AnswerErrorQuestion(std::string& text) {
@@ -224,8 +228,8 @@ bool AnswerErrorQuestion(std::string& text) {
     size_t start = bracket == npos ? 1 : bracket + 2;
     size_t end = text.rfind(" password: ");
     if (end != npos && end < start) end = npos;
-    std::string name = text.substr(start, end == npos ? npos : end - start);
-    PasswordFileName = name.c_str();
+    promptedMember = text.substr(start, end == npos ? npos : end - start);
+    PasswordFileName = promptedMember.c_str();
     Password = "";
     text.clear();
     AskAndSendPassword();
@@ -233,6 +237,8 @@ bool AnswerErrorQuestion(std::string& text) {
   }
   if (AskedAtTheEnd(text, "password incorrect--reenter: ")) {
     text.clear();
+    // The question asked again is for the member that the prompt before it named.
+    PasswordFileName = promptedMember.c_str();
     AskAndSendPassword();
     return true;
   }
@@ -243,7 +249,10 @@ bool AnswerErrorQuestion(std::string& text) {
       return true;
     }
     Password = "";
+    promptedMember.clear();  // Zip's question names no member
+    PasswordAskedFor = PasswordPurpose::EncryptAdded;
     AskAndSendPassword();
+    PasswordAskedFor = PasswordPurpose::ReadMember;
     return true;
   }
   if (Contains(text, "write error")) {
@@ -297,6 +306,7 @@ bool AnswerDiskRequest(std::string& text) {
 }  // namespace
 
 std::atomic<bool> ZipPasswordGiven{false};
+std::atomic<PasswordPurpose> PasswordAskedFor{PasswordPurpose::ReadMember};
 
 void RecogniseErrorText(std::string& text) {
   PasswordFileName = "";
@@ -388,6 +398,7 @@ GuiString PasswordPromptMemberName() {
 }
 
 LONG PasswordPromptTextId() {
+  if (PasswordAskedFor.load() == PasswordPurpose::EncryptAdded) return TXT_PASSWORD_ENCRYPT_REQUEST;
   return GuiLen(Password) == 0 && GuiLen(BadPasswordFiles) == 0 ? TXT_PASSWORD_FIRST_REQUEST
                                                                 : TXT_PASSWORD_RETRY;
 }

@@ -84,7 +84,7 @@ void Create() {
   StopRequested = 0;
   CheckOutArchiveChanged = 0;
   ActiveFrame = CheckOutFrame;
-  SetFrameTitle(CheckOutFrame, "Quillarn");
+  GuiSetPropertyText(CheckOutFrame, GUIPROP_TEXT, "Quillarn");
   const Caption captions[] = {{IDC_CHECKOUT_TEST, "Push Button", TXT_CHECKOUT_TEST_BUTTON},
                               {IDC_CHECKOUT_EXTRACT, "Push Button", TXT_CHECKOUT_EXTRACT_BUTTON},
                               {IDC_CHECKOUT_SCAN, "Push Button", TXT_CHECKOUT_SCAN_BUTTON},

@@ -473,7 +473,7 @@ void OKClick() {
   const bool encrypt = Controls.checked(IDC_ADD_ENCRYPT);
   if (encrypt) {
     // The password is asked before any run; Cancel leaves the window as it was.
-    ShowPassWordFrame();
+    ShowPassWordFrameToEncrypt();
     if (GuiLen(Password) == 0) {
       Password = "";
       Controls.enable(IDC_ADD_OK, true);

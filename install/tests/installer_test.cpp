@@ -370,8 +370,9 @@ TEST_F(InstallerTest, InstallsFromTheArchiveMakesTheDesktopObjectsAndRemovesOnly
   programs_.back().reset();
   socket_ = installerSocket;
 
-  // Remove: the product, the folder the installer made and its desktop objects go; the
-  // parent that stood before and a folder of the user's beside the product stay.
+  // Remove: the product, the folder the installer made and its desktop objects go, and
+  // with them the desktop and the applications folder made for them; the parent that
+  // stood before and a folder of the user's beside the product stay.
   fs::create_directories(parent / "New Sub" / "Mine");
   Press(kRemove);
   ASSERT_TRUE(StatusBecomes("Quillarn REMOVAL Completed.")) << Status();
@@ -379,7 +380,8 @@ TEST_F(InstallerTest, InstallsFromTheArchiveMakesTheDesktopObjectsAndRemovesOnly
   EXPECT_TRUE(fs::is_directory(parent / "New Sub" / "Mine"));
   EXPECT_EQ(ReadFile(parent / "keep.txt"), "the user's own");
   EXPECT_FALSE(fs::exists(desktopFolder()));
-  EXPECT_TRUE(fs::is_empty(applications()));
+  EXPECT_FALSE(fs::exists(home() / "Desktop"));
+  EXPECT_FALSE(fs::exists(home() / ".local"));
   EXPECT_FALSE(fs::exists(home() / ".config" / "mimeapps.list"));
   EXPECT_EQ(ProfileEntry(), "");
   EXPECT_TRUE(fs::exists(source / "QlarnIns.zip"));
@@ -399,6 +401,10 @@ INSTANTIATE_TEST_SUITE_P(Users, InstallerByCopyTest, ::testing::Values(false, tr
                          [](const auto& user) { return user.param ? "AsUser" : "AsRoot"; });
 
 TEST_P(InstallerByCopyTest, CopiesWithoutTheArchiveReinstallsOntoItselfAndRemovesByCheckBox) {
+  // The user's desktop and data folder stand before the install.
+  fs::create_directories(home() / "Desktop");
+  fs::create_directories(home() / ".local" / "share");
+  WriteFile(home() / ".local" / "share" / "mine.txt", "the user's own");
   const fs::path source = MakeSource("Plain Dist", false);
   StartInstaller(source);
   const fs::path target = home() / "Fresh One" / "Quill Arn";
@@ -429,6 +435,10 @@ TEST_P(InstallerByCopyTest, CopiesWithoutTheArchiveReinstallsOntoItselfAndRemove
   Press(kRemove);
   ASSERT_TRUE(StatusBecomes("Quillarn REMOVAL Completed.")) << Status();
   EXPECT_FALSE(fs::exists(desktopFolder()));
+  // The applications folder made for the launchers goes; what stood before stays.
+  EXPECT_FALSE(fs::exists(applications()));
+  EXPECT_TRUE(fs::is_directory(home() / "Desktop"));
+  EXPECT_EQ(ReadFile(home() / ".local" / "share" / "mine.txt"), "the user's own");
   ExpectProductFiles(target);
 
   // The target and its parent, both made by the installer, go with the files; the

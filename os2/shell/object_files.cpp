@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/unique_fd.h"
 #include "shell/desktop_dirs.h"
+#include "shell/made_folders.h"
 #include "shell/mime_associations.h"
 
 namespace os2::shell {
@@ -153,9 +153,8 @@ bool WriteLauncher(const std::string& hostPath, const DesktopEntry& entry) {
   const std::string text = DesktopEntryText(entry);
   if (!WriteFileAtomically(hostPath, text, 0755)) return false;
   if (entry.application.empty()) return true;
-  std::error_code ignored;
   const std::string applications = ApplicationsDir();
-  std::filesystem::create_directories(applications, ignored);
+  MakeFolders(applications);
   return WriteFileAtomically(applications + "/" + entry.application, text, 0644) &&
          AddAssociations(entry.application, entry.mimeTypes);
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "shell/desktop_dirs.h"
 #include "shell/desktop_entry.h"
 #include "shell/host_process.h"
+#include "shell/made_folders.h"
 #include "shell/object_files.h"
 #include "shell/object_registry.h"
 #include "shell/setup_string.h"
@@ -100,8 +100,7 @@ std::optional<std::string> LocationDir(const char* location) {
   const std::string text = location;
   if (text == kDesktopId) {
     const std::string desktop = DesktopDir();
-    std::error_code ignored;
-    std::filesystem::create_directories(desktop, ignored);
+    MakeFolders(desktop);
     return IsDirectory(desktop) ? std::optional(desktop) : std::nullopt;
   }
   std::optional<std::string> path;
@@ -119,10 +118,7 @@ std::optional<std::string> ExistingObject(const std::string& name) {
   std::optional<std::string> path;
   if (name.front() == '<') {
     path = ObjectIdPath(name);
-    if (path && name == kDesktopId) {
-      std::error_code ignored;
-      std::filesystem::create_directories(*path, ignored);
-    }
+    if (path && name == kDesktopId) MakeFolders(*path);
   } else if (std::string host; Os2HostPath(name.c_str(), host) == NO_ERROR) {
     path = host;
   }
@@ -283,6 +279,7 @@ BOOL WinDestroyObject(HOBJECT hObject) {
   if (!path || *path == DesktopDir()) return FALSE;
   const bool removed = RemoveObject(*path);
   ForgetBelow(*path);
+  RemoveEmptyMadeFolders();
   return removed ? TRUE : FALSE;
 }
 

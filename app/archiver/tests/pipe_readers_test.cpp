@@ -37,6 +37,7 @@ std::string TextOf(const GuiString& value) {
 // What the prompts saw when they were asked, and the passwords to give.
 struct Asked {
   std::string kind, fileName, passwordBefore, question, disk;
+  LONG textId = 0;  // the password window's request
 };
 std::mutex askedLock;
 std::vector<Asked> asked;
@@ -45,7 +46,8 @@ void (*duringPassword)() = nullptr;
 
 void RecordPassword() {
   std::lock_guard lock(askedLock);
-  asked.push_back({"password", TextOf(PasswordFileName), TextOf(Password), "", ""});
+  asked.push_back(
+      {"password", TextOf(PasswordFileName), TextOf(Password), "", "", PasswordPromptTextId()});
   if (duringPassword != nullptr) duringPassword();
   std::string answer;
   if (!passwords.empty()) {
@@ -170,6 +172,24 @@ TEST_F(RecognitionTest, TheRetryPromptKeepsThePasswordTheFirstEmptiesIt) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].passwordBefore, "old");
   EXPECT_EQ(seen[1].passwordBefore, "");
+}
+
+// UnZip's retry names no member: the window names the one its first prompt named. Zip's
+// question is for the password of what it adds, and names none.
+TEST_F(RecognitionTest, TheRetryNamesItsMemberAndZipsQuestionAsksForWhatItAdds) {
+  passwords = {"wrong", "right"};
+  FeedError({"[a.zip] dir/b.txt password: "});
+  FeedError({"password incorrect--reenter: "});
+  FeedError({"Enter password: "});
+  const auto seen = AskedSoFar();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].fileName, "dir/b.txt");
+  EXPECT_EQ(seen[0].textId, TXT_PASSWORD_FIRST_REQUEST);
+  EXPECT_EQ(seen[1].fileName, "dir/b.txt");
+  EXPECT_EQ(seen[1].textId, TXT_PASSWORD_RETRY);
+  EXPECT_EQ(seen[2].fileName, "");
+  EXPECT_EQ(seen[2].textId, TXT_PASSWORD_ENCRYPT_REQUEST);
+  EXPECT_EQ(PasswordPromptTextId(), TXT_PASSWORD_RETRY);  // the purpose ends with the window
 }
 
 TEST_F(RecognitionTest, SkippedMemberNamesAreCollectedWhenTheirLineEnds) {

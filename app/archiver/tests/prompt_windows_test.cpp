@@ -258,6 +258,7 @@ TEST_F(RealUnZipPasswordTest, AWrongPasswordIsAskedAgainWithTheRetryText) {
   EXPECT_EQ(Get("work/retry/c.txt"), "member c\n");
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].second, TextOf(WLS(TXT_PASSWORD_RETRY))) << "the wrong password was kept";
+  EXPECT_EQ(seen[1].first, "[b.txt]") << "the retry names the member it asks for again";
 }
 
 // A child that asks PKZIP's questions on its terminal.

@@ -138,6 +138,14 @@ class CheckOutEndToEnd : public QuillarnSession {
     Do({"click", std::to_string(id), "--frame", std::to_string(frame)});
   }
   bool Enabled(int frame, int id) { return Field(frame, id, "enabled") == "true"; }
+  // The title of the showing frame with that id.
+  std::string Title(int frame) {
+    for (const Fields& w : Windows())
+      if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(frame) &&
+          w.at("visible") == "true")
+        return w.at("text");
+    return "<none>";
+  }
   // Some showing window whose text holds the words.
   bool Says(const std::string& words) {
     for (const Fields& w : Windows())
@@ -240,6 +248,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
   Click(kMain, 3027);
   ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); })) << Output();
   EXPECT_FALSE(FrameShows(kMain));
+  EXPECT_EQ(Title(kCheckOut), "Quillarn");
   // No evaluation directory yet: nothing to scan or delete.
   EXPECT_TRUE(EvalDirectory().empty());
   EXPECT_FALSE(Enabled(kCheckOut, kScan));

@@ -280,11 +280,15 @@ TEST_F(ExtractEndToEnd, APasswordTypedInThePasswordWindowReachesUnZipAndNoComman
   std::vector<std::string> lines = UnZipCommandLines(program_->pid());
   EXPECT_FALSE(lines.empty());
   for (const std::string& line : lines) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+  // The window names the member it asks for, and names it again when it asks anew.
+  const std::string member = Field(kPassword, 3218, "text");
+  EXPECT_TRUE(member == "[a.txt]" || member == "[b/b.txt]") << member;
   Do({"type", "wrong"});
   Do({"key", "Enter"});
   // A wrong password is asked again.
   ASSERT_TRUE(TextBecomes(kPassword, 3225, "The password was wrong. Enter the password again:", 20))
       << Output();
+  EXPECT_EQ(Field(kPassword, 3218, "text"), member);
   Do({"type", secret});
   Do({"key", "Enter"});
   ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kUnZip); }, 60)) << Output();

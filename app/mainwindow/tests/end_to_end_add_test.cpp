@@ -230,6 +230,10 @@ TEST_F(AddEndToEnd, EncryptWithThePasswordWindowAndCancelThere) {
   Click(3055);
   Click(kOK);
   ASSERT_TRUE(Shows(kPassword, 60)) << Output();
+  // The window asks for the password of what is added, naming no member.
+  EXPECT_EQ(Field(kPassword, 3225, "text"),
+            "The added files will be encrypted. Enter their password:");
+  EXPECT_EQ(Field(kPassword, 3218, "text"), "");
   Do({"click", "2", "--frame", std::to_string(kPassword)});  // Cancel
   ASSERT_TRUE(Gone(kPassword));
   EXPECT_EQ(Field(kAdd, kOK, "enabled"), "true");

@@ -200,17 +200,23 @@ TEST_F(CommentWindowsTest, TypedLinesBecomeTheCommentWithCrLf) {
   EXPECT_EQ(Text(ArchiveComment), "onetwo\r\n");
 }
 
-TEST_F(CommentWindowsTest, TheRulerAndTheCommentShareOneFixedPitchFont) {
+TEST_F(CommentWindowsTest, TheRulerStandsOverTheCommentInOneFixedPitchFont) {
   ArchiveComment = "1234567890\r\n";
   Edit(
       [&](HWND frame) {
         char font[3][64] = {};
         const ULONG ids[] = {IDC_ADDCMNTS_TEXT, IDC_ADDCMNTS_RULER_TENS, IDC_ADDCMNTS_RULER_UNITS};
+        SWP entry;
+        ASSERT_TRUE(WinQueryWindowPos(Child(frame, IDC_ADDCMNTS_TEXT), &entry));
         for (int i = 0; i < 3; ++i) {
           ULONG found = 0;
           WinQueryPresParam(Child(frame, ids[i]), PP_FONTNAMESIZE, 0, &found, sizeof font[i],
                             font[i], QPF_NOINHERIT);
           EXPECT_EQ(std::string(font[i]), "8.System Monospaced") << ids[i];
+          // Both rulers start at the entry's left edge.
+          SWP at;
+          ASSERT_TRUE(WinQueryWindowPos(Child(frame, ids[i]), &at));
+          EXPECT_EQ(at.x, entry.x) << ids[i];
         }
         Os2TestScreenshot(Host("editor.png").c_str());
       },

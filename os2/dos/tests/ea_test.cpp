@@ -279,7 +279,7 @@ TEST_F(EaTest, EnumerateByPathAndByHandle) {
 }
 
 TEST_F(EaTest, FileSystemWithoutUserXattrs) {
-  if (!drives_.Mount("ramfs", "ramfs")) GTEST_SKIP() << "no mount namespace here";
+  if (!drives_.MountOrRerun("ramfs", "ramfs")) return;
   TempDrives::Put(drives_.root() + "/ramfs/f", "data");
   drives_.SetDrives("R:=@/ramfs");
   std::vector<Entry> got;

@@ -87,7 +87,10 @@ TEST_F(FileOpsTest, Move) {
 }
 
 TEST_F(FileOpsTest, CopyKeepsDataAttributesDatesAndXattrs) {
+  // A file's owner writes its extended attributes while the file may be written.
+  chmod(Home("ro").c_str(), 0644);
   SetXattr(Home("ro"), "user..SUBJECT", std::string("\xFD\xFF\x02\x00hi", 6));
+  chmod(Home("ro").c_str(), 0444);
   const timespec times[2] = {{1000000000, 5}, {1100000000, 7}};
   ASSERT_EQ(utimensat(AT_FDCWD, Home("ro").c_str(), times, 0), 0);
   ASSERT_EQ(DosCopy("RO", "copy", 0), ULONG(NO_ERROR));
@@ -155,7 +158,7 @@ TEST_F(FileOpsTest, CopyTree) {
 }
 
 TEST_F(FileOpsTest, CopyWhoseEasCannotBeWritten) {
-  if (!drives_.Mount("ramfs", "ramfs")) GTEST_SKIP() << "no mount namespace here";
+  if (!drives_.MountOrRerun("ramfs", "ramfs")) return;
   drives_.SetDrives("R:=@/ramfs");
   SetXattr(Home("file"), "user..SUBJECT", "s");
   EXPECT_EQ(DosCopy("C:\\file", "R:\\strict", DCPY_FAILEAS), ULONG(ERROR_EAS_NOT_SUPPORTED));
@@ -166,7 +169,7 @@ TEST_F(FileOpsTest, CopyWhoseEasCannotBeWritten) {
 }
 
 TEST_F(FileOpsTest, CopyOntoAFullDiskKeepsTheOldTarget) {
-  if (!drives_.Mount("small", "tmpfs", "size=64k")) GTEST_SKIP() << "no mount namespace here";
+  if (!drives_.MountOrRerun("small", "tmpfs", "size=64k")) return;
   drives_.SetDrives("S:=@/small");
   TempDrives::Put(Home("big"), std::string(256 * 1024, 'b'));
   TempDrives::Put(drives_.root() + "/small/target", "old");

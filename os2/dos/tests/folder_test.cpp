@@ -12,6 +12,7 @@
 
 #include "os2.h"
 #include "os2/host.h"
+#include "testsupport/rerun_test.h"
 #include "testsupport/temp_drives.h"
 
 namespace {
@@ -172,7 +173,8 @@ TEST_F(FolderTest, FoldersWithinFoldersAndTheirIdentity) {
 }
 
 TEST_F(FolderTest, AFolderThatMayNotBeReadDoesNotOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  // Root reads every folder: the test runs as a user.
+  if (geteuid() == 0) return testsupport::RerunThisTestAsUser();
   Os2Folder folder;
   ASSERT_EQ(Os2Folder::Locate("C:\\F\\Dir", folder), ULONG(NO_ERROR));
   chmod(drives_.Home("F/Dir").c_str(), 0);

@@ -11,6 +11,8 @@ typedef LHANDLE HOBJECT;
 // ASSOCFILTER ...) in a location ("<WP_DESKTOP>", an object id, or a folder path).
 HOBJECT WinCreateObject(PCSZ pszClassName, PCSZ pszTitle, PCSZ pszSetupString, PCSZ pszLocation,
                         ULONG ulFlags);
+// Destroys an object the layer made (a folder with the objects in it); the host folders
+// the layer made for the objects (the desktop, the applications folder) go once empty.
 BOOL WinDestroyObject(HOBJECT hObject);
 // By object id ("<QuillarnFolder>") or by the path of a file or directory.
 HOBJECT WinQueryObject(PCSZ pszObjectID);

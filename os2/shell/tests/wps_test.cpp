@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <fstream>
 #include <sstream>
@@ -171,7 +172,10 @@ TEST_F(WpsTest, InstallerObjectsAreMadeUpdatedAndRemoved) {
   EXPECT_FALSE(TempDrives::Exists(applications + "/os2-QuillarnProgram.desktop"));
   EXPECT_FALSE(TempDrives::Exists(applications + "/os2-QuillarnReadMe.desktop"));
   EXPECT_EQ(TempDrives::Get(mimeApps), usersOwn);
-  EXPECT_TRUE(fs::is_directory(home_ + "/Desktop"));
+  // The desktop and the applications folder were made for the objects, and go with them.
+  EXPECT_FALSE(TempDrives::Exists(home_ + "/Desktop"));
+  EXPECT_FALSE(TempDrives::Exists(home_ + "/.local"));
+  EXPECT_TRUE(fs::is_directory(home_ + "/.config"));
   for (const char* file : {"ReadMe.txt", "Quillarn.exe", "QL_Fldr2.ico"})
     EXPECT_TRUE(TempDrives::Exists(product + file)) << file;
   for (const char* id :
@@ -243,6 +247,57 @@ TEST_F(WpsTest, RefusedCreatesAndDestroysLoseNothing) {
   EXPECT_FALSE(WinDestroyObject(HOBJECT(999999)));
   EXPECT_TRUE(WinDestroyObject(again));
   EXPECT_FALSE(TempDrives::Exists(dir));
+}
+
+// The desktop, the applications folder and the folders above them that the layer made go
+// with the last object once they are empty; what stood before, what holds something of
+// the user's and a folder made anew in the place of one the layer made stay.
+TEST_F(WpsTest, TheFoldersMadeForTheObjectsGoOnceEmpty) {
+  const std::string t = MakeProduct("Made");
+  const std::string stood = root_ + "/stood", data = stood + "/data", desktop = stood + "/Desk Top";
+  fs::create_directories(stood);
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+  const std::string program = "OBJECTID=<MadeRun>;EXENAME=" + t + "Quillarn.exe;";
+  const auto makeAndDestroy = [&](const std::function<void()>& meanwhile) {
+    const HOBJECT folder =
+        WinCreateObject("WPFolder", "Made", "OBJECTID=<Made>;", "<WP_DESKTOP>", CO_FAILIFEXISTS);
+    ASSERT_NE(folder, NULLHANDLE);
+    ASSERT_NE(WinCreateObject("WPProgram", "Run", program.c_str(), "<Made>", CO_FAILIFEXISTS),
+              NULLHANDLE);
+    ASSERT_TRUE(fs::is_directory(data + "/applications"));
+    meanwhile();
+    EXPECT_TRUE(WinDestroyObject(folder));
+  };
+
+  // A file of the user's keeps the desktop; the applications folder and the data folder
+  // above it go.
+  makeAndDestroy([&] { TempDrives::Put(desktop + "/mine.txt", "mine"); });
+  EXPECT_FALSE(TempDrives::Exists(data));
+  EXPECT_EQ(TempDrives::Get(desktop + "/mine.txt"), "mine");
+  // Empty, it goes with the next object destroyed.
+  fs::remove(desktop + "/mine.txt");
+  makeAndDestroy([] {});
+  EXPECT_FALSE(TempDrives::Exists(desktop));
+  EXPECT_FALSE(TempDrives::Exists(data));
+  EXPECT_TRUE(fs::is_directory(stood));
+  // A desktop made anew by someone else where the layer's stood is not the layer's.
+  makeAndDestroy([&] {
+    fs::rename(desktop, stood + "/old");
+    fs::create_directory(desktop);
+    fs::rename(stood + "/old/Made", desktop + "/Made");
+  });
+  EXPECT_TRUE(fs::is_directory(desktop));
+  fs::remove(stood + "/old");
+  // A desktop that stood before stays.
+  makeAndDestroy([] {});
+  EXPECT_TRUE(fs::is_directory(desktop));
+  EXPECT_FALSE(TempDrives::Exists(data));
+  ULONG size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(HINI_USERPROFILE, "PM_Workplace:Folders", nullptr, &size))
+      << "folders still remembered";
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("XDG_DESKTOP_DIR");
 }
 
 TEST_F(WpsTest, OpenRunsTheDesktopsOpenerDetached) {

@@ -1,6 +1,7 @@
 // A drive table over a temporary directory for one test: C: is <tmp>/home (also HOME
 // and the working directory), further drives as given. Helpers put and read host files
-// and mount scratch file systems in a mount namespace of the test process's own.
+// and mount scratch file systems in a mount namespace of the test process's own (for a
+// user: of a run of the test in a user namespace).
 #pragma once
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/rerun_test.h"
 #include "testsupport/temp_home.h"
 
 class TempDrives {
@@ -85,6 +87,18 @@ class TempDrives {
     if (mount(type, dir.c_str(), type, 0, options) != 0) return false;
     mounts_.push_back(dir);
     return true;
+  }
+
+  // Mount, or where this run cannot mount: from a user's run the test runs again in a
+  // user namespace of its own, else it skips. False when the caller is to return at once,
+  // its test done elsewhere or skipped.
+  bool MountOrRerun(const std::string& rel, const char* type, const char* options = nullptr) {
+    if (Mount(rel, type, options)) return true;
+    if (geteuid() != 0 && !testsupport::InRerun())
+      testsupport::RerunThisTestInUserNamespace();
+    else
+      [] { GTEST_SKIP() << "no file system can be mounted here"; }();
+    return false;
   }
 
  private:

@@ -66,8 +66,14 @@ void AnswerDisk(bool ok);
 // and answers what the window shows for it: "[" name "]", names longer than 40 characters
 // shortened to "..." and their last 38; "" without a name.
 GuiString PasswordPromptMemberName();
-// The language text of the request: TXT_PASSWORD_FIRST_REQUEST for the first request
-// (Password and BadPasswordFiles both ""), TXT_PASSWORD_RETRY for a retry.
+// What the password window asks for: a member's password, to read it, or the password
+// that the files Zip adds are encrypted with (Zip's own question, and the add's before its
+// runs). Set by the one who opens the window, for that window.
+enum class PasswordPurpose { ReadMember, EncryptAdded };
+extern std::atomic<PasswordPurpose> PasswordAskedFor;
+// The language text of the request: TXT_PASSWORD_ENCRYPT_REQUEST for the password of what
+// is added, else TXT_PASSWORD_FIRST_REQUEST for the first request (Password and
+// BadPasswordFiles both ""), TXT_PASSWORD_RETRY for a retry.
 LONG PasswordPromptTextId();
 // OK stores the typed text trimmed; Cancel stores "".
 void PasswordAnswered(const GuiString& typed, bool ok);

@@ -37,6 +37,8 @@ const GuiWindowRef& PromptOwnerFrame();
 // PromptOwnerFrame. Password holds the typed answer after ShowPassWordFrame ("" after
 // Cancel or a window that could not be loaded).
 void ShowPassWordFrame();
+// The same for the password that the files to be added are encrypted with.
+void ShowPassWordFrameToEncrypt();
 void ShowYesNoAllCancelFrame();
 void ShowInsertFrame();
 
