@@ -238,7 +238,6 @@ TEST_F(ProfileCalls, OpeningCreatesMissingFilesAndRefusesDamagedOnes) {
   const std::string damaged[] = {
       "[Quillarn]\nkey=value\n",                         // no header: not this form
       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // a binary file
-      header + "[Quillarn]\nkey=val",                    // cut short
       header + "[Quillarn]\nkey=value\n\x01\x02 garbage\n",
   };
   for (const std::string& content : damaged) {

@@ -1,0 +1,60 @@
+// The settings file as users leave it: edited by hand without a last line end, holding
+// thresholds no 16-bit word holds, or replaced by a symbolic link that leads nowhere or into
+// another user's file. The built program starts on it as a user starts it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testsupport/quillarn_session.h"
+
+using namespace quillarn_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMain = 3000;
+constexpr const char* kHeader = "# OS/2 profile, text form 1\n";
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingsFileSession : public QuillarnSession {
+ protected:
+  void SetUp() override {
+    QuillarnSession::SetUp();
+    std::ofstream(dir_ / "one.txt") << "one";
+    archive_ = dir_ / "small.zip";
+    const Result zip = pmctl_test::RunProgram(
+        {"/usr/bin/zip", "-q", "-j", archive_.string(), (dir_ / "one.txt").string()},
+        pmctl_test::Environment({}));
+    ASSERT_EQ(zip.code, 0) << zip.err;
+    chmod(archive_.c_str(), 0644);
+  }
+  // Waits until the archive is listed, then ends the program by its Exit button.
+  void ListedAndEnded() {
+    EXPECT_TRUE(TextBecomes(kMain, 3020, "(3 bytes in 1 files/dirs)", 30)) << Output();
+    for (const Fields& w : Windows())
+      EXPECT_FALSE(w.at("class") == "WC_FRAME" && w.at("id") != std::to_string(kMain) &&
+                   w.at("visible") == "true")
+          << "a window besides the main window: " << w.at("text");
+    Do({"click", "3007", "--frame", std::to_string(kMain)});
+    EXPECT_EQ(Exit(), 0) << Output();
+  }
+  fs::path archive_;
+};
+
+// A file whose last line has no line end, as some editors leave it, is read: its option word
+// takes the Lumora and AutoComments boxes off, and the file keeps all it held.
+TEST_F(SettingsFileSession, ALastLineWithoutItsLineEndIsRead) {
+  const std::string text =
+      std::string(kHeader) + "[Version]\nNumber=2.5.0\n\n[Settings]\nSettingsBits#EF600826";
+  std::ofstream(settingsFile(), std::ios::binary) << text;
+  Start({DrivePath(archive_)});
+  EXPECT_EQ(Field(kMain, 3012, "checked"), "0");
+  EXPECT_EQ(Field(kMain, 3013, "checked"), "0");
+  ListedAndEnded();
+  EXPECT_EQ(FileText(settingsFile()), text);
+}
+
+}  // namespace
