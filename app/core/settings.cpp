@@ -20,6 +20,8 @@ GuiString OutputPathHistoryText, LoadedOutputPathHistory;
 namespace {
 
 constexpr ULONG kProfileBufferSize = 4096;
+// The archivers' result codes that a threshold may let pass.
+constexpr LONG kThresholdLowest = 0, kThresholdHighest = 2;
 
 bool IsError(const GuiString& text) { return text == GuiString(kProfileErrorText); }
 
@@ -125,12 +127,19 @@ void ReadProgramSetting(const char* application, const char* key,
   setting = GuiTrim(value);
 }
 
-// A threshold kept as text in the file: a text that is not a number reads as 0.
+// A threshold kept as text in the file: a text that is not a number reads as 0. A number
+// whose whole part lies outside 0 to 2 would wrap in the 16-bit word (and then judge every
+// run a failure): the default is kept, and the trace log says so.
 void ReadThresholdSetting(const char* key, SHORT& threshold) {
-  GuiString text = GuiStr(threshold);
   const GuiString stored = szPrfQueryProfileString(IniHandle, "UnZIP", key);
-  if (!IsError(stored)) text = stored;
-  threshold = GuiDecimalToInt(GuiDecimalParse(GuiTrim(text).text()));
+  if (IsError(stored)) return;
+  const LONG whole = GuiDecimalToLong(GuiDecimalParse(GuiTrim(stored).text()));
+  if (whole < kThresholdLowest || whole > kThresholdHighest) {
+    LogWrite(GuiString(key) + " " + GuiTrim(stored) + " lies outside " + GuiStr(kThresholdLowest) +
+             " to " + GuiStr(kThresholdHighest) + ": " + GuiStr(threshold) + " is kept");
+    return;
+  }
+  threshold = SHORT(whole);
 }
 
 void ReadVersion() {

@@ -57,4 +57,18 @@ TEST_F(SettingsFileSession, ALastLineWithoutItsLineEndIsRead) {
   EXPECT_EQ(FileText(settingsFile()), text);
 }
 
+// Thresholds that would wrap in their 16-bit word keep their defaults, so the listing's
+// result 0 is no error and the archive opens.
+TEST_F(SettingsFileSession, ThresholdsOutsideTheirRangeKeepTheirDefaults) {
+  for (const char* value : {"99999999999999999999", "-5"}) {
+    SCOPED_TRACE(value);
+    std::ofstream(settingsFile(), std::ios::binary)
+        << kHeader << "[Version]\nNumber=2.5.0\n[UnZIP]\nMinimum OK UnZip Error=" << value
+        << "\nMinimum OK Test Error=" << value << "\n";
+    Start({DrivePath(archive_)});
+    ListedAndEnded();
+    program_.reset();
+  }
+}
+
 }  // namespace
