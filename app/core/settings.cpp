@@ -10,6 +10,7 @@
 #include "app/utilities.h"
 #include "gui/decimal.h"
 #include "gui/profile.h"
+#include "os2/host.h"
 
 HINI IniHandle = NULLHANDLE;
 ULONG SettingsBits = 0, LoadedSettingsBits = 0;
@@ -62,6 +63,10 @@ LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiStr
       length != wanted)
     return -1;
   return 0;
+}
+
+bool SettingsFileLinkRefused(const GuiString& path) {
+  return !path.isNothing() && Os2ProfileLinkRefused(path.text());
 }
 
 bool WriteSettingsWord() {

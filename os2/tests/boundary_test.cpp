@@ -42,6 +42,11 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
+    {"app/core/settings.cpp",
+     {"Os2ProfileLinkRefused"},
+     // OS/2 file systems have no links; here the settings file's place may hold one that
+     // leads nowhere or into another user's file.
+     "the start-up refuses a settings file that is a link it never follows"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

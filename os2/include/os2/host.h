@@ -26,6 +26,11 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
 // the host's working directory (for tests that set up a drive table of their own).
 void Os2ReloadDriveTable();
 
+// Whether PrfOpenProfile refuses the name as a symbolic link: one that leads nowhere (no
+// profile is ever created through a link) or to anything but a file the running user owns
+// (a privileged user never rewrites another user's file through a link).
+bool Os2ProfileLinkRefused(PCSZ os2Name);
+
 // For a host with several users: DosCreateDir of a directory that only its owner (the
 // user running the program) can read, enter or change.
 APIRET Os2CreatePrivateDir(PCSZ pszDirName);

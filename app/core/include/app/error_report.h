@@ -16,10 +16,11 @@ void ErrorMessage(const GuiWindowRef& owner, LONG result);
 // ErrorDialogLines when it opens, and OK dismisses it with result 0.
 MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 
-// The start-up's answer to a settings file that can be neither opened nor created, or that
-// is there but cannot be read as one (it is left as it is): fills ErrorDialogLines (the
+// The start-up's answer to a settings file that can be neither opened nor created, that
+// is there but cannot be read as one, or whose place holds a link that is never followed
+// (the file or link is left as it is): fills ErrorDialogLines (the
 // heading, the explanation, with the /INIFILE hint when that switch was given, and
 // IniFilePath), shows ErrorDialog modally on the desktop, then keeps exit code 2 and posts
 // the quit.
-enum class SettingsFileFault { Missing, Unreadable };
+enum class SettingsFileFault { Missing, Unreadable, Link };
 void ShowSettingsFileError(SettingsFileFault fault = SettingsFileFault::Missing);
