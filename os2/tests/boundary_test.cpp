@@ -42,6 +42,10 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
+    {"app/mainwindow/command_line.cpp",
+     {"Os2PathFromHost"},
+     // A file manager or the desktop's opener hands the program the host's path of a file.
+     "an archive named by its host path opens as the file of its drive path"},
     {"app/core/settings.cpp",
      {"Os2ProfileLinkRefused"},
      // OS/2 file systems have no links; here the settings file's place may hold one that
