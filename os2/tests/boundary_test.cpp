@@ -39,7 +39,8 @@ const std::vector<Allowed> kAllowList = {
      "a question counts only while the child waits for its answer"},
     {"app/examine/archive_search.cpp",
      {"Os2Folder", "Os2FolderEntry"},
-     // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
+     // OS/2 file systems have no links or mounts: here the walk enters no link and none of
+     // the kernel's own file systems, and a folder may be mounted below itself; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
     {"app/mainwindow/command_line.cpp",

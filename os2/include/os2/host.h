@@ -64,10 +64,12 @@ class Os2Folder {
   // Its full OS/2 name, ending in "\" ("D:\", "D:\a\").
   const std::string& name() const { return name_; }
 
-  // Opens the folder (through symbolic links) and gives its identity, the same pair for
-  // every name that reaches it, so that a walk can tell a folder it has been in.
-  // ERROR_PATH_NOT_FOUND when it is no folder (any more), ERROR_ACCESS_DENIED when it may
-  // not be read.
+  // Opens the folder and gives its identity, the same pair for every name that reaches it,
+  // so that a walk can tell a folder it has been in. A located folder is reached through
+  // symbolic links; one that Sub gave only when its own name is no link. ERROR_PATH_NOT_FOUND
+  // when it is no folder (any more) or such a link, ERROR_ACCESS_DENIED when it may not be
+  // read, ERROR_NOT_SUPPORTED on one of the kernel's own file systems (proc, sysfs,
+  // devtmpfs, cgroup and the like), which hold no files of users and are never walked.
   APIRET Open(ULONGLONG* volume, ULONGLONG* file);
   // The entries of the open folder that DosFindFirst("folder\*", flAttribute) finds, in
   // its order, "." and ".." left out. The bits of flAttribute are DosFindFirst's but
@@ -79,6 +81,7 @@ class Os2Folder {
 
  private:
   std::string name_, hostPath_;
+  bool within_ = false;  // given by Sub
   int fd_ = -1;
 };
 
