@@ -59,14 +59,6 @@ const Switch* MatchingSwitch(const std::string& key) {
   return nullptr;
 }
 
-void RefuseArchive(const std::string& text, LONG reason) {
-  std::string shown = text;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  CommandLineArchiveRefusal = GuiString(shown) + CrLf + WLS(reason);
-  ArchiveToOpen = GuiString();
-}
-
 // Why a name the system could not make a full name of cannot be used; in a host path a
 // "\\" is no separator but a character that no name of this system holds.
 LONG ReasonOfUnusableName(const std::string& text, bool hostPath = false) {
@@ -77,9 +69,27 @@ LONG ReasonOfUnusableName(const std::string& text, bool hostPath = false) {
   return text.size() >= CCHMAXPATH ? TXT_CMDLINE_TOO_LONG : TXT_CMDLINE_NO_DRIVE;
 }
 
+GuiString Refusal(const std::string& text, LONG reason) {
+  std::string shown = text;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return GuiString(shown) + CrLf + WLS(reason);
+}
+
+void RefuseArchive(const std::string& text, LONG reason) {
+  CommandLineArchiveRefusal = Refusal(text, reason);
+  ArchiveToOpen = GuiString();
+}
+
 }  // namespace
 
 GuiString CommandLineArchiveRefusal = "";
+
+GuiString UnusableArchiveName(const GuiString& name) {
+  if (!GuiQueryFullName(name).isNothing()) return "";
+  const std::string text(name.view());
+  return Refusal(text, ReasonOfUnusableName(text));
+}
 
 void ReadCommandLineArgument(const GuiString& argument) {
   const std::string text(argument.view());

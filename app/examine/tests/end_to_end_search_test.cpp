@@ -242,6 +242,28 @@ TEST_F(SearchEndToEnd, NoLinkNorKernelFileSystemIsEntered) {
   if (!bound) GTEST_SKIP() << "/dev could not be bound into the tree (needs root)";
 }
 
+// A found name that no file name of the system can carry is refused on Open with the words
+// the command line has for it, not reported missing, and nothing is opened.
+TEST_F(SearchEndToEnd, AFoundNameNoFileNameCarriesIsToldOnOpen) {
+  File("q\"uote.zip", "q", 2005, 5, 5, 5, 5);
+  StartOnTree();
+  OpenSearchWindow();
+  SelectDrive("D:");
+  Search();
+  ASSERT_EQ(Items(kSearch, kFound),
+            (std::vector<std::string>{"05.05.05   5:05          1  D:\\q\"uote.zip"}));
+  Do({"select", std::to_string(kFound), "0", "--frame", std::to_string(kSearch)});
+  Do({"click", "3005", "--frame", std::to_string(kSearch)});
+  ASSERT_TRUE(Shows(5, 10)) << Output();
+  EXPECT_EQ(Field(5, 4082, "text"),
+            "D:\\q\"uote.zip\r\nThis name holds a character that no file name can hold.");
+  Do({"click", "1", "--frame", "5"});
+  ASSERT_TRUE(Gone(5));
+  EXPECT_EQ(Items(kMain, 3014), std::vector<std::string>{});
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
 // As a user who may not enter every folder: a folder the user cannot read is passed over;
 // a search of the whole host drive stops within a second of Cancel, with an empty list.
 TEST_F(SearchEndToEnd, AnUnreadableFolderIsPassedOverAndCancelStopsAtOnce) {
