@@ -12,6 +12,15 @@
 // whether to show the details. The boxes are owned by the frame; ErrorFile is only read.
 void ErrorMessage(const GuiWindowRef& owner, LONG result);
 
+// The failure of the running operation, told to the user in a box (ErrorMessage notes it
+// itself), so that its closing activity text says it failed. Any thread may note it; the
+// start of an operation (MainDisableZipChangeButtons) forgets an earlier one.
+void NoteRunFailure();
+void ForgetRunFailure();
+// The closing word of an ended operation's activity text: language text 240 ("done"), or
+// the failure's word when a failure was noted since the operation began; the note goes.
+GuiString RunEndWord();
+
 // The dialog procedure of ErrorDialog (template 3217). It fills the window with
 // ErrorDialogLines when it opens, and OK dismisses it with result 0.
 MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
