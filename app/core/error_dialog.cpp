@@ -57,11 +57,17 @@ MRESULT ErrorDialogDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
 }
 
 void ShowSettingsFileError(SettingsFileFault fault) {
-  const bool unreadable = fault == SettingsFileFault::Unreadable;
-  ErrorDialogLines[0] =
-      WLS(unreadable ? TXT_SETTINGS_ERROR_UNREADABLE_HEADING : TXT_SETTINGS_ERROR_HEADING);
-  ErrorDialogLines[1] =
-      WLS(unreadable ? TXT_SETTINGS_ERROR_UNREADABLE_EXPLANATION : TXT_SETTINGS_ERROR_EXPLANATION);
+  struct Texts {
+    LONG heading, explanation;
+  };
+  const Texts texts = fault == SettingsFileFault::Unreadable
+                          ? Texts{TXT_SETTINGS_ERROR_UNREADABLE_HEADING,
+                                  TXT_SETTINGS_ERROR_UNREADABLE_EXPLANATION}
+                      : fault == SettingsFileFault::Link
+                          ? Texts{TXT_SETTINGS_ERROR_LINK_HEADING, TXT_SETTINGS_ERROR_LINK_EXPLANATION}
+                          : Texts{TXT_SETTINGS_ERROR_HEADING, TXT_SETTINGS_ERROR_EXPLANATION};
+  ErrorDialogLines[0] = WLS(texts.heading);
+  ErrorDialogLines[1] = WLS(texts.explanation);
   if (!IniFileOption.isNothing() && IniFileOption != GuiString(""))
     ErrorDialogLines[1] += GuiString(" ") + WLS(TXT_SETTINGS_ERROR_INI_FILE_HINT);
   ErrorDialogLines[2] = IniFilePath;

@@ -1,6 +1,8 @@
 // ErrorMessage: the boxes that report an outside program's error result.
 #include "app/error_report.h"
 
+#include <atomic>
+
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -11,6 +13,9 @@
 #include "qlnls_texts.h"
 
 namespace {
+
+// Set by a failure box of the running operation, taken by its closing activity text.
+std::atomic<bool> RunFailed{false};
 
 // Window ids and styles of the three boxes.
 constexpr ULONG kDetailsBoxId = 5;
@@ -55,9 +60,14 @@ GuiString ErrorOutputText(const GuiString& name) {
 
 }  // namespace
 
+void NoteRunFailure() { RunFailed = true; }
+void ForgetRunFailure() { RunFailed = false; }
+GuiString RunEndWord() { return WLS(RunFailed.exchange(false) ? TXT_RUN_FAILED : TXT_DONE); }
+
 void ErrorMessage(const GuiWindowRef& owner, LONG result) {
   TracedRoutine routine("ErrorMessage");
   LogCall();
+  NoteRunFailure();
   const GuiString caption = WLS(TXT_ERROR_REPORT_CAPTION);
 
   if (QueryExists(ErrorFile) != 0) {

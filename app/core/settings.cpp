@@ -10,6 +10,7 @@
 #include "app/utilities.h"
 #include "gui/decimal.h"
 #include "gui/profile.h"
+#include "os2/host.h"
 
 HINI IniHandle = NULLHANDLE;
 ULONG SettingsBits = 0, LoadedSettingsBits = 0;
@@ -20,6 +21,8 @@ GuiString OutputPathHistoryText, LoadedOutputPathHistory;
 namespace {
 
 constexpr ULONG kProfileBufferSize = 4096;
+// The archivers' result codes that a threshold may let pass.
+constexpr LONG kThresholdLowest = 0, kThresholdHighest = 2;
 
 bool IsError(const GuiString& text) { return text == GuiString(kProfileErrorText); }
 
@@ -68,6 +71,10 @@ GuiString QuerySetting(const SettingKey& key) {
 
 GuiString WriteSetting(const SettingKey& key, const GuiString& value) {
   return szPrfWriteProfileString(IniHandle, key.application, key.key, value);
+}
+
+bool SettingsFileLinkRefused(const GuiString& path) {
+  return !path.isNothing() && Os2ProfileLinkRefused(path.text());
 }
 
 bool WriteSettingsWord() {
@@ -134,12 +141,19 @@ void ReadProgramSetting(const SettingKey& key, std::initializer_list<ProgramCand
   setting = GuiTrim(value);
 }
 
-// A threshold kept as text in the file: a text that is not a number reads as 0.
+// A threshold kept as text in the file: a text that is not a number reads as 0. A number
+// whose whole part lies outside 0 to 2 would wrap in the 16-bit word (and then judge every
+// run a failure): the default is kept, and the trace log says so.
 void ReadThresholdSetting(const SettingKey& key, SHORT& threshold) {
-  GuiString text = GuiStr(threshold);
   const GuiString stored = QuerySetting(key);
-  if (!IsError(stored)) text = stored;
-  threshold = GuiDecimalToInt(GuiDecimalParse(GuiTrim(text).text()));
+  if (IsError(stored)) return;
+  const LONG whole = GuiDecimalToLong(GuiDecimalParse(GuiTrim(stored).text()));
+  if (whole < kThresholdLowest || whole > kThresholdHighest) {
+    LogWrite(GuiString(key.key) + " " + GuiTrim(stored) + " lies outside " + GuiStr(kThresholdLowest) +
+             " to " + GuiStr(kThresholdHighest) + ": " + GuiStr(threshold) + " is kept");
+    return;
+  }
+  threshold = SHORT(whole);
 }
 
 void ReadVersion() {

@@ -31,6 +31,7 @@
 #include "examine/archive_search.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "mainwindow/main_create.h"
 #include "mainwindow/main_events.h"
 #include "mainwindow/main_menu.h"
 #include "qlnls_texts.h"
@@ -215,7 +216,13 @@ void OpenClick() {
   LogCall();
   const LONG item = SelectedItem();
   if (item == -1 || !IsMenuItemEnabled(MainPopupMenu, MenuOpen)) return;
-  ArchiveToOpen = PathOfItem(GuiListItemText(FoundList(), item));
+  const GuiString path = PathOfItem(GuiListItemText(FoundList(), item));
+  // A found name that no file name of the system can carry gets the command line's answer.
+  if (const GuiString refusal = UnusableArchiveName(path); GuiLen(refusal) > 0) {
+    Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, TXT_COMMAND_LINE_REFUSAL_CAPTION, refusal);
+    return;
+  }
+  ArchiveToOpen = path;
   CenterTopFrame(MainFrame);
   CenterBottomFrame(SearchFrame);
   MainFrameOpenButtonClick();

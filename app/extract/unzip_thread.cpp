@@ -75,7 +75,10 @@ bool Judge(const Extraction& x, LONG result, const GuiString& diskFullText) {
   if (StopRequested == 1) return false;
   const bool reported = Reported(x, result), full = DiskFull(x, result);
   if (reported) ErrorMessage(*x.owner, result);
-  if (full) InformBox(*x.owner, TXT_DISK_FULL_CAPTION, diskFullText + CrLf + WLS(TXT_DISK_FULL));
+  if (full) {
+    NoteRunFailure();
+    InformBox(*x.owner, TXT_DISK_FULL_CAPTION, diskFullText + CrLf + WLS(TXT_DISK_FULL));
+  }
   return !reported && !full;
 }
 

@@ -1,5 +1,6 @@
 // UnZipFrame: the extraction window, MainUnZip that opens it, and the minimize handling the
 // operation windows share.
+#include "app/error_report.h"
 #include "app/frame_events.h"
 #include "extract/unzip_window.h"
 
@@ -339,7 +340,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ProgressFrameCheckEnd();
   MainSetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
-      WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(TXT_DONE));
+      WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
   MainStatusBarField1Save();
   GuiDismissDialog(UnZipFrame, 0);
   if (UnZipMode == 1) MainFrameClose();

@@ -1,5 +1,6 @@
 // The program's command line: the switches /INIFILE=path, /UNZIP, /DEBUG, /Z1 and /Z2 and
-// the name of an archive to open.
+// the name of an archive to open, in drive form or as the host's path that a file manager
+// or the desktop's opener hands over.
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "app/window_placement.h"
 #include "gui/app.h"
 #include "gui/dir.h"
+#include "os2/host.h"
 #include "mainwindow/main_create.h"
 #include "qlnls_texts.h"
 
@@ -57,40 +59,59 @@ const Switch* MatchingSwitch(const std::string& key) {
   return nullptr;
 }
 
-void RefuseArchive(const std::string& text, LONG reason) {
+// Why a name the system could not make a full name of cannot be used; in a host path a
+// "\\" is no separator but a character that no name of this system holds.
+LONG ReasonOfUnusableName(const std::string& text, bool hostPath = false) {
+  const std::string_view bad = hostPath ? "\"|<>\\" : "\"|<>";
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || bad.find(c) != std::string_view::npos)
+      return TXT_CMDLINE_BAD_CHARACTER;
+  return text.size() >= CCHMAXPATH ? TXT_CMDLINE_TOO_LONG : TXT_CMDLINE_NO_DRIVE;
+}
+
+GuiString Refusal(const std::string& text, LONG reason) {
   std::string shown = text;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  CommandLineArchiveRefusal = GuiString(shown) + CrLf + WLS(reason);
-  ArchiveToOpen = GuiString();
+  return GuiString(shown) + CrLf + WLS(reason);
 }
 
-// Why a name the system could not make a full name of cannot be used.
-LONG ReasonOfUnusableName(const std::string& text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\"|<>").find(c) != std::string_view::npos)
-      return TXT_CMDLINE_BAD_CHARACTER;
-  return text.size() >= CCHMAXPATH ? TXT_CMDLINE_TOO_LONG : TXT_CMDLINE_NO_DRIVE;
+void RefuseArchive(const std::string& text, LONG reason) {
+  CommandLineArchiveRefusal = Refusal(text, reason);
+  ArchiveToOpen = GuiString();
 }
 
 }  // namespace
 
 GuiString CommandLineArchiveRefusal = "";
 
+GuiString UnusableArchiveName(const GuiString& name) {
+  if (!GuiQueryFullName(name).isNothing()) return "";
+  const std::string text(name.view());
+  return Refusal(text, ReasonOfUnusableName(text));
+}
+
 void ReadCommandLineArgument(const GuiString& argument) {
   const std::string text(argument.view());
   if (text.empty()) return;
   // Switches begin with "/"; the layer reads a "/" anywhere else as a directory separator,
   // so "dir/pack" and "D:/down/pack" are archive names.
+  GuiString name = argument;
   if (text.front() == '/') {
     if (const Switch* s = MatchingSwitch(SwitchKey(text))) {
       s->apply(text);
-    } else if (text.find('/', 1) != std::string::npos) {
-      RefuseArchive(text, TXT_CMDLINE_HOST_PATH);  // "/tmp/pack.zip": a path of the host
+      return;
     }
-    return;
+    if (text.find('/', 1) == std::string::npos) return;  // an unknown switch
+    // "/home/ann/Downloads/pack.zip": the host's path names the file of its drive path.
+    std::string drivePath;
+    if (!Os2PathFromHost(text, drivePath)) {
+      RefuseArchive(text, ReasonOfUnusableName(text, true));
+      return;
+    }
+    name = drivePath.c_str();
   }
-  ArchiveToOpen = GuiQueryFullName(argument);
+  ArchiveToOpen = GuiQueryFullName(name);
   if (ArchiveToOpen.isNothing())
     RefuseArchive(text, ReasonOfUnusableName(text));
   else

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "dialogs/main_window_ids.h"
+#include "app/error_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "command_table.h"
@@ -105,6 +106,7 @@ void MainPostButtonStates() {
 
 void MainDisableZipChangeButtons() {
   TracedRoutine routine("MainDisableZipChangeButtons");
+  ForgetRunFailure();
   ButtonsHeld = true;
   DisableHeldCommands();
 }

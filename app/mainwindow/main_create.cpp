@@ -118,7 +118,9 @@ GuiString EnvironmentFolder(const char* name) {
 // file is the program folder's when it is there or can be made there, else the user's own
 // in the user's settings folder.
 GuiString ChooseSettingsFile(const GuiString& besideProgram) {
-  if (QueryPathExists(besideProgram) == 0 || EnsureSettingsFile(besideProgram))
+  // A link in the program folder's place stands there too: it is refused, not passed over.
+  if (QueryPathExists(besideProgram) == 0 || SettingsFileLinkRefused(besideProgram) ||
+      EnsureSettingsFile(besideProgram))
     return besideProgram;
   const GuiString config = EnvironmentFolder("XDG_CONFIG_HOME");
   if (config == GuiString("")) return besideProgram;
@@ -312,12 +314,15 @@ void MainFrameCreate() {
     ExceptionReportEnabled = 0;
   }
 
-  EnsureSettingsFile(IniFilePath);
+  // No settings file is made through a link, nor read or written through one it refuses.
+  const bool settingsLink = SettingsFileLinkRefused(IniFilePath);
+  if (!settingsLink) EnsureSettingsFile(IniFilePath);
   AddZipExtension();
   // The settings file is missing: the quit is posted now and ends the run once Create has
   // returned; the start-up goes on so the shut-down finds everything it closes.
-  const bool settingsMissing = IsBlank(IniFilePath) || !FileDoesExist(IniFilePath);
-  if (settingsMissing) ShowSettingsFileError();
+  const bool settingsMissing = settingsLink || IsBlank(IniFilePath) || !FileDoesExist(IniFilePath);
+  if (settingsMissing)
+    ShowSettingsFileError(settingsLink ? SettingsFileFault::Link : SettingsFileFault::Missing);
 
   const bool settingsUnreadable = !ReadSettingsFile() && !settingsMissing;
   if (settingsUnreadable) ShowSettingsFileError(SettingsFileFault::Unreadable);

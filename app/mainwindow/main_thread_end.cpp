@@ -3,6 +3,7 @@
 #include "mainwindow/main_thread_end.h"
 
 #include "dialogs/main_window_ids.h"
+#include "app/error_report.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -33,11 +34,11 @@ void ShowActivity(const GuiString& text) {
   MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
   MainStatusBarField1Save();
 }
-// Text T, the archive's file name and text D, blank-separated.
-void ShowArchiveActivity(LONG text, LONG done) {
-  ShowActivity(WLS(text) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(done));
+// Text T, the archive's file name and the closing word, blank-separated.
+void ShowArchiveActivityEnd(LONG text) {
+  ShowActivity(WLS(text) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
 }
-void ShowActivity(LONG text, LONG done) { ShowActivity(WLS(text) + " " + WLS(done)); }
+void ShowActivityEnd(LONG text) { ShowActivity(WLS(text) + " " + RunEndWord()); }
 
 // Opens ArchiveToOpen on a new ThdMainOpenSetup.
 void StartOpenSetup() {
@@ -64,7 +65,7 @@ void OpenEnded(LONG result) {
 void AddEnded(LONG) {
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  ShowArchiveActivity(TXT_ADDED_TO, TXT_DONE);
+  ShowArchiveActivityEnd(TXT_ADDED_TO);
   // A minimize while processing hid the main window with the progress window.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiRestore(MainFrame);
@@ -81,7 +82,7 @@ void UnZipEnded(LONG result) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  ShowArchiveActivity(TXT_EXTRACTED_FROM, TXT_DONE);
+  ShowArchiveActivityEnd(TXT_EXTRACTED_FROM);
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
   WinPostMsg(list.window, WM_RENDERDONE, MPFROMLONG(result), MPVOID);
@@ -98,7 +99,7 @@ void ZipVersionEnded(LONG) { Zip2ExeZipVersionKnown(); }
 
 void Zip2ExeEnded(LONG result) {
   if (result == 0) {
-    ShowActivity(TXT_MAKING_SELF_EXTRACTOR, TXT_DONE);
+    ShowActivityEnd(TXT_MAKING_SELF_EXTRACTOR);
     ArchiveToOpen = Zip2ExeName;
     StartOpenSetup();
     return;
@@ -109,7 +110,7 @@ void Zip2ExeEnded(LONG result) {
 
 void CheckOutTestEnded(LONG) {
   SetMainButtons();
-  ShowActivity(TXT_TESTING_ARCHIVE, TXT_DONE);
+  ShowActivityEnd(TXT_TESTING_ARCHIVE);
   ChangeDirectory(WorkDirectory);
   if (CommittedSettings.OptAutoScan != 0 && OpenFollowUpPending == 1) {
     StartOpenScanExtraction();
@@ -121,13 +122,13 @@ void CheckOutTestEnded(LONG) {
 void ScanEnded(LONG) {
   AppendScanReport(MainFrame);
   StopRequested = 0;
-  ShowActivity(TXT_SCANNING, TXT_DONE);
+  ShowActivityEnd(TXT_SCANNING);
   SetMainButtons();
   if (UnZipMode == 1) MainUnZip();
 }
 
 void CheckOutExtractEnded(LONG) {
-  ShowActivity(TXT_EXTRACTING_TO_WORK, TXT_DONE);
+  ShowActivityEnd(TXT_EXTRACTING_TO_WORK);
   SetMainButtons();
   StopRequested = 0;
   ChangeDirectory(WorkDirectory);

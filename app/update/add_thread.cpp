@@ -261,6 +261,7 @@ void AddRun::Judge(LONG result, const GuiString& spec) {
   if (result == 0) return;
   if ((!pkzip_ && result == 14) || (pkzip_ && result == 11)) writeTrouble_ = true;
   if (Stopped()) return;
+  NoteRunFailure();
   AppendOutputToErrorFile();
   if (!pkzip_ && result == 16) {
     GuiString text;

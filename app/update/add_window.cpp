@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/error_report.h"
 #include "app/frame_events.h"
 #include "dialogs/add_window_ids.h"
 #include "dialogs/main_window_ids.h"
@@ -523,7 +524,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   MainSetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
-      WLS(TXT_ADDED_TO) + " " + GuiPathFileName(CurrentArchive) + " " + WLS(TXT_DONE));
+      WLS(TXT_ADDED_TO) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
   MainStatusBarField1Save();
   CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);

@@ -3,13 +3,18 @@
 // the same entries for a walk over folders, each folder read once through its descriptor.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -260,6 +265,57 @@ bool AttributesFromListing(unsigned char type, std::string_view name, ULONG& att
   return true;
 }
 
+// Whether the mount table names the device's file system devtmpfs, which answers statfs
+// as tmpfs does. Each device is looked up once.
+bool DevtmpfsDevice(dev_t device) {
+  static std::mutex mutex;
+  static std::map<dev_t, bool> known;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (const auto it = known.find(device); it != known.end()) return it->second;
+  bool devtmpfs = false;
+  // "36 25 0:9 / /dev rw,relatime shared:2 - devtmpfs udev rw,...": the device is the third
+  // field, the file system's type the field after " - ".
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; !devtmpfs && std::getline(table, line);) {
+    unsigned major = 0, minor = 0;
+    const size_t type = line.find(" - ");
+    if (type == std::string::npos ||
+        std::sscanf(line.c_str(), "%*u %*u %u:%u", &major, &minor) != 2)
+      continue;
+    devtmpfs = makedev(major, minor) == device && line.compare(type + 3, 9, "devtmpfs ") == 0;
+  }
+  known[device] = devtmpfs;
+  return devtmpfs;
+}
+
+// The kernel's own file systems hold its state, not files of users (reading some of them
+// blocks): a walk over folders never enters them, as locate's pruning keeps out of them.
+bool KernelFileSystem(int fd, dev_t device) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case NSFS_MAGIC:
+      return true;
+    case TMPFS_MAGIC:
+      return DevtmpfsDevice(device);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 }  // namespace os2
 
@@ -312,6 +368,7 @@ APIRET DosFindClose(HDIR hDir) {
 Os2Folder::Os2Folder(Os2Folder&& other) noexcept
     : name_(std::move(other.name_)),
       hostPath_(std::move(other.hostPath_)),
+      within_(other.within_),
       fd_(std::exchange(other.fd_, -1)) {}
 
 Os2Folder& Os2Folder::operator=(Os2Folder&& other) noexcept {
@@ -319,6 +376,7 @@ Os2Folder& Os2Folder::operator=(Os2Folder&& other) noexcept {
     if (fd_ >= 0) ::close(fd_);
     name_ = std::move(other.name_);
     hostPath_ = std::move(other.hostPath_);
+    within_ = other.within_;
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
@@ -352,6 +410,7 @@ APIRET Os2Folder::Sub(const std::string& entryName, Os2Folder& folder) const {
   Os2Folder sub;
   sub.name_ = std::move(name);
   sub.hostPath_ = JoinHostPath(hostPath_, {entryName});
+  sub.within_ = true;
   folder = std::move(sub);
   return NO_ERROR;
 }
@@ -361,10 +420,13 @@ APIRET Os2Folder::Open(ULONGLONG* volume, ULONGLONG* file) {
   if (!volume || !file) return ERROR_INVALID_PARAMETER;
   if (hostPath_.empty()) return ERROR_PATH_NOT_FOUND;
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  UniqueFd fd(::open(hostPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+  // A folder within another is entered only under its own name, never through a link.
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (within_ ? O_NOFOLLOW : 0);
+  UniqueFd fd(::open(hostPath_.c_str(), flags));
+  if (!fd) return errno == ENOENT || errno == ELOOP ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return ApiretFromErrno(errno);
+  if (KernelFileSystem(fd.get(), st.st_dev)) return ERROR_NOT_SUPPORTED;
   fd_ = fd.Release();
   *volume = ULONGLONG(st.st_dev);
   *file = ULONGLONG(st.st_ino);

@@ -97,6 +97,12 @@ HINI PrfOpenProfile(HAB hab, PCSZ pszFileName) {
   return ProfileRegistry::Instance().Open(host);
 }
 
+bool Os2ProfileLinkRefused(PCSZ os2Name) {
+  std::string host;
+  return IsName(os2Name) && Os2HostPath(os2Name, host, true) == NO_ERROR &&
+         os2::prf::ProfileFile::LinkRefused(host);
+}
+
 BOOL PrfCloseProfile(HINI hini) { return ProfileRegistry::Instance().Close(hini) ? TRUE : FALSE; }
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,

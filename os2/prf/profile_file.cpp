@@ -81,13 +81,25 @@ bool FileStamp::operator==(const FileStamp& other) const {
          SameTime(changed, other.changed);
 }
 
+bool ProfileFile::LinkRefused(const std::string& hostPath) {
+  struct stat link, target;
+  if (::lstat(hostPath.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  return ::stat(hostPath.c_str(), &target) != 0 || !S_ISREG(target.st_mode) ||
+         target.st_uid != ::geteuid();
+}
+
 bool ProfileFile::Prepare(const std::string& hostPath, bool makeDirectory, std::string& realPath) {
-  if (hostPath.empty()) return false;
+  if (hostPath.empty() || LinkRefused(hostPath)) return false;
   if (makeDirectory && !MakeDirectories(DirectoryOf(hostPath))) return false;
-  UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd && errno == ENOENT) {
+    // Made only where nothing stands: O_EXCL follows no link that took the name meanwhile.
+    fd.Reset(::open(hostPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!fd && errno == EEXIST) fd.Reset(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  }
   if (!fd) return false;
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || LinkRefused(hostPath)) return false;
   char* resolved = ::realpath(hostPath.c_str(), nullptr);
   if (!resolved) return false;
   realPath = resolved;
@@ -116,7 +128,7 @@ bool ProfileFile::Refresh() {
     return true;
   }
   if (fd_ && FileStamp::Of(st) == stamp_) return true;
-  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
     if (errno != ENOENT) return false;
     Forget();
@@ -144,7 +156,8 @@ bool ProfileFile::Load(UniqueFd fd) {
 // it also keeps apart processes that share the descriptors of a fork.
 bool ProfileFile::LockCurrentFile(UniqueFd& lockFd, struct stat& st) const {
   for (;;) {
-    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    UniqueFd fd(
+        ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!fd) return false;
     while (::flock(fd.get(), LOCK_EX) != 0)
       if (errno != EINTR) return false;
@@ -164,7 +177,7 @@ bool ProfileFile::Modify(const std::function<bool(ProfileData&)>& change) {
   if (!LockCurrentFile(lockFd, st)) return false;
   if (!S_ISREG(st.st_mode)) return false;
   if (!fd_ || !(FileStamp::Of(st) == stamp_)) {
-    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd || !Load(std::move(fd))) return false;
   }
   if (!leftoversRemoved_) {

@@ -34,9 +34,14 @@ struct FileStamp {
 
 class ProfileFile {
  public:
+  // Whether the name is a symbolic link that a profile is never kept through: one that
+  // leads nowhere (nothing is created through a link), or to anything but a file that
+  // the running user owns (a privileged user never rewrites another user's file).
+  static bool LinkRefused(const std::string& hostPath);
+
   // The real host path of a profile file (symbolic links resolved), creating an empty
   // file when there is none and, with makeDirectory, its directory too. False when the
-  // file can neither be found nor made.
+  // file can neither be found nor made, or the name is a link that LinkRefused refuses.
   static bool Prepare(const std::string& hostPath, bool makeDirectory, std::string& realPath);
 
   explicit ProfileFile(std::string realPath) : path_(std::move(realPath)) {}

@@ -7,7 +7,8 @@
 //   [Settings]
 //   SettingsBits#EF692602
 //
-// Every line ends with LF; a CR just before the LF is dropped when reading. The first
+// Every line ends with LF, but the last may lack it (as editors that add no final line end
+// leave a file); a CR just before the LF is dropped when reading. The first
 // line is the header above, exactly (a UTF-8 byte-order mark before it is skipped). Then
 // come, in any number:
 //   - blank lines, which are ignored;
@@ -36,9 +37,9 @@
 //
 // A text that breaks any rule is refused as a whole, with its line and the reason: a
 // missing header, a line of no kind above, a key line before the first application
-// line, a bad hex digit, and a last line without its LF (a file cut short). Refusing,
-// rather than reading up to the fault, means that a damaged file is never rewritten
-// with part of its content lost. An empty text is an empty profile.
+// line, a bad hex digit. Refusing, rather than reading up to the fault, means that a
+// damaged file is never rewritten with part of its content lost. An empty text is an
+// empty profile.
 #include <algorithm>
 
 #include "prf/profile_escape.h"
@@ -63,11 +64,13 @@ class Reader {
     if (text_.size() > kMaxProfileFileSize) return Fail("the file is too large");
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // the byte-order mark some editors add
     std::string_view line;
-    if (!NextLine(line)) return false;
+    NextLine(line);
     if (line != kProfileHeader)
       return Fail("not a profile file (the first line is not the header)");
-    while (pos_ < text_.size())
-      if (!NextLine(line) || !ReadLine(line)) return false;
+    while (pos_ < text_.size()) {
+      NextLine(line);
+      if (!ReadLine(line)) return false;
+    }
     return true;
   }
 
@@ -76,16 +79,13 @@ class Reader {
     return false;
   }
 
-  // The next line without its line end; false for a last line without its LF.
-  bool NextLine(std::string_view& line) {
+  // The next line without its line end (a last line may have none).
+  void NextLine(std::string_view& line) {
     ++lineNumber_;
-    const std::size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos)
-      return Fail("the last line has no line end (the file is cut short)");
+    const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
     line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
   }
 
   bool ReadLine(std::string_view line) {

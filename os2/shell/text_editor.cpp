@@ -128,8 +128,13 @@ std::optional<Launcher> FindLauncher(const std::string& id) {
   return std::nullopt;
 }
 
-// The launcher the file-type choices give for plain text.
-std::optional<Launcher> TextLauncher() {
+// The launcher the file-type choices give for plain text; one that runs in a terminal
+// only when there is a terminal to run it in, else the next choice.
+std::optional<Launcher> TextLauncher(bool terminal) {
+  auto usable = [&](const std::string& id) {
+    std::optional<Launcher> launcher = FindLauncher(id);
+    return launcher && (terminal || !launcher->terminal) ? launcher : std::nullopt;
+  };
   std::vector<std::string> lists;
   for (const std::string& dir : ConfigDirs()) lists.push_back(dir + "/mimeapps.list");
   for (const std::string& dir : ApplicationDirs()) {
@@ -144,7 +149,7 @@ std::optional<Launcher> TextLauncher() {
         removed.push_back(id);
       for (const std::string& id : Entries(groups[groupName][std::string(kTextType)])) {
         if (std::find(removed.begin(), removed.end(), id) != removed.end()) continue;
-        if (auto launcher = FindLauncher(id)) return launcher;
+        if (auto launcher = usable(id)) return launcher;
       }
     }
   }
@@ -159,7 +164,7 @@ std::optional<Launcher> TextLauncher() {
       const std::vector<std::string> types = Entries(groups["Desktop Entry"]["MimeType"]);
       if (std::find(types.begin(), types.end(), kTextType) == types.end()) continue;
       if (std::find(removed.begin(), removed.end(), id) != removed.end()) continue;
-      if (auto launcher = FindLauncher(id)) return launcher;
+      if (auto launcher = usable(id)) return launcher;
     }
   }
   return std::nullopt;
@@ -212,11 +217,12 @@ std::vector<std::vector<std::string>> ExecRuns(std::string_view exec,
 
 std::optional<std::vector<std::vector<std::string>>> TextEditorRuns(
     const std::vector<std::string>& files) {
-  const std::optional<Launcher> launcher = TextLauncher();
+  const std::string terminalProgram = TerminalProgram();
+  const std::optional<Launcher> launcher = TextLauncher(!terminalProgram.empty());
   if (!launcher) return std::nullopt;
   std::vector<std::vector<std::string>> runs =
       ExecRuns(launcher->exec, files, launcher->name, launcher->path);
-  const std::string terminal = launcher->terminal ? TerminalProgram() : "";
+  const std::string terminal = launcher->terminal ? terminalProgram : "";
   for (std::vector<std::string>& argv : runs) {
     const std::string program = FindHostProgram(argv[0]);
     if (program.empty()) return std::nullopt;

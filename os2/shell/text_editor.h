@@ -22,7 +22,8 @@ std::vector<std::vector<std::string>> ExecRuns(std::string_view exec,
 // The command lines that open the files in the text editor that the user's or the system's
 // mimeapps.list choose for "text/plain" (the default, else an added association, else the
 // first installed launcher that names the type). A launcher with Terminal=true runs in the
-// host's terminal. Nothing when no usable launcher is found.
+// host's terminal, and is passed over for the next choice where the host has none. Nothing
+// when no usable launcher is found.
 std::optional<std::vector<std::vector<std::string>>> TextEditorRuns(
     const std::vector<std::string>& files);
 

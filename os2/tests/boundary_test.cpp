@@ -39,7 +39,8 @@ const std::vector<Allowed> kAllowList = {
      "a question counts only while the child waits for its answer"},
     {"app/examine/archive_search.cpp",
      {"Os2Folder", "Os2FolderEntry"},
-     // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
+     // OS/2 file systems have no links or mounts: here the walk enters no link and none of
+     // the kernel's own file systems, and a folder may be mounted below itself; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
     {"gui/dir.cpp",
@@ -47,6 +48,15 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 names stop at 259 characters and DosFindFirst leaves out the host names that
      // OS/2 cannot carry: a walk by names can neither reach nor empty such a tree.
      "the tree removal goes by open folders, however deep the tree"},
+    {"app/mainwindow/command_line.cpp",
+     {"Os2PathFromHost"},
+     // A file manager or the desktop's opener hands the program the host's path of a file.
+     "an archive named by its host path opens as the file of its drive path"},
+    {"app/core/settings.cpp",
+     {"Os2ProfileLinkRefused"},
+     // OS/2 file systems have no links; here the settings file's place may hold one that
+     // leads nowhere or into another user's file.
+     "the start-up refuses a settings file that is a link it never follows"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

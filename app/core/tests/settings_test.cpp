@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "app/trace_log.h"
 #include "gui/dir.h"
 #include "tests/settings_fixture.h"
 
@@ -288,6 +290,31 @@ TEST_F(SettingsTest, ThresholdsAreReadAsNumbers) {
     MainInit2();
     EXPECT_EQ(CommittedSettings.MinimumOkUnZipError, c.value) << c.stored;
     EXPECT_EQ(CommittedSettings.MinimumOkTestError, c.value) << c.stored;
+  }
+}
+
+// A number that a 16-bit word cannot hold, or one outside 0 to 2, keeps the default, and
+// the trace log tells which key held what.
+TEST_F(SettingsTest, ThresholdsOutsideTheirRangeKeepTheDefault) {
+  for (const char* stored : {"99999999999999999999", "-5", "3", "65538", " -1 "}) {
+    ResetDefaults();
+    LogEnabled = 1;
+    LogOpen("C:\\debug.log");
+    Store("UnZIP", "Minimum OK UnZip Error", stored);
+    Store("UnZIP", "Minimum OK Test Error", stored);
+    MainInit2();
+    LogEnabled = 0;
+    EXPECT_EQ(CommittedSettings.MinimumOkUnZipError, 2) << stored;
+    EXPECT_EQ(CommittedSettings.MinimumOkTestError, 1) << stored;
+    std::ifstream in(Host("debug.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shown = GuiTrim(stored).text();
+    EXPECT_NE(log.find("Minimum OK UnZip Error " + shown + " lies outside 0 to 2: 2 is kept"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Minimum OK Test Error " + shown + " lies outside 0 to 2: 1 is kept"),
+              std::string::npos)
+        << log;
   }
 }
 

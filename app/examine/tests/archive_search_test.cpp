@@ -131,10 +131,10 @@ TEST(SortFoundLinesTest, KeyFieldsRules) {
 }
 
 // The walk: breadth first in the order the drive lists its folders (bytes above 127
-// before letters), "*.zip" in any case, names with
-// blanks and non-ASCII letters, hidden folders left out, and links back up the tree
-// walked once only.
-TEST_F(ArchiveSearchTest, WalksTheTreeLevelByLevelAndOnceThroughLinks) {
+// before letters), "*.zip" in any case, names with blanks and non-ASCII letters, hidden
+// folders left out, and no link to a folder entered: not one back up the tree, not one to a
+// folder beside it, not one out of the drive.
+TEST_F(ArchiveSearchTest, WalksTheTreeLevelByLevelAndEntersNoLink) {
   File("tree/top.zip", 10, 2001, 2, 3, 4, 5);
   File("tree/Upper.ZIP", 11, 2002, 3, 4, 15, 6);
   File("tree/notes.txt", 12, 2002, 3, 4, 15, 6);
@@ -146,8 +146,11 @@ TEST_F(ArchiveSearchTest, WalksTheTreeLevelByLevelAndOnceThroughLinks) {
   File("tree/.hidden/h.zip", 17, 2006, 7, 8, 9, 10);
   File("tree/.h.zip", 17, 2006, 7, 8, 9, 10);
   fs::create_directories(Host("tree/fake.zip"));
+  File("outside/away.zip", 18, 2006, 7, 8, 9, 10);
   fs::create_directory_symlink(".", Host("tree/loop"));
   fs::create_directory_symlink("..", Host("tree/a/back"));
+  fs::create_directory_symlink("b", Host("tree/a/again"));
+  fs::create_directory_symlink(Host("outside"), Host("tree/out"));
   UseDrives("D:=" + Host("tree"));
 
   EXPECT_EQ(Walk(), (std::vector<std::string>{

@@ -462,7 +462,7 @@ TEST_F(CheckOutEndToEnd, AFailingOrMissingScannerIsReported) {
   ASSERT_TRUE(WaitUntil([&] { return Says(", 2, *Scanning files*, Scan, Main, "); }))
       << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
-  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . failed", 30)) << Output();
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();
 
@@ -562,7 +562,7 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
     ASSERT_TRUE(WaitUntil([&] { return Says(", 110, ") || Says("Show the details"); }, 10));
   }
   Do({"key", "Enter"});
-  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
+  EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . failed", 30)) << Output();
   EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
   Click(kMain, 3007);
   EXPECT_EQ(Exit(), 0) << Output();

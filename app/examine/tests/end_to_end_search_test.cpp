@@ -3,6 +3,7 @@
 // from the window exactly, the archive opened lands in the main window, and a deleted one
 // is gone from the disk.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -196,6 +197,69 @@ TEST_F(SearchEndToEnd, FindsSortsOpensAndDeletes) {
   Do({"click", "2", "--frame", std::to_string(kSearch)});
   ASSERT_TRUE(Gone(kSearch));
   EXPECT_EQ(Field(kMain, 3008, "enabled"), "true");
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The walk enters no link to a folder (here one out of the drive) and none of the kernel's
+// own file systems (here /dev, bound into the tree with the tmpfs below it that holds an
+// archive).
+TEST_F(SearchEndToEnd, NoLinkNorKernelFileSystemIsEntered) {
+  File("real/found.zip", "f", 2005, 5, 5, 5, 5);
+  const fs::path outside = dir_ / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "away.zip") << "a";
+  fs::create_directory_symlink(outside, tree() / "out");
+  struct Unbind {
+    fs::path at, shm;
+    ~Unbind() {
+      if (!shm.empty()) fs::remove(shm);
+      if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+    }
+  } unbind;
+  const fs::path devices = tree() / "devices";
+  fs::create_directories(devices);
+  const fs::path shm = "/dev/shm/quillarn-search-" + std::to_string(getpid()) + ".zip";
+  const bool bound = fs::is_directory("/dev/shm") &&
+                     ::mount("/dev", devices.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+  if (bound) {
+    unbind.at = devices;
+    std::ofstream(shm) << "s";
+    unbind.shm = shm;
+    ASSERT_TRUE(fs::exists(devices / "shm" / shm.filename()));
+  }
+
+  StartOnTree();
+  OpenSearchWindow();
+  SelectDrive("D:");
+  Search();
+  EXPECT_EQ(Items(kSearch, kFound),
+            (std::vector<std::string>{"05.05.05   5:05          1  D:\\real\\found.zip"}));
+  Do({"click", "2", "--frame", std::to_string(kSearch)});
+  ASSERT_TRUE(Gone(kSearch));
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+  if (!bound) GTEST_SKIP() << "/dev could not be bound into the tree (needs root)";
+}
+
+// A found name that no file name of the system can carry is refused on Open with the words
+// the command line has for it, not reported missing, and nothing is opened.
+TEST_F(SearchEndToEnd, AFoundNameNoFileNameCarriesIsToldOnOpen) {
+  File("q\"uote.zip", "q", 2005, 5, 5, 5, 5);
+  StartOnTree();
+  OpenSearchWindow();
+  SelectDrive("D:");
+  Search();
+  ASSERT_EQ(Items(kSearch, kFound),
+            (std::vector<std::string>{"05.05.05   5:05          1  D:\\q\"uote.zip"}));
+  Do({"select", std::to_string(kFound), "0", "--frame", std::to_string(kSearch)});
+  Do({"click", "3005", "--frame", std::to_string(kSearch)});
+  ASSERT_TRUE(Shows(5, 10)) << Output();
+  EXPECT_EQ(Field(5, 4082, "text"),
+            "D:\\q\"uote.zip\r\nThis name holds a character that no file name can hold.");
+  Do({"click", "1", "--frame", "5"});
+  ASSERT_TRUE(Gone(5));
+  EXPECT_EQ(Items(kMain, 3014), std::vector<std::string>{});
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }

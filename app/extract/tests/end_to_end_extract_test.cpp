@@ -487,6 +487,58 @@ TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
             (std::map<std::string, std::string>{{"c^Jd.txt", "caret"}, {"plain.txt", "plain"}}));
 }
 
+// The activity text at the end of an extraction says whether it failed: after the error
+// report of a member whose data is damaged (UnZip's code 2, reported above a threshold of
+// 1) it says "failed", and the next extraction, which goes well, says "done" again.
+TEST_F(ExtractEndToEnd, TheStatusFieldSaysAnExtractionThatReportedAnErrorFailed) {
+  const std::string damaged(4000, 'd');
+  const fs::path archive = ZipOf("damaged", {{"bad.txt", damaged}, {"good.txt", "good"}}, {"-0"});
+  {
+    // The stored data of bad.txt, one byte changed: UnZip finds its check sum wrong.
+    std::string bytes = Bytes(archive);
+    const size_t at = bytes.find(damaged);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 100] = 'e';
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  SettingsFile(DrivePath(settingsFile())).Text("UnZIP", "Minimum OK UnZip Error", "1");
+  StartOn(archive);
+  const std::vector<std::string> names = ListedNames();
+  const int good = int(std::find(names.begin(), names.end(), "good.txt") - names.begin());
+  ASSERT_LT(good, int(names.size()));
+  const struct {
+    const char* what;
+    std::vector<int> lines;
+    const char* status;
+  } kRuns[] = {
+      {"the good member", {good}, "Extracted from damaged.zip done"},
+      {"every member", {}, "Extracted from damaged.zip failed"},
+      {"the good member again", {good}, "Extracted from damaged.zip done"},
+  };
+  int round = 0;
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.what);
+    OpenUnZipWindow(run.lines);
+    TypeOutputPath(dir_ / ("damaged-out-" + std::to_string(round++)));
+    Do({"click", "1", "--frame", std::to_string(kUnZip)});
+    bool errorReported = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          errorReported |= Shows("reported an error");
+          if (!FrameShows(kUnZip)) return true;
+          Pmctl({"key", "Enter"});
+          return false;
+        },
+        60))
+        << Output();
+    EXPECT_EQ(errorReported, run.lines.empty());
+    EXPECT_TRUE(WaitUntil([&] { return Field(kMain, 3030, "text") == run.status; }, 10))
+        << Field(kMain, 3030, "text");
+  }
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
 TEST_F(ExtractEndToEnd, TheArchiveMovesToTheRepositoryOnlyOutOfItsOwnFolder) {
   const fs::path archive = ZipOf("moving", {{"m.txt", "move me"}});
   // The archive alone is read: its folder also holds the program's copy and work files.

@@ -244,6 +244,51 @@ TEST_F(ViewEndToEnd, TheHundredthViewBetweenTwoListingsStopsWithAMessage) {
   }, 30)) << Output();
 }
 
+// E.exe, the default view program, opens the copy in the desktop's text editor, which a
+// desktop entry and a default of the test's own name: an editor with Terminal=true in the
+// desktop's terminal. An editor that ends at once, or one whose program is missing, gives
+// the view's error box for the member.
+TEST_F(ViewEndToEnd, TheSystemEditorRunsATerminalEditorInATerminalAndAFailedOneIsTold) {
+  const fs::path archive = ZipOf("notes", {{"notes.txt", "the notes"}});
+  const fs::path applications = home() / ".local" / "share" / "applications";
+  fs::create_directories(applications);
+  fs::create_directories(home() / ".config");
+  std::ofstream(home() / ".config" / "mimeapps.list")
+      << "[Default Applications]\ntext/plain=editor.desktop;\n";
+  auto entry = [&](const fs::path& program) {
+    std::ofstream(applications / "editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Editor\nTerminal=true\nExec="
+        << program.string() << " %f\n";
+  };
+  const fs::path editorLog = dir_ / "editor.log", terminalLog = dir_ / "terminal.log";
+  entry(Recorder("editor", editorLog));
+  for (const char* list : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+    environment_[list] = (dir_ / "no-system-choices").string();
+  environment_["OS2_TERMINAL_COMMAND"] = Recorder("terminal", terminalLog, true);
+  StartOn(archive);
+  ClearLumora();
+
+  View({"notes.txt"});
+  ASSERT_TRUE(RunsReach(editorLog, 1)) << Output();
+  ExpectCopy(Runs(editorLog)[0], "notes.txt", "the notes");
+  ASSERT_EQ(Runs(terminalLog).size(), 1u);
+  EXPECT_EQ(Runs(terminalLog)[0], (std::vector<std::string>{"-e", (dir_ / "editor").string(),
+                                                             Runs(editorLog)[0].back()}));
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+
+  const fs::path dying = dir_ / "dying";
+  std::ofstream(dying) << "#!/bin/sh\nexit 3\n";
+  fs::permissions(dying, fs::perms::owner_all);
+  for (const fs::path& program : {dying, dir_ / "no-such-editor"}) {
+    SCOPED_TRACE(program);
+    entry(program);
+    View({"notes.txt"});
+    Answer("E.exe\r\nThe view program reported an error for member notes.txt.");
+    ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+  }
+  EXPECT_EQ(Runs(editorLog).size(), 1u);
+}
+
 // The desktop default: a program member is asked about first (No opens nothing), and the
 // layer's opener gets a copy without an execute bit.
 TEST_F(ViewEndToEnd, TheDesktopOpensACopyAndAProgramIsAskedAboutFirst) {

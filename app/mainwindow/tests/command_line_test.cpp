@@ -35,6 +35,11 @@ class CommandLine : public ::testing::Test {
 
 std::string Shown(const GuiString& text) { return text.isNothing() ? "(Nothing)" : text.text(); }
 
+// The argument with a leading "HOME" replaced by the home folder's host path.
+std::string WithHome(const std::string& argument) {
+  return argument.rfind("HOME", 0) == 0 ? getenv("HOME") + argument.substr(4) : argument;
+}
+
 TEST_F(CommandLine, SwitchesAndArchiveNames) {
   const Row rows[] = {
       // /INIFILE by any prefix from /I, the value trimmed and its case kept.
@@ -69,6 +74,13 @@ TEST_F(CommandLine, SwitchesAndArchiveNames) {
       {{"sub/pack"}, "", 0, 0, 0, "C:\\work\\sub\\pack.zip"},
       {{"C:/down/pack.zip"}, "", 0, 0, 0, "C:\\down\\pack.zip"},
       {{"/unzip", "c:\\down\\pack"}, "", 1, 0, 0, "C:\\down\\pack.zip"},
+      // A host path, as a file manager hands it over, names the file of its drive path (C:
+      // is the home folder, Z: the root); "/x" alone stays an unknown switch.
+      {{"HOME/Downloads/pack.zip"}, "", 0, 0, 0, "C:\\Downloads\\pack.zip"},
+      {{"HOME/work/../down//pack"}, "", 0, 0, 0, "C:\\down\\pack.zip"},
+      {{"/usr/share/doc/pack.zip"}, "", 0, 0, 0, "Z:\\usr\\share\\doc\\pack.zip"},
+      {{"/unzip", "HOME/pack"}, "", 1, 0, 0, "C:\\pack.zip"},
+      {{"/pack.zip"}, "", 0, 0, 0, ""},
       // A name the system cannot make a full name of is no archive.
       {{"pack", "q:\\pack"}, "", 0, 0, 0, "(Nothing)"},
       {{"/INIFILE=e:\\cfg\\my.ini", "/d", "pack"},
@@ -83,7 +95,7 @@ TEST_F(CommandLine, SwitchesAndArchiveNames) {
     std::string label;
     for (const char* argument : row.arguments) {
       label += std::string(" [") + argument + "]";
-      ReadCommandLineArgument(GuiString(argument));
+      ReadCommandLineArgument(GuiString(WithHome(argument).c_str()));
     }
     AddZipExtension();
     SCOPED_TRACE(label);
@@ -100,11 +112,12 @@ TEST_F(CommandLine, ArchiveNamesThatCannotBeUsedAreRefusedWithTheName) {
     std::vector<const char*> arguments;
     const char* refused;  // the name the message starts with; "" when none is refused
   } rows[] = {
-      {{"/tmp/pack.zip"}, "/tmp/pack.zip"},  // a host path, never a switch
+      {{"/tmp/a|b.zip"}, "/tmp/a|b.zip"},  // a host path, never a switch
+      {{"/tmp/back\\slash.zip"}, "/tmp/back\\slash.zip"},
       {{"a|b.zip"}, "a|b.zip"},
       {{"line\nend.zip"}, "line?end.zip"},
       {{"q:\\pack.zip"}, "q:\\pack.zip"},
-      {{"/tmp/pack.zip", "good.zip"}, ""},  // the last name wins
+      {{"/tmp/a|b.zip", "good.zip"}, ""},  // the last name wins
       {{"/x=pack"}, ""},                    // an unknown switch stays ignored
   };
   for (const auto& row : rows) {

@@ -494,6 +494,9 @@ TEST_F(AddToArchiveEndToEnd, RepeatedNamesAreToldAndNothingIsAdded) {
   Do({"key", "Enter"});
   ASSERT_TRUE(Gone(kAdd)) << Output();
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+  // The activity text says that the add failed.
+  EXPECT_TRUE(TextBecomes(kMain, 3030, "Added to repeat.zip failed", 10))
+      << Field(kMain, 3030, "text");
   EXPECT_EQ(FileBytes(home() / "repeat.zip"), before);
   EXPECT_TRUE(ZipTemporaries().empty());
   Do({"click", "3007", "--frame", std::to_string(kMain)});

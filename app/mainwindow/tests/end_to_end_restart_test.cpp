@@ -274,6 +274,10 @@ const CommandLineCase CommandLineCases[] = {
      [](const std::filesystem::path&, const std::string&) {
        return std::vector<std::string>{"sub/pack"};
      }},
+    {"host path, as a file manager hands it over",
+     [](const std::filesystem::path& dir, const std::string&) {
+       return std::vector<std::string>{(dir / "sub" / "pack.zip").string()};
+     }},
     {"an unknown switch after the archive",
      [](const std::filesystem::path&, const std::string&) {
        return std::vector<std::string>{"sub/pack.zip", "/unzipx"};

@@ -1,12 +1,14 @@
 // Os2Folder: a folder's entries as DosFindFirst gives them (kinds told by the host's
-// listing, links by their targets, loops of links), each entry's status on demand, and
-// the naming of folders within folders.
+// listing, links by their targets, loops of links), each entry's status on demand, the
+// naming of folders within folders, and the folders a walk does not enter.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,15 +140,18 @@ TEST_F(FolderTest, FoldersWithinFoldersAndTheirIdentity) {
   ASSERT_EQ(f.Sub("todir", todir), ULONG(NO_ERROR));
   EXPECT_EQ(up.name(), "C:\\F\\Dir\\up\\");
 
-  // A folder reached through a link is known by the identity it has under its own name.
+  // A walk enters a folder only under its own name: a link to a folder within one, even
+  // back to a parent, does not open; a located folder is reached through its links.
   ULONGLONG fVolume = 0, fFile = 0, dirVolume = 0, dirFile = 0;
   ASSERT_EQ(f.Open(&fVolume, &fFile), ULONG(NO_ERROR));
-  ASSERT_EQ(up.Open(&volume, &file), ULONG(NO_ERROR));
-  EXPECT_EQ(std::make_pair(volume, file), std::make_pair(fVolume, fFile));
+  EXPECT_EQ(up.Open(&volume, &file), ULONG(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(todir.Open(&volume, &file), ULONG(ERROR_PATH_NOT_FOUND));
   ASSERT_EQ(dir.Open(&dirVolume, &dirFile), ULONG(NO_ERROR));
-  ASSERT_EQ(todir.Open(&volume, &file), ULONG(NO_ERROR));
+  Os2Folder located;
+  ASSERT_EQ(Os2Folder::Locate("C:\\F\\todir", located), ULONG(NO_ERROR));
+  ASSERT_EQ(located.Open(&volume, &file), ULONG(NO_ERROR));
   EXPECT_EQ(std::make_pair(volume, file), std::make_pair(dirVolume, dirFile));
-  ASSERT_EQ(todir.List(FILE_DIRECTORY, entries), ULONG(NO_ERROR));
+  ASSERT_EQ(dir.List(FILE_DIRECTORY, entries), ULONG(NO_ERROR));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "deep");
   EXPECT_EQ(entries[1].name, "up");
@@ -170,6 +175,59 @@ TEST_F(FolderTest, FoldersWithinFoldersAndTheirIdentity) {
   Os2Folder deeper;
   EXPECT_EQ(other.Sub(std::string(54, 'm'), deeper), ULONG(ERROR_FILENAME_EXCED_RANGE));
   EXPECT_EQ(Os2Folder::Locate("C:\\nowhere\\x", other), ULONG(ERROR_PATH_NOT_FOUND));
+}
+
+// The type of the file system mounted last at the host folder, as the mount table names
+// it; "" when nothing is mounted there.
+std::string MountedType(const std::string& folder) {
+  std::ifstream table("/proc/self/mountinfo");
+  std::string type;
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint;
+    fields >> id >> parent >> device >> root >> mountPoint;
+    const size_t dash = line.find(" - ");
+    if (mountPoint == folder && dash != std::string::npos)
+      type = line.substr(dash + 3, line.find(' ', dash + 3) - dash - 3);
+  }
+  return type;
+}
+
+// The kernel's own file systems hold no files of users: a walk enters none of them, nor a
+// folder below one. Each row runs where this host mounts that file system there.
+TEST(Folder, TheKernelsFileSystemsAreNotEntered) {
+  const struct {
+    const char* folder;
+    const char* mountPoint;
+    const char* type;
+  } kernel[] = {
+      {"Z:\\proc", "/proc", "proc"},
+      {"Z:\\proc\\self", "/proc", "proc"},
+      {"Z:\\sys\\kernel", "/sys", "sysfs"},
+      {"Z:\\dev", "/dev", "devtmpfs"},
+      {"Z:\\dev\\pts", "/dev/pts", "devpts"},
+      {"Z:\\sys\\fs\\cgroup", "/sys/fs/cgroup", "cgroup2"},
+      {"Z:\\sys\\fs\\cgroup\\cpu", "/sys/fs/cgroup/cpu", "cgroup"},
+  };
+  int tried = 0;
+  for (const auto& k : kernel) {
+    if (MountedType(k.mountPoint) != k.type) continue;
+    SCOPED_TRACE(k.folder);
+    Os2Folder folder;
+    ASSERT_EQ(Os2Folder::Locate(k.folder, folder), ULONG(NO_ERROR));
+    ULONGLONG volume = 0, file = 0;
+    EXPECT_EQ(folder.Open(&volume, &file), ULONG(ERROR_NOT_SUPPORTED));
+    ++tried;
+  }
+  if (tried == 0) GTEST_SKIP() << "none of the kernel's file systems is mounted here";
+  // The root, and a tmpfs as /dev/shm is one, are walked.
+  for (const char* walked : {"Z:\\", "Z:\\dev\\shm"}) {
+    Os2Folder folder;
+    ULONGLONG volume = 0, file = 0;
+    if (Os2Folder::Locate(walked, folder) == NO_ERROR) {
+      EXPECT_EQ(folder.Open(&volume, &file), ULONG(NO_ERROR)) << walked;
+    }
+  }
 }
 
 TEST_F(FolderTest, AFolderThatMayNotBeReadDoesNotOpen) {

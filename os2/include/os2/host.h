@@ -26,6 +26,11 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
 // the host's working directory (for tests that set up a drive table of their own).
 void Os2ReloadDriveTable();
 
+// Whether PrfOpenProfile refuses the name as a symbolic link: one that leads nowhere (no
+// profile is ever created through a link) or to anything but a file the running user owns
+// (a privileged user never rewrites another user's file through a link).
+bool Os2ProfileLinkRefused(PCSZ os2Name);
+
 // For a host with several users: DosCreateDir of a directory that only its owner (the
 // user running the program) can read, enter or change.
 APIRET Os2CreatePrivateDir(PCSZ pszDirName);
@@ -68,10 +73,12 @@ class Os2Folder {
   // Its full OS/2 name, ending in "\" ("D:\", "D:\a\").
   const std::string& name() const { return name_; }
 
-  // Opens the folder (through symbolic links) and gives its identity, the same pair for
-  // every name that reaches it, so that a walk can tell a folder it has been in.
-  // ERROR_PATH_NOT_FOUND when it is no folder (any more), ERROR_ACCESS_DENIED when it may
-  // not be read.
+  // Opens the folder and gives its identity, the same pair for every name that reaches it,
+  // so that a walk can tell a folder it has been in. A located folder is reached through
+  // symbolic links; one that Sub gave only when its own name is no link. ERROR_PATH_NOT_FOUND
+  // when it is no folder (any more) or such a link, ERROR_ACCESS_DENIED when it may not be
+  // read, ERROR_NOT_SUPPORTED on one of the kernel's own file systems (proc, sysfs,
+  // devtmpfs, cgroup and the like), which hold no files of users and are never walked.
   APIRET Open(ULONGLONG* volume, ULONGLONG* file);
   // The entries of the open folder that DosFindFirst("folder\*", flAttribute) finds, in
   // its order, "." and ".." left out. The bits of flAttribute are DosFindFirst's but
@@ -83,6 +90,7 @@ class Os2Folder {
 
  private:
   std::string name_, hostPath_;
+  bool within_ = false;  // given by Sub
   int fd_ = -1;
 };
 

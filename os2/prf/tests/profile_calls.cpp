@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "os2/host.h"
 #include "prf/tests/prf_test_util.h"
 
 namespace os2::prf {
@@ -238,7 +239,6 @@ TEST_F(ProfileCalls, OpeningCreatesMissingFilesAndRefusesDamagedOnes) {
   const std::string damaged[] = {
       "[Quillarn]\nkey=value\n",                         // no header: not this form
       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),  // a binary file
-      header + "[Quillarn]\nkey=val",                    // cut short
       header + "[Quillarn]\nkey=value\n\x01\x02 garbage\n",
   };
   for (const std::string& content : damaged) {
@@ -246,6 +246,54 @@ TEST_F(ProfileCalls, OpeningCreatesMissingFilesAndRefusesDamagedOnes) {
     EXPECT_EQ(Open("C:\\bad.ini"), NULLHANDLE) << content;
     EXPECT_EQ(test::ReadHostFile(home_.Host("bad.ini")), content);  // left as it was
   }
+}
+
+// A link in a profile's place is followed only to a file of the running user's own: a link
+// that leads nowhere never gets a file made at its target, and one that leads to another
+// user's file (or to a folder) is refused, so that file is neither read nor rewritten.
+TEST_F(ProfileCalls, LinksAreFollowedOnlyToAFileOfTheUsersOwn) {
+  namespace fs = std::filesystem;
+  test::WriteHostFile(home_.Host("mine.ini"), "# OS/2 profile, text form 1\n[App]\nk=v\n");
+  fs::create_symlink(home_.Host("mine.ini"), home_.Host("own.ini"));
+  const HINI own = Open("C:\\own.ini");
+  ASSERT_NE(own, NULLHANDLE);
+  EXPECT_FALSE(Os2ProfileLinkRefused("C:\\own.ini"));
+  EXPECT_EQ(Data(own, "App", "k"), "v\0"s);
+  ASSERT_TRUE(PrfWriteProfileString(own, "App", "k", "new"));
+  PrfCloseProfile(own);
+  EXPECT_TRUE(fs::is_symlink(home_.Host("own.ini")));  // the target was written, not the link
+  EXPECT_NE(test::ReadHostFile(home_.Host("mine.ini")).find("k=new\n"), std::string::npos);
+
+  // The foreign file: another user's as root, else one of root's.
+  std::string foreign = "/etc/passwd";
+  if (::geteuid() == 0) {
+    foreign = home_.Host("theirs.ini");
+    test::WriteHostFile(foreign, "# OS/2 profile, text form 1\n[App]\nk=theirs\n");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const std::string before = test::ReadHostFile(foreign);
+  fs::create_directory(home_.Host("folder"));
+  const struct {
+    const char* name;
+    std::string target;
+  } refused[] = {
+      {"dangling.ini", home_.Host("gone/never.ini")},
+      {"dangling2.ini", home_.Host("never.ini")},
+      {"foreign.ini", foreign},
+      {"folder.ini", home_.Host("folder")},
+  };
+  for (const auto& link : refused) {
+    fs::create_symlink(link.target, home_.Host(link.name));
+    const std::string name = std::string("C:\\") + link.name;
+    EXPECT_TRUE(Os2ProfileLinkRefused(name.c_str())) << link.name;
+    EXPECT_EQ(Open(name.c_str()), NULLHANDLE) << link.name;
+    EXPECT_TRUE(fs::is_symlink(home_.Host(link.name))) << link.name;
+  }
+  EXPECT_FALSE(fs::exists(home_.Host("never.ini")));
+  EXPECT_FALSE(fs::exists(home_.Host("gone")));
+  EXPECT_EQ(test::ReadHostFile(foreign), before);
+  EXPECT_FALSE(Os2ProfileLinkRefused("C:\\mine.ini"));  // no link at all
+  EXPECT_FALSE(Os2ProfileLinkRefused("C:\\not there.ini"));
 }
 
 TEST_F(ProfileCalls, ReadOnlyFileRefusesWrites) {

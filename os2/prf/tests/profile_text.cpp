@@ -117,6 +117,20 @@ TEST(ProfileText, EmptyTextIsAnEmptyProfile) {
   EXPECT_EQ(WriteProfileText(ProfileData{}), "# OS/2 profile, text form 1\n");
 }
 
+// Editors that add no line end after the last line leave such files: the line is read.
+TEST(ProfileText, ALastLineWithoutItsLineEndIsRead) {
+  const std::string header = "# OS/2 profile, text form 1";
+  EXPECT_TRUE(ReadProfileText(header)->Empty());
+  for (const char* end : {"", "\r"}) {
+    const auto data = ReadProfileText(header + "\n[App]\nkey=value" + end);
+    ASSERT_TRUE(data) << end;
+    EXPECT_EQ(*data->Find("App", "key"), "value\0"s);
+  }
+  const auto hex = ReadProfileText(header + "\n[Settings]\nSettingsBits#EF692602");
+  ASSERT_TRUE(hex);
+  EXPECT_EQ(*hex->Find("Settings", "SettingsBits"), "\xEF\x69\x26\x02"s);
+}
+
 TEST(ProfileText, RefusesTextThatIsNotInTheForm) {
   const std::string header = "# OS/2 profile, text form 1\n";
   const struct {
@@ -128,8 +142,7 @@ TEST(ProfileText, RefusesTextThatIsNotInTheForm) {
        "ELF\x02\x01\x01\0\0\0"s,
        1},
       {"# OS/2 profile, text form 2\n", 1},
-      {"# OS/2 profile, text form 1", 1},  // the header cut short
-      {header + "[App]\nkey=val", 3},      // the last line cut short
+      {"# OS/2 profile, text fo", 1},  // the header cut short
       {header + "[App]\nkey=value\n[Ap", 4},
       {header + "key=value\n", 2},
       {header + "[App]\nno separator\n", 3},

@@ -1,10 +1,14 @@
 // START and DETACH: the program runs in a session of its own that outlives the command
-// processor, its standard handles on the null device; the command does not wait for
-// it. START takes the options of the OS/2 command ("title", /F /B /N /C /K /I /WIN /FS
+// processor, its standard handles on the null device; the command does not wait for it
+// to end. START takes the options of the OS/2 command ("title", /F /B /N /C /K /I /WIN /FS
 // /PM /DOS /MAX /MIN /INV /PGM); as on OS/2 the program's kind chooses its session: a
 // text-mode program or a command file started by START gets a terminal window of the
-// host's that closes when it ends, a windowed program starts by itself.
+// host's that closes when it ends, a windowed program starts by itself. A program that
+// START started and that ends at once with a failure fails the command with its code, so
+// that the caller learns that it never took up its work.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "cmd/interpreter.h"
 #include "cmd/program_files.h"
@@ -45,10 +49,10 @@ bool TextMode(const ProgramFile& program) {
   return kind == FAPPTYP_WINDOWCOMPAT || kind == FAPPTYP_NOTWINDOWCOMPAT;
 }
 
-// Starts the program of the text ("program parameters"); 0 with its process id. With
-// inTerminal a text-mode program gets a terminal window.
+// Starts the program of the text ("program parameters"); 0 with its process id. START
+// gives a text-mode program a terminal window and watches for an end at once.
 int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& pid,
-                         bool inTerminal = false) {
+                         bool start = false) {
   std::string name;
   std::string_view parameters;
   SplitProgramWord(text, name, parameters);
@@ -70,7 +74,7 @@ int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& p
     spec.program = program.hostPath;
     spec.argv = ProgramArguments(program, parameters);
   }
-  if (inTerminal && TextMode(program)) {
+  if (start && TextMode(program)) {
     if (const std::string terminal = shell::TerminalProgram(); !terminal.empty()) {
       spec.argv.insert(spec.argv.begin(), {terminal, "-e"});
       spec.program = terminal;
@@ -80,7 +84,12 @@ int StartDetachedProgram(std::string_view text, const Streams& streams, pid_t& p
     shell::WriteText(streams.err, shell::SystemMessage(rc) + "\n");
     return kCommandFailed;
   }
-  return 0;
+  if (!start) return 0;
+  const std::optional<int> code = shell::WaitChildFor(pid, shell::kEndedAtOnceMs);
+  if (!code || *code == 0) return 0;
+  shell::WriteText(streams.err, "START: " + program.os2Name + " ended at once with code " +
+                                    std::to_string(*code) + ".\n");
+  return *code;
 }
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include "common/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "base/unique_fd.h"
 
 #include "dos/host_errors.h"
 
@@ -82,6 +88,32 @@ int WaitChild(pid_t pid) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+std::optional<int> WaitChildFor(pid_t pid, int timeoutMs) {
+  // The child's descriptor becomes readable when it ends; without one (an old kernel) its
+  // end is looked for every few milliseconds.
+  const UniqueFd ends(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended < 0) return -1;
+    if (ended == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    if (ends) {
+      pollfd readable{ends.get(), POLLIN, 0};
+      ::poll(&readable, 1, int(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+  }
 }
 
 int RunChild(const ChildSpec& spec, APIRET& rc) {

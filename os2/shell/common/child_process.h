@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ APIRET StartChild(const ChildSpec& spec, pid_t& pid);
 
 // Waits for a child of ours; its exit code, or 128 + the signal that ended it.
 int WaitChild(pid_t pid);
+
+// A program that ends within this time of its start has ended at once: it did not take
+// up its work (an editor without a terminal, a windowed program without a display).
+inline constexpr int kEndedAtOnceMs = 1500;
+
+// Waits at most timeoutMs for a child of ours: its code as WaitChild gives it once it has
+// ended, nothing while it still runs (it is left to run and is not waited for again).
+std::optional<int> WaitChildFor(pid_t pid, int timeoutMs);
 
 // Starts and waits: the child's code, or -1 with rc set when it did not start.
 int RunChild(const ChildSpec& spec, APIRET& rc);

@@ -30,7 +30,17 @@ class EditorTest : public ::testing::Test {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
                              "XDG_DATA_DIRS", "OS2_TERMINAL_COMMAND"})
       unsetenv(name);
+    if (!display_.empty()) setenv("DISPLAY", display_.c_str(), 1);
+    if (!wayland_.empty()) setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
   }
+  // No display: without OS2_TERMINAL_COMMAND the host then has no terminal.
+  void WithoutDisplay() {
+    for (auto [name, kept] : {std::pair{"DISPLAY", &display_}, {"WAYLAND_DISPLAY", &wayland_}}) {
+      if (const char* value = getenv(name)) *kept = value;
+      unsetenv(name);
+    }
+  }
+  std::string display_, wayland_;
   std::string Home(const std::string& rel = "") const { return drives_.Home(rel); }
   static std::string Os2Name(const std::string& host) {
     std::string name;
@@ -44,6 +54,18 @@ class EditorTest : public ::testing::Test {
     chmod(Home(rel).c_str(), 0755);
   }
   std::string Log(const std::string& rel) const { return TempDrives::Get(Home(rel)); }
+  // A terminal that records its arguments, then runs the program after its "-e".
+  void Terminal(const std::string& rel, const std::string& log) const {
+    TempDrives::Put(Home(rel), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                                   Home(log) + "'; done\necho -- >> '" + Home(log) +
+                                   "'\nshift\nexec \"$@\"\n");
+    chmod(Home(rel).c_str(), 0755);
+  }
+  void Launcher(const std::string& id, const std::string& exec, bool terminal) const {
+    TempDrives::Put(Home("data/applications/" + id),
+                    "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec +
+                        (terminal ? "\nTerminal=true\n" : "\n"));
+  }
 
   TempDrives drives_;
 };
@@ -135,6 +157,49 @@ TEST_F(EditorTest, StartAndTheSystemEditorOpenFilesWithoutRunningThem) {
   // Without a text editor among the choices E.exe says so.
   std::filesystem::remove(Home("data/applications/notepad.desktop"));
   EXPECT_EQ(RunProgram("E.exe", {Home("plain.txt")}, Home()), 1);
+}
+
+// A text editor that is a terminal program (Terminal=true) runs in the desktop's terminal;
+// where there is none the next windowed choice takes the file, and with none E.exe says
+// so. An editor that cannot start or ends at once with a failure fails E.exe, and START
+// passes that on, so the program that asked for the editor learns of it.
+TEST_F(EditorTest, TerminalEditorsGetATerminalAndAnEditorThatEndsAtOnceFailsTheStart) {
+  Terminal("path/terminal", "terminal.log");
+  Recorder("path/termedit", "termedit.log");
+  Recorder("path/texteditor", "editor.log");
+  TempDrives::Put(Home("path/dying"), "#!/bin/sh\nexit 3\n");
+  chmod(Home("path/dying").c_str(), 0755);
+  TempDrives::Put(Home("config/mimeapps.list"),
+                  "[Default Applications]\ntext/plain=vim.desktop;notepad.desktop;\n");
+  Launcher("vim.desktop", "termedit %f", true);
+  Launcher("notepad.desktop", "texteditor %F", false);
+  WithoutDisplay();
+
+  setenv("OS2_TERMINAL_COMMAND", "terminal", 1);
+  EXPECT_EQ(RunProgram("E.exe", {"C:\\a.txt"}, Home()), 0);
+  EXPECT_EQ(Log("terminal.log"), "-e\n" + Home("path/termedit") + "\n" + Home("a.txt") + "\n--\n");
+  EXPECT_EQ(Log("termedit.log"), Home("a.txt") + "\n--\n");
+
+  unsetenv("OS2_TERMINAL_COMMAND");  // and no display: no terminal at all
+  EXPECT_EQ(RunProgram("E.exe", {"C:\\b.txt"}, Home()), 0);
+  EXPECT_EQ(Log("editor.log"), Home("b.txt") + "\n--\n");
+  EXPECT_EQ(Log("termedit.log"), Home("a.txt") + "\n--\n");
+  std::filesystem::remove(Home("data/applications/notepad.desktop"));
+  EXPECT_EQ(RunProgram("E.exe", {"C:\\b.txt"}, Home()), 1);
+
+  const struct {
+    const char* exec;
+    int code;
+  } failing[] = {{"dying %f", 2}, {"no-such-editor %f", 1}};
+  for (const auto& f : failing) {
+    SCOPED_TRACE(f.exec);
+    Launcher("notepad.desktop", f.exec, false);
+    EXPECT_EQ(RunProgram("E.exe", {"C:\\c.txt"}, Home()), f.code);
+    EXPECT_EQ(RunCmd("start /F /N E.exe C:\\c.txt", Home()), f.code);
+  }
+  EXPECT_EQ(RunCmd("start /F C:\\path\\dying", Home()), 3);
+  // DETACH does not wait for what it starts.
+  EXPECT_EQ(RunCmd("detach C:\\path\\dying", Home()), 0);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ GuiString WriteSetting(const SettingKey& key, const GuiString& value);
 LONG QueryProfileBinary(HINI profile, const GuiString& application, const GuiString& key,
                         void* buffer, USHORT itemSize, USHORT itemCount);
 
+// Whether the settings file's place holds a symbolic link that is never followed: one that
+// leads nowhere (no settings file is made through it) or to anything but a file of the
+// running user's own. The layer opens no profile through such a link.
+bool SettingsFileLinkRefused(const GuiString& path);
+
 // Reads the option word and sets the thirty options (and the UnZip window's three choices).
 void GetIniValues();
 // Turns the eighteen older per-option keys into the option word, removes them and writes it.

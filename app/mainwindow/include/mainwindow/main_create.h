@@ -30,13 +30,17 @@ GuiString DefaultWorkLocation();
 // Reads one command-line argument into IniFileOption, UnZipMode, ExceptionReportEnabled,
 // ZipVersionOption or ArchiveToOpen. A switch starts with "/" and is matched without
 // regard to case on the part before its first "=", by any prefix its table allows; an
-// argument that starts with "/" and matches no switch is ignored. Any other argument is an
-// archive name (a "/" inside it is a directory separator), and the last one wins.
+// argument that starts with "/" and matches no switch is the host's path of an archive
+// when it holds a further "/", else ignored. Any other argument is an archive name (a "/"
+// inside it is a directory separator), and the last one wins.
 void ReadCommandLineArgument(const GuiString& argument);
-// The message for an archive name of the command line that cannot be used (a host path,
-// a character no file name holds, too long, no drive of this system), "" when there is
-// none; the first open shows it in place of the open dialog.
+// The message for an archive name of the command line that cannot be used (a character no
+// file name holds, too long, no drive of this system), "" when there is none; the first
+// open shows it in place of the open dialog.
 extern GuiString CommandLineArchiveRefusal;
+// The same message for any archive name the system can make no full name of: the name
+// (control characters shown as "?"), CrLf and why; "" for a name that can be used.
+GuiString UnusableArchiveName(const GuiString& name);
 // Appends ".zip" to ArchiveToOpen when it is neither blank nor holds a "." anywhere (a
 // "." in a directory name counts).
 void AddZipExtension();
