@@ -103,8 +103,10 @@ TEST_F(ControlsTest, ListSelectionInBothSelectionStyles) {
   };
   const Case cases[] = {
       {ID_MULTI, {"0", "2"}, "multi=0,2", "[0,2]"},
+      {ID_MULTI, {"1", "5", "0"}, "multi=0,1,5", "[0,1,5]"},  // down the list and back
       {ID_MULTI, {"5"}, "multi=5", "[5]"},  // scrolled into view to be clicked
       {ID_EXTENDED, {"1", "3", "4"}, "extended=1,3,4", "[1,3,4]"},
+      {ID_EXTENDED, {"5", "0"}, "extended=0,5", "[0,5]"},  // scrolled down, then back up
       {ID_EXTENDED, {"2"}, "extended=2", "[2]"},  // a plain click starts a new selection
   };
   for (const Case& c : cases) {
