@@ -176,19 +176,21 @@ class AutomationServer {
     std::string request;
     std::vector<std::string> args;
     AutomationAnswer answer;
+    {
+      std::lock_guard lock(Pending().mutex);
+      Pending().fd = fd;
+      Pending().delivered = false;
+    }
     if (!os2automation::ReadAll(fd, request, os2automation::kMaxRequestBytes) ||
         !os2automation::DecodeRequest(request, args)) {
       answer = {kAutomationUsage, "the request is not understood\n"};
     } else {
-      {
-        std::lock_guard lock(Pending().mutex);
-        Pending().fd = fd;
-        Pending().delivered = false;
-      }
       answer = RunAutomationCommand(args, &stop_);
     }
-    // Written under the lock, so that the process does not end in the middle of it.
+    // Written under the lock, so that the process does not end in the middle of it, and
+    // only when the process's end has not answered the request already.
     std::lock_guard lock(Pending().mutex);
+    if (Pending().fd != fd) return;
     Pending().fd = -1;
     os2automation::WriteAll(fd, os2automation::EncodeAnswer(answer.exitCode, answer.text));
   }

@@ -210,8 +210,12 @@ AutomationAnswer Select(const std::vector<std::string>& args) {
   AutomationAnswer answer;
   HWND hwnd = TargetWindow(*a, a->positional[0], answer);
   if (hwnd == NULLHANDLE) return answer;
-  if (!Os2TestSelect(hwnd, indexes)) return Failed("the items cannot be selected");
-  return {};
+  std::vector<LONG> selected;
+  if (!Os2TestSelect(hwnd, indexes, &selected)) return Failed("the items cannot be selected");
+  // The list's own selection, as "windows" lists it.
+  std::string shown = "[";
+  for (LONG index : selected) shown += (shown.size() > 1 ? "," : "") + std::to_string(index);
+  return {kAutomationDone, shown + "]\n"};
 }
 
 AutomationAnswer Type(const std::vector<std::string>& args) {

@@ -113,6 +113,20 @@ LONG SendLong(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2 = nullptr) {
   return static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, msg, mp1, mp2)));
 }
 
+// The selected items of a list of count items, asked one after the other; each answer
+// must lie beyond the one before, so a list that repeats itself ends.
+std::vector<LONG> QuerySelection(HWND hwnd, LONG count) {
+  std::vector<LONG> selected;
+  LONG previous = LIT_FIRST;
+  while (true) {
+    const LONG next = SendLong(hwnd, LM_QUERYSELECTION, MPFROMLONG(previous));
+    if (next < 0 || next >= count || next <= previous) break;
+    selected.push_back(next);
+    previous = next;
+  }
+  return selected;
+}
+
 // Every item's text and the selection, one message an item; indexes of 32 bits
 // (pmlist.h), so a list of any length is read whole.
 void QueryItemsOneByOne(Os2WindowInfo& info) {
@@ -127,14 +141,7 @@ void QueryItemsOneByOne(Os2WindowInfo& info) {
     text.resize(static_cast<size_t>(std::clamp<LONG>(got, 0, length)));
     info.items.push_back(std::move(text));
   }
-  // Each answer must lie beyond the one before, so a list that repeats itself ends.
-  LONG previous = LIT_FIRST;
-  while (true) {
-    LONG next = SendLong(info.hwnd, LM_QUERYSELECTION, MPFROMLONG(previous));
-    if (next < 0 || next >= count || next <= previous) break;
-    info.selected.push_back(next);
-    previous = next;
-  }
+  info.selected = QuerySelection(info.hwnd, count);
 }
 
 // The items and the selection in one LM_VISITITEMS, so a long list costs one message; a
@@ -497,11 +504,13 @@ bool Os2TestKey(PCSZ keyName) {
   return os2input::WaitForIdle(kIdleTimeoutMs);
 }
 
-// Each item is clicked where the list shows it (the list scrolls it into view first):
-// an extended selection by a click on the first and Ctrl+click on the others, a multiple
-// selection by a click on each after the list was cleared, a combination box by opening
-// its list and clicking the item. A list that answers no item rectangle gets LM_SELECTITEM.
-bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
+// Each item is clicked where the list shows it (the list scrolls it into view first), once
+// the click before it has been handled, so that scrolling to this item never moves the row
+// that click aims at: an extended selection by a click on the first and Ctrl+click on the
+// others, a multiple selection by a click on each after the list was cleared, a combination
+// box by opening its list and clicking the item. A list that answers no item rectangle gets
+// LM_SELECTITEM. The answer holds the list's own selection afterwards.
+bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes, std::vector<LONG>* selection) {
   std::string name;
   {
     std::lock_guard<std::mutex> lock(K().mutex);
@@ -525,6 +534,11 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
       return false;
     }
   }
+  const auto done = [&] {
+    if (!os2input::WaitForIdle(kIdleTimeoutMs)) return false;
+    if (selection != nullptr) *selection = QuerySelection(hwnd, count);
+    return true;
+  };
   NoteCommandDelivered();
   HWND list = hwnd;
   if (combo) {
@@ -544,7 +558,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL))
       WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
     for (LONG index : order) WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(index), MPFROMLONG(TRUE));
-    return os2input::WaitForIdle(kIdleTimeoutMs);
+    return done();
   }
   if ((style & LS_MULTIPLESEL) && !extended) {
     WinSendMsg(list, LM_SELECTITEM, MPFROMLONG(LIT_NONE), MPFROMLONG(FALSE));
@@ -552,6 +566,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
   // Clicks move along the row, so that two clicks on one item never make a double click.
   static std::atomic<unsigned> step{0};
   for (size_t k = 0; k < order.size(); ++k) {
+    if (!os2input::WaitForIdle(kIdleTimeoutMs)) return false;
     RECTL r{};
     if (!WinSendMsg(list, kLmQueryItemRect, MPFROMLONG(order[k]), MPFROMP(&r))) return false;
     POINTL pt{r.xLeft + (r.xRight - r.xLeft) * LONG(1 + step++ % 3) / 4,
@@ -565,7 +580,7 @@ bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes) {
     os2input::MouseButton(os2input::Button::One, false, pt.x, pt.y);
     if (ctrl) os2input::Key(VK_CTRL, 0, 0, KC_CTRL, false);
   }
-  return os2input::WaitForIdle(kIdleTimeoutMs);
+  return done();
 }
 
 bool Os2TestScreenshot(PCSZ hostPath) {

@@ -2,6 +2,7 @@
 // text (the sanitizer reports any use after free), and readers see whole values only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -14,28 +15,35 @@ TEST(SharedText, WritersAndReadersOnManyThreads) {
   SharedText text;
   text = "start";
   const std::vector<std::string> values = {std::string(100, 'a'), std::string(3000, 'b'), "c", ""};
+  // Each reader reads while the writers write, until every reader has read its share and
+  // seen each value at least once.
+  constexpr int kReads = 20000;
   std::atomic<bool> stop{false};
   std::atomic<int> badReads{0};
-  std::vector<std::thread> threads;
+  std::vector<std::thread> writers, readers;
   for (int w = 0; w < 4; ++w)
-    threads.emplace_back([&, w] {
+    writers.emplace_back([&, w] {
       for (int i = 0; !stop; ++i) text = values[(i + w) % values.size()].c_str();
     });
   for (int r = 0; r < 4; ++r)
-    threads.emplace_back([&] {
+    readers.emplace_back([&] {
       char buffer[4096];
-      while (!stop) {
+      std::vector<bool> seenEach(values.size(), false);
+      for (int i = 0; i < kReads || std::find(seenEach.begin(), seenEach.end(), false) !=
+                                        seenEach.end();
+           ++i) {
         GuiString copy = text;
         std::string seen = copy.isNothing() ? "" : copy.text();
         text.CopyTo(buffer, sizeof buffer);
         bool whole = seen == "start";
-        for (const auto& v : values) whole = whole || seen == v;
+        for (size_t v = 0; v < values.size(); ++v)
+          if (seen == values[v]) whole = seenEach[v] = true;
         if (!whole) ++badReads;
       }
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (auto& t : readers) t.join();
   stop = true;
-  for (auto& t : threads) t.join();
+  for (auto& t : writers) t.join();
   EXPECT_EQ(badReads, 0);
 }
 

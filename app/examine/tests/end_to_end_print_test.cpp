@@ -258,8 +258,6 @@ TEST_F(PrintEndToEnd, CancelStopsThePrintAndLosesNothing) {
     return false;
   });
   ASSERT_TRUE(extracting) << "UnZip never ran on big.txt";
-  // The Cancel comes once the run is under way, not while its session is still starting.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   Do({"click", std::to_string(kProgressCancel), "--frame", std::to_string(kProgress)});
   ASSERT_TRUE(Gone(kPrint)) << Output();
   EXPECT_TRUE(Gone(kProgress));

@@ -301,14 +301,17 @@ TEST_F(ViewEndToEnd, TheDesktopOpensACopyAndAProgramIsAskedAboutFirst) {
 
   View({"tool.sh"});
   ASSERT_TRUE(WaitUntil([&] { return Shows("An executable member is selected"); }, 20));
+  // The click is answered once the main window has handled it: No has ended the command.
   Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(Field(kMain, kView, "enabled"), "true");
   EXPECT_FALSE(fs::exists(openLog));
 
   View({"tool.sh"});
   Answer("An executable member is selected");
   ASSERT_TRUE(RunsReach(openLog, 1)) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
   const auto runs = Runs(openLog);
+  ASSERT_EQ(runs.size(), 1u) << "the view that was answered No opened nothing";
   ASSERT_EQ(runs[0].size(), 1u);
   ExpectCopy(runs[0], "tool.sh", kMembers[8].data);
   EXPECT_FALSE(fs::exists("/tmp/quillarn-view-was-run"));

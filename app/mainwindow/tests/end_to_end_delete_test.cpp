@@ -206,11 +206,20 @@ TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(kDelete, 10));
   Do({"click", "1", "--frame", std::to_string(kDelete)});
-  // One refusal for the run of "x y", one for the list run of "a".
+  // One refusal for the run of "x y", one for the list run of "a": the second is a box of
+  // its own, not the first one still closing.
+  std::string answered;
   for (int run = 0; run < 2; ++run) {
-    ASSERT_TRUE(Shows(kQuestionBox, 20)) << run << Output();
+    std::string box;
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const Fields& w : Windows())
+        if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kQuestionBox) &&
+            w.at("visible") == "true" && w.at("hwnd") != answered)
+          box = w.at("hwnd");
+      return !box.empty();
+    })) << run << Output();
     Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
-    if (run == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    answered = box;
   }
   CloseCommentViewer();
   ASSERT_TRUE(Gone(kDelete)) << Output();

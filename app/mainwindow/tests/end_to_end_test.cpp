@@ -195,12 +195,18 @@ TEST_F(EndToEnd, SelectionCountAndButtonsFollowAllNoneAndClicks) {
     ASSERT_TRUE(StatusField2Becomes(s.field2)) << s.action[1] << ": " << Field(3031, "text");
     EXPECT_TRUE(TextBecomes(kMain, 3028, s.count)) << Field(3028, "text");
     EXPECT_EQ(Selected(), s.selected);
+    // The counter sets the buttons after its texts.
+    const bool some = s.selected != "[]";
+    EXPECT_TRUE(WaitUntil([&] {
+      return Enabled(3022) == s.all && Enabled(3023) == s.none && Enabled(3017) == some &&
+             Enabled(3003) == some;
+    }, 10)) << s.action[1];
     EXPECT_EQ(Enabled(3022), s.all) << s.action[1];
     EXPECT_EQ(Enabled(3023), s.none) << s.action[1];
     for (int id : {1, 3016, 3018, 3019}) EXPECT_TRUE(Enabled(id)) << id;
     for (int id : unavailable) EXPECT_FALSE(Enabled(id)) << id << " after " << s.action[1];
-    EXPECT_EQ(Enabled(3017), s.selected != "[]") << s.action[1];
-    EXPECT_EQ(Enabled(3003), s.selected != "[]") << s.action[1];
+    EXPECT_EQ(Enabled(3017), some) << s.action[1];
+    EXPECT_EQ(Enabled(3003), some) << s.action[1];
   }
   Popup({});
   auto items = MenuItems(2025);
@@ -510,7 +516,7 @@ TEST_F(EndToEnd, PrintAndSearchKeysOpenWhatTheirButtonsOpen) {
       if (f == before) break;
       const bool box = std::find(f.begin(), f.end(), "5") != f.end();
       Do({"key", box ? "Enter" : "Esc"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_TRUE(WaitUntil([&] { return VisibleFrames() != f; })) << "a key closed nothing";
     }
     EXPECT_EQ(VisibleFrames(), before) << request.back();
     return now;

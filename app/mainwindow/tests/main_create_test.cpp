@@ -130,8 +130,8 @@ class MainStart : public ::testing::Test {
   }
 
   // Loads the main window with the arguments and runs it modally as the program does,
-  // while person acts from a second thread; the person always ends by closing the window
-  // when it is still there. Answers the exit code.
+  // while person acts from a second thread; the person ends by closing the window unless
+  // the run has ended by itself (a fatal start-up failure). Answers the exit code.
   SHORT Run(std::vector<std::string> arguments, const std::function<void()>& person) {
     arguments_ = std::move(arguments);
     arguments_.insert(arguments_.begin(), "Quillarn");
@@ -140,11 +140,14 @@ class MainStart : public ::testing::Test {
     argv_.push_back(nullptr);
     GuiSetArgs(int(arguments_.size()), argv_.data());
     std::atomic<HWND> frame = NULLHANDLE;
+    std::atomic<bool> ended = false, personDone = false;
     loaded_ = false;
     std::thread personThread([&] {
       person();
-      if (WaitFor([&] { return frame.load() != NULLHANDLE; }, 5s))
+      if (WaitFor([&] { return frame.load() != NULLHANDLE || ended.load(); }) &&
+          frame.load() != NULLHANDLE)
         WinPostMsg(frame, WM_CLOSE, MPVOID, MPVOID);
+      personDone = true;
     });
     GuiDefineFrame(MainFrame, DLG_MAIN, "Dialog", MainFrameDlgProc, 0);
     if (GuiLoadWindow(MainFrame, GuiDesktop())) {
@@ -156,12 +159,17 @@ class MainStart : public ::testing::Test {
       DeliverThreadEnds();
       GuiDestroyWindow(MainFrame);
     }
+    ended = true;
+    // The person's last click waits until it has been handled, so this thread answers its
+    // messages until the person is done. The shut-down's own quit goes with them: the
+    // program would end with it, the next run here must not find it.
+    EXPECT_TRUE(WaitFor([&] {
+      QMSG message{};
+      while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, 0, 0, PM_REMOVE))
+        if (message.msg != WM_QUIT) WinDispatchMsg(GuiGetApp().anchorBlock, &message);
+      return personDone.load();
+    }));
     personThread.join();
-    // The shut-down's own quit stays behind once the close has ended the loop; the program
-    // would end with it, the next run here must not find it.
-    QMSG message{};
-    while (WinPeekMsg(GuiGetApp().anchorBlock, &message, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
     return GuiGetApp().exitCode;
   }
 
@@ -306,8 +314,6 @@ class MainListFont : public MainStart {
                     ASSERT_TRUE(WaitFor([&] { return loaded_.load(); }));
                     ASSERT_TRUE(Os2TestIdle(20000));
                     fonts = {font(QPF_NOINHERIT), font(0)};
-                    // The window runs a moment before the close, as a person's would.
-                    std::this_thread::sleep_for(300ms);
                   }),
               0);
     return fonts;

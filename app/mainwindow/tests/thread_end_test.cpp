@@ -59,11 +59,20 @@ class ThreadEndTest : public MainWindowTest {
   // Starts a worker into the handle global, lets it end with the result and handles the
   // end; false when the handle was not emptied within the seconds.
   bool EndThread(GuiThreadHandle& global, LONG result, int seconds = 30) {
+    StartGated(global);
+    OpenGate(global, result);
+    return WaitEmpty(global, seconds);
+  }
+  // Starts a worker into the handle global that waits for the gate.
+  static void StartGated(GuiThreadHandle& global) {
     {
       std::lock_guard lock(gate.mutex);
       gate.open = false;
     }
     global = GuiThreadStart(GatedWorker, ThreadStackSize, MainFrame);
+  }
+  // Lets the worker of the handle global end with the result.
+  static void OpenGate(GuiThreadHandle& global, LONG result) {
     {
       std::lock_guard lock(gate.mutex);
       gate.open = true;
@@ -71,7 +80,6 @@ class ThreadEndTest : public MainWindowTest {
       gate.result = result;
     }
     gate.changed.notify_all();
-    return WaitEmpty(global, seconds);
   }
   bool WaitEmpty(const GuiThreadHandle& global, int seconds) {
     return testsupport::WaitUntil(
@@ -165,7 +173,17 @@ TEST_F(ThreadEndTest, OnlyTheEndedThreadsHandleIsEmptied) {
 
 TEST_F(ThreadEndTest, AnUnknownThreadChangesNothing) {
   // The output-pipe reader has no branch: its handle and the window stay as they were.
-  ASSERT_FALSE(EndThread(ThdConnectPipeOutputHandle, 0, 5));  // as long as an end takes
+  StartGated(ThdConnectPipeOutputHandle);
+  const GuiThreadHandle held = ThdConnectPipeOutputHandle;
+  OpenGate(ThdConnectPipeOutputHandle, 0);
+  // The end has been handled once its message has let go of the record, which the handle
+  // and the copy here still hold.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    Pump();
+    return GuiThreadLocked(
+        [&] { return held.record()->ended && held.record()->referenceCount <= 2; });
+  }));
+  EXPECT_EQ(ThdConnectPipeOutputHandle.record(), held.record());
   EXPECT_EQ(WindowText(StatusField1()), "before");
   ThdConnectPipeOutputHandle = GuiNoThread();
 }

@@ -296,7 +296,16 @@ TEST_F(SessionsTest, ProgramThatCannotStartIsReportedAtOnce) {
     EXPECT_EQ(start.Run(), c.rc) << c.program;
     EXPECT_STREQ(start.objectBuffer, c.program.c_str());
   }
-  std::this_thread::sleep_for(200ms);
+  // A session that starts and ends after them: its end is the first and only one queued.
+  Start ends;
+  ends.program = Child();
+  ends.inputs = "exit 3";
+  ends.termQ = queue_.name();
+  ASSERT_EQ(ends.Run(), NO_ERROR);
+  SESSIONEND end{};
+  ASSERT_TRUE(queue_.Next(end));
+  EXPECT_EQ(end.idSession, ends.id) << "a start that failed wrote an end";
+  EXPECT_EQ(end.resultCode, 3);
   EXPECT_EQ(queue_.Count(), 0u) << "a start that failed wrote an end";
 
   Start noQueue;

@@ -72,8 +72,10 @@ bool Os2TestType(PCSZ text);
 // "Up", "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "Backspace",
 // "Delete", "Insert", "Backtab" or a single character.
 bool Os2TestKey(PCSZ keyName);
-// Selects the list items (a list box or a combination box) as a click on each would.
-bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes);
+// Selects the list items (a list box or a combination box) as a click on each would; the
+// list's own selection afterwards goes to selection when one is given.
+bool Os2TestSelect(HWND hwnd, const std::vector<LONG>& indexes,
+                   std::vector<LONG>* selection = nullptr);
 // Writes the composed screen as a PNG file (a host path).
 bool Os2TestScreenshot(PCSZ hostPath);
 // Waits until every queue is idle (os2input::WaitForIdle).

@@ -406,6 +406,49 @@ TEST_F(ListBox, SelectRangeSelectsARunWithOneNotice) {
   EXPECT_EQ(Selection(single), (std::vector<LONG>{4}));
 }
 
+// The test driver selects exactly the asked items in any order, wherever the list stands
+// scrolled and however far it must scroll to reach each; asked again, it starts afresh.
+TEST_F(ListBox, TheDriverSelectsExactlyTheAskedItemsOfAScrolledList) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("item " + std::to_string(i));
+  std::vector<const char*> items;
+  for (const std::string& name : names) items.push_back(name.c_str());
+  struct Case {
+    const char* name;
+    ULONG style;
+    size_t count;  // of the items above
+    LONG top;      // the first row shown before the selection
+    std::vector<LONG> asked, selected;
+  };
+  const Case cases[] = {
+      {"extended, down the list", LS_EXTENDEDSEL, 40, 0, {6, 29}, {6, 29}},
+      {"extended, up the list", LS_EXTENDEDSEL, 40, 0, {29, 6}, {6, 29}},
+      {"extended, from the end", LS_EXTENDEDSEL, 40, 20, {0, 39, 15}, {0, 15, 39}},
+      {"multiple", LS_MULTIPLESEL, 40, 0, {29, 6}, {6, 29}},
+      {"single, below", 0, 40, 0, {33}, {33}},
+      {"single, above", 0, 40, 20, {2}, {2}},
+      {"small, extended", LS_EXTENDEDSEL, 3, 0, {2, 0}, {0, 2}},
+      {"small, multiple", LS_MULTIPLESEL, 3, 0, {1, 2}, {1, 2}},
+      {"small, single", 0, 3, 0, {1}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Twenty rows show: 322 pels are twenty rows of the default font and the border.
+    const HWND list = gui_.Make(WC_LISTBOX, c.style | LS_NOADJUSTPOS, 20, 20, 200, 322, kListId);
+    Fill(list, {items.begin(), items.begin() + LONG(c.count)});
+    Send(list, LM_SETTOPINDEX, MPFROMLONG(c.top));
+    ASSERT_TRUE(Os2TestIdle(20000));
+    for (int round = 0; round < 2; ++round) {
+      std::vector<LONG> asked = c.asked, answered;
+      if (round == 1) std::reverse(asked.begin(), asked.end());
+      ASSERT_TRUE(Os2TestSelect(list, asked, &answered)) << round;
+      EXPECT_EQ(Selection(list), c.selected) << round;
+      EXPECT_EQ(answered, c.selected) << round;
+    }
+    gui_.Run([list] { WinDestroyWindow(list); });
+  }
+}
+
 TEST_F(ListBox, EnterAndDoubleClickSendLnEnter) {
   const HWND list = Make(0, kLetters);
   ASSERT_TRUE(Os2TestSelect(list, {1}));

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "testsupport/wait.h"
+
 #include "../backend.h"
 #include "../screen.h"
 #include "../window_system.h"
@@ -32,12 +34,15 @@ class TopLevels final : public os2screen::WindowSystem {
   }
 
   // The top-level windows the screen shows from now on, bottom to top.
-  void Show(std::vector<os2screen::TopLevel> tops) {
-    {
+  void Show(std::vector<os2screen::TopLevel> tops) { ShowCounted(std::move(tops)); }
+  // Shows them and waits until the screen has read them: it updates its host windows
+  // before it handles anything the test does on the host after this.
+  bool ShowRead(std::vector<os2screen::TopLevel> tops) {
+    const unsigned long shownAt = ShowCounted(std::move(tops));
+    return testsupport::WaitUntil([&] {
       std::lock_guard lock(mutex_);
-      tops_ = std::move(tops);
-    }
-    os2screen::Invalidate({0, 0, os2screen::Width(), os2screen::Height()});
+      return queries_ > shownAt;
+    });
   }
   std::vector<Change> TakeChanges() {
     std::lock_guard lock(mutex_);
@@ -64,6 +69,7 @@ class TopLevels final : public os2screen::WindowSystem {
   void RestoreMinimizedFrames() override {}
   std::vector<os2screen::TopLevel> QueryTopLevels() override {
     std::lock_guard lock(mutex_);
+    ++queries_;
     return tops_;
   }
   void HostChanged(HWND hwnd, os2screen::HostChange change, const RECTL& rect) override {
@@ -81,10 +87,23 @@ class TopLevels final : public os2screen::WindowSystem {
  private:
   explicit TopLevels(os2screen::WindowSystem* real) : real_(real) {}
 
+  // Sets the top-level windows; answers how often the screen had read them before.
+  unsigned long ShowCounted(std::vector<os2screen::TopLevel> tops) {
+    unsigned long shownAt = 0;
+    {
+      std::lock_guard lock(mutex_);
+      tops_ = std::move(tops);
+      shownAt = queries_;
+    }
+    os2screen::Invalidate({0, 0, os2screen::Width(), os2screen::Height()});
+    return shownAt;
+  }
+
   os2screen::WindowSystem* const real_;
   std::mutex mutex_;
   std::vector<os2screen::TopLevel> tops_;
   std::vector<Change> changes_;
+  unsigned long queries_ = 0;  // of the top-level windows, by the screen
 };
 
 }  // namespace screentest

@@ -164,7 +164,21 @@ TEST_F(X11ScreenTest, AllFramesMinimizedIconifyTheHostWindowWhoseRestoreBringsTh
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] { return (host = FindHostWindow(display, "Iconify test")) != 0; }));
   ASSERT_TRUE(Os2TestIdle(10000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame shown on the host
+  // The manager maps the host window as it asks. The frame shows on it before it is
+  // minimized: its title bar (desktop row 290) stands out from the desktop below the
+  // frame (row 50).
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, host, &attributes));
+  const int row290 = attributes.height - 1 - 290, row50 = attributes.height - 1 - 50;
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapRequest && event.xmaprequest.window == host) XMapWindow(display, host);
+    }
+    XSync(display, False);
+    return HostPel(display, host, 250, row290) != HostPel(display, host, 250, row50);
+  }));
   gui.Run([&] { WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); });
   bool asked = false;
   ASSERT_TRUE(testsupport::WaitUntil([&] {

@@ -460,8 +460,7 @@ TEST_F(HostWindowsTest, ARestoreBeforeTheWindowManagerIconifiedWins) {
   EXPECT_EQ(e.xclient.window, hostFrame);
   EXPECT_EQ(e.xclient.data.l[0], IconicState);
   main.minimized = false;
-  top_->Show({main});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(top_->ShowRead({main}));
   // The window manager takes the iconify only now: it unmaps the window and says so.
   const auto setState = [&](long state) {
     const long value[2] = {state, 0};

@@ -1,12 +1,29 @@
 // The command processor run as a child: COPY, redirection, programs, START and DETACH,
 // and names that hold shell characters.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "testsupport/temp_drives.h"
 #include "run_program.h"
 
 namespace {
+
+// The name of the program that process pid runs; empty once it has ended (a zombie too).
+std::string RunningProgram(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t open = text.find('('), close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close + 2 >= text.size() ||
+      text[close + 2] == 'Z')
+    return "";
+  return text.substr(open + 1, close - open - 1);
+}
 
 class CmdTest : public ::testing::Test {
  protected:
@@ -130,10 +147,13 @@ TEST_F(CmdTest, StartAndDetachLeaveTheProgramRunning) {
   EXPECT_EQ(Cmd("detach touch detached > pid.txt"), 0);
   EXPECT_TRUE(Eventually([&] { return Exists("detached"); }));
   EXPECT_EQ(Get("pid.txt").rfind("The Process Identification Number is ", 0), 0u);
-  // Detached from the caller: a long program does not hold the processor.
-  const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(Cmd("detach sleep 5"), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+  // Detached from the caller: the command has ended while the long program still runs.
+  EXPECT_EQ(Cmd("detach sleep 60 > long.txt"), 0);
+  const std::string said = Get("long.txt");
+  const int pid = std::atoi(said.substr(said.rfind(' ') + 1).c_str());
+  ASSERT_GT(pid, 0) << said;
+  EXPECT_EQ(RunningProgram(pid), "sleep") << said;
+  if (RunningProgram(pid) == "sleep") ::kill(pid, SIGKILL);
   EXPECT_EQ(Cmd("Start /F /N no-such-viewer x 2>nul"), 1);
   EXPECT_EQ(Cmd("start /F 2>nul"), 1);
 }

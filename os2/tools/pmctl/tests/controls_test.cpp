@@ -27,11 +27,14 @@ class ControlsTest : public DemoSession {
   }
   void Click(int id) { Do({"click", std::to_string(id), "--frame", kFrame}); }
   void Key(const std::string& key) { Do({"key", key}); }
-  void Select(int id, const std::vector<std::string>& indexes) {
+  // Selects the items; answers the list's selection as the command prints it.
+  std::string Select(int id, const std::vector<std::string>& indexes) {
     std::vector<std::string> args = {"select", std::to_string(id)};
     args.insert(args.end(), indexes.begin(), indexes.end());
     args.insert(args.end(), {"--frame", kFrame});
-    Do(args);
+    Result r = Pmctl(args);
+    EXPECT_EQ(r.code, 0) << r.err << DemoErrors();
+    return r.out;
   }
 
   // Waits until the controls dialog's status reads text; on failure says what it reads.
@@ -100,12 +103,14 @@ TEST_F(ControlsTest, ListSelectionInBothSelectionStyles) {
   };
   const Case cases[] = {
       {ID_MULTI, {"0", "2"}, "multi=0,2", "[0,2]"},
+      {ID_MULTI, {"1", "5", "0"}, "multi=0,1,5", "[0,1,5]"},  // down the list and back
       {ID_MULTI, {"5"}, "multi=5", "[5]"},  // scrolled into view to be clicked
       {ID_EXTENDED, {"1", "3", "4"}, "extended=1,3,4", "[1,3,4]"},
+      {ID_EXTENDED, {"5", "0"}, "extended=0,5", "[0,5]"},  // scrolled down, then back up
       {ID_EXTENDED, {"2"}, "extended=2", "[2]"},  // a plain click starts a new selection
   };
   for (const Case& c : cases) {
-    Select(c.id, c.indexes);
+    EXPECT_EQ(Select(c.id, c.indexes), c.selected + "\n");
     EXPECT_TRUE(Status(c.status));
     EXPECT_EQ(Field(c.id, "selected"), c.selected) << c.status;
   }
@@ -117,7 +122,7 @@ TEST_F(ControlsTest, ListSelectionInBothSelectionStyles) {
 
 TEST_F(ControlsTest, DropDownListChoice) {
   EXPECT_EQ(Field(ID_COMBO, "text"), "Normal");
-  Select(ID_COMBO, {"2"});
+  EXPECT_EQ(Select(ID_COMBO, {"2"}), "[2]\n");
   EXPECT_TRUE(Status("combo=Best"));
   EXPECT_EQ(Field(ID_COMBO, "text"), "Best");
   EXPECT_EQ(Field(ID_COMBO, "selected"), "[2]");

@@ -112,6 +112,7 @@ TEST_F(PmctlTest, AClickThatEndsTheProcessIsAnsweredDone) {
   StartDemo();
   Result r = Pmctl({"click", "207", "--frame", "200"});
   EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "") << "answered once";
   EXPECT_EQ(demo_->Exit(std::chrono::seconds(20)), 0) << DemoErrors();
   struct stat st;
   EXPECT_NE(lstat(socket_.c_str(), &st), 0);
