@@ -42,6 +42,11 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 file systems have no links, here a symbolic link can lead back to a parent; and
      // DosFindFirst reads every entry's status, where the walk needs only the archives'.
      "the drive walk knows a directory it has been in and reads each folder once"},
+    {"app/mainwindow/archive_identity.cpp",
+     {"Os2FileIdentity", "Os2QueryFileIdentity"},
+     // OS/2 names a file only by its path; here another file can take that path under the
+     // program, and links give one file many paths.
+     "the listed archive is told from a file renamed over it, and two names from one file"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.
