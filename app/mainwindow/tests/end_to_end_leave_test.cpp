@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 
-#include "testsupport/host_run.h"
 #include "update_session.h"
 
 using namespace quillarn_test;
@@ -53,32 +52,6 @@ using States = std::map<std::string, std::string>;  // "button 3017": "true"
 
 class LeaveEndToEnd : public UpdateSession {
  protected:
-  // An archive of two members with an archive comment, so that every command is offered.
-  std::filesystem::path MakeArchive() {
-    const std::filesystem::path src = dir_ / "src";
-    std::filesystem::create_directories(src);
-    std::ofstream(src / "one.txt") << "first member";
-    std::ofstream(src / "two.txt") << "second member";
-    std::ofstream(dir_ / "comment.in") << "The archive's comment\n";
-    const std::filesystem::path archive = dir_ / "pack.zip";
-    EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", archive.string(), "one.txt", "two.txt"},
-                                   src.string()),
-              0);
-    EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
-                                   (dir_ / "comment.in").string()),
-              0);
-    return archive;
-  }
-  // A printer on a port that prints into a file, so that the print window opens.
-  void WriteSystemProfile() {
-    const std::filesystem::path profile = home() / ".config" / "os2" / "OS2SYS.INI";
-    std::filesystem::create_directories(profile.parent_path());
-    std::ofstream(profile) << "# OS/2 profile, text form 1\n[PM_SPOOLER_PRINTER]\n"
-                              "File printer=LPT2;IBMNULL.File device;\n"
-                              "[PM_SPOOLER_PORT]\nLPT2=file:"
-                           << DrivePath(dir_ / "lpt2.prn") << "\n";
-  }
-
   // The enabled state of every button of the main window and of every item of its pop-up
   // menu, with the main window's own.
   States MainStates() {
@@ -138,12 +111,13 @@ class LeaveEndToEnd : public UpdateSession {
 };
 
 TEST_F(LeaveEndToEnd, EveryWindowLeftByCancelEscapeOrItsCloseGivesTheMainWindowBackAsItWas) {
-  WriteSystemProfile();
-  Start({DrivePath(MakeArchive())});
+  WriteFilePrinterProfile();
+  // With a comment and a selected member, every command is offered.
+  Start({DrivePath(ZipWithComment("pack.zip", {"one.txt", "two.txt"}, "The comment"))});
   CloseCommentViewer();
-  ASSERT_TRUE(TextBecomes(kMain, 3020, "(25 bytes in 2 files/dirs)", 30)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(28 bytes in 2 files/dirs)", 30)) << Output();
   Do({"select", std::to_string(kList), "0", "--frame", std::to_string(kMain)});
-  ASSERT_TRUE(TextBecomes(kMain, 3031, "1 selected, 12 bytes", 10)) << Field(kMain, 3031, "text");
+  ASSERT_TRUE(TextBecomes(kMain, 3031, "1 selected, 14 bytes", 10)) << Field(kMain, 3031, "text");
   const States before = MainStates();
   // Every command is offered: the test sees a command that stays disabled.
   for (const char* key : {"button 3017", "button 3004", "item 2055", "item 2063", "item 2089"})

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "testsupport/host_run.h"
 #include "update_session.h"
 
 using namespace quillarn_test;
@@ -33,29 +32,9 @@ const Command kCommands[] = {
 
 class ReplacedEndToEnd : public UpdateSession {
  protected:
-  // An archive of two members named after the tag, with a comment, made beside the test.
+  // An archive of two members named after the tag, with a comment.
   std::filesystem::path MakeArchive(const std::string& tag) {
-    const std::filesystem::path src = dir_ / ("src-" + tag);
-    std::filesystem::create_directories(src);
-    const std::vector<std::string> names = {tag + "-1.txt", tag + "-2.txt"};
-    for (const std::string& name : names) std::ofstream(src / name) << "member " << name;
-    std::ofstream(dir_ / "comment.in") << "Comment of " << tag << "\n";
-    const std::filesystem::path archive = dir_ / (tag + ".zip");
-    EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", archive.string(), names[0], names[1]},
-                                   src.string()),
-              0);
-    EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", archive.string()}, src.string(),
-                                   (dir_ / "comment.in").string()),
-              0);
-    return archive;
-  }
-  void WriteSystemProfile() {
-    const std::filesystem::path profile = home() / ".config" / "os2" / "OS2SYS.INI";
-    std::filesystem::create_directories(profile.parent_path());
-    std::ofstream(profile) << "# OS/2 profile, text form 1\n[PM_SPOOLER_PRINTER]\n"
-                              "File printer=LPT2;IBMNULL.File device;\n"
-                              "[PM_SPOOLER_PORT]\nLPT2=file:"
-                           << DrivePath(dir_ / "lpt2.prn") << "\n";
+    return ZipWithComment(tag + ".zip", {tag + "-1.txt", tag + "-2.txt"}, "Comment of " + tag);
   }
   // The member names the main list shows.
   std::vector<std::string> Listed() {
@@ -78,7 +57,7 @@ class ReplacedEndToEnd : public UpdateSession {
 };
 
 TEST_F(ReplacedEndToEnd, EachCommandOnAReplacedArchiveListsItAgainInsteadOfActing) {
-  WriteSystemProfile();
+  WriteFilePrinterProfile();
   const std::filesystem::path archive = MakeArchive("first");
   Start({DrivePath(archive)});
   WaitForListingOf("first");
