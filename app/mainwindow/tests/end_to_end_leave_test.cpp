@@ -25,6 +25,7 @@ struct Window {
   int frame;
   int cancel;  // the button that leaves it without doing anything; 0: none
   Close close;
+  int ready = 0;  // a control enabled once the window's own first run has ended; 0: none
 };
 
 // Every window the main window opens on an open archive with a selected member.
@@ -35,7 +36,8 @@ const Window kWindows[] = {
     {"Comments", {"click", "3004", "--frame", "3000"}, kCommentViewer, 3053, Close::None},
     {"Print", {"click", "3003", "--frame", "3000"}, 3080, 2, Close::None},
     {"Search", {"click", "3008", "--frame", "3000"}, 3130, 2, Close::None},
-    {"CheckOut", {"click", "3027", "--frame", "3000"}, 3176, 1, Close::None},
+    // CheckOut tests the archive as it opens; Exit during the test stops it and stays.
+    {"CheckOut", {"click", "3027", "--frame", "3000"}, 3176, 1, Close::None, 3187},
     {"Settings", {"click", "3009", "--frame", "3000"}, 3142, 0, Close::CloseButton},
     {"Product information", {"click", "3006", "--frame", "3000"}, 3056, 3053, Close::SystemMenu},
     {"Self-extractor", {"key", "Ctrl+Z"}, 3247, 2, Close::SystemMenu},
@@ -130,6 +132,9 @@ TEST_F(LeaveEndToEnd, EveryWindowLeftByCancelEscapeOrItsCloseGivesTheMainWindowB
       SCOPED_TRACE(std::string(w.name) + " left by " + NameOf(way));
       Do(w.open);
       ASSERT_TRUE(Shows(w.frame, 20)) << Output();
+      if (w.ready) {
+        ASSERT_TRUE(WaitUntil([&] { return Field(w.frame, w.ready, "enabled") == "true"; }));
+      }
       Leave(w, way);
       ASSERT_TRUE(Gone(w.frame)) << "the window stays";
       States after;
