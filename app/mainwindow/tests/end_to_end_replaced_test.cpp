@@ -82,12 +82,23 @@ TEST_F(ReplacedEndToEnd, EachCommandOnAReplacedArchiveListsItAgainInsteadOfActin
     EXPECT_EQ(FileBytes(archive), bytes);
   }
 
-  // The archive listed again is the one the commands act on: Delete now deletes.
-  SelectBoth();
+  // The archive listed again is the one the commands act on: Delete now deletes its member;
+  // and the program's own change is no other program's: the next command acts at once.
+  const std::string last = "new" + std::to_string(round);
+  Do({"select", std::to_string(kList), "0", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, 3017, "enabled") == "true"; }));
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(3121, 10)) << Output();
-  Do({"click", "2", "--frame", "3121"});
-  ASSERT_TRUE(Gone(3121));
+  Do({"click", "1", "--frame", "3121"});
+  CloseCommentViewer();
+  ASSERT_TRUE(WaitUntil([&] { return Listed() == std::vector<std::string>{last + "-2.txt"}; }))
+      << Output();
+  EXPECT_EQ(Members(archive), std::vector<std::string>{last + "-2.txt"});
+  Do({"click", "3001", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(3032, 10)) << Output();
+  EXPECT_FALSE(FrameShows(kMessageBox));
+  Do({"key", "Esc"});
+  ASSERT_TRUE(Gone(3032));
 }
 
 }  // namespace
