@@ -448,9 +448,11 @@ TEST_F(HostWindowsSession, AClickAndKeysFromTheHostReachTheirControls) {
   CloseUnZipByEscapeAndExit();
 }
 
-// Ctrl+H from the host's keyboard hides the buttons and, pressed again, brings them back;
-// the window was hidden while Ctrl was held, and a click on the list afterwards is a plain
-// click of the extended selection (it selects that line alone), not a Ctrl+click.
+// Ctrl+H from the host's keyboard hides the buttons and, pressed again, brings them back.
+// Ctrl is let go the second time while the host's focus is elsewhere (the window was hidden
+// under the held key), so its release never reaches the program: a click on the list
+// afterwards is a plain click of the extended selection (it selects that line alone), not
+// a Ctrl+click.
 TEST_F(HostWindowsSession, CtrlHTwiceLeavesTheListWithItsExtendedSelection) {
   StartOn(HostDesktop::Manager::Openbox);
   const auto [x, y] = FirstLine();
@@ -459,8 +461,13 @@ TEST_F(HostWindowsSession, CtrlHTwiceLeavesTheListWithItsExtendedSelection) {
   ASSERT_EQ(Field(kMain, kList, "selected"), "[1]");
   ASSERT_EQ(host_->Xdotool({"key", "ctrl+h"}).code, 0);
   ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kExit, "visible") == "false"; }, 10));
-  ASSERT_EQ(host_->Xdotool({"key", "ctrl+h"}).code, 0);
+  ASSERT_EQ(host_->Xdotool({"keydown", "ctrl", "key", "h"}).code, 0);
   ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kExit, "visible") == "true"; }, 10));
+  const std::string rootInfo = host_->Run({"xwininfo", "-root"}).out;
+  std::smatch root;
+  ASSERT_TRUE(std::regex_search(rootInfo, root, std::regex("Window id: (0x[0-9a-fA-F]+)")))
+      << rootInfo;
+  ASSERT_EQ(host_->Xdotool({"windowfocus", root[1].str(), "keyup", "ctrl"}).code, 0);
   ASSERT_TRUE(HostFollows(kMain));
 
   const auto [x2, y2] = FirstLine();
