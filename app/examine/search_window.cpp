@@ -29,6 +29,7 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "examine/archive_search.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_create.h"
@@ -245,6 +246,8 @@ void DeleteClick() {
   if (Box(6, MB_YESNO | MB_QUERY | MB_MOVEABLE, TXT_DELETE_ARCHIVE_CAPTION,
           name + CrLf + WLS(TXT_DELETE_ARCHIVE)) != MBID_YES)
     return;
+  // The found name may reach the listed archive by another path (a link, another case).
+  const bool listedArchive = NamesReachOneFile(name, CurrentArchive);
   if (GuiKill(name) != GuiFileOk) {
     Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, TXT_DELETE_FAILED_CAPTION,
         name + CrLf + WLS(TXT_DELETE_FAILED));
@@ -262,7 +265,7 @@ void DeleteClick() {
     }
     Controls.enable(IDC_SEARCH_DELETE, false);
   }
-  if (GuiUCase(name) == GuiUCase(CurrentArchive) && !FileDoesExist(name)) MainArchiveGone();
+  if (listedArchive && !FileDoesExist(CurrentArchive)) MainArchiveGone();
 }
 
 void ThreadEnded(const GuiThreadHandle& thread) {

@@ -18,6 +18,7 @@
 #include "gui/thread.h"
 #include "extract/extraction.h"
 #include "extract/unzip_window.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/find_window.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
@@ -87,6 +88,13 @@ void StartOpen() {
   ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
 }
 
+// A command that reads or changes the listed archive for the user: it runs only on the
+// file that was listed; another file in its place is listed again instead.
+template <void (*Command)()>
+void OnListedArchive() {
+  if (!MainReopenIfArchiveChanged()) Command();
+}
+
 using enum CommandNeed;
 
 // In the menu's order; the buttons without an item of their own stand with the item that
@@ -102,15 +110,17 @@ constexpr MainCommand kCommands[] = {
     {MenuExtract, 0, MainExtract, nullptr, Lines, false, false},
     {MenuRepository, 0, MoveZipFileToRepository, nullptr, Archive, false, false},
     {MenuFileDelete, 0, MainFileDelete, nullptr, Archive, true, false},
-    {MenuTessaly, IDC_MAIN_CHECKOUT, MainTessaly, MainFrameCheckOutButton, Lines, true, false},
+    {MenuTessaly, IDC_MAIN_CHECKOUT, OnListedArchive<MainTessaly>,
+     OnListedArchive<MainFrameCheckOutButton>, Lines, true, false},
     {MenuSearch, IDC_MAIN_SEARCH, MainSearch, MainFrameSearchButtonClick, Unchanged, false, true},
     {MenuFind, 0, RunFindWindow, nullptr, Lines, true, false},
-    {MenuUnZip, IDC_MAIN_UNZIP, MainUnZip, MainFrameUnZipButtonClick, Lines, true, false},
+    {MenuUnZip, IDC_MAIN_UNZIP, OnListedArchive<MainUnZip>, OnListedArchive<MainFrameUnZipButtonClick>,
+     Lines, true, false},
     {MenuView, 0, nullptr, nullptr, SelectionOrComment, true, false},
-    {MenuViewSelected, IDC_MAIN_VIEW, MainViewSelected, MainFrameViewFileButtonClick, Selection,
-     true, false},
-    {MenuViewComments, IDC_MAIN_COMMENTS, MainViewComments, MainFrameCommentsButtonClick, Comment,
-     true, false},
+    {MenuViewSelected, IDC_MAIN_VIEW, OnListedArchive<MainViewSelected>,
+     OnListedArchive<MainFrameViewFileButtonClick>, Selection, true, false},
+    {MenuViewComments, IDC_MAIN_COMMENTS, OnListedArchive<MainViewComments>,
+     OnListedArchive<MainFrameCommentsButtonClick>, Comment, true, false},
     {MenuSort, 0, nullptr, nullptr, Lines, true, false},
     {MenuSortPathNameDate, 0, [] { ChooseSortOrder(MenuSortPathNameDate); }, nullptr, Unchanged,
      false, false},
@@ -122,11 +132,12 @@ constexpr MainCommand kCommands[] = {
      Unchanged, false, false},
     {MenuSortNone, 0, [] { ChooseSortOrder(MenuSortNone); }, nullptr, Unchanged, false, false},
     {MenuSortAscending, 0, ToggleSortDirection, nullptr, Unchanged, false, false},
-    {MenuPrint, IDC_MAIN_PRINT, MainPrintSelected, MainFramePrintButtonClick, Selection, true,
-     false},
-    {MenuDelete, IDC_MAIN_DELETE, MainDeleteSelected, MainFrameDeleteFileButtonClick, Selection,
-     true, false},
-    {MenuAdd, IDC_MAIN_ADD, MainAdd, MainFrameAddButtonClick, Always, true, false},
+    {MenuPrint, IDC_MAIN_PRINT, OnListedArchive<MainPrintSelected>,
+     OnListedArchive<MainFramePrintButtonClick>, Selection, true, false},
+    {MenuDelete, IDC_MAIN_DELETE, OnListedArchive<MainDeleteSelected>,
+     OnListedArchive<MainFrameDeleteFileButtonClick>, Selection, true, false},
+    {MenuAdd, IDC_MAIN_ADD, OnListedArchive<MainAdd>, OnListedArchive<MainFrameAddButtonClick>,
+     Always, true, false},
     {MenuLumora, 0, [] { ToggleOption(MenuLumora, IDC_MAIN_LUMORA); }, nullptr, Unchanged, false,
      false},
     {MenuAutoComments, 0, [] { ToggleOption(MenuAutoComments, IDC_MAIN_AUTOCOMMENTS); }, nullptr,

@@ -91,6 +91,8 @@ void MainHideButtons() {
   const SHORT show = IsMenuItemChecked(MainPopupMenu, MenuHideButtons) ? 1 : 0;
   MainButtonsShown = show;
   CheckMenuItem(MainPopupMenu, MenuHideButtons, show == 0 ? 1 : 0);
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const bool hadFocus = focus != NULLHANDLE && WinIsChild(focus, MainFrame.window);
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
 
   GuiWindowRef list;
@@ -125,4 +127,8 @@ void MainHideButtons() {
 
   WinInvalidateRect(MainFrame.window, nullptr, TRUE);
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
+  // Hiding the window took the focus from it: the list, the one control of both layouts,
+  // takes it back, so that the next key (Ctrl+H again) reaches the window.
+  if (hadFocus && !WinIsChild(WinQueryFocus(HWND_DESKTOP), MainFrame.window))
+    WinSetFocus(HWND_DESKTOP, list.window);
 }

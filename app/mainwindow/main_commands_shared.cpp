@@ -10,6 +10,7 @@
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "gui/thread.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 
@@ -58,6 +59,14 @@ GuiString DirectoryOfName(const GuiString& name) {
 void ApplySavedLinesRule() {
   const bool searchIsActive = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame;
   if (!searchIsActive) SavedLinesValid = 0;
+}
+
+void SetMainButtonsUnlessOpening() {
+  // Both handles are emptied on this thread when their ends are handled; the open's own
+  // thread sets the second one before its first ends.
+  const bool opening = GuiThreadHandleNotEqual(ThdMainOpenSetupHandle, GuiNoThread()) ||
+                       GuiThreadHandleNotEqual(ThdMainOpenHandle, GuiNoThread());
+  if (!opening) SetMainButtons();
 }
 
 void ClearMainWindow() {

@@ -40,6 +40,9 @@ GuiString DirectoryOfName(const GuiString& name);
 // Clears SavedLinesValid unless the search window is the active frame (its results are
 // then held in SavedLines).
 void ApplySavedLinesRule();
+// SetMainButtons once a window that may have opened the archive again (after changing it)
+// is left: while that open runs, its end sets them instead.
+void SetMainButtonsUnlessOpening();
 // Empties ListZipM, the statics 3020, 3021 and 3028 and both status fields, and keeps the
 // emptied status field 1.
 void ClearMainWindow();

@@ -45,7 +45,7 @@ void MainAdd() {
   ApplySavedLinesRule();
   if (NullFileName() == 1) CeateZip();
   if (NullFileName() == 0) RunAddFrame();
-  SetMainButtons();
+  SetMainButtonsUnlessOpening();
 }
 
 void MainSearch() {
@@ -56,7 +56,7 @@ void MainSearch() {
   EnableMenuItem(MainPopupMenu, MenuSort, 0);
   RunSearchFrame();
   EnableMainButton(IDC_MAIN_SEARCH, true);
-  SetMainButtons();
+  SetMainButtonsUnlessOpening();
   EnableMenuItem(MainPopupMenu, MenuSearch, 1);
   SavedLinesValid = 0;
 }
@@ -113,14 +113,13 @@ void MainDeleteSelected() {
   if (QueryExists(CurrentArchive) != 0) {
     InformationBox(MainFrame, TXT_DELETE_ARCHIVE_MISSING_CAPTION,
                    NamedText(CurrentArchive, TXT_FILE_NOT_FOUND_CAPTION));
-    SetMainButtons();
-    return;
-  }
-  if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
+  } else if (GuiGetPropertyLong(MainList(), GUIPROP_LISTSELECTION) == -1) {
     InformationBox(MainFrame, TXT_NOTHING_SELECTED_CAPTION, WLS(TXT_NOTHING_SELECTED));
-    SetMainButtons();
-    return;
+  } else {
+    EnableMainButton(IDC_MAIN_DELETE, false);
+    EnableMenuItem(MainPopupMenu, MenuDelete, 0);
+    RunDeleteFrame();
   }
-  EnableMainButton(IDC_MAIN_DELETE, false);
-  RunDeleteFrame();
+  ApplySavedLinesRule();
+  SetMainButtonsUnlessOpening();
 }

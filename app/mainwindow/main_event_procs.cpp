@@ -9,6 +9,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
 #include "mainwindow/main_create.h"
@@ -133,7 +134,8 @@ void MainFrameListZipMEnter() {
   SetMainButtons();
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
-  if (GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1) MainFrameViewFileButtonClick();
+  if (GuiGetPropertyLong(list, GUIPROP_LISTSELECTION) != -1 && !MainReopenIfArchiveChanged())
+    MainFrameViewFileButtonClick();
 }
 
 LONG MainFrameClose() {

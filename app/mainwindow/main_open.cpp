@@ -20,6 +20,7 @@
 #include "gui/list.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_create.h"
 #include "qlnls_texts.h"
@@ -108,9 +109,11 @@ void ShowReading() {
 // the fetch's end is posted to the same queue after the request, so the placeholder is
 // shown before the end is handled, while emptying a long list does not hold up the run.
 // The handle is given its record before the thread runs, so ThdMainOpen always ends
-// through its own handle.
+// through its own handle. The archive's identity is kept before its runs, so that a file
+// put in its place while they run is found out by the next command.
 void StartFetch() {
   if (!WinPostMsg(MainFrame.window, WM_MAINSHOWREADING, MPVOID, MPVOID)) ShowReading();
+  MainRememberListedArchive();
   OpenErrorReporter = ReportWithErrorMessage;
   ThdMainOpenHandle = GuiNoThread();
   GuiThreadCreate(ThdMainOpenHandle, ThdMainOpen, ThreadStackSize, MainFrame.client);

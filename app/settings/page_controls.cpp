@@ -83,6 +83,9 @@ MRESULT Dispatch(GuiFrameEvents& events, bool page, HWND window, ULONG message, 
                  MPARAM second) {
   if (message == WM_COMMAND) {
     const std::string name = events.commandEventName(SHORT1FROMMP(first));
+    // Esc on a page is the Settings window's, which holds the notebook.
+    if (name.empty() && page && SHORT1FROMMP(first) == DID_CANCEL)
+      WinPostMsg(SettingsFrame.window, message, first, second);
     if (name.empty()) return nullptr;
   }
   // A page is a frame without menus inside the notebook: the keys of the Settings window's

@@ -207,6 +207,11 @@ void ThdOpenWebPage() {
 }
 
 MRESULT ProdInfoFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
+  // Esc does as OK and the close: the window goes.
+  if (message == WM_COMMAND && SHORT1FROMMP(first) == DID_CANCEL) {
+    OKClick();
+    return nullptr;
+  }
   return Dispatch(Events(), false, window, message, first, second);
 }
 

@@ -305,8 +305,12 @@ bool CommitWorkingSettings() {
 }
 
 MRESULT SettingsFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
-  // No key or command closes the window: only its frame's close does.
-  if (message == WM_COMMAND) return nullptr;
+  // Esc (DID_CANCEL, from the notebook or one of its pages) does as the frame's close; no
+  // other key or command closes the window.
+  if (message == WM_COMMAND) {
+    if (SHORT1FROMMP(first) == DID_CANCEL) WinPostMsg(window, WM_CLOSE, MPVOID, MPVOID);
+    return nullptr;
+  }
   return Events().dispatch(window, message, first, second);
 }
 

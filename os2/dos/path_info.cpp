@@ -1,5 +1,10 @@
 // DosQueryPathInfo, DosSetPathInfo and DosEnumAttribute: status, full names and extended
-// attributes of files named by path (and, for the enumeration, by handle).
+// attributes of files named by path (and, for the enumeration, by handle); and the
+// identity of the file a name reaches.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,6 +18,7 @@
 #include "dos/path_names.h"
 #include "os2/dosfile.h"
 #include "os2/errors.h"
+#include "os2/host.h"
 
 namespace os2 {
 namespace {
@@ -200,6 +206,21 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
     default:
       return StatusToBuffer(st, file.name, ulInfoLevel, pInfoBuf, cbInfoBuf);
   }
+}
+
+APIRET Os2QueryFileIdentity(PCSZ os2Name, Os2FileIdentity& identity) {
+  using namespace os2;
+  NamedFile file;
+  if (APIRET rc = FindFile(os2Name, file); rc != NO_ERROR) return rc;
+  struct statx sx;
+  if (statx(AT_FDCWD, file.hostPath.c_str(), 0, STATX_BASIC_STATS, &sx) != 0)
+    return ApiretFromErrno(errno);
+  identity.volume = ULONGLONG(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+  identity.file = sx.stx_ino;
+  identity.size = sx.stx_size;
+  identity.writtenSeconds = sx.stx_mtime.tv_sec;
+  identity.writtenNanoseconds = sx.stx_mtime.tv_nsec;
+  return NO_ERROR;
 }
 
 APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,

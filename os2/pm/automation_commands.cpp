@@ -102,8 +102,9 @@ bool TimeoutOption(const Arguments& a, ULONG& ms, std::string& error) {
 }
 
 AutomationAnswer Windows(const std::vector<std::string>& args) {
-  if (args.size() != 1) return Usage("usage: windows");
-  return {kAutomationDone, Os2TestWindowsJson()};
+  const bool menus = args.size() == 2 && args[1] == "--menus";
+  if (args.size() != 1 && !menus) return Usage("usage: windows [--menus]");
+  return {kAutomationDone, Os2TestWindowsJson(menus)};
 }
 
 AutomationAnswer Wait(const std::vector<std::string>& args, const std::atomic<bool>* stop) {

@@ -66,6 +66,7 @@ class Desktop final : public os2screen::WindowSystem {
     os2input::Key(vk, ch, scan, kcShifts, down);
   }
   void ContextMenuKey() override { os2input::ContextMenuKey(); }
+  void ShiftKeysReleased(ULONG kcShifts) override { os2input::ShiftKeysReleased(kcShifts); }
 
   void CloseRequested() override { RequestShutdown(); }
   os2screen::DesktopFrames QueryDesktopFrames() override { return frame::QueryDesktopFrames(); }

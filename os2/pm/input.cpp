@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "compose.h"
@@ -446,6 +447,19 @@ void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) {
   os2pm::PostLocked(target->queue,
                     QMSG{target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk),
                          Now(), K().pointerPos, os2pm::kInputMessage});
+}
+
+void ShiftKeysReleased(ULONG kcShifts) {
+  constexpr std::pair<ULONG, ULONG> kShiftKeys[] = {
+      {VK_SHIFT, KC_SHIFT}, {VK_CTRL, KC_CTRL}, {VK_ALT, KC_ALT}, {VK_ALTGRAF, KC_ALT}};
+  std::lock_guard<std::mutex> lock(K().mutex);
+  InputState& state = State();
+  for (const auto& [vk, kc] : kShiftKeys) {
+    if (kcShifts & kc) continue;
+    auto it = state.keys.find(vk);
+    if (it != state.keys.end()) it->second.down = false;
+    if (state.loneShift == vk) state.loneShift = 0;
+  }
 }
 
 void ContextMenuKey() {

@@ -17,6 +17,10 @@ void MouseWheel(int notches, LONG x, LONG y);
 // A key: vk a VK_ value or 0, ch the character (0 for none), scan the scan code; shift
 // state as KC_SHIFT, KC_CTRL and KC_ALT. down false is the release.
 void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down);
+// The shift keys not in kcShifts are up, though no release of theirs came (it went to a
+// window of another program): they leave the key state and count as no lone key, and
+// nothing is posted.
+void ShiftKeysReleased(ULONG kcShifts);
 
 // The press of PM's button on the window was handed to someone else (the host's window
 // manager moves the frame from it): the button no longer counts as held, as its release

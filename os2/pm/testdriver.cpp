@@ -353,6 +353,21 @@ std::vector<Os2WindowInfo> Os2TestWindows() {
   return out;
 }
 
+std::vector<Os2WindowInfo> Os2TestObjectMenus() {
+  std::vector<Entry> entries;
+  {
+    std::lock_guard<std::mutex> lock(K().mutex);
+    if (const Window* object = FindWindow(HWND_OBJECT)) CollectLocked(*object, entries);
+  }
+  std::vector<Os2WindowInfo> out;
+  for (Entry& e : entries) {
+    if (e.info.className != "WC_MENU") continue;
+    Complete(e, false);
+    out.push_back(std::move(e.info));
+  }
+  return out;
+}
+
 bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info) {
   for (Entry& e : CollectAll()) {
     if (e.info.hwnd != hwnd) continue;

@@ -151,9 +151,14 @@ std::string WindowInfoJson(const Os2WindowInfo& w) {
 
 }  // namespace os2pm
 
-std::string Os2TestWindowsJson() {
+std::string Os2TestWindowsJson(bool withObjectMenus) {
   std::string out;
   for (const Os2WindowInfo& w : Os2TestWindows()) {
+    out += os2pm::WindowInfoJson(w);
+    out += '\n';
+  }
+  if (!withObjectMenus) return out;
+  for (const Os2WindowInfo& w : Os2TestObjectMenus()) {
     out += os2pm::WindowInfoJson(w);
     out += '\n';
   }

@@ -69,6 +69,10 @@ class WindowSystem {
   virtual void Key(USHORT vk, USHORT ch, UCHAR scan, ULONG kcShifts, bool down) = 0;
   // The keyboard's context-menu key.
   virtual void ContextMenuKey() = 0;
+  // The shift keys (KC_SHIFT, KC_CTRL, KC_ALT) not in kcShifts were released where the
+  // program saw no release (its window was hidden or had lost the focus): they no longer
+  // count as pressed, and no key message is sent for them.
+  virtual void ShiftKeysReleased(ULONG /*kcShifts*/) {}
 
   // The host window was closed: the program is asked to end.
   virtual void CloseRequested() = 0;

@@ -57,6 +57,11 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 file systems have no links; here the settings file's place may hold one that
      // leads nowhere or into another user's file.
      "the start-up refuses a settings file that is a link it never follows"},
+    {"app/mainwindow/archive_identity.cpp",
+     {"Os2FileIdentity", "Os2QueryFileIdentity"},
+     // OS/2 names a file only by its path; here another file can take that path under the
+     // program, and links give one file many paths.
+     "the listed archive is told from a file renamed over it, and two names from one file"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

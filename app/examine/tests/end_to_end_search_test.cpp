@@ -38,13 +38,16 @@ class SearchEndToEnd : public QuillarnSession {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
   // The program with D: on the tree, the day-first date with full stops, as this user or
-  // through runAs (setpriv and its arguments) with a home and runtime folder of its own.
-  void StartOnTree(const std::vector<std::string>& runAs = {}, const fs::path& user = {}) {
+  // through runAs (setpriv and its arguments) with a home and runtime folder of its own;
+  // on the archive named, else on none.
+  void StartOnTree(const std::vector<std::string>& runAs = {}, const fs::path& user = {},
+                   const std::string& archive = "") {
     const fs::path home = user.empty() ? this->home() : user / "home";
     const fs::path profile = home / ".config" / "os2" / "OS2.INI";
     if (!fs::exists(profile)) WriteNational(profile);
     std::vector<std::string> argv = runAs;
     argv.push_back((programDir() / "Quillarn").string());
+    if (!archive.empty()) argv.push_back(archive);
     std::map<std::string, std::string> env = {{"PM_AUTOMATION", socket_.string()},
                                               {"HOME", home.string()},
                                               {"TMPDIR", temporary_.string()},
@@ -60,6 +63,7 @@ class SearchEndToEnd : public QuillarnSession {
         out));
     close(out);
     ASSERT_EQ(Pmctl({"wait", "--frame", "3000", "--timeout", "30"}).code, 0) << Output();
+    if (!archive.empty()) return;
     // Without an archive to open the program asks for one first.
     ASSERT_TRUE(Shows(kOpenDialog, 20)) << Output();
     Do({"click", "2", "--frame", std::to_string(kOpenDialog)});
@@ -262,6 +266,39 @@ TEST_F(SearchEndToEnd, AFoundNameNoFileNameCarriesIsToldOnOpen) {
   EXPECT_EQ(Items(kMain, 3014), std::vector<std::string>{});
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// The search finds the listed archive by another name, through a linked folder: deleted
+// from the search window, it is gone from the main window too.
+TEST_F(SearchEndToEnd, TheListedArchiveDeletedThroughALinkedFolderLeavesTheMainWindow) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(tree());
+  std::ofstream(dir_ / "hello.txt") << "hello";
+  ASSERT_EQ(pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-j", (elsewhere / "pack.zip").string(),
+                                    (dir_ / "hello.txt").string()},
+                                   pmctl_test::Environment({}))
+                .code,
+            0);
+  fs::create_directory_symlink(elsewhere, tree() / "linked");
+  StartOnTree({}, {}, DrivePath(elsewhere / "pack.zip"));
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
+
+  OpenSearchWindow();
+  SelectDrive("D:");
+  Search();
+  const std::vector<std::string> found = Items(kSearch, kFound);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("D:\\linked\\pack.zip"), std::string::npos) << found[0];
+  Do({"select", std::to_string(kFound), "0", "--frame", std::to_string(kSearch)});
+  Do({"click", "3113", "--frame", std::to_string(kSearch)});
+  ASSERT_TRUE(Shows(kQuestion, 10));
+  Do({"click", std::to_string(kYes), "--frame", std::to_string(kQuestion)});
+  ASSERT_TRUE(Gone(kQuestion));
+  EXPECT_FALSE(fs::exists(elsewhere / "pack.zip"));
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "", 10)) << Field(kMain, 3020, "text");
+  EXPECT_TRUE(Items(kMain, 3014).empty());
+  EXPECT_EQ(Field(kMain, 3017, "enabled"), "false");
 }
 
 // As a user who may not enter every folder: a folder the user cannot read is passed over;

@@ -122,9 +122,10 @@ TEST_F(DeleteEndToEnd, TheSelectedMembersGoAndNothingElseTheCommentsStay) {
   EXPECT_TRUE(ZipTemporaries().empty());
 }
 
-// Zip finds nothing to delete (the member went meanwhile): its message is shown, the
-// archive and its attributes stay as they were, and the program goes on.
-TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
+// The selected member went meanwhile (another program's Zip deleted it): the delete does
+// not run on the archive that the list no longer shows; the program says so and lists it
+// again, and the archive and its attributes stay as they were.
+TEST_F(DeleteEndToEnd, AMemberGoneMeanwhileIsToldAndLeavesTheArchiveAlone) {
   const auto archive = MakeArchive();
   Start({DrivePath(archive)});
   CloseCommentViewer();
@@ -137,19 +138,15 @@ TEST_F(DeleteEndToEnd, NothingToDoIsToldAndLeavesTheArchiveAlone) {
   const std::string before = FileBytes(archive);
 
   Do({"key", "Alt+D"});  // the accelerator of Delete
-  ASSERT_TRUE(Shows(kDelete, 10));
-  Do({"click", "1", "--frame", std::to_string(kDelete)});
-  // The question whether to see Zip's output, then the output itself.
-  ASSERT_TRUE(Shows(kQuestionBox, 20)) << Output();
+  ASSERT_TRUE(Says("Another program changed this archive file")) << Output();
+  EXPECT_FALSE(FrameShows(kDelete));
   Do({"key", "Enter"});
-  EXPECT_TRUE(Says("zip error: Nothing to do!")) << Pmctl({"windows"}).out;
-  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
   CloseCommentViewer();
-  ASSERT_TRUE(Gone(kDelete)) << Output();
 
   std::vector<std::string> left = kMembers;
   left.erase(std::find(left.begin(), left.end(), "b"));
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(left), 30)) << Output();
+  EXPECT_FALSE(FrameShows(kDelete));
   EXPECT_EQ(FileBytes(archive), before);
   EXPECT_EQ(Attribute(archive, "user..SUBJECT"), AsciiValue("Kept subject"));
   EXPECT_EQ(Attribute(archive, "user..HISTORY"), "<none>");

@@ -448,6 +448,35 @@ TEST_F(HostWindowsSession, AClickAndKeysFromTheHostReachTheirControls) {
   CloseUnZipByEscapeAndExit();
 }
 
+// Ctrl+H from the host's keyboard hides the buttons and, pressed again, brings them back.
+// Ctrl is let go the second time while the host's focus is elsewhere (the window was hidden
+// under the held key), so its release never reaches the program: a click on the list
+// afterwards is a plain click of the extended selection (it selects that line alone), not
+// a Ctrl+click.
+TEST_F(HostWindowsSession, CtrlHTwiceLeavesTheListWithItsExtendedSelection) {
+  StartOn(HostDesktop::Manager::Openbox);
+  const auto [x, y] = FirstLine();
+  ASSERT_EQ(ClickAt(x, y).code, 0);  // the keys go to the window that was clicked
+  Do({"select", std::to_string(kList), "1", "--frame", std::to_string(kMain)});
+  ASSERT_EQ(Field(kMain, kList, "selected"), "[1]");
+  ASSERT_EQ(host_->Xdotool({"key", "ctrl+h"}).code, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kExit, "visible") == "false"; }, 10));
+  ASSERT_EQ(host_->Xdotool({"keydown", "ctrl", "key", "h"}).code, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kExit, "visible") == "true"; }, 10));
+  const std::string rootInfo = host_->Run({"xwininfo", "-root"}).out;
+  std::smatch root;
+  ASSERT_TRUE(std::regex_search(rootInfo, root, std::regex("Window id: (0x[0-9a-fA-F]+)")))
+      << rootInfo;
+  ASSERT_EQ(host_->Xdotool({"windowfocus", root[1].str(), "keyup", "ctrl"}).code, 0);
+  ASSERT_TRUE(HostFollows(kMain));
+
+  const auto [x2, y2] = FirstLine();
+  ASSERT_EQ(ClickAt(x2, y2).code, 0);
+  EXPECT_TRUE(WaitUntil([&] { return Field(kMain, kList, "selected") == "[0]"; }, 10))
+      << Field(kMain, kList, "selected");
+  ExitByButton();
+}
+
 // The main window's pop-up menu is a host window that the window manager leaves alone
 // (override-redirect); Escape closes it, and so does a click elsewhere.
 TEST_F(HostWindowsSession, AMenuOpensAsAPopupAndClosesByEscapeAndByAClickElsewhere) {

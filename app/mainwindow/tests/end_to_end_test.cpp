@@ -414,9 +414,6 @@ TEST_F(EndToEnd, AcceleratorsReachTheirCommands) {
     const char* key;
     std::function<bool()> effect;
     const char* undo;  // a key that closes or reverses it
-    // The window was hidden for a moment and is no longer active: a user clicks on it
-    // before each next key.
-    bool clickBeforeUndo = false;
   };
   const std::vector<Case> cases = {
       {"Alt+L", [&] { return StatusField2Becomes("3 selected, 137 bytes"); }, nullptr},
@@ -432,7 +429,8 @@ TEST_F(EndToEnd, AcceleratorsReachTheirCommands) {
       {"Alt+Shift+o", [&] { return Names() == kArchiveOrder; }, nullptr},
       {"Alt+Shift+P", [&] { return sortChecked(2085) == "true"; }, nullptr},
       {"Alt+Shift+A", [&] { return sortChecked(2087) == "false"; }, "Alt+Shift+a"},
-      {"Ctrl+H", [&] { return Field(3007, "visible") == "false"; }, "Ctrl+h", true},
+      // The window is hidden for a moment: the list keeps the focus for the next key.
+      {"Ctrl+H", [&] { return Field(3007, "visible") == "false"; }, "Ctrl+h"},
       {"Ctrl+f",
        [&] {
          return Pmctl({"wait", "--frame", "3228", "--timeout", "0"}).code == 0;
@@ -470,9 +468,7 @@ TEST_F(EndToEnd, AcceleratorsReachTheirCommands) {
     for (int tries = 0; tries < 200 && !(seen = c.effect()); ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(seen) << c.key << Output();
-    if (c.clickBeforeUndo) Do({"click", std::to_string(kList), "--frame", main});
     if (c.undo) Do({"key", c.undo});
-    if (c.clickBeforeUndo) Do({"click", std::to_string(kList), "--frame", main});
     ASSERT_TRUE(Pmctl({"wait", "--frame", main, "--id", "3007", "--timeout", "10"}).code == 0)
         << "after " << c.key;
   }

@@ -7,8 +7,9 @@
 #include <map>
 #include <thread>
 
-#include "testsupport/quillarn_session.h"
+#include "testsupport/host_run.h"
 #include "testsupport/processes.h"
+#include "testsupport/quillarn_session.h"
 
 namespace quillarn_test {
 
@@ -116,6 +117,36 @@ class UpdateSession : public QuillarnSession {
     const Result r = pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
     ASSERT_EQ(r.code, 0) << r.err << r.out;
   }
+  // An archive of members, each a file named so and holding "member " and its name, with
+  // an archive comment, made by the real Zip in a folder of its own below the test's.
+  std::filesystem::path ZipWithComment(const std::string& archiveName,
+                                       const std::vector<std::string>& members,
+                                       const std::string& comment) {
+    const std::filesystem::path src = dir_ / ("src-" + archiveName);
+    std::filesystem::create_directories(src);
+    std::vector<std::string> argv = {"/usr/bin/zip", "-q", (dir_ / archiveName).string()};
+    for (const std::string& name : members) {
+      std::ofstream(src / name) << "member " << name;
+      argv.push_back(name);
+    }
+    std::ofstream(dir_ / "comment.in") << comment << "\n";
+    EXPECT_EQ(testsupport::RunHost(argv, src.string()), 0);
+    EXPECT_EQ(testsupport::RunHost({"/usr/bin/zip", "-q", "-z", argv[2]}, src.string(),
+                                   (dir_ / "comment.in").string()),
+              0);
+    return dir_ / archiveName;
+  }
+  // A printer in the system profile on a port that prints into a file of the test's, so
+  // that the print window opens.
+  void WriteFilePrinterProfile() {
+    const std::filesystem::path profile = home() / ".config" / "os2" / "OS2SYS.INI";
+    std::filesystem::create_directories(profile.parent_path());
+    std::ofstream(profile) << "# OS/2 profile, text form 1\n[PM_SPOOLER_PRINTER]\n"
+                              "File printer=LPT2;IBMNULL.File device;\n"
+                              "[PM_SPOOLER_PORT]\nLPT2=file:"
+                           << DrivePath(dir_ / "lpt2.prn") << "\n";
+  }
+
   // Zip's temporary files ("zi" and six characters) anywhere under the test's folder.
   std::vector<std::string> ZipTemporaries() {
     std::vector<std::string> out;

@@ -1,5 +1,5 @@
 // DosQueryPathInfo and DosSetPathInfo: attributes and dates as the layer maps them from
-// the host, and full names.
+// the host, and full names; the identity of the file a name reaches.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os2.h"
+#include "os2/host.h"
 #include "testsupport/temp_drives.h"
 
 namespace {
@@ -203,6 +204,43 @@ TEST_F(PathInfoTest, FullNames) {
   EXPECT_EQ(FullName("x", 9), "C:\\Sub\\x");
   const std::string longName = "\\" + std::string(200, 'a') + "\\" + std::string(60, 'b');
   EXPECT_EQ(FullName(longName.c_str()), "rc 206");
+}
+
+// Every name that reaches a file gives its identity; a file renamed over it has another
+// one, and a write keeps the file but changes its size and date.
+TEST_F(PathInfoTest, AFileKeepsItsIdentityUnderEveryNameAndLosesItToAReplacement) {
+  const auto identity = [](const char* name) {
+    Os2FileIdentity id;
+    const APIRET rc = Os2QueryFileIdentity(name, id);
+    EXPECT_EQ(rc, ULONG(NO_ERROR)) << name;
+    return id;
+  };
+  ASSERT_EQ(symlink(drives_.Home("Sub").c_str(), drives_.Home("linked").c_str()), 0);
+  ASSERT_EQ(link(drives_.Home("Sub/x").c_str(), drives_.Home("hard").c_str()), 0);
+  const Os2FileIdentity x = identity("C:\\Sub\\x");
+  EXPECT_EQ(x.size, 4u);
+  for (const char* other : {"C:\\linked\\x", "c:\\SUB\\X", "C:\\hard"})
+    EXPECT_EQ(identity(other), x) << other;
+  EXPECT_FALSE(identity("C:\\file").SameFileAs(x));
+
+  TempDrives::Put(drives_.Home("replacement"), "data");
+  ASSERT_EQ(rename(drives_.Home("replacement").c_str(), drives_.Home("Sub/x").c_str()), 0);
+  const Os2FileIdentity replaced = identity("C:\\Sub\\x");
+  EXPECT_FALSE(replaced.SameFileAs(x));
+  EXPECT_EQ(replaced.size, x.size);
+
+  SetHostTimes(drives_.Home("Sub/x"), {1, 0}, {1000000, 5});
+  const Os2FileIdentity touched = identity("C:\\Sub\\x");
+  EXPECT_TRUE(touched.SameFileAs(replaced));
+  EXPECT_NE(touched, replaced);
+  EXPECT_EQ(touched.writtenSeconds, 1000000);
+  EXPECT_EQ(touched.writtenNanoseconds, 5u);
+
+  ASSERT_EQ(symlink(drives_.Home("gone").c_str(), drives_.Home("dangling").c_str()), 0);
+  Os2FileIdentity none;
+  EXPECT_EQ(Os2QueryFileIdentity("C:\\dangling", none), ULONG(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Os2QueryFileIdentity("C:\\nothere", none), ULONG(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Os2QueryFileIdentity("Q:\\x", none), ULONG(ERROR_INVALID_DRIVE));
 }
 
 }  // namespace

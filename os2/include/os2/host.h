@@ -31,6 +31,23 @@ void Os2ReloadDriveTable();
 // (a privileged user never rewrites another user's file through a link).
 bool Os2ProfileLinkRefused(PCSZ os2Name);
 
+// What tells one file from another that took its name (a rename over it, a copy in its
+// place): the volume and file numbers that every name reaching it shares (through links
+// too), its size and its last write to the nanosecond.
+struct Os2FileIdentity {
+  ULONGLONG volume = 0, file = 0, size = 0;
+  LONGLONG writtenSeconds = 0;
+  ULONG writtenNanoseconds = 0;
+  bool operator==(const Os2FileIdentity&) const = default;
+  // The same file, whatever was written to it since.
+  bool SameFileAs(const Os2FileIdentity& other) const {
+    return volume == other.volume && file == other.file;
+  }
+};
+// The identity of the file (or directory) the name reaches, through links: NO_ERROR, or
+// the code DosQueryPathInfo gives for the name (a dangling link is no file).
+APIRET Os2QueryFileIdentity(PCSZ os2Name, Os2FileIdentity& identity);
+
 // For a host with several users: DosCreateDir of a directory that only its owner (the
 // user running the program) can read, enter or change.
 APIRET Os2CreatePrivateDir(PCSZ pszDirName);

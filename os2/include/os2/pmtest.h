@@ -40,8 +40,12 @@ struct Os2WindowInfo {
 std::vector<Os2WindowInfo> Os2TestWindows();
 // The one window of the list above with its items; false when it is not there.
 bool Os2TestWindow(HWND hwnd, Os2WindowInfo& info);
-// One JSON object per window and line, as "pmctl windows" prints them.
-std::string Os2TestWindowsJson();
+// The menus the object window keeps while they do not show (pop-up menus and their
+// submenus), with their items, in tree order.
+std::vector<Os2WindowInfo> Os2TestObjectMenus();
+// One JSON object per window and line, as "pmctl windows" prints them; withObjectMenus
+// adds those of Os2TestObjectMenus after them ("pmctl windows --menus").
+std::string Os2TestWindowsJson(bool withObjectMenus = false);
 
 // A showing window that matches: frameId names the frame (0: any) by its window id, id
 // the window's id (0 with a frame: the frame itself; 0 without: any), className and text

@@ -270,6 +270,17 @@ TEST_F(DriverTest, SelectSetsTheListSelection) {
 TEST_F(DriverTest, RightClickAndMenuItemsAsAPersonChoosesThem) {
   const HWND menu = popupMenu;
   EXPECT_FALSE(Os2TestMenuSelect(11));  // nothing shows the menu yet
+  // Not showing, the menu is among the object window's, with the states of its items.
+  EXPECT_EQ(Info(Os2TestWindows(), menu), nullptr);
+  const std::vector<Os2WindowInfo> kept = Os2TestObjectMenus();
+  const Os2WindowInfo* hidden = Info(kept, menu);
+  ASSERT_TRUE(hidden && hidden->isMenu && !hidden->visible);
+  ASSERT_EQ(hidden->menuItems.size(), 3u);
+  EXPECT_FALSE(hidden->menuItems[1].enabled);
+  EXPECT_TRUE(hidden->menuItems[2].checked);
+  EXPECT_EQ(Os2TestWindowsJson().find("~Paste"), std::string::npos);
+  EXPECT_NE(Os2TestWindowsJson(true).find("~Paste"), std::string::npos);
+
   EXPECT_FALSE(Os2TestClick(ok_, 4));
   EXPECT_FALSE(Os2TestClickAt(ok_, 1, 500, 5));  // outside the button
   contextMenus = 0;

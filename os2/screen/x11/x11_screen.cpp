@@ -120,12 +120,26 @@ void TranslateKey(KeySym sym, USHORT& vk, USHORT& ch) {
   if (sym >= 0x20 && sym <= 0xFF) ch = USHORT(sym);
 }
 
+// The shift keys: the program's key, its flag and the X modifier that stands for it.
+struct ShiftKey {
+  USHORT vk;
+  ULONG kc;
+  unsigned int mask;
+};
+constexpr ShiftKey kShiftKeys[] = {
+    {VK_SHIFT, KC_SHIFT, ShiftMask}, {VK_CTRL, KC_CTRL, ControlMask}, {VK_ALT, KC_ALT, Mod1Mask}};
+
 ULONG ShiftFlags(unsigned int state) {
   ULONG kc = 0;
-  if (state & ShiftMask) kc |= KC_SHIFT;
-  if (state & ControlMask) kc |= KC_CTRL;
-  if (state & Mod1Mask) kc |= KC_ALT;
+  for (const ShiftKey& key : kShiftKeys)
+    if (state & key.mask) kc |= key.kc;
   return kc;
+}
+
+const ShiftKey* ShiftKeyOf(USHORT vk) {
+  for (const ShiftKey& key : kShiftKeys)
+    if (key.vk == vk) return &key;
+  return nullptr;
 }
 
 }  // namespace
@@ -260,15 +274,26 @@ void X11Screen::ApplyRequests() {
   if (pointerChanged_.exchange(false)) ApplyPointer();
 }
 
+void X11Screen::ReleaseLostShifts(WindowSystem& windows, unsigned int state) {
+  const ULONG down = ShiftFlags(state);
+  if ((shiftsDown_ & ~down) == 0) return;
+  shiftsDown_ &= down;
+  windows.ShiftKeysReleased(down);
+}
+
 bool X11Screen::HandleInput(const XEvent& event, LONG x, LONG y) {
   WindowSystem* const windows = RegisteredWindowSystem();
   switch (event.type) {
     case MotionNotify:
-      if (windows) windows->MouseMove(x, y);
+      if (windows) {
+        ReleaseLostShifts(*windows, event.xmotion.state);
+        windows->MouseMove(x, y);
+      }
       return true;
     case ButtonPress:
     case ButtonRelease: {
       if (!windows) return true;
+      ReleaseLostShifts(*windows, event.xbutton.state);
       int button;
       switch (event.xbutton.button) {
         case Button1:
@@ -307,6 +332,13 @@ bool X11Screen::HandleInput(const XEvent& event, LONG x, LONG y) {
       USHORT vk, ch;
       TranslateKey(sym, vk, ch);
       if (!vk && !ch) return true;
+      ReleaseLostShifts(*windows, e.state);
+      if (const ShiftKey* shift = ShiftKeyOf(vk)) {
+        if (event.type == KeyPress)
+          shiftsDown_ |= shift->kc;
+        else
+          shiftsDown_ &= ~shift->kc;
+      }
       const UCHAR scan = e.keycode >= 8 ? UCHAR(e.keycode - 8) : 0;
       windows->Key(vk, ch, scan, ShiftFlags(e.state), event.type == KeyPress);
       return true;

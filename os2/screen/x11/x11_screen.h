@@ -88,6 +88,10 @@ class X11Screen : public Backend {
  private:
   void Run();
   void ApplyRequests();
+  // A shift key reported pressed whose release went to no window of the program (the
+  // window was hidden or lost the focus meanwhile) no longer stands pressed for the
+  // program's clicks and keys, as the event's state says.
+  void ReleaseLostShifts(WindowSystem& windows, unsigned int state);
   void ApplyPointer();
   Cursor MakeCursor(HPOINTER pointer) const;
 
@@ -103,6 +107,7 @@ class X11Screen : public Backend {
   std::vector<std::function<void()>> jobs_;
 
   // The X thread's own.
+  ULONG shiftsDown_ = 0;  // KC_SHIFT, KC_CTRL and KC_ALT reported pressed
   std::map<HPOINTER, Cursor> cursors_;
   HPOINTER shownPointer_ = NULLHANDLE;
   Cursor shownCursor_ = 0;

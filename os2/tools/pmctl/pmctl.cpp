@@ -25,8 +25,9 @@ constexpr int kUnreachable = 3;
 const char kUsage[] =
     "usage: pmctl [--socket PATH] COMMAND [ARGUMENTS]\n"
     "       pmctl [--socket PATH] --stdin\n"
-    "  windows                          list the windows, one JSON object per line\n"
-    "                                   (a menu with its items)\n"
+    "  windows [--menus]                list the windows, one JSON object per line\n"
+    "                                   (a menu with its items); --menus adds the\n"
+    "                                   pop-up menus and submenus that do not show\n"
     "  wait [--frame ID] [--id ID] [--class NAME] [--text TEXT] [--timeout SECONDS]\n"
     "                                   wait until a showing window matches\n"
     "  click ID [--frame ID] [--button N] [--at X,Y]\n"
