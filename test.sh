@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every test and runs them all: the unit and integration
-# tests under the sanitizers, after a short run of each fuzzer.
+# tests under the sanitizers, after a short run of each fuzzer, and then each benchmark's
+# quick form, which proves its run sound.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -17,4 +18,5 @@ if [ -n "$summary" ]; then
   total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$summary")
   echo "tests: $((total - failed)) passed, $failed failed"
 fi
+scripts/bench_smoke.sh build/test || status=$?
 exit "$status"
