@@ -147,9 +147,25 @@ void GetZipVerDate() {
   });
 }
 
+namespace {
+// Set while the Zip version thread waits for the start-up's first open.
+bool ZipVerDateHeld = false;
+}  // namespace
+
 void StartGetZipVerDate() {
+  ZipVerDateHeld = false;
   ZipVersion = "Unk";
   ZipDate = "Unk";
   if (ZipVersionOption == 2) return;
   GetZipVerDateHandle = GuiThreadStart(GetZipVerDate, ThreadStackSize, MainFrame);
+}
+
+void HoldGetZipVerDate() {
+  ZipVersion = "Unk";
+  ZipDate = "Unk";
+  ZipVerDateHeld = true;
+}
+
+void StartHeldGetZipVerDate() {
+  if (ZipVerDateHeld) StartGetZipVerDate();
 }

@@ -32,3 +32,10 @@ void GetZipVerDate();
 // GetZipVerDate on a runtime worker thread (ThreadStackSize, owner MainFrame) whose
 // handle goes into GetZipVerDateHandle.
 void StartGetZipVerDate();
+// StartGetZipVerDate held back: ZipVersion and ZipDate read "Unk" now, and the thread starts
+// at StartHeldGetZipVerDate (or at the next StartGetZipVerDate). The start-up holds it while
+// it opens an archive of its command line: the Zip run at idle priority would hold the
+// outside-program lock, and the open's listing would wait behind it.
+void HoldGetZipVerDate();
+// Starts the held thread; nothing when none is held.
+void StartHeldGetZipVerDate();
