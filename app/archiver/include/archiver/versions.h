@@ -24,7 +24,8 @@ bool ReadPkzipBanner(const GuiString& file, GuiString& version, GuiString& date,
 void GetUnZipVerDate();
 
 // The thread procedure that fills ZipVersion and ZipDate (and PKZIPFullEdition for PKZIP),
-// at idle priority unless ZipVersionOption is 1. When both programs are PKZIP the UnZip
+// at idle priority unless ZipVersionOption is 1; Info-ZIP Zip's "-v" run, which holds the
+// outside-program lock, runs before the thread lowers itself. When both programs are PKZIP the UnZip
 // texts are taken over without running the Zip program.
 void GetZipVerDate();
 
