@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,28 @@ double Extract(Program& program, const fs::path& out, const std::string& archive
   return seconds;
 }
 
-long CountFiles(const fs::path& root) {
-  long n = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) n += entry.is_regular_file();
-  return n;
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the program's extraction holds the bare unzip's files and nothing else, each of
+// the same bytes; throws with the first difference.
+void SameTree(const fs::path& ours, const fs::path& bare, long expected, const std::string& what) {
+  long files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(bare)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const fs::path relative = fs::relative(entry.path(), bare);
+    if (!fs::is_regular_file(ours / relative) || Contents(ours / relative) != Contents(entry.path()))
+      throw StepFailed(what + ": " + relative.string() + " is not as the bare unzip made it");
+  }
+  long ourFiles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(ours)) ourFiles += entry.is_regular_file();
+  if (files != expected || ourFiles != expected)
+    throw StepFailed(what + ": the program extracted " + std::to_string(ourFiles) +
+                     " files, the bare unzip " + std::to_string(files) + ", of " +
+                     std::to_string(expected));
 }
 
 }  // namespace
@@ -134,14 +153,12 @@ int main(int argc, char** argv) {
           if (Run({"/usr/bin/unzip", "-oC", "-qq", archive.string()}, bare.string()) != 0)
             throw StepFailed("the bare unzip failed");
           const double allBare = Seconds(Clock::now() - start);
-          fs::remove_all(bare);
           program->Must({"click", "3023", "--frame", "3000"});
           const double allOurs = Extract(*program, ours, archive.filename().string());
-          if (CountFiles(ours) != members)
-            throw StepFailed("the program extracted " + std::to_string(CountFiles(ours)) +
-                             " files of " + std::to_string(members));
+          SameTree(ours, bare, members, "all members");
           all.Pair(allOurs, allBare);
           fs::remove_all(ours);
+          fs::remove_all(bare);
 
           fs::create_directories(bare);
           start = Clock::now();
@@ -151,15 +168,13 @@ int main(int argc, char** argv) {
             if (Run(args, bare.string()) != 0) throw StepFailed("a bare unzip batch failed");
           }
           const double someBare = Seconds(Clock::now() - start);
-          fs::remove_all(bare);
           program->Must(selectFirst);
           program->Must({"key", "Shift+End"});
           const double someOurs = Extract(*program, ours, archive.filename().string());
-          if (CountFiles(ours) != selected)
-            throw StepFailed("the program extracted " + std::to_string(CountFiles(ours)) +
-                             " selected files of " + std::to_string(selected));
+          SameTree(ours, bare, selected, "the selected lines");
           some.Pair(someOurs, someBare);
           fs::remove_all(ours);
+          fs::remove_all(bare);
         }
       },
       {&all, &some});

@@ -8,7 +8,7 @@
 //   Delete until the list shows the 9,000 left, against the bare `zip -qd` with the same
 //   names, and against that `zip -qd` followed by the bare listing of its result.
 // Each round times the program and its references one right after the other. The program's
-// archive must hold what the bare Zip's holds (the same members of the same sizes).
+// archive must hold what the bare Zip's holds (the same members, sizes and CRCs).
 #include <fstream>
 #include <map>
 
@@ -36,31 +36,36 @@ double BareListing(const fs::path& archive, const fs::path& into) {
   return Seconds(Clock::now() - start);
 }
 
-// The totals text the main window shows for the archive, and its members with their sizes,
-// from the bare listing.
+// The totals text the main window shows for the archive, and its members with their sizes
+// and CRCs, from the bare verbose listing.
 struct Contents {
   std::string totals;
-  std::map<std::string, long> members;
+  std::map<std::string, std::pair<long, std::string>> members;  // name: size, CRC-32
 };
 Contents ContentsOf(const fs::path& archive) {
   std::string listing;
-  if (Run({"/usr/bin/unzip", "-Zl", archive.string()}, "", &listing) != 0)
-    throw StepFailed("zipinfo of " + archive.filename().string() + " failed");
+  if (Run({"/usr/bin/unzip", "-v", archive.string()}, "", &listing) != 0)
+    throw StepFailed("unzip -v of " + archive.filename().string() + " failed");
   Contents c;
   long bytes = 0;
   for (const std::string& line : Lines(listing)) {
-    // "-rw-r--r--  3.0 unx       12 tx       14 defN 24-Dec-25 13:38 d00/sub/file.txt"
-    if (line.size() < 11 || (line[0] != '-' && line[0] != 'd')) continue;
-    size_t at = 0;
+    // "      12  Defl:X       14  -17% 2026-12-25 13:38 1c9bea0a  d00/sub/file.txt"
     std::vector<std::string> fields;
-    for (int i = 0; i < 9; ++i) {
+    size_t at = 0;
+    for (int i = 0; i < 7; ++i) {
       const size_t begin = line.find_first_not_of(' ', at);
+      if (begin == std::string::npos) break;
       at = line.find(' ', begin);
-      fields.push_back(line.substr(begin, at - begin));
+      fields.push_back(line.substr(begin, at == std::string::npos ? at : at - begin));
+      if (at == std::string::npos) break;
     }
-    const std::string name = line.substr(line.find_first_not_of(' ', at));
-    c.members[name] = std::stol(fields[3]);
-    bytes += std::stol(fields[3]);
+    if (fields.size() < 7 || at == std::string::npos || fields[0].find_first_not_of("0123456789") != std::string::npos ||
+        fields[6].size() != 8)
+      continue;
+    const size_t name = line.find_first_not_of(' ', at);
+    if (name == std::string::npos) continue;
+    c.members[line.substr(name)] = {std::stol(fields[0]), fields[6]};
+    bytes += std::stol(fields[0]);
   }
   c.totals = "(" + std::to_string(bytes) + " bytes in " + std::to_string(c.members.size()) +
              " files/dirs)";
@@ -118,7 +123,7 @@ void Same(const Contents& ours, const Contents& bare, const std::string& what) {
   if (ours.members != bare.members)
     throw StepFailed(what + ": the program's archive holds " +
                      std::to_string(ours.members.size()) + " members, the bare Zip's " +
-                     std::to_string(bare.members.size()) + ", or other sizes");
+                     std::to_string(bare.members.size()) + ", or other sizes or contents");
 }
 
 }  // namespace
@@ -202,7 +207,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> deleted(names.end() - deletedCount, names.end());
         const Contents all = ContentsOf(master);
         long deletedBytes = 0;
-        for (const std::string& name : deleted) deletedBytes += all.members.at(name);
+        for (const std::string& name : deleted) deletedBytes += all.members.at(name).first;
         for (int round = 0; round < rounds; ++round) {
           const fs::path bare = root / "bare.zip", ours = root / "del.zip";
           fs::copy_file(master, bare, fs::copy_options::overwrite_existing);
