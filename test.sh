@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every test and runs them all: the unit and integration
-# tests under the sanitizers, after a short run of each fuzzer.
+# tests under the sanitizers, after a short run of each fuzzer, and then each benchmark's
+# quick form, which proves its run sound.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -19,4 +20,5 @@ if [ -n "$summary" ]; then
   skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)
   echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
 fi
+scripts/bench_smoke.sh build/test || status=$?
 exit "$status"

@@ -1,20 +1,22 @@
 // Drawing speed: a fill of a 1024x768 window canvas, a blit of a 640x480 bitmap and 50
-// lines of text, each beside the same work done directly with Cairo on an image surface
-// of the same size. The end of the run prints each operation's ratio to Cairo's time.
-#include <benchmark/benchmark.h>
+// lines of text, each against the same work done directly with Cairo on an image surface
+// of the same size, the two timed one right after the other in each round.
 #include <cairo.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench_harness.h"
 
 #include "gpi/canvas.h"
 #include "os2/pmgpi.h"
 
 namespace {
 
+using namespace quillarn_bench;
+constexpr int kRounds = 15;
 constexpr LONG kWidth = 1024, kHeight = 768;
 constexpr LONG kBitmapWidth = 640, kBitmapHeight = 480;
 constexpr int kLines = 50;
@@ -88,36 +90,44 @@ struct CairoTarget {
   }
 };
 
-void Fill(benchmark::State& state) {
+// Each operation runs n times on the layer and n times on Cairo, one right after the other.
+double Fill(int n) {
   WindowCanvas window;
   RECTL all{0, 0, kWidth, kHeight};
   LONG colour = 0;
-  for (auto _ : state) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
     WinFillRect(window.hps(), &all, colour);
     colour ^= 0x336699;
   }
+  return Seconds(Clock::now() - start);
 }
 
-void FillCairo(benchmark::State& state) {
+double FillCairo(int n) {
   CairoTarget target;
   double shade = 0;
-  for (auto _ : state) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
     cairo_set_source_rgb(target.cr, shade, 0.4, 0.6);
     cairo_rectangle(target.cr, 0, 0, kWidth, kHeight);
     cairo_fill(target.cr);
     cairo_surface_flush(target.surface);
     shade = 0.2 - shade;
   }
+  return Seconds(Clock::now() - start);
 }
 
-void Blit(benchmark::State& state) {
+double Blit(int n) {
   WindowCanvas window;
   MemoryBitmap bitmap;
   const POINTL points[3] = {{100, 100}, {100 + kBitmapWidth, 100 + kBitmapHeight}, {0, 0}};
-  for (auto _ : state) GpiBitBlt(window.hps(), bitmap.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i)
+    GpiBitBlt(window.hps(), bitmap.hps(), 3, points, ROP_SRCCOPY, BBO_IGNORE);
+  return Seconds(Clock::now() - start);
 }
 
-void BlitCairo(benchmark::State& state) {
+double BlitCairo(int n) {
   CairoTarget target;
   cairo_surface_t* source =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBitmapWidth, kBitmapHeight);
@@ -127,79 +137,81 @@ void BlitCairo(benchmark::State& state) {
   cairo_destroy(paint);
   // The same place as the window's blit: Cairo counts rows from the top.
   double x = 100, y = kHeight - 100 - kBitmapHeight;
-  for (auto _ : state) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
     cairo_set_operator(target.cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(target.cr, source, x, y);
     cairo_rectangle(target.cr, x, y, kBitmapWidth, kBitmapHeight);
     cairo_fill(target.cr);
     cairo_surface_flush(target.surface);
   }
+  const double seconds = Seconds(Clock::now() - start);
   cairo_surface_destroy(source);
+  return seconds;
 }
 
-void Text(benchmark::State& state) {
+double Text(int n) {
   WindowCanvas window;
   const LONG count = LONG(std::string(kLine).size());
-  for (auto _ : state)
+  const auto start = Clock::now();
+  for (int k = 0; k < n; ++k)
     for (int i = 0; i < kLines; ++i) {
       POINTL at{4, kHeight - 14 - i * 15};
       GpiCharStringAt(window.hps(), &at, count, kLine);
     }
+  return Seconds(Clock::now() - start);
 }
 
-void TextCairo(benchmark::State& state) {
+double TextCairo(int n) {
   CairoTarget target;
   cairo_select_font_face(target.cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                          CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(target.cr, 13);
   cairo_set_source_rgb(target.cr, 0, 0, 0);
-  for (auto _ : state) {
+  const auto start = Clock::now();
+  for (int k = 0; k < n; ++k) {
     for (int i = 0; i < kLines; ++i) {
       cairo_move_to(target.cr, 4, 14 + i * 15);
       cairo_show_text(target.cr, kLine);
     }
     cairo_surface_flush(target.surface);
   }
+  return Seconds(Clock::now() - start);
 }
-
-BENCHMARK(Fill)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FillCairo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Blit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BlitCairo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Text)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TextCairo)->Unit(benchmark::kMicrosecond);
-
-// The console report, keeping each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void PrintRatios() const {
-    std::printf("\n%-6s %12s %12s %8s\n", "", "layer (us)", "Cairo (us)", "ratio");
-    for (const char* name : {"Fill", "Blit", "Text"}) {
-      auto ours = times_.find(name), theirs = times_.find(std::string(name) + "Cairo");
-      if (ours == times_.end() || theirs == times_.end() || theirs->second <= 0) continue;
-      std::printf("%-6s %12.1f %12.1f %8.2f\n", name, ours->second, theirs->second,
-                  ours->second / theirs->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  Bench bench("gpi_bench",
+              "Times the drawing layer: a fill of a 1024x768 window canvas, a blit of a 640x480\n"
+              "bitmap and 50 lines of text, each against the same work done directly with Cairo\n"
+              "on an image surface of the same size.");
+  bench.Parse(argc, argv);
+  struct Operation {
+    const char* title;
+    double (*ours)(int);
+    double (*cairo)(int);
+    int times;  // in one round
+  };
+  const Operation operations[] = {
+      {"Fill a 1024x768 window", Fill, FillCairo, 200},
+      {"Blit a 640x480 bitmap", Blit, BlitCairo, 200},
+      {"Draw 50 lines of text", Text, TextCairo, 20},
+  };
+  for (const Operation& op : operations) {
+    const int times = bench.quick() ? 1 : op.times;
+    Figure& figure = bench.Add(std::string(op.title) + ", " + std::to_string(times) +
+                                   (times == 1 ? " time" : " times"),
+                               "the same with Cairo", 0);
+    bench.Part(
+        op.title,
+        [&] {
+          for (int round = 0; round < bench.Rounds(kRounds); ++round) {
+            const double ours = op.ours(times);
+            figure.Pair(ours, op.cairo(times));
+          }
+        },
+        {&figure});
+  }
+  return bench.Finish();
 }

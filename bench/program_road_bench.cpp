@@ -1,23 +1,20 @@
 // Speed on the program's real road, timed as a user waits for it: the built program on the
 // memory screen, driven through pmctl, with archives of 1,000 to 200,000 stored members.
-// Each figure is the median of the rounds, beside its reference in the same run:
+// - Start: the program started with a 10,000-member archive on its command line until its
+//   totals are painted, against the bare `unzip -lqq` into a file (the work of the open's
+//   own child).
 // - Open: Enter in the open dialog until the totals show and the program has painted,
-//   against the bare `unzip -lqq` into a file (the work of the program's own child); the
-//   ratio is the median of each round's pair (25 rounds, whose range is shown beside
-//   it). "--open" times the open alone; "--quick" makes one round of everything without
-//   200,000 members; "--bin DIR" times the program of another build's bin folder (a copy
-//   of an older build, timed right before or after this one, for a comparison on the same
-//   load).
+//   against the same bare listing of the archive opened.
 // - Sort: the sort key until the status shows the sort done and the list is painted, each
-//   key order, against the 0.2 s aim at 50,000 lines.
+//   key order, against the 0.2 s aim.
 // - Select all and none: the click until the count shows, against the 0.1 s aim.
 // - Windows: `pmctl windows` with the whole list, against the 0.1 s aim at 50,000 items.
 // - Memory: the program's high-water mark after open, sort and select of 100,000 members
-//   against the 64 MiB aim.
+//   against the 32 MiB aim.
 // Per-member costs at 10,000 and 200,000 show whether the cost grows linearly.
 // Each timed step ends on a state only it can make, and its result is checked after the
 // time (the list's lines and their order, the selection); a step that does not get there
-// within 15 s ends its part with what the window showed, and the run exits with 1.
+// within 15 s fails its part, whose figures say FAILED with what the window showed.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -40,10 +37,8 @@ constexpr int kRounds = 5, kOpenRounds = 25;  // the open is quick and its ratio
 constexpr int kMain = 3000, kFileDialog = 256, kFileName = 258;
 constexpr int kTotals = 3020, kActivity = 3030, kSelection = 3031, kAll = 3022, kNone = 3023;
 constexpr int kList = 3014;
-constexpr double kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2, kSelectAim = 0.1;
-constexpr double kWindowsAim = 0.1, kMemoryAimMiB = 64;
-constexpr long kSizes[] = {1000, 10000, 50000, 200000};
-constexpr long kLinearSizes[] = {10000, 50000, 200000};
+constexpr double kStartAim = 1.2, kOpenAim10k = 1.2, kOpenAim50k = 1.1, kSortAim = 0.2;
+constexpr double kSelectAim = 0.1, kWindowsAim = 0.1, kMemoryAimMiB = 32;
 
 // Member i of an archive of n: "dNN/sub/fileNNNNNN.EXT" of 0 to 3 bytes, its date spread
 // over twenty years from 2000 and its time over the day. The file numbers are a
@@ -188,11 +183,6 @@ std::pair<std::string, std::string> FirstAndLast(long n, Order order) {
   return {first.Path(), last.Path()};
 }
 
-// A step of the road that did not reach its state: what it waited for and what it saw.
-struct StepFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The JSON string that starts at the quote at `at`, decoded (\u escapes to Latin-1 or '?');
 // `at` ends after its closing quote.
 std::string JsonString(const std::string& json, size_t& at) {
@@ -294,6 +284,10 @@ class Road {
                        Seen());
     WaitButtons(step + " (its end)", true, false);
     return seconds;
+  }
+  // Opens the archive unless the window shows it already.
+  void Show(const fs::path& archive, const std::string& totals, long members) {
+    if (totals != totals_) Open(archive, totals, members);
   }
   // One `idle` on the idle program: the driver's own round trip.
   double RoundTrip() {
@@ -483,187 +477,199 @@ std::string SelectedText(long n, const std::string& totals) {
   return std::to_string(n) + " selected, " + bytes + " bytes";
 }
 
-void PrintLinear(const char* what, const std::map<long, double>& seconds) {
-  if (!seconds.count(10000) || !seconds.count(50000) || !seconds.count(200000)) return;
-  const double small = seconds.at(10000) / 10000, middle = seconds.at(50000) / 50000,
-               large = seconds.at(200000) / 200000;
-  std::printf("  %-26s %.2f us a line at 10,000, %.2f at 50,000, %.2f at 200,000 (ratio %.2f)\n",
-              what, 1e6 * small, 1e6 * middle, 1e6 * large, large / small);
+std::string Members(long n) { return Thousands(n) + " members"; }
+
+// The per-line cost at 200,000 over that at 10,000, when both were timed.
+void NoteGrowth(std::vector<std::string>& notes, const std::string& what,
+                const std::map<long, Figure*>& bySize) {
+  const auto at = [&](long n) {
+    const auto it = bySize.find(n);
+    return it == bySize.end() || it->second->failed() ? 0.0 : it->second->ours() / double(n);
+  };
+  if (at(10000) <= 0 || at(200000) <= 0) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: %.2f us a line at 10,000, %.2f at 200,000 (ratio %.2f)",
+                what.c_str(), 1e6 * at(10000), 1e6 * at(200000), at(200000) / at(10000));
+  notes.push_back(line);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false, openOnly = false;
-  fs::path binaries = QUILLARN_BIN_DIR;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--quick") {
-      quick = true;
-    } else if (option == "--open") {
-      openOnly = true;
-    } else if (option == "--bin" && i + 1 < argc && fs::is_directory(argv[i + 1])) {
-      binaries = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: program_road_bench [--quick] [--open] [--bin DIR]\n");
-      return 2;
-    }
-  }
+  Bench bench("program_road_bench",
+              "Times the program's start, open, sort, selection, window list and memory on the\n"
+              "memory screen through pmctl, against the bare unzip listing and the aims.",
+              QUILLARN_BIN_DIR);
+  bool openOnly = false, startOnly = false;
+  bench.Flag("--open", "time the start and the opens alone", &openOnly);
+  bench.Flag("--start", "time the start alone", &startOnly);
+  bench.Parse(argc, argv);
+  const bool quick = bench.quick();
   char pattern[] = "/tmp/road-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const fs::path root = pattern;
+  // The quick form: one round at 1,000 and 10,000 members, its memory at 10,000.
+  const std::vector<long> all =
+      quick ? std::vector<long>{1000, 10000} : std::vector<long>{1000, 10000, 50000, 200000};
+  const long memorySize = quick ? 10000 : 100000;
   std::map<long, Archive> archives;
-  for (long n : {1000L, 10000L, 50000L, 100000L, 200000L}) {
-    if ((quick && n == 200000) || (openOnly && n == 100000)) continue;
+  for (long n : startOnly ? std::vector<long>{10000} : all) {
     const fs::path path = root / ("m" + std::to_string(n) + ".zip");
     archives[n] = {path, ArchiveWriter::Write(path, n)};
   }
-  const int rounds = quick ? 1 : kRounds, openRounds = quick ? 1 : kOpenRounds;
-  std::vector<long> sizes, linear;
-  for (long n : kSizes)
-    if (archives.count(n)) sizes.push_back(n);
-  for (long n : kLinearSizes)
-    if (archives.count(n)) linear.push_back(n);
+  if (!openOnly && !startOnly && !archives.count(memorySize)) {
+    const fs::path path = root / ("m" + std::to_string(memorySize) + ".zip");
+    archives[memorySize] = {path, ArchiveWriter::Write(path, memorySize)};
+  }
+  const int rounds = bench.Rounds(kRounds), openRounds = bench.Rounds(kOpenRounds);
+  std::vector<long> sortSizes;
+  for (long n : all)
+    if (n >= 10000) sortSizes.push_back(n);
+  std::vector<std::string> notes;
 
-  // A part whose step fails is reported and given up; the program, left in whatever state
-  // that step found it, is ended. A part without a program starts one on the archive
-  // given, which differs from the one the part opens first.
-  std::vector<std::string> failures;
+  // A part without a program starts one on the archive given, which differs from the one
+  // the part opens first; a part whose step fails ends the program, left in whatever state
+  // that step found it.
   std::unique_ptr<Road> program;
   int programs = 0;
-  const auto startProgram = [&](long n) {
-    program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)), binaries);
-    program->Start(archives[n].path, archives[n].totals);
+  const auto fresh = [&] {
+    program = std::make_unique<Road>(root / ("program" + std::to_string(++programs)), bench.bin());
   };
-  const auto part = [&](const std::string& name, long startOn, const std::function<void()>& body) {
-    try {
-      if (!program) startProgram(startOn);
-      body();
-    } catch (const StepFailed& failure) {
-      std::fprintf(stderr, "FAILED in %s: %s\n", name.c_str(), failure.what());
-      failures.push_back(name + ": " + failure.what());
+  const auto part = [&](const std::string& name, long startOn, const std::vector<Figure*>& figures,
+                        const std::function<void()>& body) {
+    if (!bench.Part(
+            name,
+            [&] {
+              if (!program) {
+                fresh();
+                program->Start(archives[startOn].path, archives[startOn].totals);
+              }
+              body();
+            },
+            figures))
       program.reset();
-    }
   };
 
+  // The start from a command line, each round a new run of the same program folder.
+  const long startSize = 10000;
+  Figure& start = bench.Add("Start with " + Members(startSize) +
+                                " on the command line, to the painted totals",
+                            "unzip -lqq > file", kStartAim);
+  bench.Part(
+      "the starts",
+      [&] {
+        Program starting(root / "starting", bench.bin());
+        const Archive& archive = archives[startSize];
+        for (int round = 0; round < openRounds; ++round) {
+          const auto begin = Clock::now();
+          if (RunInto({"/usr/bin/unzip", "-lqq", archive.path.string()}, root / "bare.txt") != 0)
+            throw StepFailed("the bare unzip -lqq failed");
+          const double reference = Seconds(Clock::now() - begin);
+          start.Pair(starting.StartTimed(archive.path, archive.totals), reference);
+          starting.Stop();
+        }
+      },
+      {&start});
+
+  if (startOnly) {
+    fs::remove_all(root);
+    return bench.Finish();
+  }
+
   // Open against the bare listing into a file.
-  std::map<long, std::vector<double>> ours, bare;
+  std::map<long, Figure*> opens;
+  for (long n : all) {
+    const double aim = n == 10000 ? kOpenAim10k : n == 50000 ? kOpenAim50k : 0;
+    opens[n] = &bench.Add("Open " + Members(n) + ", Enter in the open dialog to the painted totals",
+                          "unzip -lqq > file", aim);
+  }
+  std::vector<Figure*> openFigures;
+  for (const auto& [n, figure] : opens) openFigures.push_back(figure);
   std::vector<double> trips;
-  part("the opens", 10000, [&] {
+  part("the opens", 10000, openFigures, [&] {
     for (int round = 0; round < openRounds; ++round) {
-      for (long n : sizes) {
-        const auto start = Clock::now();
-        RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt");
-        const double reference = Seconds(Clock::now() - start);
-        ours[n].push_back(program->Open(archives[n].path, archives[n].totals, n));
-        bare[n].push_back(reference);
+      for (long n : all) {
+        const auto begin = Clock::now();
+        if (RunInto({"/usr/bin/unzip", "-lqq", archives[n].path.string()}, root / "bare.txt") != 0)
+          throw StepFailed("the bare unzip -lqq failed");
+        const double reference = Seconds(Clock::now() - begin);
+        opens[n]->Pair(program->Open(archives[n].path, archives[n].totals, n), reference);
       }
     }
     for (int i = 0; i < 9; ++i) trips.push_back(program->RoundTrip());
   });
-  std::printf("Open: Enter in the open dialog to the totals shown, against unzip -lqq > file\n");
-  if (!trips.empty())
-    std::printf(
-        "  (the driver's part of each: a command's way through the one pmctl that reads "
-        "them, a whole round trip of which takes %.1f ms)\n",
-        1000 * Median(trips));
-  std::map<long, double> openSeconds;
-  for (long n : sizes) {
-    if (ours[n].empty()) continue;
-    // The ratio is the median of the rounds' own ratios: each pair is timed back to back,
-    // so a change of the machine's load between rounds does not enter it.
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours[n].size(); ++i) ratios.push_back(ours[n][i] / bare[n][i]);
-    const double o = Median(ours[n]), b = Median(bare[n]), ratio = Median(ratios);
-    openSeconds[n] = o;
-    std::string aim = n == 10000 ? " (aim 1.2)" : n == 50000 ? " (aim 1.1)" : "";
-    const bool missed = (n == 10000 && ratio > kOpenAim10k) || (n == 50000 && ratio > kOpenAim50k);
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf(
-        "  %7ld members: ours %8.1f ms, bare unzip %8.1f ms, ratio %.2f%s%s (%zu timed, "
-        "rounds %.2f-%.2f)\n",
-        n, 1000 * o, 1000 * b, ratio, aim.c_str(), missed ? " MISSED" : "", ours[n].size(), *low,
-        *high);
+  if (!trips.empty()) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "The driver's part of each step: a command through the one pmctl that reads "
+                  "them, a round trip of %.1f ms",
+                  1000 * Median(trips));
+    notes.push_back(line);
   }
+  NoteGrowth(notes, "open", opens);
 
-  if (openOnly) {
-    program.reset();
-    fs::remove_all(root);
-    return failures.empty() ? 0 : 1;
-  }
-
-  // Sorts, selections and the window list at each size.
-  std::map<std::string, std::map<long, double>> sorts;
-  std::map<long, double> all, none, windows;
-  for (long n : linear) {
-    part("the sorts and selections of " + std::to_string(n) + " lines", 1000, [&] {
-      const std::string count = SelectedText(n, archives[n].totals);
-      program->Open(archives[n].path, archives[n].totals, n);
-      const std::string done = "Sorting " + archives[n].path.filename().string() + " done";
-      std::map<std::string, std::vector<double>> sortSamples;
-      std::vector<double> allSamples, noneSamples, windowsSamples;
-      for (int round = 0; round < rounds; ++round) {
-        // The count field is empty here: after the open, or after the round before.
-        allSamples.push_back(program->SelectAll(count));
-        windowsSamples.push_back(program->Windows(n));
-        noneSamples.push_back(program->SelectNone());
-        for (const auto& order : kOrders)
-          sortSamples[order.name].push_back(program->Sort(order, done, n, count));
-        program->ClearSelection("the selection cleared after the round");
+  if (!openOnly) {
+    // Sorts, selections and the window list at each size.
+    std::map<std::string, std::map<long, Figure*>> sorts;
+    std::map<long, Figure*> allFigures, noneFigures, windowFigures;
+    for (long n : sortSizes) {
+      std::vector<Figure*> figures;
+      for (const auto& order : kOrders) {
+        sorts[order.name][n] = &bench.Add(std::string("Sort ") + Members(n) + " by " + order.name +
+                                              ", the key to the repainted list",
+                                          "", kSortAim);
+        figures.push_back(sorts[order.name][n]);
       }
-      for (const auto& [name, samples] : sortSamples) sorts[name][n] = Median(samples);
-      all[n] = Median(allSamples);
-      none[n] = Median(noneSamples);
-      windows[n] = Median(windowsSamples);
+      allFigures[n] = &bench.Add("Select all of " + Members(n) + ", the click to the count", "",
+                                 kSelectAim);
+      noneFigures[n] = &bench.Add("Select none of " + Members(n) + ", the click to the count", "",
+                                  kSelectAim);
+      windowFigures[n] = &bench.Add("pmctl windows with " + Members(n) + " listed", "",
+                                    n <= 50000 ? kWindowsAim : 0);
+      figures.insert(figures.end(), {allFigures[n], noneFigures[n], windowFigures[n]});
+      part("the sorts and selections of " + Members(n), 1000, figures, [&] {
+        const std::string count = SelectedText(n, archives[n].totals);
+        program->Show(archives[n].path, archives[n].totals, n);
+        const std::string done = "Sorting " + archives[n].path.filename().string() + " done";
+        for (int round = 0; round < rounds; ++round) {
+          // The count field is empty here: after the open, or after the round before.
+          allFigures[n]->Sample(program->SelectAll(count));
+          windowFigures[n]->Sample(program->Windows(n));
+          noneFigures[n]->Sample(program->SelectNone());
+          for (const auto& order : kOrders)
+            sorts[order.name][n]->Sample(program->Sort(order, done, n, count));
+          program->ClearSelection("the selection cleared after the round");
+        }
+      });
+    }
+    for (const auto& [name, bySize] : sorts) NoteGrowth(notes, std::string("sort by ") + name, bySize);
+    NoteGrowth(notes, "select all", allFigures);
+    NoteGrowth(notes, "select none", noneFigures);
+    NoteGrowth(notes, "pmctl windows", windowFigures);
+
+    // Memory: a fresh program opens, sorts and selects the members. Only the steps' own
+    // waits run before the high-water mark is read: the list's lines are read after it,
+    // since the automation's copy of them would count in it.
+    program.reset();
+    Figure& memory = bench.Add("Memory with " + Members(memorySize) +
+                                   " listed, sorted by each key and all selected",
+                               "", kMemoryAimMiB, Figure::Unit::MiB);
+    part("the memory of " + Members(memorySize), memorySize, {&memory}, [&] {
+      program->Idle("the start");
+      const Archive& archive = archives[memorySize];
+      const std::string count = SelectedText(memorySize, archive.totals);
+      const std::string done = "Sorting " + archive.path.filename().string() + " done";
+      for (const auto& order : kOrders) program->Sort(order, done, memorySize, count, false);
+      program->ClearSelection("the selection cleared after the sorts");
+      program->SelectAll(count);
+      memory.Sample(program->HighWaterMiB());
+      program->CheckOrder("the sorts", Order::Archive, memorySize);
+      program->Stop();
     });
   }
-  std::printf("Sort: the key to the repainted list (aim %.1f s at 50,000)\n", kSortAim);
-  for (const auto& [name, bySize] : sorts) {
-    std::printf("  %-18s", name.c_str());
-    for (const auto& [n, s] : bySize) std::printf("  %ld: %.3f s", n, s);
-    const bool missed = bySize.count(50000) && bySize.at(50000) > kSortAim;
-    std::printf("%s\n", missed ? "  MISSED" : "");
-  }
-  const auto printRow = [](const char* what, const std::map<long, double>& bySize, double aim) {
-    std::printf("%-40s", what);
-    for (const auto& [n, s] : bySize) std::printf("  %ld: %.3f s", n, s);
-    const bool missed = bySize.count(50000) && bySize.at(50000) > aim;
-    std::printf("%s\n", missed ? "  MISSED" : "");
-  };
-  printRow("Select all to the count (aim 0.1 s)", all, kSelectAim);
-  printRow("Select none to the count (aim 0.1 s)", none, kSelectAim);
-  printRow("pmctl windows (aim 0.1 s at 50,000)", windows, kWindowsAim);
-
-  std::printf("Linear growth (per-line cost at 200,000 over that at 10,000)\n");
-  PrintLinear("open", openSeconds);
-  for (const auto& [name, bySize] : sorts) PrintLinear(("sort by " + name).c_str(), bySize);
-  PrintLinear("select all", all);
-  PrintLinear("select none", none);
-  PrintLinear("pmctl windows", windows);
-
-  // Memory: a fresh program opens, sorts and selects 100,000 members. Only the steps'
-  // own waits run before the high-water mark is read: the list's lines are read after it,
-  // since the automation's copy of them would count in it.
-  program.reset();
-  part("the memory of 100,000 members", 100000, [&] {
-    program->Idle("the start");
-    const double afterOpen = program->HighWaterMiB();
-    const Archive& archive = archives[100000];
-    const std::string count = SelectedText(100000, archive.totals);
-    const std::string done = "Sorting " + archive.path.filename().string() + " done";
-    for (const auto& order : kOrders) program->Sort(order, done, 100000, count, false);
-    program->ClearSelection("the selection cleared after the sorts");
-    program->SelectAll(count);
-    const double high = program->HighWaterMiB(), resident = program->ResidentMiB();
-    program->CheckOrder("the sorts", Order::Archive, 100000);
-    std::printf(
-        "Memory with 100,000 members: %.1f MiB after the open, %.1f MiB after sorts and "
-        "select all (aim %.0f MiB)%s; resident now %.1f MiB\n",
-        afterOpen, high, kMemoryAimMiB, high > kMemoryAimMiB ? " MISSED" : "", resident);
-    program->Stop();
-  });
   program.reset();
   fs::remove_all(root);
-  for (const auto& failure : failures) std::printf("FAILED %s\n", failure.c_str());
-  return failures.empty() ? 0 : 1;
+  const int code = bench.Finish();
+  for (const std::string& note : notes) std::printf("  (%s)\n", note.c_str());
+  return code;
 }

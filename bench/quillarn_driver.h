@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,15 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_harness.h"
+
 extern char** environ;
 
 namespace quillarn_bench {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 // The inherited environment with the given "NAME=value" entries in place of inherited
 // ones of the same name (a child reads the first of two entries, so appending is not enough).
 inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& set) {
@@ -102,11 +102,6 @@ inline std::string DrivePath(const fs::path& host) {
   return out;
 }
 
-inline double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The program's directory linked from the build's (or another build's), its home (drive
 // C:) beside it.
 class Program {
@@ -131,27 +126,39 @@ class Program {
   fs::path home() const { return root_ / "home"; }
   pid_t pid() const { return pid_; }
   // Starts the program on the archive (none: no argument) in the directory (none: here),
-  // with further "NAME=value" variables.
+  // with further "NAME=value" variables, until its main window shows.
   void Start(const fs::path& archive, const fs::path& directory = {},
              const std::vector<std::string>& variables = {}) {
-    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(), "HOME=" + home().string(),
-                                    "PM_SCREEN=headless"};
-    env.insert(env.end(), variables.begin(), variables.end());
-    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
-    if (!archive.empty()) args.push_back(DrivePath(archive));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = ChildEnvironment(env);
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    Spawn(archive, directory, variables);
     Must({"wait", "--frame", "3000", "--timeout", "60"});
+  }
+  // Starts the program on the archive as from a command line and answers the seconds from
+  // its start until the main window's totals show the text, painted. The driver's pmctl
+  // runs before the start and the program's socket is looked for every 0.2 ms, so the
+  // figure holds no start of a process of the driver's and no coarse wait of pmctl's.
+  double StartTimed(const fs::path& archive, const std::string& totals) {
+    if (!sessionPid_ && !StartSession()) throw StepFailed("the start: pmctl does not start");
+    const auto start = Clock::now();
+    Spawn(archive, {}, {});
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    for (bool listening = false; !listening;) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      listening = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address),
+                                     sizeof address) == 0;
+      if (fd >= 0) close(fd);
+      if (listening) break;
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = 0;
+        throw StepFailed("the start: the program ended before its automation listened");
+      }
+      if (Clock::now() - start > std::chrono::seconds(60))
+        throw StepFailed("the start: no automation socket within 60 s");
+      usleep(200);
+    }
+    Must({"wait", "--frame", "3000", "--id", "3020", "--text", totals, "--timeout", "60"});
+    return Seconds(Clock::now() - start);
   }
   // Exit, and the program's end within 30 s; a program that is still there then is ended.
   void Stop() {
@@ -200,14 +207,45 @@ class Program {
     std::string ignored;
     return Run(args, "", out ? out : &ignored);
   }
-  void Must(const std::vector<std::string>& args) {
+  // The pmctl command, which must succeed: else the step fails with pmctl's answer.
+  std::string Must(const std::vector<std::string>& args) {
     if (getenv("BENCH_TRACE"))
       std::fprintf(stderr, "pmctl %s %s\n", args[0].c_str(),
                    args.size() > 1 ? args[1].c_str() : "");
-    if (Pmctl(args) != 0) std::fprintf(stderr, "pmctl %s failed\n", args[0].c_str());
+    std::string out;
+    if (Pmctl(args, &out) == 0) return out;
+    std::string command;
+    for (const auto& a : args) command += " " + a;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    throw StepFailed("pmctl" + command + " answered \"" + out + "\"");
   }
 
  private:
+  void Spawn(const fs::path& archive, const fs::path& directory,
+             const std::vector<std::string>& variables) {
+    std::vector<std::string> env = {"PM_AUTOMATION=" + socket_.string(), "HOME=" + home().string(),
+                                    "PM_SCREEN=headless"};
+    env.insert(env.end(), variables.begin(), variables.end());
+    std::vector<std::string> args = {(root_ / "bin" / "Quillarn").string()};
+    if (!archive.empty()) args.push_back(DrivePath(archive));
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = ChildEnvironment(env);
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      pid_ = 0;
+      throw StepFailed("the program does not start: " + args[0]);
+    }
+  }
+
   bool StartSession() {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return false;

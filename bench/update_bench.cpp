@@ -1,14 +1,14 @@
-// Adding and deleting against the bare Zip, on the program's real road: the built program
-// on the memory screen, driven through pmctl. The add makes a new archive of a 10,000-file
-// tree through New and the add window, timed from OK until the main window's status field
-// tells the add's end (before the re-open); the reference is the bare `zip -r` of the same
-// tree at the same level. The delete removes 1,000 selected members of a 10,000-member
-// archive, timed from the delete window's Delete until the archive is rewritten with its
-// history entry (the thread's last step, before the re-open); the reference is the bare
-// `zip -d` with the same names. The delete's whole road, until the main list shows what is
-// left, is printed too. Medians of five rounds and their ratios against the aims (1.15, 1.2).
-#include <sys/xattr.h>
-
+// Adding and deleting on the program's real road, each timed until the main window shows
+// its result: the built program on the memory screen, driven through pmctl.
+// - Add: a new archive of a 10,000-file tree through New and the add window, from OK until
+//   the re-opened list's totals are painted, against the bare `zip -qr` of the same tree at
+//   the same level, and against that `zip -qr` followed by the bare `unzip -lqq` of its
+//   archive into a file (the archivers' own part of the road, its floor).
+// - Delete: 1,000 selected members of a 10,000-member archive, from the delete window's
+//   Delete until the list shows the 9,000 left, against the bare `zip -qd` with the same
+//   names, and against that `zip -qd` followed by the bare listing of its result.
+// Each round times the program and its references one right after the other. The program's
+// archive must hold what the bare Zip's holds (the same members, sizes and CRCs).
 #include <fstream>
 #include <map>
 
@@ -19,17 +19,61 @@ namespace {
 using namespace quillarn_bench;
 
 constexpr int kRounds = 5;
-constexpr long kFiles = 10000, kDeleted = 1000;
 constexpr double kAddAim = 1.15, kDeleteAim = 1.2;
 
-std::string Lines(const std::string& text, std::vector<std::string>& out) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
     out.push_back(text.substr(at, end - at));
-  return text;
+  return out;
 }
 
-// One new archive of the tree through the window: from OK until the status tells its end.
-double AddThroughWindow(Program& program, const std::string& name) {
+// The bare listing of the archive into a file, timed.
+double BareListing(const fs::path& archive, const fs::path& into) {
+  const auto start = Clock::now();
+  if (RunInto({"/usr/bin/unzip", "-lqq", archive.string()}, into) != 0)
+    throw StepFailed("the bare unzip -lqq of " + archive.filename().string() + " failed");
+  return Seconds(Clock::now() - start);
+}
+
+// The totals text the main window shows for the archive, and its members with their sizes
+// and CRCs, from the bare verbose listing.
+struct Contents {
+  std::string totals;
+  std::map<std::string, std::pair<long, std::string>> members;  // name: size, CRC-32
+};
+Contents ContentsOf(const fs::path& archive) {
+  std::string listing;
+  if (Run({"/usr/bin/unzip", "-v", archive.string()}, "", &listing) != 0)
+    throw StepFailed("unzip -v of " + archive.filename().string() + " failed");
+  Contents c;
+  long bytes = 0;
+  for (const std::string& line : Lines(listing)) {
+    // "      12  Defl:X       14  -17% 2026-12-25 13:38 1c9bea0a  d00/sub/file.txt"
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (int i = 0; i < 7; ++i) {
+      const size_t begin = line.find_first_not_of(' ', at);
+      if (begin == std::string::npos) break;
+      at = line.find(' ', begin);
+      fields.push_back(line.substr(begin, at == std::string::npos ? at : at - begin));
+      if (at == std::string::npos) break;
+    }
+    if (fields.size() < 7 || at == std::string::npos || fields[0].find_first_not_of("0123456789") != std::string::npos ||
+        fields[6].size() != 8)
+      continue;
+    const size_t name = line.find_first_not_of(' ', at);
+    if (name == std::string::npos) continue;
+    c.members[line.substr(name)] = {std::stol(fields[0]), fields[6]};
+    bytes += std::stol(fields[0]);
+  }
+  c.totals = "(" + std::to_string(bytes) + " bytes in " + std::to_string(c.members.size()) +
+             " files/dirs)";
+  return c;
+}
+
+// A new archive of the tree through the window: from OK until the re-opened list's totals.
+double AddThroughWindow(Program& program, const std::string& name, const std::string& totals) {
   program.Must({"click", "3019", "--frame", "3000"});
   program.Must({"wait", "--frame", "256", "--timeout", "30"});
   program.Must({"click", "258", "--frame", "256"});
@@ -42,10 +86,10 @@ double AddThroughWindow(Program& program, const std::string& name) {
   program.Must({"select", "3099", "1", "--frame", "3094"});
   program.Must({"key", "Enter"});
   program.Must({"click", "3055", "--frame", "3094"});
+  program.Must({"idle", "--timeout", "30"});
   const auto start = Clock::now();
-  program.Pmctl({"click", "3053", "--frame", "3094"});
-  program.Must({"wait", "--frame", "3000", "--id", "3030", "--text", "Added to " + name + " done",
-                "--timeout", "600"});
+  program.Must({"click", "3053", "--frame", "3094"});
+  program.Must({"wait", "--frame", "3000", "--id", "3020", "--text", totals, "--timeout", "600"});
   const double seconds = Seconds(Clock::now() - start);
   // The open that follows shows the new archive's comment attributes.
   program.Must({"wait", "--frame", "3090", "--timeout", "120"});
@@ -53,107 +97,145 @@ double AddThroughWindow(Program& program, const std::string& name) {
   return seconds;
 }
 
+// The last members of the archive's order deleted through the window: from Delete until
+// the list shows what is left.
+double DeleteThroughWindow(Program& program, long members, long deleted, long deletedBytes,
+                           const std::string& totals) {
+  // The last rows: a click on the first and Shift+End (a thousand Ctrl+clicks take long
+  // and can meet the list between two paints).
+  program.Must({"select", "3014", std::to_string(members - deleted), "--frame", "3000"});
+  program.Must({"key", "Shift+End"});
+  program.Must({"wait", "--frame", "3000", "--id", "3028", "--text",
+                std::to_string(deleted) + "\r" + std::to_string(deletedBytes), "--timeout", "30"});
+  program.Must({"click", "3017", "--frame", "3000"});
+  program.Must({"wait", "--frame", "3121", "--timeout", "30"});
+  program.Must({"idle", "--timeout", "30"});
+  const auto start = Clock::now();
+  program.Must({"click", "1", "--frame", "3121"});
+  program.Must({"wait", "--frame", "3000", "--id", "3020", "--text", totals, "--timeout", "600"});
+  const double seconds = Seconds(Clock::now() - start);
+  program.Must({"wait", "--frame", "3090", "--timeout", "120"});
+  program.Must({"click", "3053", "--frame", "3090"});
+  return seconds;
+}
+
+void Same(const Contents& ours, const Contents& bare, const std::string& what) {
+  if (ours.members != bare.members)
+    throw StepFailed(what + ": the program's archive holds " +
+                     std::to_string(ours.members.size()) + " members, the bare Zip's " +
+                     std::to_string(bare.members.size()) + ", or other sizes or contents");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  Bench bench("update_bench",
+              "Times an add of a 10,000-file tree and a delete of 1,000 of 10,000 members\n"
+              "through the program's windows, each until the main window shows the re-opened\n"
+              "list, against the bare zip (and the bare zip with the bare unzip listing after).",
+              QUILLARN_BIN_DIR);
+  bench.Parse(argc, argv);
+  const long files = bench.quick() ? 500 : 10000, deletedCount = files / 10;
+  const int rounds = bench.Rounds(kRounds);
   char pattern[] = "/tmp/update-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const fs::path root = pattern;
-  Program program(root / "program");
-  const fs::path tree = program.home() / "tree";
-  std::map<std::string, long> sizes;
-  for (long i = 0; i < kFiles; ++i) {
-    char dir[32], file[48];
-    std::snprintf(dir, sizeof dir, "d%02ld/sub", i % 50);
-    std::snprintf(file, sizeof file, "file%05ld.txt", i);
-    fs::create_directories(tree / dir);
-    const std::string text = std::string(size_t(i % 64), 'x') + std::to_string(i);
-    std::ofstream(tree / dir / file) << text;
-    sizes[std::string(dir) + "/" + file] = long(text.size());
-  }
+  const std::string n = std::to_string(files), d = std::to_string(deletedCount);
+  Figure& add = bench.Add("Add a " + n + "-file tree to a new archive, OK to the re-opened list",
+                          "zip -qr of the tree", kAddAim);
+  Figure& addFloor = bench.Add("The same add", "zip -qr, then unzip -lqq > file of its archive", 0);
+  Figure& del = bench.Add("Delete " + d + " of " + n + " members, Delete to the re-opened list",
+                          "zip -qd of the same names", kDeleteAim);
+  Figure& delFloor =
+      bench.Add("The same delete", "zip -qd, then unzip -lqq > file of its archive", 0);
+
+  auto program = std::make_unique<Program>(root / "program", bench.bin());
+  const fs::path tree = program->home() / "tree";
   std::vector<std::string> top;
-  for (const auto& e : fs::directory_iterator(tree)) top.push_back(e.path().filename().string());
-  std::sort(top.begin(), top.end());
+  bench.Part("the tree", [&] {
+    for (long i = 0; i < files; ++i) {
+      char dir[32], file[48];
+      std::snprintf(dir, sizeof dir, "d%02ld/sub", i % 50);
+      std::snprintf(file, sizeof file, "file%05ld.txt", i);
+      fs::create_directories(tree / dir);
+      std::ofstream(tree / dir / file) << std::string(size_t(i % 64), 'x') << i;
+    }
+    for (const auto& e : fs::directory_iterator(tree)) top.push_back(e.path().filename().string());
+    std::sort(top.begin(), top.end());
+  });
 
-  // The archive to delete from, and the last 1,000 members of its order.
-  const fs::path master = root / "m10000.zip";
-  Run({"/usr/bin/zip", "-q", "-r", "-D", master.string(), "."}, tree.string());
-  std::string listing;
-  Run({"/usr/bin/unzip", "-Z1", master.string()}, "", &listing);
-  std::vector<std::string> names;
-  Lines(listing, names);
-  const std::vector<std::string> deleted(names.end() - kDeleted, names.end());
-  long left = 0, deletedBytes = 0;
-  for (size_t i = 0; i < names.size(); ++i)
-    (i + kDeleted < names.size() ? left : deletedBytes) += sizes[names[i]];
-  const std::string totals = "(" + std::to_string(left) + " bytes in " +
-                             std::to_string(kFiles - kDeleted) + " files/dirs)";
+  // A part whose step fails leaves the program in whatever state it found: it is ended.
+  if (!bench.Part(
+      "the adds",
+      [&] {
+        program->Start({}, program->home());
+        program->Must({"wait", "--frame", "256", "--timeout", "30"});  // the open at start-up
+        program->Must({"click", "2", "--frame", "256"});
+        for (int round = 0; round < rounds; ++round) {
+          const fs::path bare = root / "bare.zip";
+          std::vector<std::string> args = {"/usr/bin/zip", "-q", "-9", "-r", bare.string(), "--"};
+          args.insert(args.end(), top.begin(), top.end());
+          const auto start = Clock::now();
+          if (Run(args, tree.string()) != 0) throw StepFailed("the bare zip -r failed");
+          const double zip = Seconds(Clock::now() - start);
+          const double listing = BareListing(bare, root / "bare.txt");
+          const Contents expected = ContentsOf(bare);
+          fs::remove(bare);
+          const std::string name = "new" + std::to_string(round) + ".zip";
+          const double ours = AddThroughWindow(*program, name, expected.totals);
+          Same(ContentsOf(program->home() / name), expected, "the add");
+          add.Pair(ours, zip);
+          addFloor.Pair(ours, zip + listing);
+          fs::remove(program->home() / name);
+        }
+        program->Stop();
+      },
+      {&add, &addFloor}))
+    program->Kill();
 
-  std::vector<double> addOurs, addBare, delOurs, delBare, delRoad;
-  program.Start({}, program.home());
-  program.Must({"wait", "--frame", "256", "--timeout", "30"});  // the open at start-up
-  program.Must({"click", "2", "--frame", "256"});
-  for (int round = 0; round < kRounds; ++round) {
-    const fs::path bare = root / "bare.zip";
-    std::vector<std::string> args = {"/usr/bin/zip", "-q", "-9", "-r", bare.string(), "--"};
-    args.insert(args.end(), top.begin(), top.end());
-    auto start = Clock::now();
-    Run(args, tree.string());
-    addBare.push_back(Seconds(Clock::now() - start));
-    fs::remove(bare);
-    const std::string name = "new" + std::to_string(round) + ".zip";
-    addOurs.push_back(AddThroughWindow(program, name));
-    fs::remove(program.home() / name);
-  }
-  program.Stop();
+  if (!bench.Part(
+      "the deletes",
+      [&] {
+        // The archive to delete from, and the last members of its order.
+        const fs::path master = root / "master.zip";
+        if (Run({"/usr/bin/zip", "-q", "-r", "-D", master.string(), "."}, tree.string()) != 0)
+          throw StepFailed("the archive to delete from was not made");
+        std::string order;
+        Run({"/usr/bin/unzip", "-Z1", master.string()}, "", &order);
+        const std::vector<std::string> names = Lines(order);
+        if (long(names.size()) != files) throw StepFailed("the archive to delete from is short");
+        const std::vector<std::string> deleted(names.end() - deletedCount, names.end());
+        const Contents all = ContentsOf(master);
+        long deletedBytes = 0;
+        for (const std::string& name : deleted) deletedBytes += all.members.at(name).first;
+        for (int round = 0; round < rounds; ++round) {
+          const fs::path bare = root / "bare.zip", ours = root / "del.zip";
+          fs::copy_file(master, bare, fs::copy_options::overwrite_existing);
+          std::vector<std::string> args = {"/usr/bin/zip", "-q", "-d", bare.string(), "--"};
+          args.insert(args.end(), deleted.begin(), deleted.end());
+          const auto start = Clock::now();
+          if (Run(args) != 0) throw StepFailed("the bare zip -d failed");
+          const double zip = Seconds(Clock::now() - start);
+          const double listing = BareListing(bare, root / "bare.txt");
+          const Contents expected = ContentsOf(bare);
+          fs::remove(bare);
 
-  for (int round = 0; round < kRounds; ++round) {
-    const fs::path bare = root / "bare.zip", ours = root / "del.zip";
-    fs::copy_file(master, bare, fs::copy_options::overwrite_existing);
-    std::vector<std::string> args = {"/usr/bin/zip", "-q", "-d", bare.string(), "--"};
-    args.insert(args.end(), deleted.begin(), deleted.end());
-    auto start = Clock::now();
-    Run(args);
-    delBare.push_back(Seconds(Clock::now() - start));
-    fs::remove(bare);
-
-    fs::copy_file(master, ours, fs::copy_options::overwrite_existing);
-    program.Start(ours);
-    program.Must({"wait", "--frame", "3000", "--id", "3020", "--text",
-                  "(" + std::to_string(left + deletedBytes) + " bytes in " +
-                      std::to_string(kFiles) + " files/dirs)",
-                  "--timeout", "120"});
-    // The last 1,000 rows: a click on the first and Shift+End (a thousand Ctrl+clicks
-    // take long and can meet the list between two paints).
-    program.Must({"select", "3014", std::to_string(kFiles - kDeleted), "--frame", "3000"});
-    program.Must({"key", "Shift+End"});
-    program.Must({"wait", "--frame", "3000", "--id", "3028", "--text",
-                  std::to_string(kDeleted) + "\r" + std::to_string(deletedBytes), "--timeout",
-                  "30"});
-    program.Must({"click", "3017", "--frame", "3000"});
-    program.Must({"wait", "--frame", "3121", "--timeout", "30"});
-    start = Clock::now();
-    program.Pmctl({"click", "1", "--frame", "3121"});
-    // The history attribute is written once Zip has replaced the archive.
-    for (int i = 0; i < 600000 && getxattr(ours.c_str(), "user..HISTORY", nullptr, 0) < 0; ++i)
-      usleep(1000);
-    delOurs.push_back(Seconds(Clock::now() - start));
-    program.Must({"wait", "--frame", "3000", "--id", "3020", "--text", totals, "--timeout", "600"});
-    delRoad.push_back(Seconds(Clock::now() - start));
-    program.Must({"wait", "--frame", "3090", "--timeout", "120"});
-    program.Must({"click", "3053", "--frame", "3090"});
-    program.Stop();
-    fs::remove(ours);
-  }
-  const double a = Median(addOurs) / Median(addBare), d = Median(delOurs) / Median(delBare);
-  std::printf("Add a 10,000-file tree: ours %.3f s, bare zip -r %.3f s, ratio %.2f (aim %.2f) %s\n",
-              Median(addOurs), Median(addBare), a, kAddAim, a <= kAddAim ? "met" : "MISSED");
-  std::printf(
-      "Delete 1,000 of 10,000 members: ours %.3f s, bare zip -d %.3f s, ratio %.2f (aim %.1f) %s\n",
-      Median(delOurs), Median(delBare), d, kDeleteAim, d <= kDeleteAim ? "met" : "MISSED");
-  std::printf(
-      "Delete with the re-open until the list shows the 9,000 left: ours %.3f s, ratio %.2f\n",
-      Median(delRoad), Median(delRoad) / Median(delBare));
+          fs::copy_file(master, ours, fs::copy_options::overwrite_existing);
+          program->Start(ours);
+          program->Must({"wait", "--frame", "3000", "--id", "3020", "--text", all.totals,
+                         "--timeout", "120"});
+          const double seconds =
+              DeleteThroughWindow(*program, files, deletedCount, deletedBytes, expected.totals);
+          program->Stop();
+          Same(ContentsOf(ours), expected, "the delete");
+          del.Pair(seconds, zip);
+          delFloor.Pair(seconds, zip + listing);
+          fs::remove(ours);
+        }
+      },
+      {&del, &delFloor}))
+    program->Kill();
+  program.reset();
   fs::remove_all(root);
-  return 0;
+  return bench.Finish();
 }

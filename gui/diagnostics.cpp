@@ -10,6 +10,7 @@ namespace {
 void WriteToStandardError(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 std::atomic<GuiDiagnosticSink> currentSink{WriteToStandardError};
+std::atomic<GuiDiagnosticSink> traceSink{nullptr};
 
 }  // namespace
 
@@ -27,4 +28,21 @@ void GuiDiagnosticFormat(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
   GuiDiagnostic(line);
+}
+
+GuiDiagnosticSink GuiSetTraceSink(GuiDiagnosticSink sink) { return traceSink.exchange(sink); }
+
+void GuiTrace(const char* line) {
+  if (GuiDiagnosticSink sink = traceSink.load()) sink(line != nullptr ? line : "");
+}
+
+void GuiTraceFormat(const char* format, ...) {
+  GuiDiagnosticSink sink = traceSink.load();
+  if (sink == nullptr) return;
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  sink(line);
 }

@@ -68,7 +68,7 @@ void SelectHelp(HWND frame, const char* line) noexcept {
     WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMLONG(frame), MPFROMLONG(frame));
   if (LONGFROMMR(WinSendMsg(frame, WM_GUISELECTHELP, MPVOID, MPVOID)) != 0) return;
   GuiSetHelpLibrary(app.helpFileName, 0);
-  GuiDiagnosticFormat(line, app.helpFileName);
+  GuiTraceFormat(line, app.helpFileName);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ GuiGaugeCanvas::GuiGaugeCanvas(HWND window) noexcept {
   attrs.szFacename[FACESIZE - 1] = '\0';
   attrs.usCodePage = metrics.usCodePage;
   attrs.lMaxBaselineExt = metrics.lMaxBaselineExt;
-  GuiDiagnosticFormat("Creating log font %s", attrs.szFacename);
+  GuiTraceFormat("Creating log font %s", attrs.szFacename);
   if (GpiCreateLogFont(hps_, nullptr, kCanvasFont, &attrs) != GPI_ERROR) {
     font_ = true;
     GpiSetCharSet(hps_, kCanvasFont);

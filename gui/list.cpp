@@ -42,6 +42,25 @@ LONG GuiListTakeMany(const GuiWindowRef& list, LONG index, std::vector<GuiString
   return inserted > 0 ? inserted : GuiListInsertMany(list, index, texts);
 }
 
+std::vector<GuiString> GuiListTakeTexts(const GuiWindowRef& list) {
+  // The count and the texts in two messages: a list changed in between gives none, and the
+  // two are asked again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const LONG count = Send(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
+    if (count <= 0) return {};
+    std::vector<char*> blocks(size_t(count), nullptr);
+    LBOXINFO info{0, ULONG(count), 0, 0};
+    if (Send(list, LM_TAKEITEMS, MPFROMP(&info), MPFROMP(blocks.data())) != count) continue;
+    std::vector<GuiString> texts;
+    texts.reserve(blocks.size());
+    for (char* block : blocks) texts.push_back(GuiString::fromOwnedBlock(block));
+    return texts;
+  }
+  std::vector<GuiString> texts = GuiListTexts(list);
+  GuiListClear(list);
+  return texts;
+}
+
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept {
   return Send(list, LM_DELETEITEM, MPFROMLONG(index), MPVOID);
 }

@@ -38,13 +38,14 @@ void PkzipVersion(const GuiString& program, const GuiString& workFile, GuiString
   DeleteWorkFile(workFile);
 }
 
-// Runs an Info-ZIP program into the work file and gives its lines to the reader until
-// it takes one.
+// Runs an Info-ZIP program into the work file, calls afterRun (when given), and gives the
+// file's lines to the reader until it takes one.
 template <typename Reader>
 void InfoZipVersion(const GuiString& program, const GuiString& parameters,
-                    const GuiString& workFile, Reader read) {
+                    const GuiString& workFile, Reader read, void (*afterRun)() = nullptr) {
   DeleteWorkFile(workFile);
   RunProg(program, parameters, "", workFile, "nul");
+  if (afterRun != nullptr) afterRun();
   GuiFile* file = nullptr;
   if (GuiFileOpen(workFile, GuiFileModeRead, &file) == GuiFileOk) {
     for (GuiString line = GuiFileLineInput(file); !line.isNothing(); line = GuiFileLineInput(file))
@@ -124,9 +125,10 @@ void GetUnZipVerDate() {
 void GetZipVerDate() {
   TracedRoutine routine("GetZipVerDate");
   LogCall();
-  if (ZipVersionOption != 1) DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, PRTYD_MAXIMUM, 0);
+  const auto lower = [] { DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, PRTYD_MAXIMUM, 0); };
   const GuiString program = CommittedSettings.ZipProgram;
   if (ZipProgramIsPKZIP()) {
+    if (ZipVersionOption != 1) lower();
     if (UnZipProgramIsPKZIP()) {
       ZipVersion = UnZipVersion;
       ZipDate = UnZipDate;
@@ -138,18 +140,41 @@ void GetZipVerDate() {
     }
     return;
   }
-  InfoZipVersion(program, "-v", WorkDirectory + "\\~gzvd.tmp", [](const GuiString& line) {
-    GuiString version, date;
-    if (!ReadZipVersionLine(line, version, date)) return false;
-    ZipVersion = version;
-    ZipDate = date;
-    return true;
-  });
+  // Info-ZIP Zip's "-v" answer stands for a scan of its program file, which takes no lock.
+  // The run holds RunProgLock, and a child started at idle time runs at idle time too: under
+  // load every other run would wait behind it. So the thread runs it at its own priority,
+  // which is over in a few milliseconds, and reads the answer at idle priority.
+  InfoZipVersion(
+      program, "-v", WorkDirectory + "\\~gzvd.tmp",
+      [](const GuiString& line) {
+        GuiString version, date;
+        if (!ReadZipVersionLine(line, version, date)) return false;
+        ZipVersion = version;
+        ZipDate = date;
+        return true;
+      },
+      ZipVersionOption != 1 ? +lower : nullptr);
 }
 
+namespace {
+// Set while the Zip version thread waits for the start-up's first open.
+bool ZipVerDateHeld = false;
+}  // namespace
+
 void StartGetZipVerDate() {
+  ZipVerDateHeld = false;
   ZipVersion = "Unk";
   ZipDate = "Unk";
   if (ZipVersionOption == 2) return;
   GetZipVerDateHandle = GuiThreadStart(GetZipVerDate, ThreadStackSize, MainFrame);
+}
+
+void HoldGetZipVerDate() {
+  ZipVersion = "Unk";
+  ZipDate = "Unk";
+  ZipVerDateHeld = true;
+}
+
+void StartHeldGetZipVerDate() {
+  if (ZipVerDateHeld) StartGetZipVerDate();
 }

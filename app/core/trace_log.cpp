@@ -63,9 +63,15 @@ void DiagnosticToLog(const char* line) {
   if (GuiDiagnosticSink sink = previousSink.load()) sink(line);
 }
 
+// The runtime's developer trace lines are written to the log while it is on, else dropped.
+void TraceToLog(const char* line) {
+  if (LogEnabled == 1 && !t_writingEntry) LogWrite(GuiString(line));
+}
+
 void RouteDiagnosticsToLog() {
   GuiDiagnosticSink before = GuiSetDiagnosticSink(DiagnosticToLog);
   if (before != DiagnosticToLog) previousSink.store(before);
+  GuiSetTraceSink(TraceToLog);
 }
 
 }  // namespace

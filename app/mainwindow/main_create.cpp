@@ -161,7 +161,12 @@ bool ReadSettingsFile() {
   MainInit1();
   GetUnZipVerDate();  // the last step of the first part: the UnZip program is known now
   MainInit2();
-  StartGetZipVerDate();  // likewise once the Zip program is known
+  // Likewise once the Zip program is known; after the first listing when the command line
+  // names an archive, so that the open does not wait behind the idle-priority run.
+  if (IsBlank(ArchiveToOpen))
+    StartGetZipVerDate();
+  else
+    HoldGetZipVerDate();
   GuiProfileClose(IniHandle);
   IniHandle = 0;
   return true;

@@ -1,5 +1,5 @@
-// ThdMainSort and MainSort: the main list sorted by the menu's check marks, the archiver's
-// order kept in SavedLines.
+// ThdMainSort and MainSort: the main list sorted by the menu's check marks, its lines taken
+// out of the list and handed back in the new order, the archiver's order recorded beside.
 #include "mainwindow/main_sort.h"
 
 #include <utility>
@@ -70,22 +70,16 @@ void MainSort() {
                           checked(MenuSortDateNamePath), checked(MenuSortExtNameDatePath));
   const bool ascending = checked(MenuSortAscending);
 
-  // The lines as shown are read (in one message) only when no sort has kept them yet; the
-  // lines kept from an earlier list go first.
-  std::vector<GuiString> shown;
-  if (SavedLinesValid == 0) {
-    ForgetSavedLines();
-    shown = GuiListTexts(list);
-  }
+  // The lines are taken out of the list (in one message, without a copy), which shows the
+  // placeholder meanwhile; an order recorded for an earlier list goes first.
+  ForgetSavedLines();
+  std::vector<GuiString> shown = GuiListTakeTexts(list);
   Fill(list, {WLS(TXT_SORTING_PROGRESS)});
   MainRequestSelectCount();  // the emptied list has no selection left
 
+  // A sort refused on the way gives the lines back as they were.
   std::vector<GuiString> sorted;
   SortMainListLines(std::move(shown), order, ascending, sorted);
-  if (SavedLineCount < 2) {  // nothing kept to sort: the placeholder stays
-    ShowSorted();
-    return;
-  }
   Fill(list, std::move(sorted));
   ShowSorted();
 }

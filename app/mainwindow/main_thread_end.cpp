@@ -9,6 +9,7 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
+#include "archiver/versions.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
@@ -54,10 +55,12 @@ void ViewEnded(LONG) {
 }
 
 void OpenEnded(LONG result) {
-  if (UnZipMode == 1 && result == -1)
+  if (UnZipMode == 1 && result == -1) {
     MainFrameClose();
-  else
+  } else {
     MainOpenThdEnded();
+    StartHeldGetZipVerDate();  // the start-up's first listing is through
+  }
   ChangeDirectory(StartDirectory);
 }
 
@@ -74,7 +77,11 @@ void AddEnded(LONG) {
   DragListMode = 0;
 }
 
-void OpenSetupEnded(LONG) { ChangeDirectory(StartDirectory); }
+void OpenSetupEnded(LONG) {
+  // An open that started no listing leaves nothing for the Zip version to wait for.
+  if (ThdMainOpenHandle.record() == nullptr) StartHeldGetZipVerDate();
+  ChangeDirectory(StartDirectory);
+}
 
 // The extraction of members dragged out of the list: the drag's rendering is completed,
 // with the extraction's result, so a failed one reaches the drop target as failed.

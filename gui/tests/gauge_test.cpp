@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "gui/diagnostics.h"
 #include "gui/gauge.h"
 #include "gui/events.h"
 #include "os2.h"
@@ -85,6 +87,23 @@ TEST_F(GaugeTest, BarShowsItsLevelFromBothFaces) {
 
   Set(g, GUIPROP_GAUGELEVEL, 100);
   EXPECT_EQ(Pel(g, 181, 10), kFill);
+}
+
+// The font the gauge's canvas makes is a developer's trace line: it goes to the trace sink
+// the application installs, and never to standard error.
+std::vector<std::string> traced;
+
+TEST_F(GaugeTest, ItsCanvasFontIsTracedNeverOnStandardError) {
+  testing::internal::CaptureStderr();
+  Set(Gauge(GUIGS_BAR, 0, 100), GUIPROP_GAUGELEVEL, 10);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  traced.clear();
+  const GuiDiagnosticSink before = GuiSetTraceSink([](const char* line) { traced.push_back(line); });
+  Set(Gauge(GUIGS_BAR, 0, 100), GUIPROP_GAUGELEVEL, 10);
+  GuiSetTraceSink(before);
+  ASSERT_FALSE(traced.empty());
+  EXPECT_EQ(traced.front().rfind("Creating log font ", 0), 0u) << traced.front();
 }
 
 TEST_F(GaugeTest, PropertyWritesAreClamped) {

@@ -192,6 +192,23 @@ TEST_F(ListBoxTest, TakeManyHandsTheTextsOverOrCopiesThem) {
   }
 }
 
+// Taken out, the texts leave the list empty, and put back they are the same list again.
+TEST_F(ListBoxTest, TakeTextsEmptiesTheListAndTakeManyPutsThemBack) {
+  for (const GuiWindowRef* list : {&single, &combo}) {
+    SCOPED_TRACE(list->kind);
+    Fill(*list, {"a", "", "c"});
+    std::vector<GuiString> texts = GuiListTakeTexts(*list);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_STREQ(texts[0].text(), "a");
+    EXPECT_TRUE(texts[1].isNothing());
+    EXPECT_STREQ(texts[2].text(), "c");
+    EXPECT_EQ(GuiGetProperty(*list, GUIPROP_LISTCOUNT), 0);
+    EXPECT_TRUE(GuiListTakeTexts(*list).empty());
+    EXPECT_EQ(GuiListTakeMany(*list, LIT_END, texts), 3);
+    EXPECT_EQ(Items(*list), (std::vector<std::string>{"a", "<Nothing>", "c"}));
+  }
+}
+
 TEST_F(ListBoxTest, ItemTextIsNothingForEmptyItemsAndIndexesThatDoNotExist) {
   Fill(single, {"abc", ""});
   ASSERT_EQ(GuiListInsert(single, LIT_END, GuiString()), 2);  // Nothing becomes ""

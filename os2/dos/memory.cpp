@@ -5,6 +5,7 @@
 #include "dos/memory.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,6 +23,14 @@
 
 namespace os2 {
 namespace {
+
+#ifdef __GLIBC__
+// Blocks from 128 KiB up (a long list's table of items, the keys of its sort) are mappings
+// of their own, given back to the system when they are freed. glibc would otherwise raise
+// this threshold to the size of each such block freed, and from then on keep the blocks of
+// long lists in the heap, where the program's memory stays at its highest.
+[[maybe_unused]] const bool kLargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+#endif
 
 thread_local bool t_exceptionDispatch = false;
 

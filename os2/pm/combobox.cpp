@@ -362,7 +362,7 @@ void Destroy(HWND hwnd, ComboState& s) {
 
 bool IsListMessage(ULONG msg) {
   return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
-         msg == LM_SELECTRANGE || msg == LM_INSERTTAKENITEMS;
+         msg == LM_SELECTRANGE || msg == LM_INSERTTAKENITEMS || msg == LM_TAKEITEMS;
 }
 
 }  // namespace

@@ -145,6 +145,15 @@ void DeleteAll(HWND hwnd, ListBoxState& s) {
   ScheduleScrollBarSync(hwnd, s);
 }
 
+// LM_TAKEITEMS: the texts handed to the caller, the list emptied.
+LONG TakeAll(HWND hwnd, ListBoxState& s, MPARAM mp1, MPARAM mp2) {
+  const auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
+  if (info == nullptr || !s.items.give(static_cast<char**>(PVOIDFROMMP(mp2)), info->ulItemCount))
+    return LIT_ERROR;
+  DeleteAll(hwnd, s);
+  return LONG(info->ulItemCount);
+}
+
 // LM_SELECTRANGE: the items from first to last selected in one pass, one notice.
 BOOL SelectItems(HWND hwnd, ListBoxState& s, LONG first, LONG last) {
   if (!s.items.valid(first) || !s.items.valid(last) || first > last) return FALSE;
@@ -240,6 +249,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
       return MRFROMLONG(InsertMany(hwnd, s, mp1, mp2));
     case LM_INSERTTAKENITEMS:
       return MRFROMLONG(InsertTaken(hwnd, s, mp1, mp2));
+    case LM_TAKEITEMS:
+      return MRFROMLONG(TakeAll(hwnd, s, mp1, mp2));
     case LM_VISITITEMS:
       return MRFROMLONG(Visit(s, mp1));
     case LM_DELETEITEM:
@@ -329,7 +340,8 @@ MRESULT ListMessage(HWND hwnd, ListBoxState& s, ULONG msg, MPARAM mp1, MPARAM mp
 
 bool IsListMessage(ULONG msg) {
   return (msg >= LM_QUERYITEMCOUNT && msg <= LM_INSERTMULTITEMS) || msg == LM_VISITITEMS ||
-         msg == LM_SELECTRANGE || msg == LM_INSERTTAKENITEMS || msg == kLmQueryItemRect ||
+         msg == LM_SELECTRANGE || msg == LM_INSERTTAKENITEMS || msg == LM_TAKEITEMS ||
+         msg == kLmQueryItemRect ||
          msg == kLmSetDropDown || msg == kLmSyncScrollBars;
 }
 

@@ -72,6 +72,13 @@ class ItemText {
     other.size_ = 0;
   }
   ItemText& operator=(ItemText&& other) noexcept;
+  // Gives up the block (null for the empty text) to the caller, who frees it.
+  char* release() noexcept {
+    char* block = block_;
+    block_ = nullptr;
+    size_ = 0;
+    return block;
+  }
   ItemText(const ItemText&) = delete;
   ItemText& operator=(const ItemText&) = delete;
   ~ItemText();
@@ -110,6 +117,9 @@ class ListItems {
   // LIT_ERROR for another index. On a failure no block is taken.
   LONG take(LONG at, char** blocks, ULONG n);
   void erase(LONG i);
+  // Gives the n texts to blocks, in their order, and empties the list; false, and nothing
+  // changed, when the list holds other than n items.
+  bool give(char** blocks, ULONG n);
   void clear();
   // The longest text in characters (an estimate of the widest item).
   size_t longest() const { return longest_; }

@@ -265,8 +265,16 @@ void ListItems::erase(LONG i) {
   if (items_.empty()) longest_ = 0;
 }
 
+bool ListItems::give(char** blocks, ULONG n) {
+  if (blocks == nullptr || n != ULONG(count())) return false;
+  for (ULONG i = 0; i < n; ++i) blocks[i] = items_[i].text.release();
+  clear();
+  return true;
+}
+
 void ListItems::clear() {
-  items_.clear();
+  // The items' own storage goes with them: a long list emptied keeps none of it.
+  std::vector<ListItem>().swap(items_);
   selection_.reset();
   longest_ = 0;
 }

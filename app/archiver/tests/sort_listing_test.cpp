@@ -98,29 +98,38 @@ TEST_F(SortListingTest, KeysHaveFixedPartsInTheOrdersSequence) {
 }
 
 TEST_F(SortListingTest, EachOrderAndBackToTheArchiversOrder) {
-  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::NameDatePath),
+  std::vector<GuiString> shown;
+  ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true,
+                                kDateOrderYearMonthDay, shown));
+  EXPECT_EQ(Names(shown),
             (std::vector<std::string>{"docs/a/.profile", "Alpha.H", "src/main.cpp", "src/main.cpp",
                                       "README", "docs/zeta.txt"}));
-  // The kept lines are the archiver's order, whatever the list shows now.
-  const std::vector<GuiString> shownNow = {Line("00-00-00", "00:00", "other"), archiverOrder[0]};
+  // Each sort takes the lines as the one before left them and starts from the archiver's
+  // order: dates across 2000 in time order, equal fields keeping the archiver's order.
   std::vector<GuiString> out;
-  ASSERT_TRUE(SortMainListLines(shownNow, ListingSortOrder::DateNamePath, true,
+  ASSERT_TRUE(SortMainListLines(shown, ListingSortOrder::DateNamePath, true,
                                 kDateOrderYearMonthDay, out));
-  // Dates across 2000 in time order; equal fields keep the archiver's order.
   EXPECT_EQ(Names(out),
             (std::vector<std::string>{"Alpha.H", "docs/a/.profile", "README", "src/main.cpp",
                                       "src/main.cpp", "docs/zeta.txt"}));
   EXPECT_EQ(Text(out[3]), Text(archiverOrder[4]));
   EXPECT_EQ(Text(out[4]), Text(archiverOrder[0]));
   // Root members (blank path) come first under path order.
-  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::PathNameDate),
+  ASSERT_TRUE(SortMainListLines(out, ListingSortOrder::PathNameDate, true,
+                                kDateOrderYearMonthDay, shown));
+  EXPECT_EQ(Names(shown),
             (std::vector<std::string>{"Alpha.H", "README", "docs/zeta.txt", "docs/a/.profile",
                                       "src/main.cpp", "src/main.cpp"}));
-  EXPECT_EQ(Sort(archiverOrder, ListingSortOrder::ExtNameDatePath),
+  ASSERT_TRUE(SortMainListLines(shown, ListingSortOrder::ExtNameDatePath, true,
+                                kDateOrderYearMonthDay, out));
+  EXPECT_EQ(Names(out),
             (std::vector<std::string>{"README", "src/main.cpp", "src/main.cpp", "Alpha.H",
                                       "docs/a/.profile", "docs/zeta.txt"}));
-  ASSERT_TRUE(SortMainListLines(shownNow, ListingSortOrder::None, true, 2, out));
-  EXPECT_EQ(Names(out), Names(archiverOrder));
+  ASSERT_TRUE(SortMainListLines(out, ListingSortOrder::None, false, 2, shown));
+  std::vector<std::string> lines, archiverLines;
+  for (size_t i = 0; i < shown.size(); ++i) lines.push_back(Text(shown[i]));
+  for (const GuiString& line : archiverOrder) archiverLines.push_back(Text(line));
+  EXPECT_EQ(lines, archiverLines) << "none gives back the archiver's order, either way";
   EXPECT_EQ(SavedLinesValid, 1);
 }
 
@@ -142,11 +151,13 @@ TEST_F(SortListingTest, DescendingReversesTiesToo) {
   EXPECT_EQ(Text(ascending[2]), Text(archiverOrder[4]));
 }
 
-TEST_F(SortListingTest, RefusalsAndShortKeptLists) {
-  std::vector<GuiString> out = {"untouched"};
+TEST_F(SortListingTest, RefusalsGiveTheLinesBackAndAnOtherListIsTakenAfresh) {
+  std::vector<GuiString> out = {"not the list's"};
   EXPECT_FALSE(SortMainListLines({}, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_TRUE(out.empty());
   EXPECT_FALSE(SortMainListLines({archiverOrder[0]}, ListingSortOrder::NameDatePath, true, 2, out));
-  EXPECT_EQ(out.size(), 1u);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(Text(out[0]), Text(archiverOrder[0]));
   EXPECT_EQ(SavedLinesValid, 0);
 
   SearchFrame.id = 3130;
@@ -154,15 +165,16 @@ TEST_F(SortListingTest, RefusalsAndShortKeptLists) {
   ActiveFrame = SearchFrame;
   SavedLines[0] = "search result";
   EXPECT_FALSE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
+  EXPECT_EQ(Names(out), Names(archiverOrder));
   EXPECT_EQ(Text(SavedLines[0]), "search result");
   ActiveFrame = GuiNoWindow();
 
-  // Kept lines fewer than 2: nothing to show, and the next sort takes the lines afresh.
-  SavedLinesValid = 1;
-  SavedLineCount = 1;
+  // A list of another length than the one the order was recorded for is the archiver's
+  // order as it stands.
   ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
-  EXPECT_TRUE(out.empty());
-  EXPECT_EQ(SavedLinesValid, 0);
+  const std::vector<GuiString> other = {archiverOrder[3], archiverOrder[1], archiverOrder[2]};
+  ASSERT_TRUE(SortMainListLines(other, ListingSortOrder::None, true, 2, out));
+  EXPECT_EQ(Names(out), Names(other));
 }
 
 // Every order equals the order of the lines' upper-cased keys, whatever the lines hold:
@@ -199,28 +211,32 @@ TEST_F(SortListingTest, EveryOrderIsTheOrderOfTheLinesKeys) {
         const size_t from = size_t(ascending ? want[n] : want[want.size() - 1 - n]);
         EXPECT_EQ(Text(out[n]), Text(lines[from])) << SortOrderText(order) << " line " << n;
       }
-      // The kept lines are the shown ones, in their order.
-      ASSERT_EQ(SavedLineCount, LONG(lines.size()));
-      for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Text(SavedLines[i]), Text(lines[i]));
+      // The order recorded leads back to the shown lines, in their order.
+      std::vector<GuiString> back;
+      ASSERT_TRUE(SortMainListLines(out, ListingSortOrder::None, true, kDateOrderYearMonthDay, back));
+      for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Text(back[i]), Text(lines[i]));
     }
   }
 }
 
-TEST_F(SortListingTest, KeptLinesGoOnlyOnceTheyAreNoLongerTheLists) {
+TEST_F(SortListingTest, TheOrderGoesOnlyOnceTheListIsAnotherOne) {
   std::vector<GuiString> out;
   ASSERT_TRUE(SortMainListLines(archiverOrder, ListingSortOrder::NameDatePath, true, 2, out));
   ForgetSavedLines();  // still the list's: kept
-  ASSERT_EQ(SavedLineCount, LONG(archiverOrder.size()));
-  EXPECT_EQ(Text(SavedLines[5]), Text(archiverOrder[5]));
-  ASSERT_TRUE(SortMainListLines({}, ListingSortOrder::None, true, 2, out));
-  EXPECT_EQ(Names(out), Names(archiverOrder));
+  ASSERT_EQ(SavedLineOrder.size(), archiverOrder.size());
+  std::vector<GuiString> back;
+  ASSERT_TRUE(SortMainListLines(out, ListingSortOrder::None, true, 2, back));
+  EXPECT_EQ(Names(back), Names(archiverOrder));
 
   SavedLinesValid = 0;  // another list is shown
   ForgetSavedLines();
-  EXPECT_EQ(SavedLineCount, 0);
+  EXPECT_TRUE(SavedLineOrder.empty());
   EXPECT_EQ(SavedLines.size(), size_t(kSavedLinesCapacity));
   EXPECT_TRUE(SavedLines[0].isNothing());
   EXPECT_TRUE(SavedLines[5].isNothing());
+  // The lines shown now are the archiver's order as they stand.
+  ASSERT_TRUE(SortMainListLines(out, ListingSortOrder::None, true, 2, back));
+  EXPECT_EQ(Names(back), Names(out));
 }
 
 TEST_F(SortListingTest, LargeListsKeepEveryLineOnce) {

@@ -140,4 +140,30 @@ TEST_F(VersionsTest, StartRunsOnItsOwnThreadUnlessZ2) {
   EXPECT_EQ(Text(ZipVersion), "3.0 (Zip)");
 }
 
+// Held, the thread starts only when it is let go, and once: the start-up's first open then
+// never waits behind the Zip run.
+TEST_F(VersionsTest, AHeldStartRunsOnceWhenLetGo) {
+  ZipVersionOption = 1;
+  ZipVersion = "3.0 (Zip)";
+  GetZipVerDateHandle = GuiNoThread();
+  HoldGetZipVerDate();
+  EXPECT_EQ(Text(ZipVersion), "Unk");
+  EXPECT_EQ(GetZipVerDateHandle.record(), nullptr);
+  StartHeldGetZipVerDate();
+  ASSERT_NE(GetZipVerDateHandle.record(), nullptr);
+  for (int i = 0; i < 2000 && GuiThreadAlive(GetZipVerDateHandle.record()); ++i) DosSleep(10);
+  EXPECT_EQ(Text(ZipVersion), "3.0 (Zip)");
+  GetZipVerDateHandle = GuiNoThread();
+  StartHeldGetZipVerDate();
+  EXPECT_EQ(GetZipVerDateHandle.record(), nullptr) << "started once";
+
+  // A start asked meanwhile (a changed Zip program) takes the held one's place.
+  HoldGetZipVerDate();
+  StartGetZipVerDate();
+  for (int i = 0; i < 2000 && GuiThreadAlive(GetZipVerDateHandle.record()); ++i) DosSleep(10);
+  GetZipVerDateHandle = GuiNoThread();
+  StartHeldGetZipVerDate();
+  EXPECT_EQ(GetZipVerDateHandle.record(), nullptr);
+}
+
 }  // namespace

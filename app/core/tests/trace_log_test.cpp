@@ -206,6 +206,7 @@ TEST_F(TraceLog, RuntimeDiagnosticsAndErrorReportsGoToTheLog) {
   testing::internal::CaptureStdout();
   GuiDiagnostic("TMFMT:OutOfMemory:CopyString");
   GuiRuntimeError(GUIERR_DIVIDE_BY_ZERO, 7, nullptr);
+  GuiTrace("Creating log font Helv");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   std::vector<std::string> lines = ReadLines(kLog);
@@ -215,12 +216,15 @@ TEST_F(TraceLog, RuntimeDiagnosticsAndErrorReportsGoToTheLog) {
   for (const std::string& line : lines) all += line + "\n";
   EXPECT_NE(all.find(": Runtime Error\n"), std::string::npos) << all;
   EXPECT_NE(all.find(": Cause: Divide by zero.\n"), std::string::npos) << all;
+  EXPECT_NE(all.find(": Creating log font Helv\n"), std::string::npos) << all;
 
-  // With the log off again they go where they went before.
+  // With the log off again they go where they went before, and trace lines nowhere.
   LogEnabled = 0;
   testing::internal::CaptureStderr();
   GuiDiagnostic("after the log");
+  GuiTrace("Creating log font Helv");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "after the log\n");
+  EXPECT_EQ(ReadLines(kLog).size(), lines.size());
 }
 
 TEST(TraceCallText, ArgumentsJoinedByCommas) {

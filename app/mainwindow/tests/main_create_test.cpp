@@ -221,6 +221,8 @@ TEST_F(MainStart, WithAnArchiveListsItsMembersAndEndsCleanly) {
       return lines.size() == 2;
     }));
     EXPECT_EQ(Info(MainFrame.window).visible, true);
+    // The Zip version, held back for the first listing, is read once the list shows.
+    EXPECT_TRUE(WaitFor([&] { return std::string(ZipVersion.value().text()) == "3.0 (Zip)"; }));
   });
   EXPECT_EQ(code, 0);
   ASSERT_EQ(lines.size(), 2u);

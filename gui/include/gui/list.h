@@ -34,6 +34,9 @@ LONG GuiListInsertMany(const GuiWindowRef& list, LONG index, const std::vector<G
 // keeps them without a copy (LM_INSERTTAKENITEMS): each text handed over is Nothing then. A
 // list that takes none (a class of a program's own) gets copies, the texts staying.
 LONG GuiListTakeMany(const GuiWindowRef& list, LONG index, std::vector<GuiString>& texts);
+// Every text of the list, taken out without a copy (LM_TAKEITEMS): the list is empty then.
+// A list that gives none (a class of a program's own) gives copies and is emptied.
+std::vector<GuiString> GuiListTakeTexts(const GuiWindowRef& list);
 // LM_DELETEITEM: the number of items left, LIT_ERROR for an index that does not exist.
 LONG GuiListDelete(const GuiWindowRef& list, LONG index) noexcept;
 // LM_SELECTITEM with select 1 (select) or 0 (deselect): TRUE on success.

@@ -109,3 +109,12 @@ typedef LBVISIT* PLBVISIT;
 // null; it takes none when it inserts none (it answers 0), and then the caller still owns
 // and frees them. Answers the number of items inserted.
 #define LM_INSERTTAKENITEMS 0x0FFF0108
+
+// LM_TAKEITEMS, the layer's own message (not PM's): mp1 a PLBOXINFO whose ulItemCount is the
+// number of items the caller expects, mp2 an array of that many text pointers. When the list
+// holds exactly that many items it gives their texts to the caller, in their order, as blocks
+// of malloc (null for an empty text) that the caller frees, and is emptied as by
+// LM_DELETEALL; it answers the number of texts given. Otherwise it changes nothing and
+// answers LIT_ERROR. With LM_INSERTTAKENITEMS a list's lines are taken out and put back
+// without a copy.
+#define LM_TAKEITEMS 0x0FFF0109

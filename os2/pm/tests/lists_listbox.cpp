@@ -161,6 +161,32 @@ TEST_F(ListBox, InsertTakenItemsKeepsTheBlocksOrTakesNone) {
   }
 }
 
+// The texts given to the caller empty the list; a count that is not the list's takes none.
+TEST_F(ListBox, TakeItemsGivesEveryTextOrNone) {
+  const HWND list = Make(LS_MULTIPLESEL, {"alpha", "", "charlie"});
+  Send(list, LM_SELECTITEM, MPFROMLONG(2), MPFROMLONG(TRUE));
+  char* blocks[3] = {};
+  for (ULONG wrong : {2u, 4u}) {
+    LBOXINFO info{0, wrong, 0, 0};
+    EXPECT_EQ(Send(list, LM_TAKEITEMS, MPFROMP(&info), MPFROMP(blocks)), LIT_ERROR) << wrong;
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"alpha", "", "charlie"})) << wrong;
+  }
+  LBOXINFO info{0, 3, 0, 0};
+  EXPECT_EQ(Send(list, LM_TAKEITEMS, MPFROMP(&info), nullptr), LIT_ERROR) << "no array";
+  ASSERT_EQ(Send(list, LM_TAKEITEMS, MPFROMP(&info), MPFROMP(blocks)), 3);
+  EXPECT_STREQ(blocks[0], "alpha");
+  EXPECT_EQ(blocks[1], nullptr) << "the empty text";
+  EXPECT_STREQ(blocks[2], "charlie");
+  EXPECT_EQ(Send(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 0);
+  EXPECT_EQ(Send(list, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), MPVOID), LIT_NONE);
+
+  // Put back without a copy, they are the list's again.
+  LBOXINFO back{LIT_END, 3, 0, 0};
+  EXPECT_EQ(Send(list, LM_INSERTTAKENITEMS, MPFROMP(&back), MPFROMP(blocks)), 3);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"alpha", "", "charlie"}));
+  WinDestroyWindow(list);
+}
+
 TEST_F(ListBox, VisitItemsHandsOverTextsAndSelectionInOneMessage) {
   const HWND list = Make(LS_MULTIPLESEL, {"alpha", "", "charlie", "delta"});
   Send(list, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));

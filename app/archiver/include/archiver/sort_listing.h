@@ -1,21 +1,24 @@
 // Sorting the main list's lines by name, path, date or extension, and back into the
-// archiver's order. The lines as the archiver listed them are kept in SavedLines (globals.h)
-// while SavedLinesValid is 1, so every sort starts from that order. Each line gets a
-// fixed-width key, the keys are sorted without regard to case, and the lines are taken
-// back in key order through the index that ends every key.
+// archiver's order. A sort takes the list's lines out, puts them in the archiver's order in
+// SavedLines (globals.h), and hands them back to the list in the new order, recording that
+// order in SavedLineOrder while SavedLinesValid is 1, so every sort starts from the
+// archiver's order and the lines are never copied. Each line gets a fixed-width key, the
+// keys are sorted without regard to case, and ties keep the archiver's order.
 #pragma once
 #include <vector>
 
 #include "gui/string.h"
 #include "os2.h"
 
-// 1 while SavedLines holds the main list's lines in the archiver's order; cleared whenever
-// the main list is rebuilt or changed.
+// 1 while SavedLineOrder records the main list's lines against the archiver's order; cleared
+// whenever the main list is rebuilt or changed.
 extern SHORT SavedLinesValid;
+// While SavedLinesValid is 1: line i of the main list is line SavedLineOrder[i] of the
+// archiver's order.
+extern std::vector<LONG> SavedLineOrder;
 
-// Lets go of the lines SavedLines holds while SavedLinesValid is 0 (they are no longer the
-// list's), so that a long list's lines are not kept beside those of the next one; the
-// array keeps its starting capacity of Nothing.
+// Lets go of the recorded order and of any lines SavedLines holds while SavedLinesValid is 0
+// (they are no longer the list's); the array keeps its starting capacity of Nothing.
 void ForgetSavedLines();
 
 enum class ListingSortOrder { None, NameDatePath, PathNameDate, DateNamePath, ExtNameDatePath };
@@ -48,12 +51,13 @@ inline constexpr LONG kSortKeyIndexColumn =
 GuiString ListingSortKey(const GuiString& line, LONG index, ListingSortOrder order, LONG dateOrder,
                          LONG indexWidth = kSortKeyIndexWidth);
 
-// The main list's lines after a sort: the lines currently shown are taken into SavedLines
-// (without a copy) unless SavedLinesValid is set (the shown lines are then not read); then
-// the kept lines come back in the order (None: as the archiver listed them), ascending or
-// reversed. False, and nothing changed, when the shown lines to keep are fewer than 2 or
-// the search window is the active frame (it keeps its results in SavedLines). The date
-// order is the user's (UserDateOrder).
+// The main list's lines after a sort. shownLines are the lines the list shows, taken out of
+// it: in the archiver's order unless SavedLinesValid is set, and then in the order the last
+// sort made, which SavedLineOrder records. They come back in newLines, without a copy, in the
+// order (None: as the archiver listed them), ascending or reversed. False, with the shown
+// lines as they came in newLines and nothing else changed, when they are fewer than 2 or the
+// search window is the active frame (it keeps its results in SavedLines). The date order is
+// the user's (UserDateOrder).
 bool SortMainListLines(std::vector<GuiString> shownLines, ListingSortOrder order, bool ascending,
                        std::vector<GuiString>& newLines);
 // The same with an explicit date order.

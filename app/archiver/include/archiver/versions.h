@@ -24,7 +24,8 @@ bool ReadPkzipBanner(const GuiString& file, GuiString& version, GuiString& date,
 void GetUnZipVerDate();
 
 // The thread procedure that fills ZipVersion and ZipDate (and PKZIPFullEdition for PKZIP),
-// at idle priority unless ZipVersionOption is 1. When both programs are PKZIP the UnZip
+// at idle priority unless ZipVersionOption is 1; Info-ZIP Zip's "-v" run, which holds the
+// outside-program lock, runs before the thread lowers itself. When both programs are PKZIP the UnZip
 // texts are taken over without running the Zip program.
 void GetZipVerDate();
 
@@ -32,3 +33,10 @@ void GetZipVerDate();
 // GetZipVerDate on a runtime worker thread (ThreadStackSize, owner MainFrame) whose
 // handle goes into GetZipVerDateHandle.
 void StartGetZipVerDate();
+// StartGetZipVerDate held back: ZipVersion and ZipDate read "Unk" now, and the thread starts
+// at StartHeldGetZipVerDate (or at the next StartGetZipVerDate). The start-up holds it while
+// it opens an archive of its command line: the Zip run at idle priority would hold the
+// outside-program lock, and the open's listing would wait behind it.
+void HoldGetZipVerDate();
+// Starts the held thread; nothing when none is held.
+void StartHeldGetZipVerDate();

@@ -3,6 +3,6 @@
 
 // The worker started by the sort items of the menu: runs MainSort.
 void ThdMainSort();
-// Sorts ListZipM by the checked order and direction; the lines as the archiver listed them
-// are kept in SavedLines, so every sort (and "none") starts from that order.
+// Sorts ListZipM by the checked order and direction; the order the archiver listed the lines
+// in is recorded beside them, so every sort (and "none") starts from that order.
 void MainSort();
