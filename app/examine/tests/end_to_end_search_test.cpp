@@ -268,20 +268,19 @@ TEST_F(SearchEndToEnd, AFoundNameNoFileNameCarriesIsToldOnOpen) {
   EXPECT_EQ(Exit(), 0) << Output();
 }
 
-// The search finds the listed archive by another name, through a linked folder: deleted
-// from the search window, it is gone from the main window too.
+// The main window lists an archive by another name, through a linked folder; the search
+// finds it by its own: deleted from the search window, it is gone from the main window too.
 TEST_F(SearchEndToEnd, TheListedArchiveDeletedThroughALinkedFolderLeavesTheMainWindow) {
-  const fs::path elsewhere = dir_ / "elsewhere";
-  fs::create_directories(elsewhere);
-  fs::create_directories(tree());
+  const fs::path real = tree() / "real";
+  fs::create_directories(real);
   std::ofstream(dir_ / "hello.txt") << "hello";
-  ASSERT_EQ(pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-j", (elsewhere / "pack.zip").string(),
+  ASSERT_EQ(pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-j", (real / "pack.zip").string(),
                                     (dir_ / "hello.txt").string()},
                                    pmctl_test::Environment({}))
                 .code,
             0);
-  fs::create_directory_symlink(elsewhere, tree() / "linked");
-  StartOnTree({}, {}, DrivePath(elsewhere / "pack.zip"));
+  fs::create_directory_symlink(real, dir_ / "linked");
+  StartOnTree({}, {}, DrivePath(dir_ / "linked" / "pack.zip"));
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
 
   OpenSearchWindow();
@@ -289,13 +288,13 @@ TEST_F(SearchEndToEnd, TheListedArchiveDeletedThroughALinkedFolderLeavesTheMainW
   Search();
   const std::vector<std::string> found = Items(kSearch, kFound);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_NE(found[0].find("D:\\linked\\pack.zip"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find("D:\\real\\pack.zip"), std::string::npos) << found[0];
   Do({"select", std::to_string(kFound), "0", "--frame", std::to_string(kSearch)});
   Do({"click", "3113", "--frame", std::to_string(kSearch)});
   ASSERT_TRUE(Shows(kQuestion, 10));
   Do({"click", std::to_string(kYes), "--frame", std::to_string(kQuestion)});
   ASSERT_TRUE(Gone(kQuestion));
-  EXPECT_FALSE(fs::exists(elsewhere / "pack.zip"));
+  EXPECT_FALSE(fs::exists(real / "pack.zip"));
   ASSERT_TRUE(TextBecomes(kMain, 3020, "", 10)) << Field(kMain, 3020, "text");
   EXPECT_TRUE(Items(kMain, 3014).empty());
   EXPECT_EQ(Field(kMain, 3017, "enabled"), "false");

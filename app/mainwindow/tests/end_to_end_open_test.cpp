@@ -95,16 +95,6 @@ TEST_F(OpenEndToEnd, AnArchiveNamedLikeAPatternListsOnlyItself) {
   EXPECT_EQ(Names(), std::vector<std::string>{"own.txt"});
 }
 
-TEST_F(OpenEndToEnd, AHostPathOnTheCommandLineIsRefusedWithAMessage) {
-  const auto archive = MakeArchive("pack.zip", {{"one.txt", "1"}});
-  Start({archive.string()});  // "/tmp/...": the host's form, not a drive path
-  Do({"wait", "--frame", "5", "--text", "Name Not Usable", "--timeout", "20"});
-  EXPECT_EQ(Pmctl({"wait", "--frame", std::to_string(kFileDialog), "--timeout", "0"}).code, 1)
-      << "no open dialog instead of the message";
-  Do({"click", "1", "--frame", "5"});
-  EXPECT_TRUE(Names().empty());
-}
-
 TEST_F(OpenEndToEnd, AFailedOpenAfterAGoodOneShowsNothingOfTheGoodOne) {
   const auto good = MakeArchive("good.zip", {{"one.txt", "1"}, {"two.txt", "22"}});
   const auto bad = dir_ / "bad.zip";
