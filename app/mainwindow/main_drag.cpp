@@ -1,4 +1,5 @@
 // ListZipMDragProc: the subclass of the main list that takes part in drag and drop.
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_drag.h"
 
 #include "app/globals.h"
@@ -69,6 +70,9 @@ MRESULT EXPENTRY ListZipMDragProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return Drop(hwnd, msg, mp1, mp2);
     case WM_DROPREFUSED:
       return DropRefused(mp1);
+    case WM_LISTEDARCHIVECHANGED:
+      MainReopenIfArchiveChanged();
+      return 0;
     case WM_CONTEXTMENU:
       // A right click on the list opens the main window's pop-up menu at the pointer, as
       // one on the window's background does; the keyboard's request goes to the window.

@@ -15,6 +15,7 @@
 #include "main_drag_internal.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_menu.h"
 #include "mainwindow/main_open.h"
@@ -192,6 +193,14 @@ MRESULT Drop(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Repaint(list);
   if (const GuiString refused = RefusedName(items); !refused.isNothing()) {
     WinPostMsg(list, WM_DROPREFUSED, MPFROMP(new GuiString(refused)), 0);
+    return MRFROMLONG(FALSE);
+  }
+  // A linked file first names an archive to open; anything else adds to the listed one,
+  // which must still be the file that was listed.
+  const bool opens = !items.empty() && items.front().kind == DragItemKind::File &&
+                     IsLink(items.front().operation);
+  if (!opens && MainListedArchiveChanged()) {
+    WinPostMsg(list, WM_LISTEDARCHIVECHANGED, 0, 0);
     return MRFROMLONG(FALSE);
   }
   if (!WriteRequests(items, pkzip)) return MRFROMLONG(FALSE);

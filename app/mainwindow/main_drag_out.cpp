@@ -17,6 +17,7 @@
 #include "main_drag_internal.h"
 #include "mainwindow/main_buttons.h"
 #include "mainwindow/main_commands.h"
+#include "mainwindow/archive_identity.h"
 #include "mainwindow/main_drag.h"
 #include "mainwindow/main_menu.h"
 #include "qlnls_texts.h"
@@ -95,6 +96,11 @@ void InformationBox(LONG captionNumber, const GuiString& text) {
 
 MRESULT BeginDrag(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!IsMenuItemEnabled(MainPopupMenu, MenuUnZip)) return Previous(list, msg, mp1, mp2);
+  // Members are dragged out only of the file that was listed.
+  if (MainListedArchiveChanged()) {
+    WinPostMsg(list, WM_LISTEDARCHIVECHANGED, 0, 0);
+    return MRFROMLONG(TRUE);
+  }
   DragStartY = SHORT(SHORT2FROMMP(mp1));
   PDRAGINFO info = DrgAllocDraginfo(1);
   if (info == nullptr) return MRFROMLONG(FALSE);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "gui/frame.h"
 #include "gui/list.h"
 #include "gui/thread.h"
+#include "mainwindow/archive_identity.h"
 #include "os2.h"
 #include "os2/host.h"
 #include "os2/pmtest.h"
@@ -303,6 +305,47 @@ TEST_F(DragTest, RefusedDrops) {
   Pump([] { return Os2TestFind(5, 0, "WC_FRAME", nullptr) == NULLHANDLE; });
   EXPECT_EQ(Events(), std::vector<std::string>{"box"});
   EXPECT_EQ(ReadFile(HostOf(DragListFile)), "old");
+}
+
+// Another program put another archive in the listed one's place: a drop adds nothing to
+// it, a box says so and the archive is opened again.
+TEST_F(DragTest, AnArchiveReplacedUnderTheListTakesNoDrop) {
+  std::ofstream(root_ + "/new.txt") << "new";
+  ASSERT_EQ(std::system(("cd '" + root_ + "' && /usr/bin/zip -q b.zip new.txt").c_str()), 0);
+  CurrentArchive = "D:\\a.zip";
+  MainRememberListedArchive();
+  fs::rename(root_ + "/b.zip", root_ + "/a.zip");
+  std::ofstream(HostOf(DragListFile)) << "old";
+  // Answers every box (the open's own among them), counting those that tell of the change.
+  std::atomic<bool> stop = false;
+  std::atomic<int> changedBoxes = 0;
+  std::thread person([&] {
+    while (!stop) {
+      const HWND box = Os2TestWait(5, 0, "WC_FRAME", nullptr, 100);
+      if (box == NULLHANDLE) continue;
+      std::string text;
+      for (const Os2WindowInfo& w : Os2TestWindows())
+        if (w.parent == box && w.className == "WC_STATIC") text += w.text;
+      if (text.find("Another program changed this archive") != std::string::npos) ++changedBoxes;
+      Os2TestKey("Enter");
+      for (int i = 0; i < 400 && Os2TestFind(5, 0, "WC_FRAME", nullptr) == box; ++i)
+        std::this_thread::sleep_for(5ms);
+    }
+  });
+  const auto [over, drop] =
+      SendDrop(list_, NULLHANDLE, DO_COPY, {{"D:\\", "new.txt", false, "<DRM_OS2FILE,DRF_TEXT>"}});
+  EXPECT_EQ(LONGFROMMR(drop), FALSE);
+  EXPECT_TRUE(Pump([&] { return changedBoxes == 1; }));
+  // The open (its setup, then the listing) runs to its end before the test does.
+  EXPECT_TRUE(Pump([] {
+    return ThdMainOpenHandle.record() != nullptr && !GuiThreadAlive(ThdMainOpenHandle.record());
+  }));
+  stop = true;
+  person.join();
+  EXPECT_EQ(changedBoxes, 1);
+  EXPECT_TRUE(Events().empty()) << "nothing added, nothing extracted";
+  EXPECT_EQ(ReadFile(HostOf(DragListFile)), "old");
+  EXPECT_EQ(DragListMode, 0);
 }
 
 TEST_F(DragTest, LinkedFileFirstIsOpenedAndNoArchiveAddsNothing) {

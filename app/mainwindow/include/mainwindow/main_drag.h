@@ -13,6 +13,10 @@ inline constexpr ULONG WM_RENDERDONE = 2000;
 // by a request line; the first parameter is a heap GuiString with the name (the handler
 // shows the box and frees it).
 inline constexpr ULONG WM_DROPREFUSED = 2001;
+// Posted to ListZipM by a drop onto the list or a drag out of it that found the listed
+// archive changed on disk: the handler says so and lists it again, and nothing is added
+// or extracted.
+inline constexpr ULONG WM_LISTEDARCHIVECHANGED = 2002;
 
 // The pointer's y (list window coordinates, from the bottom edge) at the start of the
 // last drag out; -1 makes the extraction take the selected members.
