@@ -29,6 +29,22 @@ void SetUpWorkDirectory();
 // The open owner file that marks the work directory as this running copy's; 0 for none.
 extern HFILE WorkDirectoryOwner;
 
+// A folder for one run's temporary files in the directory of the file that the run rewrites
+// (Zip's new archive, which it then renames over the old one), which only this user may
+// enter. Its note in the work directory names it from before it is made until it is removed,
+// so that the exit, and the start after a copy that ended without its exit, remove it with
+// whatever a stopped or killed run left in it.
+struct RunFolder {
+  GuiString folder;         // its full name; "" when none was made
+  GuiString note;           // the note in the work directory
+  bool noteFailed = false;  // the work directory could not take the note
+};
+// Makes the folder: NO_ERROR, or the code of the note or of the folder that could not be
+// made (nothing is left then).
+APIRET MakeRunFolder(const GuiString& directory, RunFolder& made);
+// Removes the folder with everything in it, then its note; the record is emptied.
+void RemoveRunFolder(RunFolder& made);
+
 // Returns at once; a few operations call it for no effect.
 void DoNothing();
 
