@@ -268,6 +268,18 @@ void BumpAtomCount() {
 
 namespace {
 
+// Whether nothing but the owner file (or not even that) is left in the directory.
+bool HoldsOnlyOwnerFile(const GuiString& directory) {
+  bool only = true;
+  GuiDirSearch* search = nullptr;
+  const USHORT every = GuiAttrDirectory | GuiAttrHidden | GuiAttrSystem | GuiAttrReadOnly;
+  for (GuiString name = GuiDir(directory + "\\*", every, &search);
+       only && !name.isNothing() && name != GuiString(""); name = GuiDirNext(search))
+    only = name == GuiString(".") || name == GuiString("..") || name == GuiString("~owner.tmp");
+  if (search != nullptr) GuiDirClose(search);
+  return only;
+}
+
 // Deletes every normal file of the work directory that matches the pattern.
 void DeleteMatching(const char* pattern) {
   GuiDirSearch* search = nullptr;
@@ -287,16 +299,21 @@ void RemoveWorkFiles() {
   for (; TempFileCount > 0; --TempFileCount) {
     if (TempFileCount < kTempFileSlots) GuiKill(TempFiles[TempFileCount]);
   }
+  RemoveNotedRunFolders(WorkDirectory);
   ChangeDirectory(StartDirectory);
   GuiChDir(WorkDirectory, "\\");
   ChangeDirectory(StartDirectory);
   for (const GuiString* file :
        {&ErrorFile, &OutputFile, &ListingFile, &CommentsFile, &ScanReportFile, &DragListFile})
     GuiKill(*file);
+  // The owner file goes last, and only with the directory: what stays in it (an evaluation
+  // directory) is swept with it by the next start, which finds the owner file unlocked.
+  const bool onlyOwnerLeft = HoldsOnlyOwnerFile(WorkDirectory);
   if (WorkDirectoryOwner != 0) {
     DosClose(WorkDirectoryOwner);
     WorkDirectoryOwner = 0;
-    GuiKill(OwnerFileOf(WorkDirectory));
   }
+  if (!onlyOwnerLeft) return;
+  GuiKill(OwnerFileOf(WorkDirectory));
   GuiRmDir(WorkDirectory);
 }

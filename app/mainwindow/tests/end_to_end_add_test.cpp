@@ -2,6 +2,7 @@
 // through the New command and the add window, driven by pmctl, against the real Zip; each
 // archive is read back with the real UnZip and compared, member for member and byte for
 // byte, with what the bare zip makes with the same choices.
+#include <signal.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -610,6 +611,80 @@ TEST_F(AddEndToEnd, AFailedCopyIntoALinkedArchiveIsPutBack) {
   }
 }
 
+// A signal that ends the session while Zip adds a large file: the program stops Zip and
+// ends in order, and its work folder and the folder of Zip's new archive are gone with what
+// Zip wrote; the archive is whole. A copy killed outright leaves them to the next start,
+// whose sweep removes them. As root and as a user.
+class SessionEndEndToEnd : public AddEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SessionEndEndToEnd, TheEndOfTheSessionDuringAnAddLeavesNothingBehind) {
+  const bool asUser = GetParam();
+  if (asUser && getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  std::filesystem::path from = home(), work = temporary();
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  RandomFile(tree_ / "sub" / "big.bin", 150);
+  if (asUser) {
+    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+    ASSERT_TRUE(user);
+    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+    from = user->home();
+    work = user->temporary();
+    uid = user->uid;
+    gid = user->gid;
+  }
+  const std::filesystem::path archive = from / "ended.zip";
+  // Every entry of the archive's folder and of the temporary folder that a run leaves.
+  const auto leftovers = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(from))
+      if (e.path().filename().string().rfind(".~QlRun.", 0) == 0) out.push_back(e.path());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work))
+      out.push_back(e.path());
+    return out;
+  };
+  const auto start = [&](std::vector<std::string> args) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(from);
+    Start(std::move(args));
+    std::filesystem::current_path(cwd);
+  };
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    BareZip(tree_, {}, archive, {"a.txt"});
+    ASSERT_EQ(lchown(archive.c_str(), uid, gid), 0);
+    const std::string before = FileBytes(archive);
+    start({DrivePath(archive)});
+    ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+    Do({"key", "Alt+A"});
+    ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+    EnterTreeLine(1);
+    Click(3055);
+    Click(kOK);
+    ASSERT_TRUE(WaitUntil([&] {
+      return !ProcessesOn(archive).empty() && !ZipTemporaries().empty();
+    })) << "Zip ended before the signal";
+    ASSERT_EQ(kill(program_->pid(), signal), 0);
+    if (signal == SIGKILL) {
+      Exit(std::chrono::seconds(60));
+      program_.reset();
+      // The next start sweeps what the killed copy left; it ends at once.
+      start({});
+      ASSERT_TRUE(Shows(kFileDialog, 60)) << Output();
+      Do({"click", "2", "--frame", std::to_string(kFileDialog)});
+      Do({"click", "3007", "--frame", std::to_string(kMain)});
+    }
+    EXPECT_EQ(Exit(std::chrono::seconds(60)), 0) << Output();
+    program_.reset();
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOn(archive).empty(); }));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(ZipTemporaries().empty());
+    EXPECT_EQ(FileBytes(archive), before);
+    std::filesystem::remove(archive);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AsRootAndAsAUser, SessionEndEndToEnd, ::testing::Bool());
 
 // Without stored paths two files of one name would meet in the archive: Zip refuses, its
 // refusal is told in the program's own box, and the archive stays as it was. (Zip lets a

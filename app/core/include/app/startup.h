@@ -55,6 +55,9 @@ void BumpAtomCount();
 
 // The exit's work-file clean-up (run by ExitCleanup once the start-up got as far as the
 // language library): the archivers' leftovers in the work directory, the temporary files
-// listed in TempFiles (last first), the work files, then the work directory itself, which
-// is made nobody's current directory first. Only this copy's own files are touched.
+// listed in TempFiles (last first), the run folders noted, the work files, then the work
+// directory itself, which is made nobody's current directory first. The owner file goes
+// last, with the directory; when something else stays in it, the owner file stays too,
+// unlocked, so that the next start sweeps the directory. Only this copy's own files are
+// touched.
 void RemoveWorkFiles();
