@@ -1,6 +1,7 @@
 // Start-up without windows: the program directory and the per-copy work directory.
 #include "app/startup.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,48 @@ bool HoldsLeftEvaluation(const GuiString& directory) {
   return !found.isNothing() && found != GuiString("");
 }
 
+// The notes of the run folders made beside archives (the one shared word of their names,
+// and the note files in the work directory).
+constexpr const char* kRunFolderStem = ".~QlRun.";
+constexpr const char* kRunFolderNotes = "~RunDir*.tmp";
+constexpr ULONG kLongestNote = 4096;
+
+// The folder a note names; "" when the note cannot be read or names no folder of ours.
+GuiString NotedRunFolder(const GuiString& note) {
+  HFILE file = 0;
+  ULONG action = 0;
+  if (DosOpen(note.text(), &file, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT,
+              nullptr) != NO_ERROR)
+    return "";
+  std::string text(kLongestNote, '\0');
+  ULONG read = 0;
+  const APIRET rc = DosRead(file, text.data(), kLongestNote, &read);
+  DosClose(file);
+  if (rc != NO_ERROR) return "";
+  text.resize(read);
+  const GuiString folder(text);
+  return GuiInStr(GuiPathFileName(folder), kRunFolderStem, 0) == 0 ? folder : GuiString("");
+}
+
+// Removes every run folder noted in the work directory, then its note.
+void RemoveNotedRunFolders(const GuiString& directory) {
+  std::vector<GuiString> notes;
+  GuiDirSearch* search = nullptr;
+  for (GuiString name = GuiDir(directory + "\\" + kRunFolderNotes, 0, &search);
+       !name.isNothing() && name != GuiString(""); name = GuiDirNext(search))
+    notes.push_back(directory + "\\" + name);
+  if (search != nullptr) GuiDirClose(search);
+  for (const GuiString& note : notes) {
+    const GuiString folder = NotedRunFolder(note);
+    if (GuiLen(folder) > 0) GuiRmDirTree(folder);
+    GuiKill(note);
+  }
+}
+
 // Removes the work directories beside ours that copies which ended without their exit
-// (killed, or a crash) left behind.
+// (killed, or a crash) left behind, with the run folders they noted.
 void SweepWorkDirectories(const GuiString& base) {
   SplitPath(base);
   const GuiString parent = SplitDrive + SplitDirectory;
@@ -150,7 +191,10 @@ void SweepWorkDirectories(const GuiString& base) {
       gone.push_back(parent + name);
   }
   if (search != nullptr) GuiDirClose(search);
-  for (const GuiString& directory : gone) GuiRmDirTree(directory);
+  for (const GuiString& directory : gone) {
+    RemoveNotedRunFolders(directory);
+    GuiRmDirTree(directory);
+  }
 }
 
 GuiString MakeWorkDirectory() {
@@ -179,6 +223,55 @@ void SetUpWorkDirectory() {
   DragListFile = WorkDirectory + "\\~DrgList.tmp";
 }
 
+APIRET MakeRunFolder(const GuiString& directory, RunFolder& made) {
+  made = RunFolder{};
+  if (GuiLen(WorkDirectory) == 0) return ERROR_PATH_NOT_FOUND;
+  static std::atomic<ULONG> notes{0};
+  const GuiString note =
+      WorkDirectory + "\\~RunDir" + GuiString(std::to_string(++notes)) + ".tmp";
+  const GuiString stem = (GuiRight(directory, 1) == GuiString("\\") ? directory : directory + "\\") +
+                         kRunFolderStem + InstanceText(InstanceNumber) + ".";
+  for (ULONG attempt = 1; attempt <= kSuffixAttempts; ++attempt) {
+    const GuiString folder = stem + GuiString(std::to_string(attempt));
+    // The note stands before the folder does, so that no folder is ever left unnoted.
+    HFILE file = 0;
+    ULONG action = 0, written = 0;
+    APIRET rc = DosOpen(note.text(), &file, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                        OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT,
+                        nullptr);
+    if (rc == NO_ERROR) {
+      rc = DosWrite(file, folder.text(), ULONG(GuiLen(folder)), &written);
+      const APIRET closed = DosClose(file);
+      if (rc == NO_ERROR) rc = closed;
+    }
+    if (rc != NO_ERROR) {
+      GuiKill(note);
+      made.noteFailed = true;
+      return rc;
+    }
+    rc = Os2CreatePrivateDir(folder.text());
+    if (rc == NO_ERROR) {
+      made.folder = folder;
+      made.note = note;
+      return NO_ERROR;
+    }
+    // A name taken (by a copy that ended without its exit) gives way to the next one.
+    if (QueryPathExists(folder) != 0) {
+      GuiKill(note);
+      return rc;
+    }
+  }
+  GuiKill(note);
+  return ERROR_CANNOT_MAKE;
+}
+
+void RemoveRunFolder(RunFolder& made) {
+  if (GuiLen(made.folder) > 0) GuiRmDirTree(made.folder);
+  if (GuiLen(made.note) > 0) GuiKill(made.note);
+  made = RunFolder{};
+}
+
 void DoNothing() {}
 
 void BumpAtomCount() {
@@ -189,6 +282,18 @@ void BumpAtomCount() {
 }
 
 namespace {
+
+// Whether nothing but the owner file (or not even that) is left in the directory.
+bool HoldsOnlyOwnerFile(const GuiString& directory) {
+  bool only = true;
+  GuiDirSearch* search = nullptr;
+  const USHORT every = GuiAttrDirectory | GuiAttrHidden | GuiAttrSystem | GuiAttrReadOnly;
+  for (GuiString name = GuiDir(directory + "\\*", every, &search);
+       only && !name.isNothing() && name != GuiString(""); name = GuiDirNext(search))
+    only = name == GuiString(".") || name == GuiString("..") || name == GuiString("~owner.tmp");
+  if (search != nullptr) GuiDirClose(search);
+  return only;
+}
 
 // Deletes every normal file of the work directory that matches the pattern.
 void DeleteMatching(const char* pattern) {
@@ -209,6 +314,7 @@ void RemoveWorkFiles() {
   for (; TempFileCount > 0; --TempFileCount) {
     if (TempFileCount < kTempFileSlots) GuiKill(TempFiles[TempFileCount]);
   }
+  RemoveNotedRunFolders(WorkDirectory);
   ChangeDirectory(StartDirectory);
   GuiChDir(WorkDirectory, "\\");
   ChangeDirectory(StartDirectory);
@@ -218,10 +324,14 @@ void RemoveWorkFiles() {
   for (const GuiString* file :
        {&ErrorFile, &OutputFile, &ListingFile, &CommentsFile, &ScanReportFile, &DragListFile})
     GuiKill(*file);
+  // The owner file goes last, and only with the directory: what stays in it (an evaluation
+  // directory) is swept with it by the next start, which finds the owner file unlocked.
+  const bool onlyOwnerLeft = HoldsOnlyOwnerFile(WorkDirectory);
   if (WorkDirectoryOwner != 0) {
     DosClose(WorkDirectoryOwner);
     WorkDirectoryOwner = 0;
-    GuiKill(OwnerFileOf(WorkDirectory));
   }
+  if (!onlyOwnerLeft) return;
+  GuiKill(OwnerFileOf(WorkDirectory));
   GuiRmDir(WorkDirectory);
 }

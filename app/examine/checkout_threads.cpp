@@ -20,6 +20,7 @@
 #include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
 #include "update/zip_comment.h"
+#include "update/zip_runs.h"
 
 LONG ReZipOutcome = 0;
 
@@ -78,15 +79,6 @@ LONG ExtractAll(const GuiString& infoZip, const GuiString& pkzip, const GuiWindo
   }
   return UnZipAndCheckForPassword((UnZipProgramIsPKZIP() ? pkzip : infoZip) + archive, owner,
                                   FullPath(EvalDirectory));
-}
-
-// Zip's option that keeps its temporary file in the work directory.
-GuiString ZipTempOption(bool pkzip) {
-  const GuiString work = FullPath(WorkDirectory);
-  const GuiString quoted =
-      GuiLen(work) > 0 ? CommandLineArgument(work, ArgumentUse::File) : GuiString();
-  if (quoted.isNothing()) return "";
-  return pkzip ? GuiString("/temp=") + quoted + " " : GuiString("-b ") + quoted;
 }
 
 }  // namespace
@@ -194,7 +186,7 @@ void ThdReZip() {
   // The new archive's name clears the comment of the archive before it; the re-zip gives
   // the new archive this archive's comment.
   const GuiString comment = ArchiveComment;
-  CeateZip();
+  CeateZip(true);
   ArchiveComment = comment;
   ReZipOutcome = 0;
 }
@@ -204,35 +196,57 @@ void ThdReZip2() {
   LogCall();
   ExceptionReportRegistration registration;
   const bool pkzip = ZipProgramIsPKZIP();
-  const GuiString temp = ZipTempOption(pkzip);
   const GuiString program = CommittedSettings.ZipProgram;
   ErrorActivity = "*ReZipping*";
   ErrorProgram = program;
-  const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
-  if (archive.isNothing()) {
+  if (CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive).isNothing()) {
     InformBox(CheckOutFrame, TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(CurrentArchive));
     return;
   }
+  // The new archive is made whole in a folder beside the archive it replaces (kept by
+  // CeateZip) and only then renamed over it: a failed run leaves that one as it was.
+  const ArchiveRunFolder folder(CurrentArchive, false);
+  if (!folder.Ready()) {
+    folder.TellNotReady(CheckOutFrame);
+    return;
+  }
+  const GuiString built = folder.Folder() + "\\ReZip.zip";
+  const GuiString archive = CommandLineArgument(built, ArgumentUse::ZipArchive);
+  const GuiString temp =
+      pkzip ? GuiString("/temp=") + folder.Quoted() + " " : GuiString("-b ") + folder.Quoted();
+  // A failed run is told in plain words when the drive is full, else with Zip's own (which
+  // Zip writes to its output).
+  const auto report = [&](LONG result) {
+    AppendOutputToErrorFile();
+    if (!TellArchiveNotWritten(CheckOutFrame, CurrentArchive)) ErrorMessage(CheckOutFrame, result);
+  };
   // Names relative to the evaluation directory, its hidden files too, links stored as links
   // (a link member never brings in what it points to).
   const RunProgStart inEval{FullPath(EvalDirectory)};
   const GuiString add =
       pkzip ? temp + "/add=all /lev=9 /recurse /path=current /attr " + archive + " *"
             : temp + " -qr9y " + archive + " .";
-  LONG result = RunProg(program, add, "", "nul", ErrorFile, inEval);
+  LONG result = RunProg(program, add, "", OutputFile, ErrorFile, inEval);
   ListingNeeded = 1;
   if (result != 0) {
-    if (StopRequested != 1) ErrorMessage(CheckOutFrame, result);
+    if (StopRequested != 1) report(result);
     return;
   }
-  if (GuiLen(ArchiveComment) == 0) return;
-  GuiKill(CommentsFile);
-  WriteZipCommentFile(ArchiveComment, CommentsFile);
-  CommentsNeeded = 1;
-  const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
-  result = pkzip
-               ? RunProg(program, temp + "/header=@" + comments + " " + archive, "nul", "nul",
-                         ErrorFile, inEval)
-               : RunProg(program, temp + " -z " + archive, CommentsFile, "nul", ErrorFile, inEval);
-  if (result != 0 && StopRequested != 1) ErrorMessage(CheckOutFrame, result);
+  if (GuiLen(ArchiveComment) > 0) {
+    GuiKill(CommentsFile);
+    WriteZipCommentFile(ArchiveComment, CommentsFile);
+    CommentsNeeded = 1;
+    const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
+    result = pkzip ? RunProg(program, temp + "/header=@" + comments + " " + archive, "nul",
+                             OutputFile, ErrorFile, inEval)
+                   : RunProg(program, temp + " -z " + archive, CommentsFile, OutputFile,
+                             ErrorFile, inEval);
+    if (result != 0) {
+      if (StopRequested != 1) report(result);
+      return;
+    }
+  }
+  if (StopRequested == 1) return;
+  const APIRET rc = PutArchiveInPlace(built, CurrentArchive);
+  if (rc != NO_ERROR) TellArchiveNotPut(CheckOutFrame, CurrentArchive, rc);
 }

@@ -30,6 +30,7 @@
 #include "update/add_comments_window.h"
 #include "update/add_window.h"
 #include "update/zip_comment.h"
+#include "update/zip_runs.h"
 
 SHORT ReZipActive = 0;
 SHORT CheckOutArchiveChanged = 0;
@@ -150,17 +151,9 @@ void ReZipClick() {
   ThdReZipHandle = GuiThreadStart(ThdReZip, ThreadStackSize, CheckOutFrame);
 }
 
-// The comment option of Zip that keeps its temporary file in the work directory.
-GuiString TempOption(bool pkzip) {
-  const GuiString work = FullPath(WorkDirectory);
-  if (GuiLen(work) == 0) return "";
-  const GuiString quoted = CommandLineArgument(work, ArgumentUse::File);
-  if (quoted.isNothing()) return "";
-  return pkzip ? GuiString("/nofix /temp=") + quoted : GuiString("-b ") + quoted;
-}
-
-// Writes the edited comment into the archive; a failed run is reported.
-void WriteComment(bool pkzip, const GuiString& option) {
+// Writes the edited comment into the archive, Zip's new archive made beside it; a failed run
+// is reported.
+void WriteComment(bool pkzip) {
   const GuiString archive = CommandLineArgument(CurrentArchive, ArgumentUse::ZipArchive);
   const GuiString comments = CommandLineArgument(CommentsFile, ArgumentUse::File);
   if (archive.isNothing() || comments.isNothing()) {
@@ -168,14 +161,28 @@ void WriteComment(bool pkzip, const GuiString& option) {
            CommandLineRefusal(archive.isNothing() ? CurrentArchive : CommentsFile));
     return;
   }
+  const ArchiveRunFolder folder(CurrentArchive);
+  if (!folder.Ready()) {
+    folder.TellNotReady(CheckOutFrame);
+    return;
+  }
+  const GuiString option =
+      pkzip ? GuiString("/nofix /temp=") + folder.Quoted() : GuiString("-b ") + folder.Quoted();
   const GuiString program = CommittedSettings.ZipProgram;
   RunProgStart start;
   start.directory = FullPath(WorkDirectory);
   const LONG result =
-      pkzip ? RunProg(program, option + " /head=@" + comments + " " + archive, "nul", "nul",
+      pkzip ? RunProg(program, option + " /head=@" + comments + " " + archive, "nul", OutputFile,
                       ErrorFile, start)
-            : RunProg(program, option + " -z " + archive, CommentsFile, "nul", ErrorFile, start);
-  if (result != 0) ErrorMessage(CheckOutFrame, result);
+            : RunProg(program, option + " -z " + archive, CommentsFile, OutputFile, ErrorFile,
+                      start);
+  if (result != 0) {
+    folder.PutBackAfterFailure();
+    // Zip writes the words of a failed run to its output.
+    AppendOutputToErrorFile();
+  }
+  if (result != 0 && !TellArchiveNotWritten(CheckOutFrame, CurrentArchive))
+    ErrorMessage(CheckOutFrame, result);
 }
 
 void CommentsClick() {
@@ -195,7 +202,6 @@ void CommentsClick() {
   }
   CheckOutButtonsOff();
   SetCheckOutStatus(WLS(TXT_CHECKOUT_COMMENTS));
-  const GuiString option = TempOption(pkzip);
   ChangeDirectory(StartDirectory);
   ArchiveCommentAtOpen = "";
   if (FileDoesExist(CurrentArchive)) ExtractAndSetCommentsPresent();
@@ -211,7 +217,7 @@ void CommentsClick() {
   }
   if (CommentChanged) {
     CommentChanged = 0;
-    WriteComment(pkzip, option);
+    WriteComment(pkzip);
   }
   SetCheckOutStatus("");
   CheckOutButtonsOn();

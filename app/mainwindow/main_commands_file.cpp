@@ -60,7 +60,7 @@ SHORT NullFileName() {
   return CurrentArchive.isNothing() || CurrentArchive == "" ? 1 : 0;
 }
 
-GuiString CeateZip() {
+GuiString CeateZip(bool keepReplaced) {
   TracedRoutine routine("CeateZip");
   LogCall();
   GuiString directory = CurrentZipDirectory;
@@ -68,7 +68,7 @@ GuiString CeateZip() {
   const GuiString name = ChooseName(NameDialogOwner(), FDS_OPEN_DIALOG, TXT_NEW_ARCHIVE_TITLE,
                                     directory + "*.zip", TXT_REPLACE_NEW_CAPTION, TXT_REPLACE_NEW);
   if (name.isNothing()) return CurrentArchive;
-  if (FileDoesExist(name)) GuiKill(name);
+  if (!keepReplaced && FileDoesExist(name)) GuiKill(name);
   CurrentArchive = name;
   // The new archive has neither the last one's comment nor its comment attributes.
   ArchiveComment = "";

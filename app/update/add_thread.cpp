@@ -71,6 +71,8 @@ class AddRun {
   const AddJob& job_;
   const bool pkzip_;
   GuiString temp_, archive_, archiveName_;
+  GuiString runFolderExclusion_;  // the run folder kept out of a tree that holds it
+  const ArchiveRunFolder* folder_ = nullptr;
   Group group_;
   SHORT errorCount_ = 0;
   bool writeTrouble_ = false, changed_ = false;
@@ -149,6 +151,18 @@ std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString
   return names;
 }
 
+// The levels of the folder that do not exist yet, the deepest first.
+std::vector<GuiString> MissingLevels(GuiString folder) {
+  std::vector<GuiString> missing;
+  while (GuiLen(folder) > 3 && QueryPathExists(folder) != 0) {
+    missing.push_back(folder);
+    const GuiString parent = FullPath(GuiPathDrive(folder) + GuiPathDirectory(folder));
+    if (parent == folder) break;
+    folder = parent;
+  }
+  return missing;
+}
+
 // Writes the lines anew; false when the file could not be written whole.
 bool WriteLines(const GuiString& file, const std::vector<GuiString>& lines) {
   GuiKill(file);
@@ -180,7 +194,8 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
       CommentsNeeded = 1;
       comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
     }
-    const GuiString head = PKZIPSingleParameters(options, temp_, archive_, "", archiveName_, comment);
+    const GuiString head = PKZIPSingleParameters(options + runFolderExclusion_, temp_, archive_,
+                                                 "", archiveName_, comment);
     const GuiString spec = CommandLineArgument(
         AddSpecIsWildcard(request.spec) ? request.spec : AddSpecLiteral(request.spec),
         ArgumentUse::Text);
@@ -212,7 +227,12 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
       }
     }
     const GuiString head = options + " " + temp_ + " " + archive_ + " ";
-    parameters = InfoZipSingleParameters(options, temp_, archive_, names, archiveName_);
+    // The run folder's pattern joins the exclusions that end the parameters; not without
+    // stored paths, where Zip matches a pattern's path as "*" and would exclude every name.
+    const LONG blank = GuiInStr(options, " ", 0);
+    const bool junkPaths = GuiInStr(blank >= 0 ? GuiLeft(options, blank) : options, "j", 0) >= 0;
+    parameters = InfoZipSingleParameters(options, temp_, archive_, names, archiveName_) +
+                 (junkPaths ? GuiString("") : runFolderExclusion_);
     literalFrom = GuiLen(head);
   }
   ErrorActivity = GuiString("*adding files*");
@@ -259,10 +279,15 @@ bool AddRun::RunGroup() {
 
 void AddRun::Judge(LONG result, const GuiString& spec) {
   if (result == 0) return;
+  if (folder_ != nullptr) folder_->PutBackAfterFailure();
   if ((!pkzip_ && result == 14) || (pkzip_ && result == 11)) writeTrouble_ = true;
   if (Stopped()) return;
   NoteRunFailure();
   AppendOutputToErrorFile();
+  if (TellArchiveNotWritten(job_.owner, job_.archive)) {
+    ++errorCount_;
+    return;
+  }
   if (!pkzip_ && result == 16) {
     GuiString text;
     GuiFile* in = nullptr;
@@ -298,9 +323,10 @@ void AddRun::CommentRun() {
       CommentRunParameters(pkzip_, temp_, job_.zipDateLatest,
                            CommandLineArgument(CommentsFile, ArgumentUse::Text), archive_);
   const LONG result = Zip(parameters, pkzip_ ? GuiString("") : CommentsFile, GuiString(), 0);
+  if (result != 0 && folder_ != nullptr) folder_->PutBackAfterFailure();
   if (result != 0 && !Stopped()) {
     AppendOutputToErrorFile();
-    ErrorMessage(job_.owner, result);
+    if (!TellArchiveNotWritten(job_.owner, job_.archive)) ErrorMessage(job_.owner, result);
   }
 }
 
@@ -317,8 +343,16 @@ void AddRun::Run() {
            WLS(TXT_WORK_DIRECTORY_STOP) + " " + WLS(TXT_ADD_FILES_TITLE));
     return;
   }
-  const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
-  temp_ = pkzip_ ? "/temp=" + quotedWork + " " : "-b " + quotedWork;
+  const ArchiveRunFolder folder(job_.archive);
+  if (!folder.Ready()) {
+    folder.TellNotReady(job_.owner);
+    return;
+  }
+  folder_ = &folder;
+  temp_ = pkzip_ ? "/temp=" + folder.Quoted() + " " : "-b " + folder.Quoted();
+  runFolderExclusion_ =
+      pkzip_ ? " /exclude=" + CommandLineArgument("*\\" + folder.Name() + "\\*", ArgumentUse::Text)
+             : " " + CommandLineArgument("*" + folder.Name() + "/*", ArgumentUse::Text);
 
   if (!job_.requests.empty() || job_.dropMode) {
     ErrorActivity = GuiString("*adding files*");
@@ -418,7 +452,8 @@ void ThdAddOK() {
                          WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
   MainStatusBarField1Save();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
-  if (GuiLen(folder) > 0 && QueryPathExists(folder) != 0) CreatePath(folder);
+  const std::vector<GuiString> madeLevels = MissingLevels(folder);
+  if (!madeLevels.empty()) CreatePath(folder);
   PendingDiskText = "";
   InsertDiskText = "";
   ErrorAction = "OK";
@@ -433,6 +468,9 @@ void ThdAddOK() {
     const APIRET rc = CommentsPutEAsAfterChange(job.eaText, kept);
     if (rc != NO_ERROR) ReportCommentEAsNotKept(job.owner, rc);
   }
+  // A new archive that was not made leaves no folders made for it.
+  if (FileDoesExist(job.archive) == 0)
+    for (const GuiString& level : madeLevels) GuiRmDir(level);
   if (job.dropMode) {
     GuiKill(DragListFile);
     // A write failure may have left the list drawn over by its box.

@@ -202,22 +202,29 @@ void InformRefused(const GuiString& name) {
 
 // The runs of one delete; true when one of them changed the archive.
 bool DeleteMembers(const DeleteJob& job, bool pkzip) {
-  const GuiString work = FullPath(WorkDirectory);
-  const GuiString prefix = DeletePrefix(pkzip, work.isNothing() ? GuiString("") : work);
   const GuiString archive = CommandLineArgument(job.archive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
     InformRefused(job.archive);
     return false;
   }
+  const ArchiveRunFolder folder(job.archive);
+  if (!folder.Ready()) {
+    folder.TellNotReady(DeleteFrame);
+    return false;
+  }
+  const GuiString prefix = DeletePrefix(pkzip, folder.Folder());
   RunProgStart start;
-  start.directory = work;
-  bool changed = false;
+  start.directory = FullPath(WorkDirectory);
+  bool changed = false, unwritable = false;
   const auto judge = [&](LONG result) {
+    if (result != 0) folder.PutBackAfterFailure();
     if (result == 0) {
       changed = true;
     } else if (StopRequested != 1) {
       AppendOutputToErrorFile();
-      ErrorMessage(DeleteFrame, result);
+      // A full drive fails every further run alike: told once, the delete ends.
+      unwritable = TellArchiveNotWritten(DeleteFrame, job.archive);
+      if (!unwritable) ErrorMessage(DeleteFrame, result);
     }
   };
 
@@ -229,7 +236,7 @@ bool DeleteMembers(const DeleteJob& job, bool pkzip) {
   LONG done = 0, written = 0;
   GuiString lastName;
   for (const GuiString& name : job.names) {
-    if (StopRequested == 1) break;
+    if (StopRequested == 1 || unwritable) break;
     ++done;
     PercentDone = SHORT(job.total > 0 ? done * 100 / job.total : 100);
     const DeleteItem item = DeleteItemFor(name, pkzip, prefix, archive);
@@ -248,7 +255,7 @@ bool DeleteMembers(const DeleteJob& job, bool pkzip) {
     }
   }
   if (list != nullptr) GuiFileClose(list);
-  if (written > 0 && StopRequested != 1) {
+  if (written > 0 && StopRequested != 1 && !unwritable) {
     ErrorActivity = GuiString("*Deleting (") + lastName + ")*";
     start.literalFrom = 0;
     judge(RunProg(job.program, DeleteListParameters(prefix, archive), listFile, OutputFile,
@@ -264,12 +271,11 @@ GuiString DeleteMemberOfLine(const GuiString& line) {
   return GuiMid(line, kMainListNameColumn, kLongestName);
 }
 
-GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory) {
-  const GuiString work = GuiLen(workDirectory) > 0
-                             ? CommandLineArgument(workDirectory, ArgumentUse::File)
-                             : GuiString();
-  if (pkzip) return work.isNothing() ? GuiString(" /del ") : " /temp=" + work + " /del ";
-  return work.isNothing() ? GuiString(" -d ") : " -b " + work + " -d ";
+GuiString DeletePrefix(bool pkzip, const GuiString& tempFolder) {
+  const GuiString folder =
+      GuiLen(tempFolder) > 0 ? CommandLineArgument(tempFolder, ArgumentUse::File) : GuiString();
+  if (pkzip) return folder.isNothing() ? GuiString(" /del ") : " /temp=" + folder + " /del ";
+  return folder.isNothing() ? GuiString(" -d ") : " -b " + folder + " -d ";
 }
 
 DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& prefix,

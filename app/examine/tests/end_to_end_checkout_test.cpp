@@ -10,6 +10,7 @@
 #include "os2.h"
 #include "testsupport/quillarn_session.h"
 #include "testsupport/settings_file.h"
+#include "testsupport/small_drive.h"
 
 using namespace quillarn_test;
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ namespace {
 constexpr int kMain = 3000, kCheckOut = 3176, kReport = 3189, kEditor = 3124, kFileDialog = 256;
 constexpr int kTest = 3183, kExtract = 3184, kScan = 3185, kComments = 3186, kReZip = 3187,
               kDelete = 3113, kExit = 1, kStatus = 3030;
-constexpr int kInfoBox = 5, kQueryBox = 6;
+constexpr int kInfoBox = 5, kQueryBox = 6, kYes = 6;
 const std::string kSignature = "QUILLARN TEST SIGNATURE: this file stands for a virus\n";
 // The 68 bytes of the EICAR anti-virus test file.
 const std::string kEicar =
@@ -357,6 +358,56 @@ TEST_F(CheckOutEndToEnd, AFailedCommentRunIsReported) {
   Do({"key", "Enter"});
   ASSERT_TRUE(StepDone());
   EXPECT_EQ(Bytes(archive), before);
+}
+
+// The re-zip into the archive itself on a drive that has no room for the new archive: a box
+// says so in plain words, the archive stays byte for byte and is listed as it is, and
+// nothing of the run is left on the drive.
+TEST_F(CheckOutEndToEnd, AReZipThatFillsTheDriveKeepsTheArchive) {
+  testsupport::SmallDrive drive;
+  const fs::path root = dir_ / "drive";
+  if (const std::string why = drive.Mount(root, "1m"); !why.empty()) GTEST_SKIP() << why;
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::string bytes(600 * 1024, '\0');
+    random.read(bytes.data(), std::streamsize(bytes.size()));
+    Put(dir_ / "fill" / "fill.bin", bytes);
+  }
+  const fs::path archive = root / "full.zip";
+  ASSERT_EQ(Host({"/usr/bin/zip", "-q", "-j", archive.string(), (dir_ / "fill" / "fill.bin").string()})
+                .code,
+            0);
+  const std::string before = Bytes(archive);
+  const std::string totals = "(614400 bytes in 1 files/dirs)";
+  WriteSettings(0, ClamParams());
+  Start({DrivePath(archive)});
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  Click(kMain, 3027);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); })) << Output();
+  Click(kCheckOut, kReZip);
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kFileDialog); })) << Output();
+  Click(kFileDialog, 258);
+  Do({"key", "End"});
+  for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
+  Do({"type", DrivePath(archive)});
+  Click(kFileDialog, 1);
+  // The archive exists: replace it.
+  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kQueryBox); })) << Output();
+  Click(kQueryBox, kYes);
+  ASSERT_TRUE(WaitUntil([&] { return Says("No space is left on the drive of this folder"); }))
+      << Output() << Pmctl({"windows"}).out;
+  EXPECT_TRUE(Says(DrivePath(root)));
+  EXPECT_TRUE(Says("The archive is as it was."));
+  Do({"key", "Enter"});
+  ASSERT_TRUE(StepDone());
+  EXPECT_EQ(Bytes(archive), before);
+  EXPECT_EQ(drive.Entries(), std::vector<std::string>{"full.zip"});
+  Click(kCheckOut, kExit);
+  ASSERT_TRUE(WaitUntil([&] { return !FrameShows(kCheckOut) && FrameShows(kMain); })) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  EXPECT_EQ(Bytes(archive), before);
+  Click(kMain, 3007);
+  EXPECT_EQ(Exit(), 0) << Output();
 }
 
 // A test that fails is reported; Exit while the extraction runs stops it, and the scan does

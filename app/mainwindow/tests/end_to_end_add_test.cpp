@@ -2,7 +2,7 @@
 // through the New command and the add window, driven by pmctl, against the real Zip; each
 // archive is read back with the real UnZip and compared, member for member and byte for
 // byte, with what the bare zip makes with the same choices.
-#include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "testsupport/host_run.h"
+#include "testsupport/small_drive.h"
 #include "os2.h"
 #include "update_session.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMain = 3000, kAdd = 3094, kFileDialog = 256, kPassword = 3223;
 constexpr int kSelected = 3097, kFiles = 3098, kTree = 3099, kOK = 3053;
-constexpr int kProgress = 3077, kProgressCancel = 3054, kInfoBox = 5, kQuestionBox = 6, kNo = 7;
+constexpr int kProgress = 3077, kProgressCancel = 3054, kInfoBox = 5;
 
 // Names that a pattern, an option, a trimmed name or a shell would confuse with others.
 const std::vector<std::string> kTopFiles = {"a.txt",    " a ",      "[ab]",  "b*",
@@ -60,13 +61,14 @@ class AddEndToEnd : public UpdateSession {
     ASSERT_TRUE(Gone(kFileDialog));
   }
   // New, the archive's name typed into the file dialog, and the add window that follows.
-  void NewArchive(const std::string& name) {
+  void NewArchive(const std::string& name) { NewArchiveAt("C:\\" + name); }
+  void NewArchiveAt(const std::string& drivePath) {
     Do({"click", "3019", "--frame", std::to_string(kMain)});
     ASSERT_TRUE(Shows(kFileDialog, 60)) << Output();
     Do({"click", "258", "--frame", std::to_string(kFileDialog)});
     Do({"key", "Home"});
     Do({"key", "Shift+End"});
-    Do({"type", "C:\\" + name});
+    Do({"type", drivePath});
     Do({"key", "Enter"});
     ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   }
@@ -317,21 +319,30 @@ TEST_F(AddEndToEnd, ThePKZIPRoadReachesItsProgramArgumentForArgument) {
   ASSERT_GE(lines.size(), 3u) << FileBytes(record);
   ASSERT_EQ(lines[1], "/version");
   lines.erase(lines.begin(), lines.begin() + 3);
-  const std::string listFile = lines.size() > 19 ? lines[19] : "";
+  const std::string listFile = lines.size() > 20 ? lines[20] : "";
   const std::string driveWork = DrivePath(work);
+  // PKZIP's temporary file goes to a folder of the run's own beside the archive, which the
+  // folder's run keeps out of the archive.
+  const std::string tempSwitch = "/temp=C:\\";
+  const std::string runFolder =
+      lines.size() > 9 && lines[9].rfind(tempSwitch, 0) == 0 ? lines[9].substr(tempSwitch.size())
+                                                              : "";
+  EXPECT_EQ(runFolder.rfind(".~QlRun.", 0), 0u) << FileBytes(record);
+  const std::string temp = "/temp=C:\\" + runFolder;
   const std::vector<std::string> expected = {
-      // The folder's run: its own directory, the archive kept out.
+      // The folder's run: its own directory, the archive and the run's folder kept out.
       tree_.string(), "/add=all", "/path=current", "/level=9", "/recurse", "/nofix",
-      "/exclude=pk.zip", "/exclude=*\\pk.zip", "/temp=" + driveWork, (home() / "pk.zip").string(),
-      "*",
+      "/exclude=*\\" + runFolder + "\\*", "/exclude=pk.zip", "/exclude=*\\pk.zip", temp,
+      (home() / "pk.zip").string(), "*",
       "--",
       // The two files through a list file.
-      tree_.string(), "/add=all", "/path=none", "/level=9", "/nofix", "/temp=" + driveWork,
+      tree_.string(), "/add=all", "/path=none", "/level=9", "/nofix", temp,
       (home() / "pk.zip").string(), listFile, "--",
       // The delete of the second member.
-      work, "/temp=" + driveWork, "/del", (home() / "pk.zip").string(), "b\\*", "--"};
+      work, temp, "/del", (home() / "pk.zip").string(), "b\\*", "--"};
   EXPECT_EQ(lines, expected) << FileBytes(record);
   EXPECT_EQ(listFile.rfind("@" + driveWork + "\\~QL", 0), 0u) << listFile;
+  EXPECT_FALSE(std::filesystem::exists(home() / runFolder));
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
@@ -443,37 +454,241 @@ class AddToArchiveEndToEnd : public AddEndToEnd {
   }
 };
 
-// The work folder's disk fills while Zip writes the new archive there: Zip's words are
-// shown, the archive stays byte for byte, no temporary file is left, and the program goes on.
-TEST_F(AddToArchiveEndToEnd, AFullDiskIsToldAndTheArchiveStaysAsItWas) {
-  if (getuid() != 0) GTEST_SKIP() << "mounting a size-limited tmpfs needs root";
-  // The program's work folder lies in TMPDIR (temporary()): a disk of 512 KiB there.
-  if (mount("tmpfs", temporary().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0)
-    GTEST_SKIP() << "no size-limited tmpfs here: " << std::strerror(errno);
-  struct Unmount {
-    std::filesystem::path at;
-    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-  } unmount{temporary()};
-  RandomFile(tree_ / "sub" / "big.bin", 3);
-  const std::string before = StartOnArchive("full.zip");
+// The archive's own drive fills while Zip writes the new archive: a box says so in plain
+// words, the archive stays byte for byte and is listed as it is, and nothing of the run is
+// left on the drive or in the work folder. So for an add, for a changed comment, and for a
+// new archive, of which nothing is made. As root and as a user.
+class FullDriveEndToEnd : public AddEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullDriveEndToEnd, AFailedChangeKeepsTheArchiveAndLeavesNothing) {
+  const bool asUser = GetParam();
+  if (asUser && getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  std::filesystem::path from = home(), work = temporary();
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (asUser) {
+    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+    ASSERT_TRUE(user);
+    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+    from = user->home();
+    work = user->temporary();
+    uid = user->uid;
+    gid = user->gid;
+  }
+  testsupport::SmallDrive drive;
+  const std::filesystem::path root = dir_ / "drive";
+  if (const std::string why = drive.Mount(root, "1m", uid, gid); !why.empty()) GTEST_SKIP() << why;
+  // An archive of 600 KiB on the drive of 1 MiB; adding 1 MiB, or rewriting it for a new
+  // comment, needs more than is left.
+  const std::filesystem::path fill = dir_ / "fill";
+  std::filesystem::create_directories(fill);
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::string bytes(600 * 1024, '\0');
+    random.read(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(fill / "fill.bin", std::ios::binary) << bytes;
+  }
+  const std::filesystem::path archive = root / "full.zip";
+  BareZip(fill, {}, archive, {"fill.bin"});
+  ASSERT_EQ(lchown(archive.c_str(), uid, gid), 0);
+  RandomFile(from / "tree" / "sub" / "big.bin", 1);
+  ASSERT_EQ(lchown((from / "tree" / "sub" / "big.bin").c_str(), uid, gid), 0);
+  const std::string before = FileBytes(archive);
+  const std::string totals = "(614400 bytes in 1 files/dirs)";
+  // Only the archive on the drive, no temporary file and no note of a run in the work folder.
+  const auto nothingLeft = [&] {
+    EXPECT_EQ(drive.Entries(), std::vector<std::string>{"full.zip"});
+    EXPECT_TRUE(ZipTemporaries().empty());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work))
+      EXPECT_EQ(e.path().filename().string().rfind("~RunDir", 0), std::string::npos) << e.path();
+  };
+  const auto toldDriveFull = [&](const char* outcome) {
+    ASSERT_TRUE(Shows(kInfoBox, 60)) << Output();
+    EXPECT_TRUE(Says("No space is left on the drive of this folder")) << Pmctl({"windows"}).out;
+    EXPECT_TRUE(Says(DrivePath(root))) << Pmctl({"windows"}).out;
+    EXPECT_TRUE(Says(outcome)) << Pmctl({"windows"}).out;
+    Do({"key", "Enter"});
+    ASSERT_TRUE(Gone(kAdd)) << Output();
+  };
+
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(from);
+  Spawn({DrivePath(archive)});
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(Shows(kMain, 30)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+
   Do({"key", "Alt+A"});
   ASSERT_TRUE(Shows(kAdd, 60)) << Output();
   EnterTreeLine(1);
   Click(3055);
   Click(kOK);
-  // The question whether to see Zip's output, then its words.
-  ASSERT_TRUE(Shows(kQuestionBox, 60)) << Output();
+  toldDriveFull("The archive is as it was.");
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  nothingLeft();
+
+  Do({"key", "Alt+A"});
+  ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+  Click(3004);  // Comments...
+  ASSERT_TRUE(Shows(3124, 10)) << Output();
+  Do({"click", "3091", "--frame", "3124"});
+  Do({"type", "A comment the drive has no room for"});
+  Do({"click", "1", "--frame", "3124"});
+  ASSERT_TRUE(Gone(3124));
+  Click(kOK);
+  toldDriveFull("The archive is as it was.");
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  nothingLeft();
+
+  NewArchiveAt(DrivePath(root / "first.zip"));
+  EnterTreeLine(1);
+  Click(3055);
+  Click(kOK);
+  toldDriveFull("No archive was made.");
+  // The open that follows finds no archive.
+  ASSERT_TRUE(Shows(kInfoBox, 30)) << Output();
+  EXPECT_TRUE(Says("This archive file does not exist.")) << Pmctl({"windows"}).out;
   Do({"key", "Enter"});
-  EXPECT_TRUE(Says("Output file write failure")) << Pmctl({"windows"}).out;
-  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
-  ASSERT_TRUE(Gone(kAdd)) << Output();
-  ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
-  EXPECT_EQ(FileBytes(home() / "full.zip"), before);
-  EXPECT_TRUE(ZipTemporaries().empty());
-  EXPECT_TRUE(ProcessesOn(home() / "full.zip").empty());
+  ASSERT_TRUE(Gone(kInfoBox)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  nothingLeft();
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
+
+INSTANTIATE_TEST_SUITE_P(AsRootAndAsAUser, FullDriveEndToEnd, ::testing::Bool());
+
+// An archive reached through a second name (a hard link) or a symbolic link Zip copies into
+// in place; the drive has room for Zip's new archive but not for that copy: the box says so,
+// the file has its bytes back under each of its names, and nothing else is left on the drive.
+TEST_F(AddEndToEnd, AFailedCopyIntoALinkedArchiveIsPutBack) {
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::string bytes(190 * 1024, '\0');
+    random.read(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(tree_ / "sub" / "big.bin", std::ios::binary) << bytes;
+    bytes.resize(600 * 1024);
+    random.read(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(dir_ / "fill.bin", std::ios::binary) << bytes;
+  }
+  for (const bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    testsupport::SmallDrive drive;
+    const std::filesystem::path root = dir_ / (symbolic ? "drive-s" : "drive-h");
+    if (const std::string why = drive.Mount(root, "2m"); !why.empty()) GTEST_SKIP() << why;
+    const std::filesystem::path archive = root / "a.zip", link = root / "link.zip";
+    BareZip(dir_, {}, archive, {"fill.bin"});
+    if (symbolic)
+      std::filesystem::create_symlink("a.zip", link);
+    else
+      std::filesystem::create_hard_link(archive, link);
+    const std::string before = FileBytes(archive);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home());
+    Start({DrivePath(link)});
+    std::filesystem::current_path(cwd);
+    const std::string totals = "(614400 bytes in 1 files/dirs)";
+    ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+    Do({"key", "Alt+A"});
+    ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+    EnterTreeLine(1);
+    Click(3055);
+    Click(kOK);
+    ASSERT_TRUE(Shows(kInfoBox, 60)) << Output();
+    EXPECT_TRUE(Says("No space is left on the drive of this folder")) << Pmctl({"windows"}).out;
+    EXPECT_TRUE(Says("The archive is as it was."));
+    Do({"key", "Enter"});
+    ASSERT_TRUE(Gone(kAdd)) << Output();
+    ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+    EXPECT_EQ(FileBytes(archive), before);
+    EXPECT_EQ(FileBytes(link), before);
+    EXPECT_EQ(std::filesystem::is_symlink(link), symbolic);
+    if (!symbolic) {
+      EXPECT_EQ(std::filesystem::hard_link_count(archive), 2u);
+    }
+    EXPECT_EQ(drive.Entries(), (std::vector<std::string>{"a.zip", "link.zip"}));
+    Do({"click", "3007", "--frame", std::to_string(kMain)});
+    EXPECT_EQ(Exit(), 0) << Output();
+    program_.reset();
+  }
+}
+
+// A signal that ends the session while Zip adds a large file: the program stops Zip and
+// ends in order, and its work folder and the folder of Zip's new archive are gone with what
+// Zip wrote; the archive is whole. A copy killed outright leaves them to the next start,
+// whose sweep removes them. As root and as a user.
+class SessionEndEndToEnd : public AddEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SessionEndEndToEnd, TheEndOfTheSessionDuringAnAddLeavesNothingBehind) {
+  const bool asUser = GetParam();
+  if (asUser && getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  std::filesystem::path from = home(), work = temporary();
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  RandomFile(tree_ / "sub" / "big.bin", 150);
+  if (asUser) {
+    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+    ASSERT_TRUE(user);
+    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+    from = user->home();
+    work = user->temporary();
+    uid = user->uid;
+    gid = user->gid;
+  }
+  const std::filesystem::path archive = from / "ended.zip";
+  // Every entry of the archive's folder and of the temporary folder that a run leaves.
+  const auto leftovers = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(from))
+      if (e.path().filename().string().rfind(".~QlRun.", 0) == 0) out.push_back(e.path());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(work))
+      out.push_back(e.path());
+    return out;
+  };
+  const auto start = [&](std::vector<std::string> args) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(from);
+    Start(std::move(args));
+    std::filesystem::current_path(cwd);
+  };
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    BareZip(tree_, {}, archive, {"a.txt"});
+    ASSERT_EQ(lchown(archive.c_str(), uid, gid), 0);
+    const std::string before = FileBytes(archive);
+    start({DrivePath(archive)});
+    ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
+    Do({"key", "Alt+A"});
+    ASSERT_TRUE(Shows(kAdd, 60)) << Output();
+    EnterTreeLine(1);
+    Click(3055);
+    Click(kOK);
+    ASSERT_TRUE(WaitUntil([&] {
+      return !ProcessesOn(archive).empty() && !ZipTemporaries().empty();
+    })) << "Zip ended before the signal";
+    ASSERT_EQ(kill(program_->pid(), signal), 0);
+    if (signal == SIGKILL) {
+      Exit(std::chrono::seconds(60));
+      program_.reset();
+      // The next start sweeps what the killed copy left; it ends at once.
+      start({});
+      ASSERT_TRUE(Shows(kFileDialog, 60)) << Output();
+      Do({"click", "2", "--frame", std::to_string(kFileDialog)});
+      Do({"click", "3007", "--frame", std::to_string(kMain)});
+    }
+    EXPECT_EQ(Exit(std::chrono::seconds(60)), 0) << Output();
+    program_.reset();
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOn(archive).empty(); }));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(ZipTemporaries().empty());
+    EXPECT_EQ(FileBytes(archive), before);
+    std::filesystem::remove(archive);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AsRootAndAsAUser, SessionEndEndToEnd, ::testing::Bool());
 
 // Without stored paths two files of one name would meet in the archive: Zip refuses, its
 // refusal is told in the program's own box, and the archive stays as it was. (Zip lets a
@@ -503,8 +718,9 @@ TEST_F(AddToArchiveEndToEnd, RepeatedNamesAreToldAndNothingIsAdded) {
   EXPECT_EQ(Exit(), 0) << Output();
 }
 
-// An unprivileged user adds to an archive that she may not write: Zip's refusal is shown,
-// the archive stays as it was, and an archive in her own folder is made.
+// An unprivileged user adds to an archive in a folder that she may not write: a box says
+// that Zip cannot write the new archive there, the archive stays as it was, and an archive
+// in her own folder is made.
 TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
@@ -530,14 +746,15 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   EnterTreeLine(1);
   Click(3055);
   Click(kOK);
-  // The question whether to see Zip's output, then its words.
-  ASSERT_TRUE(Shows(kQuestionBox, 30)) << Output();
+  ASSERT_TRUE(Shows(kInfoBox, 30)) << Output();
+  EXPECT_TRUE(Says("this folder cannot be written")) << Pmctl({"windows"}).out;
+  EXPECT_TRUE(Says(DrivePath(shared)));
+  EXPECT_TRUE(Says("The archive is as it was."));
   Do({"key", "Enter"});
-  EXPECT_TRUE(Says("Permission denied")) << Pmctl({"windows"}).out;
-  Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
   ASSERT_TRUE(Gone(kAdd)) << Output();
   ASSERT_TRUE(TextBecomes(kMain, 3020, "(9 bytes in 1 files/dirs)", 30)) << Output();
   EXPECT_EQ(FileBytes(shared / "root.zip"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "root.zip alone";
   EXPECT_TRUE(ZipTemporaries().empty());
 
   // A new archive in her own folder.

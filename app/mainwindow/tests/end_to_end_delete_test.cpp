@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "testsupport/small_drive.h"
 #include "update_session.h"
 
 using namespace quillarn_test;
@@ -13,7 +14,7 @@ using namespace quillarn_test;
 namespace {
 
 constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122, kProgress = 3077;
-constexpr int kQuestionBox = 6, kNo = 7;
+constexpr int kInfoBox = 5;
 
 // Names that a pattern, an option or a trimmed name would confuse with others (as many as
 // the main list shows at once, so that pmctl can select each).
@@ -187,7 +188,48 @@ TEST_F(DeleteEndToEnd, CancelStopsTheRunningZipAndTheArchiveStays) {
   EXPECT_EQ(Exit(), 0) << Output();
 }
 
-// A user who may not write the archive: Zip's refusal is shown and the archive stays.
+// The archive's own drive has no room for the new archive while a member is deleted: a box
+// says so in plain words, the archive stays byte for byte and is listed as it is, and
+// nothing of the run is left on the drive.
+TEST_F(DeleteEndToEnd, AFullDriveIsToldAndTheArchiveStaysAsItWas) {
+  testsupport::SmallDrive drive;
+  const std::filesystem::path root = dir_ / "drive";
+  if (const std::string why = drive.Mount(root, "1m"); !why.empty()) GTEST_SKIP() << why;
+  const std::filesystem::path src = dir_ / "src";
+  std::filesystem::create_directories(src);
+  {
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    std::string bytes(600 * 1024, '\0');
+    random.read(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(src / "fill.bin", std::ios::binary) << bytes;
+    std::ofstream(src / "a") << "a";
+  }
+  const std::filesystem::path archive = root / "del.zip";
+  BareZip(src, {}, archive, {"fill.bin", "a"});
+  const std::string before = FileBytes(archive);
+  Start({DrivePath(archive)});
+  const std::string totals = "(614401 bytes in 2 files/dirs)";
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  SelectMembers({"a"});
+  Do({"click", "3017", "--frame", std::to_string(kMain)});
+  ASSERT_TRUE(Shows(kDelete, 10)) << Output();
+  Do({"click", "1", "--frame", std::to_string(kDelete)});
+  ASSERT_TRUE(Shows(kInfoBox, 30)) << Output();
+  EXPECT_TRUE(Says("No space is left on the drive of this folder")) << Pmctl({"windows"}).out;
+  EXPECT_TRUE(Says(DrivePath(root)));
+  EXPECT_TRUE(Says("The archive is as it was."));
+  Do({"key", "Enter"});
+  ASSERT_TRUE(Gone(kDelete)) << Output();
+  ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
+  EXPECT_EQ(FileBytes(archive), before);
+  EXPECT_EQ(drive.Entries(), std::vector<std::string>{"del.zip"});
+  EXPECT_TRUE(ZipTemporaries().empty());
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// A user who may not write the archive nor its folder: a box says before any run that Zip
+// cannot write the new archive there, and the archive stays.
 TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   const auto archive = MakeArchive();
@@ -203,21 +245,10 @@ TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(kDelete, 10));
   Do({"click", "1", "--frame", std::to_string(kDelete)});
-  // One refusal for the run of "x y", one for the list run of "a": the second is a box of
-  // its own, not the first one still closing.
-  std::string answered;
-  for (int run = 0; run < 2; ++run) {
-    std::string box;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (const Fields& w : Windows())
-        if (w.at("class") == "WC_FRAME" && w.at("id") == std::to_string(kQuestionBox) &&
-            w.at("visible") == "true" && w.at("hwnd") != answered)
-          box = w.at("hwnd");
-      return !box.empty();
-    })) << run << Output();
-    Do({"click", std::to_string(kNo), "--frame", std::to_string(kQuestionBox)});
-    answered = box;
-  }
+  ASSERT_TRUE(Shows(kInfoBox, 20)) << Output();
+  EXPECT_TRUE(Says("this folder cannot be written")) << Pmctl({"windows"}).out;
+  EXPECT_TRUE(Says(DrivePath(dir_)));
+  Do({"key", "Enter"});
   CloseCommentViewer();
   ASSERT_TRUE(Gone(kDelete)) << Output();
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();

@@ -77,7 +77,7 @@ class UpdateSession : public QuillarnSession {
   }
   // The open shows the archive's comment attributes first (AutoComments is on).
   void CloseCommentViewer() {
-    ASSERT_TRUE(Shows(kCommentViewer, 30)) << Output();
+    ASSERT_TRUE(Shows(kCommentViewer, 30)) << Output() << Pmctl({"windows"}).out;
     Do({"click", "3053", "--frame", std::to_string(kCommentViewer)});
     ASSERT_TRUE(Gone(kCommentViewer));
   }

@@ -29,6 +29,22 @@ void SetUpWorkDirectory();
 // The open owner file that marks the work directory as this running copy's; 0 for none.
 extern HFILE WorkDirectoryOwner;
 
+// A folder for one run's temporary files in the directory of the file that the run rewrites
+// (Zip's new archive, which it then renames over the old one), which only this user may
+// enter. Its note in the work directory names it from before it is made until it is removed,
+// so that the exit, and the start after a copy that ended without its exit, remove it with
+// whatever a stopped or killed run left in it.
+struct RunFolder {
+  GuiString folder;         // its full name; "" when none was made
+  GuiString note;           // the note in the work directory
+  bool noteFailed = false;  // the work directory could not take the note
+};
+// Makes the folder: NO_ERROR, or the code of the note or of the folder that could not be
+// made (nothing is left then).
+APIRET MakeRunFolder(const GuiString& directory, RunFolder& made);
+// Removes the folder with everything in it, then its note; the record is emptied.
+void RemoveRunFolder(RunFolder& made);
+
 // Returns at once; a few operations call it for no effect.
 void DoNothing();
 
@@ -39,6 +55,9 @@ void BumpAtomCount();
 
 // The exit's work-file clean-up (run by ExitCleanup once the start-up got as far as the
 // language library): the archivers' leftovers in the work directory, the temporary files
-// listed in TempFiles (last first), the work files, then the work directory itself, which
-// is made nobody's current directory first. Only this copy's own files are touched.
+// listed in TempFiles (last first), the run folders noted, the work files, then the work
+// directory itself, which is made nobody's current directory first. The owner file goes
+// last, with the directory; when something else stays in it, the owner file stays too,
+// unlocked, so that the next start sweeps the directory. Only this copy's own files are
+// touched.
 void RemoveWorkFiles();

@@ -12,8 +12,10 @@
 extern SHORT ReZipActive;
 
 // Asks for the name of a new archive and makes it CurrentArchive (the file itself is made
-// later by the add). Returns CurrentArchive, unchanged when the dialog was cancelled.
-GuiString CeateZip();
+// later by the add). Returns CurrentArchive, unchanged when the dialog was cancelled. A file
+// of the chosen name is deleted, unless keepReplaced: then it stays until its caller puts a
+// whole new archive in its place (CheckOut's re-zip).
+GuiString CeateZip(bool keepReplaced = false);
 // 1 when CurrentArchive is Nothing or "", else 0.
 SHORT NullFileName();
 // The id of the main list ListZipM (its property 1).

@@ -18,8 +18,9 @@ void ThdDelete();
 GuiString DeleteMemberOfLine(const GuiString& line);
 
 // The start of every delete command: " -b " W " -d " (Info-ZIP) or " /temp=" W " /del "
-// (PKZIP) with the work directory W quoted, or " -d " and " /del " without one.
-GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory);
+// (PKZIP) with the folder W of Zip's temporary file quoted, or " -d " and " /del " without
+// one.
+GuiString DeletePrefix(bool pkzip, const GuiString& tempFolder);
 
 // What becomes of one member name: a run of its own (every name for PKZIP, and for
 // Info-ZIP a name holding a blank), a line of the list file run once after the loop, or a
