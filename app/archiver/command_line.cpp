@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/window_placement.h"
 #include "gui/dir.h"
+#include "os2/host.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -92,9 +93,18 @@ std::string ArchiveName(const GuiString& archive, bool asPattern) {
   return name.substr(0, start) + EscapedArchiveComponent(std::string_view(name).substr(start));
 }
 
+bool HasDrive(std::string_view name) {
+  return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':';
+}
+
+// A full name stays in drive form, for the layer to translate as the path it is; a name
+// relative to the run's directory, which no translation reaches, is given in the host's
+// own bytes.
 std::string FileName(std::string_view name) {
-  if (name.front() == '-') return "./" + std::string(name);
-  return std::string(name);
+  if (HasDrive(name) || IsSeparator(name.front())) return std::string(name);
+  const std::string host = Os2HostName(std::string(name));
+  if (host.front() == '-') return "./" + host;
+  return host;
 }
 
 // In double quotes; the backslashes before the closing quote are doubled, as the layer

@@ -151,7 +151,7 @@ TEST_F(AddEndToEnd, NewArchivesHoldWhatTheBareZipMakesWithTheSameChoices) {
   Click(3114);  // Select File(s)
   ASSERT_EQ(Items(kAdd, kSelected).size(), files.size());
   Finish();
-  BareZip(tree_, {"-9", "-j"}, dir_ / "bare files.zip", files);
+  BareZip(tree_, {"-9", "-j"}, dir_ / "bare files.zip", kTopFiles);
   ExpectSameArchive(home() / "files.zip", dir_ / "bare files.zip");
 
   NewArchive("level1.zip");

@@ -20,8 +20,10 @@ enum class ArgumentUse {
   // escaped with a backslash so it matches only itself; a leading "-", or a leading
   // letter followed by ":", is escaped too, so it is never an option and never a drive path.
   Member,
-  // A host file name that Zip reads from disk (literally): a relative name starting with
-  // "-" is given as "./-...".
+  // A file name that Zip reads from disk (literally). A full name ("X:\..." or "\...")
+  // stays in drive form, for the layer to translate where it translates arguments; a name
+  // relative to the run's directory is given in the host's own bytes, "/" between its
+  // folders, and as "./-..." when it starts with "-".
   File,
   // A setting text such as a report file name: quoted only.
   Text,
