@@ -1,8 +1,9 @@
 // ThdAddOK: the add requests turned into Zip runs. A request with a wildcard (and, for
-// Info-ZIP, one whose name holds a blank) runs alone; plain names with the same directory
-// and options are gathered into one list file and run together. An edited comment is
-// attached after the adds, and the archive file's comment attributes are put back with
-// the history entry once the archive changed.
+// Info-ZIP, one whose name holds a blank, and one that no list line can carry) runs alone;
+// plain names with the same directory and options are gathered into one list file and run
+// together. Zip is given every name in the host's own bytes. An edited comment is attached
+// after the adds, and the archive file's comment attributes are put back with the history
+// entry once the archive changed.
 #include <string>
 #include <vector>
 
@@ -30,9 +31,8 @@ namespace {
 
 // The exclusions that keep the archive itself out of a run, in its directory and below.
 GuiString InfoZipExclusions(const GuiString& archiveName) {
-  const GuiString pattern = ListFileEntry(archiveName, ArgumentUse::Member);
-  return " -x " + CommandLineArgument(archiveName, ArgumentUse::Member) + " " +
-         CommandLineArgument("*/" + pattern, ArgumentUse::Text);
+  const GuiString pattern = ProgramArgument(archiveName, ArgumentUse::FilePattern);
+  return " -x " + pattern + " " + GuiString("\"*/") + GuiMid(pattern, 1, GuiLen(pattern));
 }
 
 // One add, from its start to its end stage.
@@ -50,6 +50,11 @@ class AddRun {
     std::vector<GuiString> entries;
     GuiString lastSpec;
   };
+  // The name a request gives its group's list file: the spec below its base, literally.
+  GuiString ListedName(const AddRequest& request) const {
+    return pkzip_ ? AddSpecLiteral(request.spec)
+                  : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
+  }
 
   void Inform(LONG caption, const GuiString& text) { InformBox(job_.owner, caption, text); }
   bool Stopped() const { return StopRequested == 1; }
@@ -159,13 +164,19 @@ bool WriteLines(const GuiString& file, const std::vector<GuiString>& lines) {
   return GuiFileClose(out) == GuiFileOk && ok;
 }
 
-// Every name of a list run as a list line; a name that no line can carry is told and left out.
-bool AddListEntry(std::vector<GuiString>& entries, const GuiString& name) {
-  const GuiString line = ListFileEntry(name, ArgumentUse::File);
-  if (line.isNothing()) return false;
-  entries.push_back(line);
-  return true;
-}
+// The names of a run: as lines of its list file, or, for a name that no line can carry (a
+// line end), as arguments on its command line.
+struct RunNames {
+  std::vector<GuiString> lines;
+  GuiString arguments;
+  void Add(const GuiString& name) {
+    const GuiString line = ListFileEntry(name, ArgumentUse::File);
+    if (line.isNothing())
+      arguments += " " + ProgramArgument(name, ArgumentUse::File);
+    else
+      lines.push_back(line);
+  }
+};
 
 bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
                        const GuiString& directory, bool hidden) {
@@ -178,12 +189,12 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
+      comment = ProgramArgument(CommentsFile, ArgumentUse::Text);
     }
     const GuiString head = PKZIPSingleParameters(options, temp_, archive_, "", archiveName_, comment);
-    const GuiString spec = CommandLineArgument(
-        AddSpecIsWildcard(request.spec) ? request.spec : AddSpecLiteral(request.spec),
-        ArgumentUse::Text);
+    const GuiString spec = AddSpecIsWildcard(request.spec)
+                               ? ProgramArgument(request.spec, ArgumentUse::Text)
+                               : ProgramArgument(AddSpecLiteral(request.spec), ArgumentUse::File);
     if (spec.isNothing()) {
       Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
       return true;
@@ -194,18 +205,16 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     const GuiString below = AddSpecBelowBase(request.spec, request.base);
     GuiString names;
     if (AddSpecIsWildcard(below)) {
-      std::vector<GuiString> entries;
-      for (const GuiString& name : ExpandedNames(directory, below, hidden))
-        if (!AddListEntry(entries, name))
-          Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+      RunNames found;
+      for (const GuiString& name : ExpandedNames(directory, below, hidden)) found.Add(name);
       input = NextTempFile();
-      if (!WriteLines(input, entries)) {
+      if (!WriteLines(input, found.lines)) {
         Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
       }
-      names = "-@";
+      names = "-@" + found.arguments;
     } else {
-      names = CommandLineArgument(AddSpecLiteral(below), ArgumentUse::File);
+      names = ProgramArgument(AddSpecLiteral(below), ArgumentUse::File);
       if (names.isNothing()) {
         Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
@@ -244,10 +253,10 @@ bool AddRun::RunGroup() {
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
+      comment = ProgramArgument(CommentsFile, ArgumentUse::Text);
     }
     parameters = PKZIPListParameters(group.options, temp_, archive_,
-                                     CommandLineArgument(listFile, ArgumentUse::Text), comment);
+                                     ProgramArgument(listFile, ArgumentUse::Text), comment);
   } else {
     parameters = InfoZipListParameters(group.options, temp_, archive_);
     input = listFile;
@@ -295,7 +304,7 @@ void AddRun::CommentRun() {
   if (Stopped()) return;
   const GuiString parameters =
       CommentRunParameters(pkzip_, temp_, job_.zipDateLatest,
-                           CommandLineArgument(CommentsFile, ArgumentUse::Text), archive_);
+                           ProgramArgument(CommentsFile, ArgumentUse::Text), archive_);
   const LONG result = Zip(parameters, pkzip_ ? GuiString("") : CommentsFile, GuiString(), 0);
   if (result != 0 && !Stopped()) {
     AppendOutputToErrorFile();
@@ -304,7 +313,7 @@ void AddRun::CommentRun() {
 }
 
 void AddRun::Run() {
-  archive_ = CommandLineArgument(job_.archive, ArgumentUse::ZipArchive);
+  archive_ = ProgramArgument(job_.archive, ArgumentUse::ZipArchive);
   archiveName_ = GuiPathFileName(job_.archive);
   if (archive_.isNothing()) {
     Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(job_.archive));
@@ -316,7 +325,7 @@ void AddRun::Run() {
            WLS(TXT_WORK_DIRECTORY_STOP) + " " + WLS(TXT_ADD_FILES_TITLE));
     return;
   }
-  const GuiString quotedWork = CommandLineArgument(work, ArgumentUse::File);
+  const GuiString quotedWork = ProgramArgument(work, ArgumentUse::File);
   temp_ = pkzip_ ? "/temp=" + quotedWork + " " : "-b " + quotedWork;
 
   if (!job_.requests.empty() || job_.dropMode) {
@@ -328,7 +337,8 @@ void AddRun::Run() {
       const GuiString options = RunOptions(request, hidden);
       const GuiString directory = AddRunDirectory(request.base);
       const bool single = AddSpecIsWildcard(request.spec) ||
-                          (!pkzip_ && GuiInStr(request.spec, " ", 0) >= 0);
+                          (!pkzip_ && GuiInStr(request.spec, " ", 0) >= 0) ||
+                          ListFileEntry(ListedName(request), ArgumentUse::File).isNothing();
       if (single) {
         if (!SingleRun(request, options, directory, hidden) || Stopped()) break;
         continue;
@@ -338,10 +348,7 @@ void AddRun::Run() {
         group_.directory = directory;
         group_.options = options;
       }
-      const GuiString name = pkzip_ ? AddSpecLiteral(request.spec)
-                                    : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
-      if (!AddListEntry(group_.entries, name))
-        Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+      group_.entries.push_back(ListFileEntry(ListedName(request), ArgumentUse::File));
       group_.lastSpec = request.spec;
       if (errorCount_ != 0 || Stopped()) break;
     }
@@ -369,8 +376,8 @@ GuiString PKZIPSingleParameters(const GuiString& options, const GuiString& temp,
                                 const GuiString& archive, const GuiString& spec,
                                 const GuiString& archiveName, const GuiString& commentFile) {
   GuiString p = GuiTrim(options) +
-                " /exclude=" + CommandLineArgument(archiveName, ArgumentUse::Text) + " /exclude=*" +
-                CommandLineArgument("\\" + archiveName, ArgumentUse::Text);
+                " /exclude=" + ProgramArgument(archiveName, ArgumentUse::Text) + " /exclude=*" +
+                ProgramArgument("\\" + archiveName, ArgumentUse::Text);
   if (GuiLen(commentFile) > 0) p += " /header=@" + commentFile;
   return p + " " + GuiTrim(temp) + " " + archive + " " + spec;
 }

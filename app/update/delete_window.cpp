@@ -204,7 +204,7 @@ void InformRefused(const GuiString& name) {
 bool DeleteMembers(const DeleteJob& job, bool pkzip) {
   const GuiString work = FullPath(WorkDirectory);
   const GuiString prefix = DeletePrefix(pkzip, work.isNothing() ? GuiString("") : work);
-  const GuiString archive = CommandLineArgument(job.archive, ArgumentUse::ZipArchive);
+  const GuiString archive = ProgramArgument(job.archive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
     InformRefused(job.archive);
     return false;
@@ -266,7 +266,7 @@ GuiString DeleteMemberOfLine(const GuiString& line) {
 
 GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory) {
   const GuiString work = GuiLen(workDirectory) > 0
-                             ? CommandLineArgument(workDirectory, ArgumentUse::File)
+                             ? ProgramArgument(workDirectory, ArgumentUse::File)
                              : GuiString();
   if (pkzip) return work.isNothing() ? GuiString(" /del ") : " /temp=" + work + " /del ";
   return work.isNothing() ? GuiString(" -d ") : " -b " + work + " -d ";
@@ -275,8 +275,9 @@ GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory) {
 DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& prefix,
                          const GuiString& archive) {
   DeleteItem item;
-  if (pkzip || GuiInStr(name, " ", 1) > 0) {
-    const GuiString member = CommandLineArgument(name, ArgumentUse::Member);
+  const GuiString line = ListFileEntry(name, ArgumentUse::Member);
+  if (pkzip || GuiInStr(name, " ", 1) > 0 || line.isNothing()) {
+    const GuiString member = ProgramArgument(name, ArgumentUse::Member);
     if (member.isNothing()) return item;
     const GuiString head = prefix + archive + " ";
     item.kind = DeleteItem::Single;
@@ -284,8 +285,6 @@ DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& pre
     item.literalFrom = GuiLen(head);
     return item;
   }
-  const GuiString line = ListFileEntry(name, ArgumentUse::Member);
-  if (line.isNothing()) return item;
   item.kind = DeleteItem::ListLine;
   item.text = line;
   return item;

@@ -32,9 +32,13 @@ TEST(DeleteCommands, EachNameRunsAloneGoesToTheListOrIsRefused) {
       {"-T -TT x", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"\\-T -TT x\""},
       // PKZIP deletes one member a run.
       {"plain.txt", true, DeleteItem::Single, " -d \"C:\\a.zip\" \"plain.txt\""},
-      {"a\"b", false, DeleteItem::Refused, "<Nothing>"},
-      {"a\"b c", false, DeleteItem::Refused, "<Nothing>"},
-      {"x\ny", true, DeleteItem::Refused, "<Nothing>"},
+      // A double quote stands on a list line as it is, and in a command line's argument
+      // behind a backslash; a line end keeps the name on a command line of its own.
+      {"a\"b", false, DeleteItem::ListLine, "a\"b"},
+      {"a\"b c", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"a\\\"b c\""},
+      {"x\ny", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"x\ny\""},
+      {"x\ty", false, DeleteItem::ListLine, "x\ty"},
+      {"", false, DeleteItem::Refused, "<Nothing>"},
   };
   for (const auto& c : cases) {
     const DeleteItem item = DeleteItemFor(c.name, c.pkzip, prefix, archive);

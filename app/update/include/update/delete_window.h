@@ -21,9 +21,9 @@ GuiString DeleteMemberOfLine(const GuiString& line);
 // (PKZIP) with the work directory W quoted, or " -d " and " /del " without one.
 GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory);
 
-// What becomes of one member name: a run of its own (every name for PKZIP, and for
-// Info-ZIP a name holding a blank), a line of the list file run once after the loop, or a
-// refusal when neither a command line nor a list line can carry it.
+// What becomes of one member name (as the archive stores it): a run of its own (every name
+// for PKZIP, and for Info-ZIP a name holding a blank or a line end), a line of the list
+// file run once after the loop, or a refusal for an empty name, which names no member.
 struct DeleteItem {
   enum Kind { Single, ListLine, Refused } kind = Refused;
   GuiString text;        // Single: the parameters; ListLine: the line
