@@ -192,7 +192,7 @@ void RemoveWorkFiles() {
   DeleteMatching("_Z*.");          // Info-ZIP
   DeleteMatching("PKTMP???.TMP");  // PKZIP
   for (; TempFileCount > 0; --TempFileCount) {
-    if (TempFileCount < kTempFileSlots) GuiKill(TempFiles[TempFileCount]);
+    if (TempFileCount < kTempFileSlots) DeleteTempFile(TempFiles[TempFileCount]);
   }
   ChangeDirectory(StartDirectory);
   GuiChDir(WorkDirectory, "\\");

@@ -1,7 +1,8 @@
 // The command lines of a delete in both vocabularies: which names run alone, which go to
-// the list file, and which are refused.
+// the list file, and which are refused; the member name of a main-list line.
 #include <gtest/gtest.h>
 
+#include "archiver/member_names.h"
 #include "update/delete_window.h"
 
 namespace {
@@ -53,9 +54,9 @@ TEST(DeleteCommands, EachNameRunsAloneGoesToTheListOrIsRefused) {
 
 TEST(DeleteCommands, TheMemberIsTheLineFromTheNameColumnWithItsBlanks) {
   const std::string head(28, ' ');
-  EXPECT_EQ(Text(DeleteMemberOfLine((head + " a ").c_str())), " a ");
-  EXPECT_EQ(Text(DeleteMemberOfLine(head.c_str())), "");
-  EXPECT_EQ(Text(DeleteMemberOfLine("short")), "");
+  EXPECT_EQ(Text(ListedMemberName((head + " a ").c_str())), " a ");
+  EXPECT_EQ(Text(ListedMemberName(head.c_str())), "");
+  EXPECT_EQ(Text(ListedMemberName("short")), "");
 }
 
 }  // namespace

@@ -13,10 +13,6 @@ MRESULT DeleteFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
 void RunDeleteFrame();
 void ThdDelete();
 
-// The member name of a main-list line: everything from the name column on, blanks kept
-// (at most 9999 characters), so " a" and "a" stay two members.
-GuiString DeleteMemberOfLine(const GuiString& line);
-
 // The start of every delete command: " -b " W " -d " (Info-ZIP) or " /temp=" W " /del "
 // (PKZIP) with the work directory W quoted, or " -d " and " /del " without one.
 GuiString DeletePrefix(bool pkzip, const GuiString& workDirectory);
