@@ -20,6 +20,7 @@
 #include "archiver/run_prog.h"
 #include "gui/dir.h"
 #include "gui/file.h"
+#include "os2/host.h"
 #include "mainwindow/main_buttons.h"
 #include "qlnls_texts.h"
 #include "update/add_requests.h"
@@ -120,7 +121,9 @@ LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiS
 }
 
 // The names a wildcard file pattern stands for in the directory, as Zip reads them below it:
-// folders first as the file system lists them, hidden entries only when asked for.
+// folders first as the file system lists them, hidden entries only when asked for. Last come
+// the entries that DosFindFirst leaves out as too long in drive form: their drive form still
+// gives Zip their bytes.
 std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString& spec,
                                      bool hidden) {
   const std::string s(spec.view());
@@ -151,6 +154,12 @@ std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString
     rc = DosFindNext(handle, &entry, sizeof entry, &count);
   }
   if (handle != HDIR_CREATE) DosFindClose(handle);
+  std::vector<std::string> tooLong;
+  const GuiString searched = GuiLeft(search, GuiLen(search) - 2);  // without "\*"
+  Os2NamesTooLong((GuiLen(searched) > 2 ? searched : searched + "\\").text(), tooLong);
+  for (const std::string& name : tooLong)
+    if ((hidden || name.front() != '.') && WildcardMatches(pattern, GuiString(name)))
+      names.push_back(GuiString((folder.empty() ? name : folder + "/" + name)));
   return names;
 }
 

@@ -307,6 +307,20 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   return NO_ERROR;
 }
 
+APIRET Os2NamesTooLong(PCSZ os2Folder, std::vector<std::string>& names) {
+  using namespace os2;
+  names.clear();
+  if (!os2Folder) return ERROR_INVALID_PARAMETER;
+  ResolvedName dir;
+  if (APIRET rc = ResolveOs2Name(os2Folder, dir); rc != NO_ERROR) return rc;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.hostPath.c_str()), closedir);
+  if (!d) return ApiretFromErrno(errno);
+  while (const dirent* e = readdir(d.get()))
+    if (!HostNameFits(e->d_name)) names.push_back(Os2NameOfHost(e->d_name));
+  std::sort(names.begin(), names.end());
+  return NO_ERROR;
+}
+
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
   using namespace os2;
   auto search = SearchTable::Instance().Find(hDir);

@@ -223,7 +223,8 @@ TEST_F(AddEndToEnd, HiddenFilesAfterADateAndFreshen) {
 // Host names that OS/2 names cannot hold, and names a pattern, an option or a trimmed
 // name would confuse with others: the file list shows each one, and the archive holds
 // each under its own name with its own bytes, as Python's zipfile reads them, whether the
-// folder is added whole or its files are picked, with paths or without.
+// folder is added whole or its files are picked, with paths or without; a name too long
+// for the file list to show is added with its folder.
 const std::vector<std::string> kHostileNames = {
     "q\"uote.txt", "back\\slash.txt", "C:\\drive\\name.txt", "new\nline.txt", "tab\there.txt",
     "-lead.txt",  "*star.txt",       "?q.txt",              "[b].txt",        " lead blank.txt",
@@ -239,6 +240,9 @@ TEST_F(AddEndToEnd, EveryHostNameIsAddedUnderItsOwnName) {
     std::filesystem::create_directories((tree_ / name).parent_path());
     std::ofstream(tree_ / name, std::ios::binary) << data;
   }
+  // 190 bytes, 270 in drive form.
+  const std::string tooLong = std::string(150, 'n') + std::string(40, '\\');
+  std::ofstream(tree_ / tooLong, std::ios::binary) << "too long";
   const auto members = [&](const std::string& prefix, bool top, bool below) {
     std::map<std::string, std::string> out;
     if (below) out[prefix + kHostileFolder + "/"] = "";
@@ -256,7 +260,9 @@ TEST_F(AddEndToEnd, EveryHostNameIsAddedUnderItsOwnName) {
   EXPECT_EQ(tree[2], "   sub\xEF\x81\x9C" "dir ") << "the folder in its drive form";
   Click(3055);  // Select Directory
   Finish();
-  EXPECT_EQ(testsupport::ZipMembers(home() / "whole.zip"), members("", true, true));
+  std::map<std::string, std::string> whole = members("", true, true);
+  whole[tooLong] = "too long";
+  EXPECT_EQ(testsupport::ZipMembers(home() / "whole.zip"), whole);
 
   // The folder with its own name, from the root.
   NewArchive("named.zip");
@@ -266,6 +272,7 @@ TEST_F(AddEndToEnd, EveryHostNameIsAddedUnderItsOwnName) {
   Finish();
   std::map<std::string, std::string> named = members("tree/", true, true);
   named["tree/"] = "";
+  named["tree/" + tooLong] = "too long";
   EXPECT_EQ(testsupport::ZipMembers(home() / "named.zip"), named);
 
   NewArchive("picked.zip");

@@ -201,7 +201,12 @@ TEST_F(FindTest, HostNamesStandInTheirDriveForm) {
               ULONG(NO_ERROR))
         << name;
     EXPECT_EQ(status.cbFile, size) << name;
-  }
+  }  // The one left out is named, in its drive form, by what reports such names.
+  std::vector<std::string> tooLong;
+  ASSERT_EQ(Os2NamesTooLong(".", tooLong), ULONG(NO_ERROR));
+  std::string backslashes;
+  for (int i = 0; i < 85; ++i) backslashes += "\xEF\x81\x9C";
+  EXPECT_EQ(tooLong, std::vector<std::string>{backslashes + "n"});
 }
 
 TEST_F(FindTest, LinksAreReportedAsWhatTheyPointTo) {

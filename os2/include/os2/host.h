@@ -30,6 +30,12 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
 // directory from a list file, where no translation of the layer reaches them.
 std::string Os2HostName(const std::string& os2Name);
 
+// The entries of a folder that no drive-form name can reach, because their drive form is
+// longer than a name component may be: DosFindFirst leaves them out. Each is given in its
+// drive form, from which Os2HostName gives its bytes back, hidden ones too. An error code
+// when the folder cannot be read.
+APIRET Os2NamesTooLong(PCSZ os2Folder, std::vector<std::string>& names);
+
 // Reads HOME and OS2_DRIVES again and resets the current drive and directories from
 // the host's working directory (for tests that set up a drive table of their own).
 void Os2ReloadDriveTable();
