@@ -5,6 +5,7 @@
 // command line can carry, is never a link, and has no execute bit.
 #include "extract/view.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -20,10 +21,12 @@
 #include "archiver/member_names.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
+#include "gui/file.h"
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
+#include "mainwindow/main_buttons.h"
 #include "mainwindow/main_menu.h"
 #include "os2/wps.h"
 #include "qlnls_texts.h"
@@ -92,7 +95,8 @@ class View {
     LONG done = 0;
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
       // The name exactly as listed: a trimmed one could view another member.
-      if (!ViewMember(ListedMemberName(GuiListItemText(list_, i)))) return;
+      const GuiString line = GuiListItemText(list_, i);
+      if (!ViewMember(ListedMemberName(line), MainListLineSize(line))) return;
       ++done;
       if (total > 0) PercentDone = SHORT(done * 100 / total);
       if (StopRequested == 1) break;
@@ -108,7 +112,7 @@ class View {
   }
 
   // False when the run ends here.
-  bool ViewMember(const GuiString& member) {
+  bool ViewMember(const GuiString& member, std::uint64_t size) {
     if (GuiRight(member, 1) == GuiString("/")) {
       Inform(TXT_VIEW_DIRECTORY_MEMBER_CAPTION, "", member + CrLf + WLS(TXT_VIEW_DIRECTORY_MEMBER));
       return true;
@@ -148,7 +152,13 @@ class View {
                                             MainFrame, folder, path);
     ErrorActivity = "";
     const bool failed = pkunzip_ ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
-    const bool full = pkunzip_ ? (result == 11 || result == 99) : result == 50;
+    // UnZip's "-p" takes no note of a write to its output that fails: a copy shorter than the
+    // member is one that did not fit, never one to open.
+    LONGLONG written = 0;
+    const bool cutShort = !pkunzip_ && !failed && GuiFileLen(path, &written) == GuiFileOk &&
+                          std::uint64_t(written) < size;
+    if (cutShort) GuiKill(path);
+    const bool full = pkunzip_ ? (result == 11 || result == 99) : (result == 50 || cutShort);
     if (failed) ErrorMessage(MainFrame, result);
     if (full) {
       SplitPath(path);

@@ -2,6 +2,7 @@
 // takes the selected members out of an archive with the real UnZip into its work directory
 // and hands each copy to a view program of the test's own (or to the desktop's opener),
 // which records what it was given.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -232,6 +233,37 @@ TEST_F(ViewEndToEnd, TheMemberViewedIsTheOnePicked) {
   View({longName});
   Answer("longer name than a file may have");
   EXPECT_EQ(Runs(viewLog()).size(), runs);
+}
+
+// A copy that does not fit on the work folder's drive (a small file system of its own): the
+// box says so and no view program runs; the next member is viewed, and the copies' folders
+// go with the next listing.
+TEST_F(ViewEndToEnd, ACopyThatDoesNotFitIsToldAndNothingOpens) {
+  const fs::path archive =
+      ZipOf("big", {{"big.bin", std::string(1 << 20, 'b')}, {"small.txt", "small"}});
+  if (::mount("tmpfs", temporary_.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{temporary_};
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+  View({"big.bin"});
+  Answer("not enough space", 60);
+  EXPECT_FALSE(fs::exists(viewLog()));
+  View({"small.txt"});
+  ASSERT_TRUE(RunsReach(viewLog(), 1)) << Output();
+  ASSERT_EQ(Runs(viewLog()).size(), 1u);
+  ExpectCopy(Runs(viewLog())[0], "small.txt", "small");
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+  ReopenThroughTheDialog(archive);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const auto& entry : fs::directory_iterator(WorkFolder()))
+      if (entry.path().filename().string().rfind("~QV", 0) == 0) return false;
+    return true;
+  }, 30)) << Output();
 }
 
 // An encrypted member asks for its password in the password window; the answer reaches
