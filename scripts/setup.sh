@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev
   attr
-  zip unzip clamav
+  zip unzip clamav python3
   cups-client cups-daemon xdg-utils desktop-file-utils
   locales
   libcairo2-dev libx11-dev fonts-dejavu-core

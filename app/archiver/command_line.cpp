@@ -7,15 +7,24 @@
 #include "app/globals.h"
 #include "app/window_placement.h"
 #include "gui/dir.h"
+#include "os2/host.h"
 #include "qlnls_texts.h"
 
 namespace {
 
-enum class Refusal { None, Quote, Control, Empty };
+enum class Refusal { None, Quote, Control, LineEnd, Empty };
 
-Refusal RefusalOf(std::string_view text, ArgumentUse use) {
+// Where the argument goes: a parameter text that the command processor reads too, one that
+// only a program's C runtime splits (every character but a line end is carried), or a line
+// of a list file.
+enum class Reader { CommandProcessor, Program, ListFile };
+
+Refusal RefusalOf(std::string_view text, ArgumentUse use, Reader reader) {
   if (text.empty() && use != ArgumentUse::Text) return Refusal::Empty;
   for (char c : text) {
+    const bool lineEnd = c == '\n' || c == '\r';
+    if (lineEnd && reader == Reader::ListFile) return Refusal::LineEnd;
+    if (reader != Reader::CommandProcessor) continue;
     if (c == '"') return Refusal::Quote;
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Refusal::Control;
   }
@@ -92,20 +101,36 @@ std::string ArchiveName(const GuiString& archive, bool asPattern) {
   return name.substr(0, start) + EscapedArchiveComponent(std::string_view(name).substr(start));
 }
 
-std::string FileName(std::string_view name) {
-  if (name.front() == '-') return "./" + std::string(name);
-  return std::string(name);
+bool HasDrive(std::string_view name) {
+  return name.size() >= 2 && IsLetter(name[0]) && name[1] == ':';
 }
 
-// In double quotes; the backslashes before the closing quote are doubled, as the layer
-// halves a run of them that stands before a double quote.
+// A full name stays in drive form, for the layer to translate as the path it is; a name
+// relative to the run's directory, which no translation reaches, is given in the host's
+// own bytes.
+std::string FileName(std::string_view name) {
+  if (HasDrive(name) || IsSeparator(name.front())) return std::string(name);
+  const std::string host = Os2HostName(std::string(name));
+  if (host.front() == '-') return "./" + host;
+  return host;
+}
+
+// In double quotes; a double quote inside is written as \", and the backslashes before
+// it and before the closing quote are doubled, as the layer halves a run of them that
+// stands before a double quote.
 std::string Quoted(std::string_view argument) {
-  size_t trailing = 0;
-  while (trailing < argument.size() && argument[argument.size() - 1 - trailing] == '\\')
-    ++trailing;
   std::string out = "\"";
-  out += argument;
-  out.append(trailing, '\\');
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
   out += '"';
   return out;
 }
@@ -114,11 +139,11 @@ std::string Quoted(std::string_view argument) {
 
 namespace {
 
-// The argument of the use, unquoted; false when a command line cannot carry the text.
-bool Argument(const GuiString& text, ArgumentUse use, std::string& argument) {
+// The argument of the use, unquoted; false when the reader cannot be given the text.
+bool Argument(const GuiString& text, ArgumentUse use, Reader reader, std::string& argument) {
   if (text.isNothing()) return false;
   const std::string_view view = text.text();
-  if (RefusalOf(view, use) != Refusal::None) return false;
+  if (RefusalOf(view, use, reader) != Refusal::None) return false;
   switch (use) {
     case ArgumentUse::Archive:
       argument = ArchiveName(text, true);
@@ -132,6 +157,9 @@ bool Argument(const GuiString& text, ArgumentUse use, std::string& argument) {
     case ArgumentUse::File:
       argument = FileName(view);
       break;
+    case ArgumentUse::FilePattern:
+      argument = EscapedMember(Os2HostName(std::string(view)));
+      break;
     case ArgumentUse::Text:
       argument = view;
       break;
@@ -143,7 +171,13 @@ bool Argument(const GuiString& text, ArgumentUse use, std::string& argument) {
 
 GuiString CommandLineArgument(const GuiString& text, ArgumentUse use) {
   std::string argument;
-  if (!Argument(text, use, argument)) return GuiString();
+  if (!Argument(text, use, Reader::CommandProcessor, argument)) return GuiString();
+  return GuiString(Quoted(argument));
+}
+
+GuiString ProgramArgument(const GuiString& text, ArgumentUse use) {
+  std::string argument;
+  if (!Argument(text, use, Reader::Program, argument)) return GuiString();
   return GuiString(Quoted(argument));
 }
 
@@ -154,14 +188,16 @@ GuiString CommandWord(const GuiString& program) {
 
 GuiString ListFileEntry(const GuiString& text, ArgumentUse use) {
   std::string argument;
-  if (!Argument(text, use, argument)) return GuiString();
+  if (!Argument(text, use, Reader::ListFile, argument)) return GuiString();
+  // A name that became a line end in the host's bytes cannot stand on a line either.
+  if (argument.find_first_of("\r\n") != std::string::npos) return GuiString();
   return GuiString(argument);
 }
 
 GuiString CommandLineRefusal(const GuiString& text) {
   const std::string_view view = text.view();
   LONG reason = TXT_CMDLINE_CONTROL_REFUSED;
-  switch (RefusalOf(view, ArgumentUse::Member)) {
+  switch (RefusalOf(view, ArgumentUse::Member, Reader::CommandProcessor)) {
     case Refusal::Quote:
       reason = TXT_CMDLINE_QUOTE_REFUSED;
       break;

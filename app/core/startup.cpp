@@ -312,7 +312,7 @@ void RemoveWorkFiles() {
   DeleteMatching("_Z*.");          // Info-ZIP
   DeleteMatching("PKTMP???.TMP");  // PKZIP
   for (; TempFileCount > 0; --TempFileCount) {
-    if (TempFileCount < kTempFileSlots) GuiKill(TempFiles[TempFileCount]);
+    if (TempFileCount < kTempFileSlots) DeleteTempFile(TempFiles[TempFileCount]);
   }
   RemoveNotedRunFolders(WorkDirectory);
   ChangeDirectory(StartDirectory);

@@ -121,6 +121,15 @@ LONG FileDoesExist(const GuiString& name) {
   return NamesFile(name) ? GuiTrue() : 0;
 }
 
+void DeleteTempFile(const GuiString& entry) {
+  UtilityCall call("DeleteTempFile", entry);
+  USHORT bits = 0;
+  if (GuiGetAttr(entry, &bits) == GuiFileOk && (bits & GuiAttrDirectory) != 0)
+    GuiRmDirTree(entry);
+  else
+    GuiKill(entry);
+}
+
 LONG QueryPathExists(const GuiString& path) {
   UtilityCall call("QueryPathExists", path);
   const GuiString trimmed = GuiTrim(path);

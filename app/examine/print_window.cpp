@@ -20,7 +20,7 @@
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
-#include "archiver/listing.h"
+#include "archiver/member_names.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "extract/extraction.h"
@@ -272,15 +272,17 @@ void EarlyEnd(LONG caption, const GuiString& text) {
   Controls.enable(IDC_PRINT_PRINT, true);
 }
 
-// Extracts, converts and prints one member; false when the run stops here.
-bool PrintMember(const PrintJob& job, const GuiString& member, bool pkzip) {
+// Extracts, converts and prints one member (stored: the name UnZip is given); false when
+// the run stops here.
+bool PrintMember(const PrintJob& job, const GuiString& member, const GuiString& stored,
+                 bool pkzip) {
   const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
   if (!KeepTempFile(path)) {
     Inform(TXT_PRINT_FILE_CAPTION, WLS(TXT_PRINT_FILE));
     return false;
   }
   ErrorActivity = "*extracting file to print*";
-  const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
+  const GuiString quoted = ProgramArgument(stored, ArgumentUse::Member);
   const GuiString archive = QuotedArchive();
   if (quoted.isNothing() || archive.isNothing()) {
     Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION,
@@ -422,6 +424,7 @@ void ThdPrint() {
     return;
   }
   const GuiWindowRef list = PrintList();
+  StoredNames stored(job.archive);
   for (const auto& [index, line] : job.lines) {
     if (StopRequested == 1) break;
     if (QueryPathExists(WorkDirectory) != 0) {
@@ -429,13 +432,12 @@ void ThdPrint() {
       return;
     }
     // The name exactly as listed: a trimmed name could print another member.
-    const GuiString member =
-        GuiLen(line) > kMainListNameColumn ? GuiMid(line, kMainListNameColumn, GuiLen(line)) : "";
+    const GuiString member = ListedMemberName(line);
     if (GuiLen(member) == 0 || GuiRight(member, 1) == GuiString("/")) {
       EarlyEnd(TXT_PRINT_NO_FILE_NAME_CAPTION, member + CrLf + WLS(TXT_PRINT_NO_FILE_NAME));
       return;
     }
-    if (!PrintMember(job, member, pkzip)) break;
+    if (!PrintMember(job, member, pkzip ? member : stored.Of(member), pkzip)) break;
     GuiListSelect(list, index, 0);
   }
   if (CommittedSettings.PrinterPort != PrinterPortAtOpen) {

@@ -67,7 +67,8 @@ LONG RunNameBatches(const NameBatches& b) {
     ++done;
     if (b.total > 0) PercentDone = SHORT((done * 100 - 100) / b.total);
     if (b.stop()) break;
-    const GuiString quoted = CommandLineArgument(GuiTrim(name), ArgumentUse::Member);
+    // The name exactly as listed: a trimmed one could extract another member.
+    const GuiString quoted = ProgramArgument(name, ArgumentUse::Member);
     if (quoted.isNothing()) {
       b.refuse(name);
       continue;

@@ -1,7 +1,5 @@
 // ThdUnZip: the extraction of all members or of the listed ones into the output directory,
 // with the choices of the extraction window or of a drag out.
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,7 +13,7 @@
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
-#include "archiver/open_archive.h"
+#include "archiver/member_names.h"
 #include "extract/extraction.h"
 #include "gui/date_value.h"
 #include "gui/dir.h"
@@ -160,51 +158,6 @@ class NameList {
 
  private:
   GuiFile* file_ = nullptr;
-};
-
-// The stored names behind the names UnZip lists. Its listing shows a control character as
-// "^" and the character 64 places on ("^J" for a line feed), so a listed name with "^" that
-// no member holds as it stands is the display form of a member's name: that stored name is
-// what the batch must carry (and a command line cannot, so it is refused with its box, never
-// sent to UnZip to be "not matched"). The directory is read at the first such name.
-class StoredNames {
- public:
-  explicit StoredNames(const GuiString& archive) : archive_(archive) {}
-  GuiString Of(const GuiString& listed) {
-    if (listed.isNothing() || std::string_view(listed.text()).find('^') == std::string_view::npos)
-      return listed;
-    if (!read_) Read();
-    const std::string name = listed.text();
-    if (literal_.count(name) != 0) return listed;
-    const auto shown = shown_.find(name);
-    return shown == shown_.end() ? listed : GuiString(shown->second.c_str());
-  }
-
- private:
-  void Read() {
-    read_ = true;
-    VisitStoredNames(archive_, [&](std::string_view stored) {
-      std::string display;
-      for (const char c : stored) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-          display += '^';
-          display += char(c + 64);
-        } else {
-          display += c;
-        }
-      }
-      if (display.size() == stored.size()) {
-        if (stored.find('^') != std::string_view::npos) literal_.emplace(stored);
-      } else {
-        shown_.emplace(display, stored);
-      }
-      return true;
-    });
-  }
-  GuiString archive_;
-  bool read_ = false;
-  std::set<std::string> literal_;             // stored names holding "^"
-  std::map<std::string, std::string> shown_;  // display form to stored name
 };
 
 // False when there is no list to take the names from.

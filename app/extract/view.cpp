@@ -1,9 +1,11 @@
 // ThdView: the selected members taken out one at a time into the work directory and
-// opened there. With Info-ZIP each member is written by UnZip's "-p" into a copy whose
-// name the program chooses, so the copy always lies in the work directory under a name a
+// opened there. Each member gets a folder of its own there, so that two members of the same
+// file name are two copies. With Info-ZIP each member is written by UnZip's "-p" into a copy
+// whose name the program chooses, so the copy always lies in its folder under a name a
 // command line can carry, is never a link, and has no execute bit.
 #include "extract/view.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,12 +18,15 @@
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
+#include "archiver/member_names.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
+#include "gui/file.h"
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
+#include "mainwindow/main_buttons.h"
 #include "mainwindow/main_menu.h"
 #include "os2/wps.h"
 #include "qlnls_texts.h"
@@ -41,15 +46,17 @@ bool EndsWith(const GuiString& upper, const char* tail) {
   return GuiLen(upper) > GuiLen(t) && GuiRight(upper, GuiLen(t)) == t;
 }
 
-// The TempFiles entry of the copy: the entry that names it already, else a new one; 0 when
-// the table is full.
-SHORT TempFileEntry(const GuiString& path) {
-  for (SHORT i = 1; i <= TempFileCount && i < kTempFileSlots; ++i)
-    if (TempFiles[i] == path) return i;
-  if (TempFileCount >= kTempFileSlots - 1) return 0;
+// The folder of the next member's copy, named after the TempFiles entry it will take.
+GuiString NextCopyFolder() {
+  return WorkDirectory + "\\~QV" + GuiString(std::to_string(TempFileCount + 1));
+}
+
+// Enters the folder in TempFiles; false when the table is full.
+bool KeepCopyFolder(const GuiString& folder) {
+  if (TempFileCount >= kTempFileSlots - 1) return false;
   TempFileCount = SHORT(TempFileCount + 1);
-  TempFiles[TempFileCount] = path;
-  return TempFileCount;
+  TempFiles[TempFileCount] = folder;
+  return true;
 }
 
 // The start command with its addition by the program's kind: " /WIN /C" for a DOS
@@ -72,7 +79,7 @@ GuiString StartCommand(const GuiString& program) {
 
 class View {
  public:
-  View() : list_(ListZipMRef()) {}
+  View() : list_(ListZipMRef()), stored_(CurrentArchive) {}
 
   void Run() {
     ErrorAction = "View";
@@ -87,8 +94,9 @@ class View {
     StopRequested = 0;
     LONG done = 0;
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
+      // The name exactly as listed: a trimmed one could view another member.
       const GuiString line = GuiListItemText(list_, i);
-      if (!ViewMember(GuiTrim(GuiMid(line, kMemberColumn, MaxPathLength)))) return;
+      if (!ViewMember(ListedMemberName(line), MainListLineSize(line))) return;
       ++done;
       if (total > 0) PercentDone = SHORT(done * 100 / total);
       if (StopRequested == 1) break;
@@ -104,34 +112,53 @@ class View {
   }
 
   // False when the run ends here.
-  bool ViewMember(const GuiString& member) {
+  bool ViewMember(const GuiString& member, std::uint64_t size) {
     if (GuiRight(member, 1) == GuiString("/")) {
       Inform(TXT_VIEW_DIRECTORY_MEMBER_CAPTION, "", member + CrLf + WLS(TXT_VIEW_DIRECTORY_MEMBER));
       return true;
     }
-    const GuiString quoted = CommandLineArgument(member, ArgumentUse::Member);
+    const GuiString quoted = ProgramArgument(stored_.Of(member), ArgumentUse::Member);
     const GuiString archive = QuotedArchive();
     if (quoted.isNothing() || archive.isNothing()) {
       Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, "",
              CommandLineRefusal(quoted.isNothing() ? member : CurrentArchive));
       return !quoted.isNothing();
     }
-    const GuiString path = WorkDirectory + "\\" + ViewFileName(member);
-    if (TempFileEntry(path) == 0) {
+    // The copy's name is checked before anything runs: one longer than a file's name may
+    // be could not be written, and UnZip would only say that the member was not found.
+    const GuiString folder = NextCopyFolder(), file = ViewFileName(member);
+    const GuiString path = folder + "\\" + file;
+    if (GuiLen(file) > MaxComponentLength || GuiLen(path) >= MaxPathLength) {
+      Inform(TXT_VIEW_NAME_TOO_LONG_CAPTION, "", member + CrLf + WLS(TXT_VIEW_NAME_TOO_LONG));
+      return true;
+    }
+    if (!KeepCopyFolder(folder)) {
       Inform(TXT_VIEW_TABLE_FULL_CAPTION, "", WLS(TXT_VIEW_TABLE_FULL));
       return false;
     }
-    GuiKill(path);  // a failed run never leaves an older copy to be opened
+    // A folder left by an earlier listing's copies is emptied: a failed run never leaves an
+    // older copy to be opened.
+    GuiRmDirTree(folder);
+    if (GuiMkDir(folder) != GuiFileOk) {
+      ViewFailed(member);
+      return true;
+    }
     ErrorActivity = "*UnZipping for viewing*";
     const LONG result =
         pkunzip_ ? UnZipAndCheckForPassword(
                        GuiString("/nofix /ext=all /over=all /path=none ") + archive + " " + quoted,
-                       MainFrame, WorkDirectory)
+                       MainFrame, folder)
                  : UnZipAndCheckForPassword(GuiString("-p -qq ") + archive + " " + quoted,
-                                            MainFrame, WorkDirectory, path);
+                                            MainFrame, folder, path);
     ErrorActivity = "";
     const bool failed = pkunzip_ ? result != 0 : result > CommittedSettings.MinimumOkUnZipError;
-    const bool full = pkunzip_ ? (result == 11 || result == 99) : result == 50;
+    // UnZip's "-p" takes no note of a write to its output that fails: a copy shorter than the
+    // member is one that did not fit, never one to open.
+    LONGLONG written = 0;
+    const bool cutShort = !pkunzip_ && !failed && GuiFileLen(path, &written) == GuiFileOk &&
+                          std::uint64_t(written) < size;
+    if (cutShort) GuiKill(path);
+    const bool full = pkunzip_ ? (result == 11 || result == 99) : (result == 50 || cutShort);
     if (failed) ErrorMessage(MainFrame, result);
     if (full) {
       SplitPath(path);
@@ -167,6 +194,7 @@ class View {
   }
 
   GuiWindowRef list_;
+  StoredNames stored_;
   bool pkunzip_ = false, lumora_ = false;
   ViewCommand command_;
 };

@@ -60,7 +60,7 @@ void StartOpenFollowUp() {
 }
 
 void DeleteTempFiles() {
-  for (; TempFileCount > 0; --TempFileCount) GuiKill(TempFiles[TempFileCount]);
+  for (; TempFileCount > 0; --TempFileCount) DeleteTempFile(TempFiles[TempFileCount]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // add thread reads them.
 #include "update/add_requests.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -114,17 +115,22 @@ bool FileRequestPlace(const GuiString& fileName, const GuiString& addDirectory,
   return true;
 }
 
-std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine,
+TreeLineParts TreeLineOf(const GuiString& treeLine, LONG index, size_t depth) {
+  const std::string_view line = treeLine.view();
+  TreeLineParts out;
+  out.depth = std::min({index < 0 ? size_t(0) : size_t(index), depth, line.size()});
+  out.name = GuiString(std::string(line.substr(out.depth)));
+  return out;
+}
+
+std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine, LONG index,
                                                 const std::vector<GuiString>& parts,
                                                 bool storePaths, bool storeSelectedDir,
                                                 bool noFiles) {
-  const std::string_view line = treeLine.view();
-  size_t blanks = 0;
-  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  const TreeLineParts line = TreeLineOf(treeLine, index, parts.size());
   GuiString parent;
-  for (size_t k = 1; k <= blanks && k <= parts.size(); ++k)
-    parent += k == 1 ? parts[k - 1] : parts[k - 1] + "\\";
-  GuiString name = GuiTrim(GuiString(std::string(line.substr(blanks))));
+  for (size_t k = 1; k <= line.depth; ++k) parent += k == 1 ? parts[k - 1] : parts[k - 1] + "\\";
+  GuiString name = line.name;
   if (!EndsWithBackslash(parent)) parent += "\\";
   if (parent == GuiString("\\")) {
     parent = name;
@@ -155,7 +161,8 @@ bool ParseAddRequest(const GuiString& line, AddRequest& request) {
     request.base = "";
   } else {
     request.options = GuiTrim(GuiLeft(rest, q));
-    request.base = GuiTrim(GuiMid(rest, q, 999));
+    const std::string_view base = std::string_view(rest.view()).substr(size_t(q));
+    request.base = GuiString(std::string(base.substr(std::min(base.find_first_not_of(' '), base.size()))));
   }
   return true;
 }
@@ -247,12 +254,6 @@ bool Matches(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
-
-bool AddNameFitsRequest(const GuiString& name) {
-  for (char c : name.view())
-    if (c == '<' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-  return true;
-}
 
 bool AddSpecIsWildcard(const GuiString& spec) {
   const std::string_view s = spec.view();

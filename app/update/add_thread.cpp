@@ -1,8 +1,9 @@
 // ThdAddOK: the add requests turned into Zip runs. A request with a wildcard (and, for
-// Info-ZIP, one whose name holds a blank) runs alone; plain names with the same directory
-// and options are gathered into one list file and run together. An edited comment is
-// attached after the adds, and the archive file's comment attributes are put back with
-// the history entry once the archive changed.
+// Info-ZIP, one whose name holds a blank, and one that no list line can carry) runs alone;
+// plain names with the same directory and options are gathered into one list file and run
+// together. Zip is given every name in the host's own bytes. An edited comment is attached
+// after the adds, and the archive file's comment attributes are put back with the history
+// entry once the archive changed.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "archiver/run_prog.h"
 #include "gui/dir.h"
 #include "gui/file.h"
+#include "os2/host.h"
 #include "mainwindow/main_buttons.h"
 #include "qlnls_texts.h"
 #include "update/add_requests.h"
@@ -30,9 +32,8 @@ namespace {
 
 // The exclusions that keep the archive itself out of a run, in its directory and below.
 GuiString InfoZipExclusions(const GuiString& archiveName) {
-  const GuiString pattern = ListFileEntry(archiveName, ArgumentUse::Member);
-  return " -x " + CommandLineArgument(archiveName, ArgumentUse::Member) + " " +
-         CommandLineArgument("*/" + pattern, ArgumentUse::Text);
+  const GuiString pattern = ProgramArgument(archiveName, ArgumentUse::FilePattern);
+  return " -x " + pattern + " " + GuiString("\"*/") + GuiMid(pattern, 1, GuiLen(pattern));
 }
 
 // One add, from its start to its end stage.
@@ -50,6 +51,11 @@ class AddRun {
     std::vector<GuiString> entries;
     GuiString lastSpec;
   };
+  // The name a request gives its group's list file: the spec below its base, literally.
+  GuiString ListedName(const AddRequest& request) const {
+    return pkzip_ ? AddSpecLiteral(request.spec)
+                  : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
+  }
 
   void Inform(LONG caption, const GuiString& text) { InformBox(job_.owner, caption, text); }
   bool Stopped() const { return StopRequested == 1; }
@@ -117,7 +123,9 @@ LONG AddRun::Zip(const GuiString& parameters, const GuiString& input, const GuiS
 }
 
 // The names a wildcard file pattern stands for in the directory, as Zip reads them below it:
-// folders first as the file system lists them, hidden entries only when asked for.
+// folders first as the file system lists them, hidden entries only when asked for. Last come
+// the entries that DosFindFirst leaves out as too long in drive form: their drive form still
+// gives Zip their bytes.
 std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString& spec,
                                      bool hidden) {
   const std::string s(spec.view());
@@ -148,6 +156,12 @@ std::vector<GuiString> ExpandedNames(const GuiString& directory, const GuiString
     rc = DosFindNext(handle, &entry, sizeof entry, &count);
   }
   if (handle != HDIR_CREATE) DosFindClose(handle);
+  std::vector<std::string> tooLong;
+  const GuiString searched = GuiLeft(search, GuiLen(search) - 2);  // without "\*"
+  Os2NamesTooLong((GuiLen(searched) > 2 ? searched : searched + "\\").text(), tooLong);
+  for (const std::string& name : tooLong)
+    if ((hidden || name.front() != '.') && WildcardMatches(pattern, GuiString(name)))
+      names.push_back(GuiString((folder.empty() ? name : folder + "/" + name)));
   return names;
 }
 
@@ -173,13 +187,19 @@ bool WriteLines(const GuiString& file, const std::vector<GuiString>& lines) {
   return GuiFileClose(out) == GuiFileOk && ok;
 }
 
-// Every name of a list run as a list line; a name that no line can carry is told and left out.
-bool AddListEntry(std::vector<GuiString>& entries, const GuiString& name) {
-  const GuiString line = ListFileEntry(name, ArgumentUse::File);
-  if (line.isNothing()) return false;
-  entries.push_back(line);
-  return true;
-}
+// The names of a run: as lines of its list file, or, for a name that no line can carry (a
+// line end), as arguments on its command line.
+struct RunNames {
+  std::vector<GuiString> lines;
+  GuiString arguments;
+  void Add(const GuiString& name) {
+    const GuiString line = ListFileEntry(name, ArgumentUse::File);
+    if (line.isNothing())
+      arguments += " " + ProgramArgument(name, ArgumentUse::File);
+    else
+      lines.push_back(line);
+  }
+};
 
 bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
                        const GuiString& directory, bool hidden) {
@@ -192,13 +212,13 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
+      comment = ProgramArgument(CommentsFile, ArgumentUse::Text);
     }
     const GuiString head = PKZIPSingleParameters(options + runFolderExclusion_, temp_, archive_,
                                                  "", archiveName_, comment);
-    const GuiString spec = CommandLineArgument(
-        AddSpecIsWildcard(request.spec) ? request.spec : AddSpecLiteral(request.spec),
-        ArgumentUse::Text);
+    const GuiString spec = AddSpecIsWildcard(request.spec)
+                               ? ProgramArgument(request.spec, ArgumentUse::Text)
+                               : ProgramArgument(AddSpecLiteral(request.spec), ArgumentUse::File);
     if (spec.isNothing()) {
       Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
       return true;
@@ -209,18 +229,16 @@ bool AddRun::SingleRun(const AddRequest& request, const GuiString& options,
     const GuiString below = AddSpecBelowBase(request.spec, request.base);
     GuiString names;
     if (AddSpecIsWildcard(below)) {
-      std::vector<GuiString> entries;
-      for (const GuiString& name : ExpandedNames(directory, below, hidden))
-        if (!AddListEntry(entries, name))
-          Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+      RunNames found;
+      for (const GuiString& name : ExpandedNames(directory, below, hidden)) found.Add(name);
       input = NextTempFile();
-      if (!WriteLines(input, entries)) {
+      if (!WriteLines(input, found.lines)) {
         Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
       }
-      names = "-@";
+      names = "-@" + found.arguments;
     } else {
-      names = CommandLineArgument(AddSpecLiteral(below), ArgumentUse::File);
+      names = ProgramArgument(AddSpecLiteral(below), ArgumentUse::File);
       if (names.isNothing()) {
         Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(request.spec));
         return true;
@@ -264,10 +282,10 @@ bool AddRun::RunGroup() {
     if (CommentChanged != 0) {
       CommentChanged = 0;
       CommentsNeeded = 1;
-      comment = CommandLineArgument(CommentsFile, ArgumentUse::Text);
+      comment = ProgramArgument(CommentsFile, ArgumentUse::Text);
     }
     parameters = PKZIPListParameters(group.options, temp_, archive_,
-                                     CommandLineArgument(listFile, ArgumentUse::Text), comment);
+                                     ProgramArgument(listFile, ArgumentUse::Text), comment);
   } else {
     parameters = InfoZipListParameters(group.options, temp_, archive_);
     input = listFile;
@@ -321,7 +339,7 @@ void AddRun::CommentRun() {
   if (Stopped()) return;
   const GuiString parameters =
       CommentRunParameters(pkzip_, temp_, job_.zipDateLatest,
-                           CommandLineArgument(CommentsFile, ArgumentUse::Text), archive_);
+                           ProgramArgument(CommentsFile, ArgumentUse::Text), archive_);
   const LONG result = Zip(parameters, pkzip_ ? GuiString("") : CommentsFile, GuiString(), 0);
   if (result != 0 && folder_ != nullptr) folder_->PutBackAfterFailure();
   if (result != 0 && !Stopped()) {
@@ -331,7 +349,7 @@ void AddRun::CommentRun() {
 }
 
 void AddRun::Run() {
-  archive_ = CommandLineArgument(job_.archive, ArgumentUse::ZipArchive);
+  archive_ = ProgramArgument(job_.archive, ArgumentUse::ZipArchive);
   archiveName_ = GuiPathFileName(job_.archive);
   if (archive_.isNothing()) {
     Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(job_.archive));
@@ -349,10 +367,11 @@ void AddRun::Run() {
     return;
   }
   folder_ = &folder;
-  temp_ = pkzip_ ? "/temp=" + folder.Quoted() + " " : "-b " + folder.Quoted();
+  const GuiString quotedFolder = ProgramArgument(folder.Folder(), ArgumentUse::File);
+  temp_ = pkzip_ ? "/temp=" + quotedFolder + " " : "-b " + quotedFolder;
   runFolderExclusion_ =
-      pkzip_ ? " /exclude=" + CommandLineArgument("*\\" + folder.Name() + "\\*", ArgumentUse::Text)
-             : " " + CommandLineArgument("*" + folder.Name() + "/*", ArgumentUse::Text);
+      pkzip_ ? " /exclude=" + ProgramArgument("*\\" + folder.Name() + "\\*", ArgumentUse::Text)
+             : " " + ProgramArgument("*" + folder.Name() + "/*", ArgumentUse::Text);
 
   if (!job_.requests.empty() || job_.dropMode) {
     ErrorActivity = GuiString("*adding files*");
@@ -363,7 +382,8 @@ void AddRun::Run() {
       const GuiString options = RunOptions(request, hidden);
       const GuiString directory = AddRunDirectory(request.base);
       const bool single = AddSpecIsWildcard(request.spec) ||
-                          (!pkzip_ && GuiInStr(request.spec, " ", 0) >= 0);
+                          (!pkzip_ && GuiInStr(request.spec, " ", 0) >= 0) ||
+                          ListFileEntry(ListedName(request), ArgumentUse::File).isNothing();
       if (single) {
         if (!SingleRun(request, options, directory, hidden) || Stopped()) break;
         continue;
@@ -373,10 +393,7 @@ void AddRun::Run() {
         group_.directory = directory;
         group_.options = options;
       }
-      const GuiString name = pkzip_ ? AddSpecLiteral(request.spec)
-                                    : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
-      if (!AddListEntry(group_.entries, name))
-        Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, CommandLineRefusal(name));
+      group_.entries.push_back(ListFileEntry(ListedName(request), ArgumentUse::File));
       group_.lastSpec = request.spec;
       if (errorCount_ != 0 || Stopped()) break;
     }
@@ -404,8 +421,8 @@ GuiString PKZIPSingleParameters(const GuiString& options, const GuiString& temp,
                                 const GuiString& archive, const GuiString& spec,
                                 const GuiString& archiveName, const GuiString& commentFile) {
   GuiString p = GuiTrim(options) +
-                " /exclude=" + CommandLineArgument(archiveName, ArgumentUse::Text) + " /exclude=*" +
-                CommandLineArgument("\\" + archiveName, ArgumentUse::Text);
+                " /exclude=" + ProgramArgument(archiveName, ArgumentUse::Text) + " /exclude=*" +
+                ProgramArgument("\\" + archiveName, ArgumentUse::Text);
   if (GuiLen(commentFile) > 0) p += " /header=@" + commentFile;
   return p + " " + GuiTrim(temp) + " " + archive + " " + spec;
 }

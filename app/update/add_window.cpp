@@ -198,15 +198,14 @@ void DriveEnter() {
   RebuildLists();
 }
 
-// The path of a tree line: the parts its blanks stand for, then its own name.
-GuiString TreeLinePath(const GuiString& line) {
-  const std::string_view text = line.view();
-  size_t blanks = 0;
-  while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+// The path of a tree line (index: its place in the tree): the parts before it, then its
+// own name.
+GuiString TreeLinePath(const GuiString& line, LONG index) {
+  const TreeLineParts parts = TreeLineOf(line, index, size_t(std::max<SHORT>(AddDirDepth, 0)));
   GuiString path;
-  for (size_t k = 1; k <= blanks && k <= size_t(AddDirDepth); ++k)
+  for (size_t k = 1; k <= parts.depth; ++k)
     path += k == 1 ? AddDirParts[k] : AddDirParts[k] + "\\";
-  path += GuiTrim(GuiString(std::string(text.substr(blanks))));
+  path += parts.name;
   if (GuiRight(path, 1) != GuiString("\\")) path += "\\";
   return path;
 }
@@ -216,7 +215,7 @@ void DirectoryEnter() {
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
   const LONG selected = GuiListNextSelected(tree, LIT_FIRST);
   if (selected < 0) return;
-  const GuiString path = TreeLinePath(GuiListItemText(tree, selected));
+  const GuiString path = TreeLinePath(GuiListItemText(tree, selected), selected);
   const GuiString current = GuiLen(path) > 3 ? GuiLeft(path, GuiLen(path) - 1) : path;
   // A directory gone or closed since it was listed stays unentered, the lists as they were.
   if (ChangeDirectory(current) != 0) {
@@ -300,11 +299,6 @@ void SelectFilesClick() {
   std::vector<GuiString> lines;
   for (LONG i = GuiListNextSelected(files, LIT_FIRST); i >= 0; i = GuiListNextSelected(files, i)) {
     const GuiString name = GuiListItemText(files, i);
-    if (!AddNameFitsRequest(AddDirectory + name)) {
-      Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION,
-             AddDirectory + name + CrLf + WLS(TXT_ADD_NAME_REFUSED));
-      continue;
-    }
     AddRequestPlace place;
     if (!FileRequestPlace(name, AddDirectory, parts, AddDirDepth, state.storePaths,
                           Controls.checked(IDC_ADD_STORE_SELECTED_DIR), treeLine, place)) {
@@ -330,13 +324,8 @@ void SelectDirClick() {
   state.recurse = state.pkzip && state.recurse;
   const GuiString withoutRecurse = AddRequestOptions(state, true);
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
-  const GuiString path = TreeLinePath(GuiListItemText(tree, line));
-  if (!AddNameFitsRequest(path)) {
-    Inform(TXT_COMMAND_LINE_REFUSAL_CAPTION, path + CrLf + WLS(TXT_ADD_NAME_REFUSED));
-    return;
-  }
   for (const DirectoryRequest& r : DirectoryRequests(
-           GuiListItemText(tree, line), DirParts(), state.storePaths,
+           GuiListItemText(tree, line), line, DirParts(), state.storePaths,
            Controls.checked(IDC_ADD_STORE_SELECTED_DIR), Controls.checked(IDC_ADD_NO_FILES)))
     GuiListInsert(selected, LIT_END,
                   AddRequestLine(r.spec, r.withoutRecurse ? withoutRecurse : options, r.base));

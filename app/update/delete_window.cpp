@@ -18,7 +18,7 @@
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
-#include "archiver/listing.h"
+#include "archiver/member_names.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
 #include "extract/progress_window.h"
@@ -42,7 +42,6 @@ namespace {
 
 constexpr USHORT kHelpPanel = 5015;
 constexpr const char* kPlacementKey = "Delete Window Settings";
-constexpr LONG kLongestName = 9999;
 
 // What the thread works on, taken from the window when Delete is pressed, so that it never
 // reads the window's controls.
@@ -121,7 +120,7 @@ void DeleteClick() {
   DeleteJob job;
   job.total = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
   for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i))
-    job.names.push_back(DeleteMemberOfLine(GuiListItemText(list, i)));
+    job.names.push_back(ListedMemberName(GuiListItemText(list, i)));
   job.program = program;
   job.archive = CurrentArchive;
   job.eaText = ArchiveEAText;
@@ -202,7 +201,7 @@ void InformRefused(const GuiString& name) {
 
 // The runs of one delete; true when one of them changed the archive.
 bool DeleteMembers(const DeleteJob& job, bool pkzip) {
-  const GuiString archive = CommandLineArgument(job.archive, ArgumentUse::ZipArchive);
+  const GuiString archive = ProgramArgument(job.archive, ArgumentUse::ZipArchive);
   if (archive.isNothing()) {
     InformRefused(job.archive);
     return false;
@@ -235,11 +234,12 @@ bool DeleteMembers(const DeleteJob& job, bool pkzip) {
     list = nullptr;
   LONG done = 0, written = 0;
   GuiString lastName;
+  StoredNames stored(job.archive);
   for (const GuiString& name : job.names) {
     if (StopRequested == 1 || unwritable) break;
     ++done;
     PercentDone = SHORT(job.total > 0 ? done * 100 / job.total : 100);
-    const DeleteItem item = DeleteItemFor(name, pkzip, prefix, archive);
+    const DeleteItem item = DeleteItemFor(pkzip ? name : stored.Of(name), pkzip, prefix, archive);
     if (item.kind == DeleteItem::Refused) {
       InformRefused(name);
     } else if (item.kind == DeleteItem::Single) {
@@ -266,14 +266,9 @@ bool DeleteMembers(const DeleteJob& job, bool pkzip) {
 
 }  // namespace
 
-GuiString DeleteMemberOfLine(const GuiString& line) {
-  if (line.isNothing() || GuiLen(line) <= kMainListNameColumn) return "";
-  return GuiMid(line, kMainListNameColumn, kLongestName);
-}
-
 GuiString DeletePrefix(bool pkzip, const GuiString& tempFolder) {
   const GuiString folder =
-      GuiLen(tempFolder) > 0 ? CommandLineArgument(tempFolder, ArgumentUse::File) : GuiString();
+      GuiLen(tempFolder) > 0 ? ProgramArgument(tempFolder, ArgumentUse::File) : GuiString();
   if (pkzip) return folder.isNothing() ? GuiString(" /del ") : " /temp=" + folder + " /del ";
   return folder.isNothing() ? GuiString(" -d ") : " -b " + folder + " -d ";
 }
@@ -281,8 +276,9 @@ GuiString DeletePrefix(bool pkzip, const GuiString& tempFolder) {
 DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& prefix,
                          const GuiString& archive) {
   DeleteItem item;
-  if (pkzip || GuiInStr(name, " ", 1) > 0) {
-    const GuiString member = CommandLineArgument(name, ArgumentUse::Member);
+  const GuiString line = ListFileEntry(name, ArgumentUse::Member);
+  if (pkzip || GuiInStr(name, " ", 1) > 0 || line.isNothing()) {
+    const GuiString member = ProgramArgument(name, ArgumentUse::Member);
     if (member.isNothing()) return item;
     const GuiString head = prefix + archive + " ";
     item.kind = DeleteItem::Single;
@@ -290,8 +286,6 @@ DeleteItem DeleteItemFor(const GuiString& name, bool pkzip, const GuiString& pre
     item.literalFrom = GuiLen(head);
     return item;
   }
-  const GuiString line = ListFileEntry(name, ArgumentUse::Member);
-  if (line.isNothing()) return item;
   item.kind = DeleteItem::ListLine;
   item.text = line;
   return item;

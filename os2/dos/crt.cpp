@@ -247,7 +247,7 @@ int rename(const char* oldName, const char* newName) {
     os2::Os2Name written;
     if (os2::SplitOs2Name(newName, written) == NO_ERROR && !written.components.empty()) {
       size_t slash = from.rfind('/');
-      to.hostPath = from.substr(0, slash + 1) + written.components.back();
+      to.hostPath = from.substr(0, slash + 1) + os2::HostNameOfOs2(written.components.back());
     }
   }
   return ::rename(from.c_str(), to.hostPath.c_str());

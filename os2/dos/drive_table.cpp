@@ -98,7 +98,7 @@ void DriveTable::BuildLocked() {
   if (getcwd(cwd, sizeof cwd) && LocateLocked(NormalHostPath(cwd), drive, rest)) {
     current_ = drive;
     bool carried = Os2FullName(drive, rest).size() <= kMaxPathChars;
-    for (const auto& c : rest) carried = carried && HostNameCarried(c);
+    for (const auto& c : rest) carried = carried && HostNameFits(c);
     if (carried) drives_[drive]->currentDir = std::move(rest);
   }
   if (current_ == 0) current_ = 3;

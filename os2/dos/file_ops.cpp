@@ -262,7 +262,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   if (Exists(destination, target)) {
     // The same file found under another case: a change of the name's case.
     if (!SameFile(source, target)) return ERROR_ACCESS_DENIED;
-    destination = JoinHostPath(ParentOf(to.hostPath), {LastComponentAsGiven(pszNew)});
+    destination = JoinHostPath(ParentOf(to.hostPath), {HostNameOfOs2(LastComponentAsGiven(pszNew))});
     if (destination == from.hostPath) return NO_ERROR;
   }
   if (S_ISDIR(source.st_mode) && IsWithin(destination, from.hostPath)) return ERROR_ACCESS_DENIED;

@@ -96,6 +96,11 @@ void ChainEntry(unsigned char* at, ULONG offsetToNext) {
   std::memcpy(at, &offsetToNext, sizeof offsetToNext);
 }
 
+// An entry of a search: its name on the host and in drive form.
+struct Listed {
+  std::string host, name;
+};
+
 struct Found {
   std::string name;
   HostStatus status;
@@ -104,7 +109,7 @@ struct Found {
 // One search: the names taken at its start and how far it has come.
 class Search {
  public:
-  Search(std::string dir, std::vector<std::string> names, ULONG attributes, ULONG level)
+  Search(std::string dir, std::vector<Listed> names, ULONG attributes, ULONG level)
       : dir_(std::move(dir)), names_(std::move(names)), attributes_(attributes), level_(level) {}
 
   // Fills the buffer with up to *count entries; an entry that does not fit stays for the
@@ -143,10 +148,10 @@ class Search {
   // The next entry that passes the attribute rules, skipping names gone meanwhile.
   const Found* Current() {
     while (!current_ && next_ < names_.size()) {
-      const std::string& name = names_[next_++];
-      Found found{name, {}};
-      if (StatHostPath(JoinHostPath(dir_, {name}), found.status) != 0) continue;
-      if (AttributesWanted(AttributesOf(found.status, name), attributes_))
+      const Listed& entry = names_[next_++];
+      Found found{entry.name, {}};
+      if (StatHostPath(JoinHostPath(dir_, {entry.host}), found.status) != 0) continue;
+      if (AttributesWanted(AttributesOf(found.status, entry.host), attributes_))
         current_ = std::move(found);
     }
     return current_ ? &*current_ : nullptr;
@@ -154,7 +159,7 @@ class Search {
 
   std::mutex mutex_;
   std::string dir_;
-  std::vector<std::string> names_;
+  std::vector<Listed> names_;
   size_t next_ = 0;
   std::optional<Found> current_;
   ULONG attributes_;
@@ -213,27 +218,32 @@ void SplitSpec(std::string_view spec, std::string_view& dir, std::string_view& p
   pattern = spec.substr(cut);
 }
 
+// The entries of a host directory whose drive-form names match the pattern; a name whose
+// drive form is longer than a component can be is left out.
 APIRET ListDirectory(const std::string& dir, bool atRoot, std::string_view pattern,
-                     std::vector<std::string>& names) {
+                     std::vector<Listed>& names) {
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d)
     return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
-  std::vector<std::string> matches;
+  std::vector<Listed> matches;
   while (const dirent* e = readdir(d.get())) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (HostNameCarried(name) && MatchesWildcard(pattern, name)) matches.push_back(std::move(name));
+    std::string_view host = e->d_name;
+    if (host == "." || host == ".." || !HostNameFits(host)) continue;
+    std::string name = Os2NameOfHost(host);
+    if (MatchesWildcard(pattern, name)) matches.push_back({std::string(host), std::move(name)});
   }
-  std::sort(matches.begin(), matches.end(), ListedBefore);
+  const auto before = [](const Listed& a, const Listed& b) { return ListedBefore(a.name, b.name); };
+  std::sort(matches.begin(), matches.end(), before);
   if (!HasWildcards(pattern) && matches.size() > 1) {
     // One name asked for: the one spelt so, else the first that differs only in case.
-    auto exact = std::find(matches.begin(), matches.end(), pattern);
+    auto exact = std::find_if(matches.begin(), matches.end(),
+                              [&](const Listed& m) { return m.name == pattern; });
     matches = {exact != matches.end() ? *exact : matches.front()};
   }
   names.clear();
   if (!atRoot)
     for (const char* dots : {".", ".."})
-      if (MatchesWildcard(pattern, dots)) names.emplace_back(dots);
+      if (MatchesWildcard(pattern, dots)) names.push_back({dots, dots});
   names.insert(names.end(), matches.begin(), matches.end());
   return NO_ERROR;
 }
@@ -333,7 +343,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   APIRET rc = ResolveOs2Name(dirPart.empty() ? std::string_view(".") : dirPart, dir);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_PATH_NOT_FOUND;
   if (rc != NO_ERROR) return rc;
-  std::vector<std::string> names;
+  std::vector<Listed> names;
   if (rc = ListDirectory(dir.hostPath, dir.components.empty(), pattern, names); rc != NO_ERROR)
     return rc;
 
@@ -350,6 +360,20 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (APIRET placed = SearchTable::Instance().Place(handle, std::move(search)); placed != NO_ERROR)
     return placed;
   *phdir = handle;
+  return NO_ERROR;
+}
+
+APIRET Os2NamesTooLong(PCSZ os2Folder, std::vector<std::string>& names) {
+  using namespace os2;
+  names.clear();
+  if (!os2Folder) return ERROR_INVALID_PARAMETER;
+  ResolvedName dir;
+  if (APIRET rc = ResolveOs2Name(os2Folder, dir); rc != NO_ERROR) return rc;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.hostPath.c_str()), closedir);
+  if (!d) return ApiretFromErrno(errno);
+  while (const dirent* e = readdir(d.get()))
+    if (!HostNameFits(e->d_name)) names.push_back(Os2NameOfHost(e->d_name));
+  std::sort(names.begin(), names.end());
   return NO_ERROR;
 }
 
@@ -409,7 +433,7 @@ APIRET Os2Folder::Sub(const std::string& entryName, Os2Folder& folder) const {
   if (name.size() > kMaxPathChars) return ERROR_FILENAME_EXCED_RANGE;
   Os2Folder sub;
   sub.name_ = std::move(name);
-  sub.hostPath_ = JoinHostPath(hostPath_, {entryName});
+  sub.hostPath_ = JoinHostPath(hostPath_, {HostNameOfOs2(entryName)});
   sub.within_ = true;
   folder = std::move(sub);
   return NO_ERROR;
@@ -451,7 +475,7 @@ APIRET Os2Folder::List(ULONG flAttribute, std::vector<Os2FolderEntry>& entries) 
       const char* cName = buffer.get() + at + offsetof(dirent64, d_name);
       at += entry.d_reclen;
       const std::string_view name = cName;
-      if (name == "." || name == ".." || !HostNameCarried(name)) continue;
+      if (name == "." || name == ".." || !HostNameFits(name)) continue;
       if (name[0] == '.' && !hiddenWanted) continue;
       ULONG attributes = 0;
       if (!AttributesFromListing(entry.d_type, name, attributes)) {
@@ -460,7 +484,7 @@ APIRET Os2Folder::List(ULONG flAttribute, std::vector<Os2FolderEntry>& entries) 
         attributes = AttributesOf(status, name) & ~ULONG(FILE_READONLY);
       }
       if (AttributesWanted(attributes, flAttribute))
-        entries.push_back({std::string(name), attributes});
+        entries.push_back({Os2NameOfHost(name), attributes});
     }
   }
   std::sort(entries.begin(), entries.end(), [](const Os2FolderEntry& a, const Os2FolderEntry& b) {
@@ -475,7 +499,8 @@ APIRET Os2Folder::QueryEntry(const std::string& entryName, FILESTATUS3L& status)
   // Only a name within the folder: never one that leads out of it.
   if (entryName.empty() || entryName.find('/') != std::string::npos) return ERROR_INVALID_NAME;
   HostStatus st;
-  if (int err = StatHostAt(fd_, entryName.c_str(), st); err != 0) return ApiretFromErrno(err);
+  if (int err = StatHostAt(fd_, HostNameOfOs2(entryName).c_str(), st); err != 0)
+    return ApiretFromErrno(err);
   FillStatus(st, entryName, status);
   return NO_ERROR;
 }

@@ -1,5 +1,5 @@
 // The translation of OS/2 names to host paths and back (drive table, per-drive current
-// directories, case-insensitive lookup of each component).
+// directories, case-insensitive lookup of each component, the drive form of host names).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -128,17 +128,103 @@ APIRET SplitOs2Name(std::string_view name, Os2Name& out, bool allowWildcards) {
   return invalid;
 }
 
-bool HostNameCarried(std::string_view hostName) {
-  if (hostName.size() > kMaxComponentChars) return false;
-  return std::none_of(hostName.begin(), hostName.end(),
-                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+namespace {
+
+constexpr unsigned char kPrivateLead = 0xEF;  // U+F000 to U+F0FF: EF 80..83 80..BF
+
+// An ASCII byte that a host name holds and an OS/2 name cannot ("/" never stands in one).
+bool StandsInPrivateUse(unsigned char c) {
+  return c != 0 && c < 0x80 && c != '/' && !IsOs2NameChar(c, false);
 }
 
-std::string Os2FullName(int drive, const std::vector<std::string>& components) {
+bool PrivateUseAt(std::string_view s, size_t i) {
+  return i + 2 < s.size() && static_cast<unsigned char>(s[i]) == kPrivateLead &&
+         (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0x80 &&
+         (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80;
+}
+
+unsigned char PrivateUseByte(std::string_view s, size_t i) {
+  return static_cast<unsigned char>(((s[i + 1] & 0x03) << 6) | (s[i + 2] & 0x3F));
+}
+
+void AppendPrivateUse(std::string& out, unsigned char c) {
+  out += static_cast<char>(kPrivateLead);
+  out += static_cast<char>(0x80 | (c >> 6));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The bytes that the way back turns into themselves: the ASCII ones above and every byte
+// of a private-use character the host name held.
+bool ComesBack(unsigned char c) { return c >= 0x80 || StandsInPrivateUse(c); }
+
+}  // namespace
+
+std::string Os2NameOfHost(std::string_view hostName) {
+  const auto plain = [&] {
+    for (size_t i = 0; i < hostName.size(); ++i) {
+      const auto c = static_cast<unsigned char>(hostName[i]);
+      if (StandsInPrivateUse(c) || (c == kPrivateLead && PrivateUseAt(hostName, i))) return false;
+    }
+    return true;
+  };
+  if (plain()) return std::string(hostName);
+  std::string out;
+  out.reserve(hostName.size() + 16);
+  for (size_t i = 0; i < hostName.size(); ++i) {
+    const auto c = static_cast<unsigned char>(hostName[i]);
+    if (StandsInPrivateUse(c)) {
+      AppendPrivateUse(out, c);
+    } else if (PrivateUseAt(hostName, i)) {
+      for (size_t k = 0; k < 3; ++k) AppendPrivateUse(out, static_cast<unsigned char>(hostName[i + k]));
+      i += 2;
+    } else {
+      out += hostName[i];
+    }
+  }
+  return out;
+}
+
+std::string HostNameOfOs2(std::string_view os2Name) {
+  if (os2Name.find(static_cast<char>(kPrivateLead)) == std::string_view::npos)
+    return std::string(os2Name);
+  std::string out;
+  out.reserve(os2Name.size());
+  for (size_t i = 0; i < os2Name.size(); ++i) {
+    if (PrivateUseAt(os2Name, i) && ComesBack(PrivateUseByte(os2Name, i))) {
+      out += static_cast<char>(PrivateUseByte(os2Name, i));
+      i += 2;
+    } else {
+      out += os2Name[i];
+    }
+  }
+  return out;
+}
+
+bool HostNameFits(std::string_view hostName) {
+  size_t size = hostName.size();
+  if (size > kMaxComponentChars) return false;
+  for (size_t i = 0; i < hostName.size() && size <= kMaxComponentChars; ++i) {
+    const auto c = static_cast<unsigned char>(hostName[i]);
+    if (StandsInPrivateUse(c)) size += 2;
+    else if (c == kPrivateLead && PrivateUseAt(hostName, i)) size += 6;
+  }
+  return size <= kMaxComponentChars;
+}
+
+std::string JoinOs2Name(int drive, const std::vector<std::string>& os2Components) {
   std::string name{char('A' + drive - 1), ':', '\\'};
-  for (size_t i = 0; i < components.size(); ++i) {
+  for (size_t i = 0; i < os2Components.size(); ++i) {
     if (i) name += '\\';
-    name += components[i];
+    name += os2Components[i];
+  }
+  return name;
+}
+
+std::string Os2FullName(int drive, const std::vector<std::string>& hostComponents) {
+  std::string name{char('A' + drive - 1), ':', '\\'};
+  for (size_t i = 0; i < hostComponents.size(); ++i) {
+    if (i) name += '\\';
+    name += Os2NameOfHost(hostComponents[i]);
   }
   return name;
 }
@@ -183,7 +269,7 @@ APIRET ResolveOs2Name(std::string_view name, ResolvedName& out, bool forCreate) 
     if (c == "..") {
       if (!components.empty()) components.pop_back();  // never above the drive's root
     } else if (c != ".") {
-      components.push_back(std::move(c));
+      components.push_back(HostNameOfOs2(c));
     }
   }
   if (Os2FullName(drive, components).size() > kMaxPathChars) return ERROR_FILENAME_EXCED_RANGE;
@@ -231,12 +317,25 @@ bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name) {
   std::vector<std::string> rest;
   if (normal.empty() || !os2::DriveTable::Instance().Locate(normal, drive, rest)) return false;
   if (!std::all_of(rest.begin(), rest.end(),
-                   [](const std::string& c) { return os2::HostNameCarried(c); }))
+                   [](const std::string& c) { return os2::HostNameFits(c); }))
     return false;
   std::string name = os2::Os2FullName(drive, rest);
   if (name.size() > os2::kMaxPathChars) return false;
   os2Name = std::move(name);
   return true;
+}
+
+std::string Os2HostName(const std::string& os2Name) {
+  std::string host;
+  size_t i = 0;
+  while (i <= os2Name.size()) {
+    size_t j = i;
+    while (j < os2Name.size() && !os2::IsSeparator(os2Name[j])) ++j;
+    host += os2::HostNameOfOs2(std::string_view(os2Name).substr(i, j - i));
+    if (j < os2Name.size()) host += '/';
+    i = j + 1;
+  }
+  return host;
 }
 
 void Os2ReloadDriveTable() { os2::DriveTable::Instance().Reload(); }

@@ -48,8 +48,9 @@ APIRET FullName(PCSZ name, std::string& out) {
   const int drive = parsed.drive ? parsed.drive : table.CurrentDrive();
   std::optional<DriveEntry> entry = table.Drive(drive);
   if (!entry) return ERROR_INVALID_DRIVE;
-  std::vector<std::string> components =
-      parsed.absolute ? std::vector<std::string>() : entry->currentDir;
+  std::vector<std::string> components;
+  if (!parsed.absolute)
+    for (const std::string& c : entry->currentDir) components.push_back(Os2NameOfHost(c));
   for (auto& c : parsed.components) {
     if (c == "..") {
       if (!components.empty()) components.pop_back();
@@ -57,7 +58,7 @@ APIRET FullName(PCSZ name, std::string& out) {
       components.push_back(std::move(c));
     }
   }
-  out = Os2FullName(drive, components);
+  out = JoinOs2Name(drive, components);
   return out.size() > kMaxPathChars ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
 }
 

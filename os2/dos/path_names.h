@@ -1,6 +1,6 @@
 // Helpers for OS/2 names shared by the layer's file functions: splitting a name into
-// drive and components, the characters OS/2 accepts, the host names OS/2 can carry,
-// and the resolution of a name to its host path.
+// drive and components, the characters OS/2 accepts, host names in the drive form and
+// back, and the resolution of a name to its host path.
 #pragma once
 #include <string>
 #include <string_view>
@@ -41,12 +41,21 @@ APIRET CheckComponent(std::string_view component, bool allowWildcards = false);
 // network name ("\\server\share").
 APIRET SplitOs2Name(std::string_view name, Os2Name& out, bool allowWildcards = false);
 
-// Whether a host file name can be carried by OS/2: it holds no "\" and no control
-// character, and is not longer than 255 bytes.
-bool HostNameCarried(std::string_view hostName);
+// Host names in the drive form. A host character that OS/2 names cannot hold (a control
+// character, or one of " * : < > ? \ |) stands as the private-use character U+F000 + its
+// code, in UTF-8; a character of U+F000 to U+F0FF that the host name holds itself stands
+// as the private-use characters of its three bytes (U+F000 + each byte), so that every
+// drive-form name leads back to exactly the host's bytes. Other bytes, UTF-8 or not, stand
+// as they are. The way back turns only those private-use characters into their bytes:
+// never into "/", a NUL or anything else.
+std::string Os2NameOfHost(std::string_view hostName);
+std::string HostNameOfOs2(std::string_view os2Name);
 
-// An OS/2 name resolved on the host: the drive, the components as they are found on
-// disk (case of the host's names) and the host path.
+// Whether the host file name's drive form fits an OS/2 name component (255 bytes).
+bool HostNameFits(std::string_view hostName);
+
+// An OS/2 name resolved on the host: the drive, the host's names of its components as they
+// are found on disk (case of the host's names) and the host path.
 struct ResolvedName {
   int drive = 0;
   std::vector<std::string> components;
@@ -56,8 +65,10 @@ struct ResolvedName {
 // The one translation of OS/2 names; Os2HostPath is this with only the host path kept.
 APIRET ResolveOs2Name(std::string_view name, ResolvedName& out, bool forCreate = false);
 
-// "X:\a\b" of a drive and its components.
-std::string Os2FullName(int drive, const std::vector<std::string>& components);
+// "X:\a\b" of a drive and its components in drive form.
+std::string JoinOs2Name(int drive, const std::vector<std::string>& os2Components);
+// The same of the host's components, each in its drive form.
+std::string Os2FullName(int drive, const std::vector<std::string>& hostComponents);
 
 // Host path of a root and components below it ("/" + "a" gives "/a").
 std::string JoinHostPath(std::string root, const std::vector<std::string>& components);

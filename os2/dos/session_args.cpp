@@ -81,7 +81,7 @@ std::string TranslateDrivePath(const std::string& path) {
     host = TranslateDrivePath(path.substr(0, cut - 1));
   }
   if (host.empty() || host.back() != '/') host += '/';
-  return host + path.substr(cut, end - cut);
+  return host + HostNameOfOs2(std::string_view(path).substr(cut, end - cut));
 }
 
 }  // namespace

@@ -151,7 +151,43 @@ cairo_scaled_font_t* ScaledFont(const FontChoice& font) {
   return scaled;
 }
 
-std::string ToUtf8(const std::string& bytes) {
+namespace {
+
+// The private-use characters U+F001 to U+F07F stand, in the control program's drive form
+// of host file names, for the host characters that OS/2 names cannot hold: they are shown
+// as those characters, a control character as "^" and the character 64 places on ("^J" for a
+// line feed), as UnZip lists it.
+std::string ShownHostCharacters(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    if (at(i) == 0xEF && i + 2 < bytes.size() && (at(i + 1) == 0x80 || at(i + 1) == 0x81) &&
+        (at(i + 2) & 0xC0) == 0x80) {
+      const unsigned char c = static_cast<unsigned char>(((at(i + 1) & 1) << 6) | (at(i + 2) & 0x3F));
+      if (c > 0 && c < 0x20) {
+        out += '^';
+        out += static_cast<char>(c + 64);
+        i += 2;
+        continue;
+      }
+      if (c >= 0x20 && std::strchr("\"*:<>?\\|", c) != nullptr) {
+        out += static_cast<char>(c);
+        i += 2;
+        continue;
+      }
+    }
+    out += bytes[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ToUtf8(const std::string& text) {
+  const std::string shown =
+      text.find('\xEF') == std::string::npos ? std::string() : ShownHostCharacters(text);
+  const std::string& bytes = shown.empty() ? text : shown;
   auto validUtf8 = [&]() {
     for (size_t i = 0; i < bytes.size();) {
       unsigned char c = static_cast<unsigned char>(bytes[i]);

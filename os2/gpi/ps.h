@@ -280,7 +280,8 @@ struct Metrics {
 };
 Metrics FontMetricsOf(const FontChoice& font);
 LONG TextAdvance(const FontChoice& font, const std::string& bytes);
-// Bytes of the program's text as UTF-8 (UTF-8 kept, other bytes read as Latin-1).
+// Bytes of the program's text as UTF-8 (UTF-8 kept, other bytes read as Latin-1), the
+// private-use characters of host file names shown as the host characters they stand for.
 std::string ToUtf8(const std::string& bytes);
 // Mixes a colour into the visible pels of r; halftone leaves out every other pel.
 void MixBand(PelAccess& pels, const RECTL& r, uint32_t rgb, LONG mix, bool halftone);

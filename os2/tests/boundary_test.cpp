@@ -33,6 +33,16 @@ const std::vector<Allowed> kAllowList = {
      // The OS/2 way, a paste through the clipboard, would hand the password to the host's
      // clipboard, which the layer mirrors.
      "SendPW types the answer into the session's terminal"},
+    {"app/archiver/command_line.cpp",
+     {"Os2HostName"},
+     // A name that Zip reads from a list file, or relative to its directory, reaches no
+     // translation of the layer, and OS/2 names cannot hold every host character.
+     "Zip is given the host's own bytes of the names it reads from disk"},
+    {"app/update/add_thread.cpp",
+     {"Os2NamesTooLong"},
+     // DosFindFirst leaves out the names that no OS/2 name can reach; Zip must still be
+     // given them.
+     "An add of a folder's files carries every name in it"},
     {"app/archiver/prompts.cpp",
      {"Os2FindSessionByTitle", "Os2SessionWaitsForInput"},
      // OS/2 tells no program whether another one is blocked reading its terminal.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "os2/host.h"
 #include "testsupport/running_readers.h"
 #include "testsupport/temp_home.h"
+#include "testsupport/zip_members.h"
 
 namespace {
 
@@ -127,9 +129,65 @@ TEST_F(CommandLineTest, AListFileLineMatchesOnlyItsOwnMember) {
   std::sort(kept.begin(), kept.end());
   // "C:/" is the folder entry of "C:/x".
   EXPECT_EQ(kept, (std::vector<std::string>{"C:/", "a", "a ", "b"}));
-  // What a command line cannot carry, a list line cannot either.
+  // A line end cannot stand on a line, in the text or in the host's bytes it stands for;
+  // a double quote and a tab can.
   EXPECT_TRUE(ListFileEntry("x\ny", ArgumentUse::Member).isNothing());
-  EXPECT_TRUE(ListFileEntry("a\"b", ArgumentUse::Member).isNothing());
+  EXPECT_TRUE(ListFileEntry("x\ry", ArgumentUse::Member).isNothing());
+  EXPECT_TRUE(ListFileEntry("x\xEF\x80\x8Ay", ArgumentUse::File).isNothing());
+  EXPECT_EQ(Text(ListFileEntry("a\"b\tc", ArgumentUse::Member)), "a\"b\tc");
+}
+
+// Host file names that OS/2 names cannot hold, given to Zip in their drive form as the
+// file list shows them: on list lines and on the command line (where the names with a
+// line end must go), Zip stores each one's own bytes, as an independent reader sees them.
+TEST_F(CommandLineTest, ZipIsGivenTheHostsOwnBytesOfEveryName) {
+  const std::vector<std::string> onLines = {"q\"uote",  "back\\slash", "C:\\drive\\name", "tab\there",
+                                            "-lead",     "*?|<>",       " both ",           "bad\xFF"};
+  const std::vector<std::string> onTheCommandLine = {"new\nline", "cr\rname", "-T x\"y\\"};
+  std::map<std::string, std::string> expected;
+  std::string lines;
+  GuiString arguments;
+  for (const auto* names : {&onLines, &onTheCommandLine}) {
+    for (const std::string& host : *names) {
+      Put("arch/" + host, "data of " + host);
+      expected[host] = "data of " + host;
+      std::string os2;
+      ASSERT_TRUE(Os2PathFromHost(root_ + "/arch/" + host, os2)) << host;
+      const GuiString relative = GuiString(os2.substr(std::string("C:\\arch\\").size()));
+      if (names == &onTheCommandLine) {
+        arguments += " " + ProgramArgument(relative, ArgumentUse::File);
+        continue;
+      }
+      const GuiString line = ListFileEntry(relative, ArgumentUse::File);
+      ASSERT_FALSE(line.isNothing()) << host;
+      lines += std::string(line.text()) + "\n";
+    }
+  }
+  Put("work/list.txt", lines);
+  RunProgStart start;
+  start.directory = "C:\\arch";
+  const GuiString head =
+      GuiString("-q ") + ProgramArgument("C:\\out.zip", ArgumentUse::ZipArchive) + " -@";
+  start.literalFrom = GuiLen(head);
+  EXPECT_EQ(RunProg("Z:\\usr\\bin\\zip", head + arguments, "C:\\work\\list.txt", "nul", ErrorFile,
+                    start),
+            0)
+      << Get("work/~error.tmp");
+  EXPECT_EQ(testsupport::ZipMembers(root_ + "/out.zip"), expected);
+}
+
+// A program's own C runtime is the only reader of RunProg's parameters: every character
+// but NUL reaches it inside one argument.
+TEST_F(CommandLineTest, AProgramArgumentCarriesEveryCharacter) {
+  std::string echo = std::string("Z:") + FAKE_ARCHIVER;
+  std::replace(echo.begin(), echo.end(), '/', '\\');
+  for (const char* text : {"a\"b", "\"", "x\\\"y\\", "line\nend\r", "\ttab ", " both "}) {
+    const GuiString argument = ProgramArgument(text, ArgumentUse::Text);
+    EXPECT_EQ(Run(echo.c_str(), GuiString("first ") + argument + " last"),
+              std::string("arg[first]\narg[") + text + "]\narg[last]\n")
+        << Text(argument);
+  }
+  EXPECT_TRUE(ProgramArgument("", ArgumentUse::Member).isNothing());
 }
 
 TEST_F(CommandLineTest, AnArchiveNameListsOnlyItsOwnArchive) {

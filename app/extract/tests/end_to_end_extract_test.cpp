@@ -139,19 +139,19 @@ TEST_F(ExtractEndToEnd, EveryChoiceMakesTheTreeTheBareUnZipMakes) {
   const fs::path archive = ZipOf("hostile", kHostileFiles, {"-D"});
   StartOn(archive);
   const std::vector<std::string> names = ListedNames();
-  // The selection: the names that need care on a command line (not the quote, which a
-  // command line cannot carry).
+  // The selection: the names that need care on a command line.
   std::vector<int> selected;
   std::vector<std::string> selectedNames;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& n = names[i];
     if (n == "[a].txt" || n == "star*.txt" || n == "q?.txt" || n == "-dash.txt" ||
-        n == "C:\\w.txt" || n == "dir/sub/deep.txt" || n == "blank ..name.txt") {
+        n == "C:\\w.txt" || n == "dir/sub/deep.txt" || n == "blank ..name.txt" ||
+        n == "quo\"te.txt") {
       selected.push_back(int(i));
       selectedNames.push_back(n);
     }
   }
-  ASSERT_EQ(selected.size(), 7u) << testing::PrintToString(names);
+  ASSERT_EQ(selected.size(), 8u) << testing::PrintToString(names);
 
   const fs::path before = dir_ / "before";
   const auto outsideBefore = Tree(dir_ / "hostile-src");
@@ -453,38 +453,41 @@ TEST_F(ExtractEndToEnd, ThePkunzipRoadSendsItsSwitchesAndRetriesWithThePassword)
   EXPECT_EQ(Tree(dir_ / "all"), expected);
 }
 
-// UnZip lists a line feed in a stored name as "^J", as it lists a name that holds "^J"
-// itself: the stored name behind the listed one is what counts. The line feed's member is
-// refused with its box, never handed to UnZip to be reported "not matched"; the member
-// whose name holds "^J" is extracted.
-TEST_F(ExtractEndToEnd, ANameListedWithACaretIsTakenByItsStoredName) {
-  const fs::path archive =
-      ZipOf("caret", {{"a\nb.txt", "line feed"}, {"c^Jd.txt", "caret"}, {"plain.txt", "plain"}});
+// The members picked are the members extracted, their names taken from the list exactly:
+// a blank at either end is part of the name, and UnZip lists a line feed in a stored name
+// as "^J", as it lists a name that holds "^J" itself, so the stored name behind the listed
+// one is what UnZip is given. The tree is the one the bare unzip makes of the same members.
+TEST_F(ExtractEndToEnd, ThePickedMembersAreExtractedByTheirStoredNames) {
+  const fs::path archive = ZipOf("exact", {{"a\nb.txt", "line feed"},
+                                           {"c^Jd.txt", "caret"},
+                                           {" lead.txt", "leading blank"},
+                                           {"lead.txt", "no blank"},
+                                           {"trail.txt ", "trailing blank"},
+                                           {"quo\"te.txt", "quote"}});
   StartOn(archive);
   const std::vector<std::string> names = ListedNames();
   ASSERT_EQ(std::set<std::string>(names.begin(), names.end()),
-            (std::set<std::string>{"a^Jb.txt", "c^Jd.txt", "plain.txt"}));
-  OpenUnZipWindow({0, 1, 2});
-  TypeOutputPath(dir_ / "caret-out");
-  Do({"click", "1", "--frame", std::to_string(kUnZip)});
-  // The refusal's box, then every box answered with its default button until the window
-  // closes: none of them an error report.
-  ASSERT_TRUE(WaitUntil([&] { return Shows("a?b.txt") && Shows("control character"); }, 60))
-      << Output();
-  Do({"key", "Enter"});
-  bool errorReported = false;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        errorReported |= Shows("reported an error");
-        if (!FrameShows(kUnZip)) return true;
-        Pmctl({"key", "Enter"});
-        return false;
-      },
-      60))
-      << Output();
-  EXPECT_FALSE(errorReported);
-  EXPECT_EQ(Tree(dir_ / "caret-out"),
-            (std::map<std::string, std::string>{{"c^Jd.txt", "caret"}, {"plain.txt", "plain"}}));
+            (std::set<std::string>{"a^Jb.txt", "c^Jd.txt", " lead.txt", "lead.txt", "trail.txt ",
+                                   "quo\"te.txt"}));
+  std::vector<int> picked;
+  std::vector<std::string> stored;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == "lead.txt") continue;
+    picked.push_back(int(i));
+    stored.push_back(names[i] == "a^Jb.txt" ? "a\nb.txt" : names[i]);
+  }
+  fs::create_directories(dir_ / "exact-out");
+  fs::create_directories(dir_ / "exact-ref");
+  OpenUnZipWindow(picked);
+  TypeOutputPath(dir_ / "exact-out");
+  PressOKAndWaitForTheEnd();
+  EXPECT_FALSE(Shows("reported an error")) << Output();
+  std::vector<std::string> argv = {kUnZipProgram, "-qq", archive.string()};
+  for (const std::string& n : stored) argv.push_back(Escaped(n));
+  testsupport::RunHost(argv, (dir_ / "exact-ref").string());
+  const auto extracted = Tree(dir_ / "exact-out");
+  EXPECT_EQ(extracted.size(), 5u);
+  EXPECT_EQ(extracted, Tree(dir_ / "exact-ref"));
 }
 
 // The activity text at the end of an extraction says whether it failed: after the error

@@ -2,6 +2,7 @@
 // takes the selected members out of an archive with the real UnZip into its work directory
 // and hands each copy to a view program of the test's own (or to the desktop's opener),
 // which records what it was given.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -93,13 +94,14 @@ class ViewEndToEnd : public ExtractSession {
       if (entry.path().filename().string().rfind("~ZipWork.", 0) == 0) return entry.path();
     return {};
   }
-  // The copy a run handed over (its last argument): inside the work folder, with the
-  // member's bytes and no execute bit.
+  // The copy a run handed over (its last argument): in a folder of its own inside the work
+  // folder, with the member's bytes and no execute bit.
   void ExpectCopy(const std::vector<std::string>& run, const std::string& name,
                   const std::string& data) {
     ASSERT_FALSE(run.empty());
     const fs::path copy = run.back();
-    EXPECT_EQ(copy.parent_path(), WorkFolder()) << copy;
+    EXPECT_EQ(copy.parent_path().parent_path(), WorkFolder()) << copy;
+    EXPECT_EQ(copy.parent_path().filename().string().rfind("~QV", 0), 0u) << copy;
     EXPECT_EQ(copy.filename().string(), name);
     std::ifstream in(copy, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), data) << copy;
@@ -124,9 +126,9 @@ const std::vector<ziptest::Member> kMembers = {
 };
 
 // One member, then several: each goes to the view program as its own copy in the work
-// directory under a name that stays inside it; the same file name from two folders is one
-// copy, the later member's. A directory line gets its box, a name a command line cannot
-// carry its refusal, and the copies are deleted when the archive is listed again.
+// directory under a name that stays inside it; the same file name from two folders makes
+// two copies, each with its own member's bytes. A directory line gets its box, and the
+// copies are deleted with their folders when the archive is listed again.
 TEST_F(ViewEndToEnd, EachSelectedMemberReachesTheViewProgramAsACopyInTheWorkDirectory) {
   const fs::path archive = dir_ / "names.zip";
   ziptest::WriteStoredZip(archive.string(), kMembers);
@@ -152,40 +154,116 @@ TEST_F(ViewEndToEnd, EachSelectedMemberReachesTheViewProgramAsACopyInTheWorkDire
   ASSERT_TRUE(RunsReach(viewLog(), 8)) << Output();
   runs = Runs(viewLog());
   ASSERT_EQ(runs.size(), 8u);
-  // The runs follow the list's order; a copy of the same name holds the later member.
-  std::map<std::string, std::string> expected = {{"it's.txt", "single quote"},
-                                                 {"a&b_c_d.txt", "shell characters"},
-                                                 {"slash.txt", "backslash"},
-                                                 {"__", "dot dot"},
-                                                 {"up.txt", "up"}};
-  const std::vector<std::string> listed = ListedNames();
-  const bool otherLater = std::find(listed.begin(), listed.end(), "other/tool.sh") >
-                          std::find(listed.begin(), listed.end(), "tool.sh");
-  expected["tool.sh"] = otherLater ? "second tool" : kMembers[8].data;
-  std::set<std::string> names;
+  const std::multimap<std::string, std::string> expected = {
+      {"it's.txt", "single quote"}, {"a&b_c_d.txt", "shell characters"},
+      {"slash.txt", "backslash"},   {"__", "dot dot"},
+      {"up.txt", "up"},             {"tool.sh", kMembers[8].data},
+      {"tool.sh", "second tool"}};
+  std::multimap<std::string, std::string> copies;
+  std::set<fs::path> folders;
   for (size_t i = 1; i < runs.size(); ++i) {
-    const std::string name = fs::path(runs[i].back()).filename().string();
-    names.insert(name);
-    ASSERT_TRUE(expected.count(name)) << name;
-    ExpectCopy(runs[i], name, expected[name]);
+    const fs::path copy = runs[i].back();
+    copies.emplace(copy.filename().string(), Bytes(copy));
+    folders.insert(copy.parent_path());
+    const auto it = expected.find(copy.filename().string());
+    ASSERT_NE(it, expected.end()) << copy;
+    ExpectCopy(runs[i], it->first, Bytes(copy));
   }
-  EXPECT_EQ(names.size(), expected.size());
+  EXPECT_EQ(copies, expected);
+  EXPECT_EQ(folders.size(), 7u);
   EXPECT_FALSE(fs::exists("/tmp/quillarn-view-was-run"));
 
   View({"docs/"});
   Answer("This member is a directory");
+  // A double quote reaches UnZip in the member's name; the copy's name holds none.
   View({"say \"hi\".txt"});
-  Answer("double quote");
-  EXPECT_EQ(Runs(viewLog()).size(), 8u);
+  ASSERT_TRUE(RunsReach(viewLog(), 9)) << Output();
+  ExpectCopy(Runs(viewLog())[8], "say _hi_.txt", "double quote");
 
-  // The next listing deletes the copies.
+  // The next listing, once the view has ended, deletes the copies and their folders.
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
+  ReopenThroughTheDialog(archive);
+  const auto copyFolders = [&] {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(WorkFolder()))
+      n += entry.path().filename().string().rfind("~QV", 0) == 0;
+    return n;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return copyFolders() == 0; }, 30)) << Output();
+  for (const auto& run : Runs(viewLog())) EXPECT_FALSE(fs::exists(run.back())) << run.back();
+  EXPECT_TRUE(fs::exists(WorkFolder()));
+}
+
+// The member viewed is the one picked, its name taken from the list exactly: a blank at
+// either end is part of it, a control character (listed as "^J") is the stored one's, and
+// two members of one file name viewed at once show each its own bytes. A name whose copy
+// could not be written is told before anything runs.
+TEST_F(ViewEndToEnd, TheMemberViewedIsTheOnePicked) {
+  const std::string longName = std::string(240, 'l') + ".txt";
+  const fs::path archive = dir_ / "alike.zip";
+  ziptest::WriteStoredZip(archive.string(), {{" lead blank.txt", "with the blank"},
+                                             {"lead blank.txt", "without"},
+                                             {"trail blank.txt ", "trailing blank"},
+                                             {"a/README.txt", "read me of a"},
+                                             {"b/README.txt", "read me of b"},
+                                             {"new\nline.txt", "line end"},
+                                             {longName, "long"}});
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+  const struct {
+    std::vector<std::string> listed;
+    std::vector<std::pair<std::string, std::string>> copies;  // name and bytes, in order
+  } views[] = {
+      {{" lead blank.txt"}, {{" lead blank.txt", "with the blank"}}},
+      {{"trail blank.txt "}, {{"trail blank.txt ", "trailing blank"}}},
+      {{"a/README.txt", "b/README.txt"},
+       {{"README.txt", "read me of a"}, {"README.txt", "read me of b"}}},
+      {{"new^Jline.txt"}, {{"new^Jline.txt", "line end"}}},
+  };
+  size_t runs = 0;
+  for (const auto& v : views) {
+    View(v.listed);
+    runs += v.copies.size();
+    ASSERT_TRUE(RunsReach(viewLog(), runs)) << v.listed[0] << Output();
+    const auto all = Runs(viewLog());
+    for (size_t i = 0; i < v.copies.size(); ++i)
+      ExpectCopy(all[runs - v.copies.size() + i], v.copies[i].first, v.copies[i].second);
+  }
+  View({longName});
+  Answer("longer name than a file may have");
+  EXPECT_EQ(Runs(viewLog()).size(), runs);
+}
+
+// A copy that does not fit on the work folder's drive (a small file system of its own): the
+// box says so and no view program runs; the next member is viewed, and the copies' folders
+// go with the next listing.
+TEST_F(ViewEndToEnd, ACopyThatDoesNotFitIsToldAndNothingOpens) {
+  const fs::path archive =
+      ZipOf("big", {{"big.bin", std::string(1 << 20, 'b')}, {"small.txt", "small"}});
+  if (::mount("tmpfs", temporary_.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{temporary_};
+  UseViewProgram();
+  StartOn(archive);
+  ClearLumora();
+  View({"big.bin"});
+  Answer("not enough space", 60);
+  EXPECT_FALSE(fs::exists(viewLog()));
+  View({"small.txt"});
+  ASSERT_TRUE(RunsReach(viewLog(), 1)) << Output();
+  ASSERT_EQ(Runs(viewLog()).size(), 1u);
+  ExpectCopy(Runs(viewLog())[0], "small.txt", "small");
+  ASSERT_TRUE(WaitUntil([&] { return Field(kMain, kView, "enabled") == "true"; }, 10));
   ReopenThroughTheDialog(archive);
   ASSERT_TRUE(WaitUntil([&] {
-    for (const auto& run : Runs(viewLog()))
-      if (fs::exists(run.back())) return false;
+    for (const auto& entry : fs::directory_iterator(WorkFolder()))
+      if (entry.path().filename().string().rfind("~QV", 0) == 0) return false;
     return true;
   }, 30)) << Output();
-  EXPECT_TRUE(fs::exists(WorkFolder()));
 }
 
 // An encrypted member asks for its password in the password window; the answer reaches

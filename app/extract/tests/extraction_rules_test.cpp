@@ -163,12 +163,13 @@ TEST(NameBatches, EndsAtAnEmptyLineAStopOrAFailure) {
   EXPECT_EQ(failed.runs.size(), 1u);
   EXPECT_LT(PercentDone, 100);
 
-  // A name a command line cannot carry is refused and nothing runs in its place.
-  Batches refused;
-  refused.names = {"quo\"te.txt"};
-  refused.Run();
-  EXPECT_TRUE(refused.runs.empty());
-  EXPECT_EQ(refused.refused, (std::vector<std::string>{"quo\"te.txt"}));
+  // Each name as it stands: a double quote behind a backslash, blanks at its ends kept.
+  Batches exact;
+  exact.names = {"quo\"te.txt", " lead", "trail "};
+  exact.Run();
+  EXPECT_EQ(exact.runs,
+            (std::vector<std::string>{" -o -qq \"C:\\a.zip\" \"quo\\\"te.txt\" \" lead\" \"trail \""}));
+  EXPECT_TRUE(exact.refused.empty());
 }
 
 TEST(PasswordRetry, TheCommandNamesTheBadThenTheSkippedMembers) {

@@ -11,6 +11,7 @@
 
 #include "testsupport/host_run.h"
 #include "testsupport/small_drive.h"
+#include "testsupport/zip_members.h"
 #include "os2.h"
 #include "update_session.h"
 
@@ -153,7 +154,7 @@ TEST_F(AddEndToEnd, NewArchivesHoldWhatTheBareZipMakesWithTheSameChoices) {
   Click(3114);  // Select File(s)
   ASSERT_EQ(Items(kAdd, kSelected).size(), files.size());
   Finish();
-  BareZip(tree_, {"-9", "-j"}, dir_ / "bare files.zip", files);
+  BareZip(tree_, {"-9", "-j"}, dir_ / "bare files.zip", kTopFiles);
   ExpectSameArchive(home() / "files.zip", dir_ / "bare files.zip");
 
   NewArchive("level1.zip");
@@ -217,6 +218,95 @@ TEST_F(AddEndToEnd, HiddenFilesAfterADateAndFreshen) {
   BareZip(tree_, {"-9", "-r", "-f"}, dir_ / "bare dated.zip", TopEntries());
   ExpectSameArchive(home() / "dated.zip", dir_ / "bare dated.zip");
   EXPECT_EQ(Extracted(home() / "dated.zip")["a.txt"], "changed and longer");
+  Do({"click", "3007", "--frame", std::to_string(kMain)});
+  EXPECT_EQ(Exit(), 0) << Output();
+}
+
+// Host names that OS/2 names cannot hold, and names a pattern, an option or a trimmed
+// name would confuse with others: the file list shows each one, and the archive holds
+// each under its own name with its own bytes, as Python's zipfile reads them, whether the
+// folder is added whole or its files are picked, with paths or without; a name too long
+// for the file list to show is added with its folder.
+const std::vector<std::string> kHostileNames = {
+    "q\"uote.txt", "back\\slash.txt", "C:\\drive\\name.txt", "new\nline.txt", "tab\there.txt",
+    "-lead.txt",  "*star.txt",       "?q.txt",              "[b].txt",        " lead blank.txt",
+    "lead blank.txt", "trail blank.txt ", "bad\xFF\xFE.txt"};
+const std::string kHostileFolder = " sub\\dir ";  // its files: "cr\rname" and "-x"
+
+TEST_F(AddEndToEnd, EveryHostNameIsAddedUnderItsOwnName) {
+  std::filesystem::remove_all(tree_);
+  Tree files;  // below tree_: bytes
+  for (const std::string& name : kHostileNames) files[name] = "top " + name;
+  for (const char* name : {"cr\rname", "-x"}) files[kHostileFolder + "/" + name] = name;
+  for (const auto& [name, data] : files) {
+    std::filesystem::create_directories((tree_ / name).parent_path());
+    std::ofstream(tree_ / name, std::ios::binary) << data;
+  }
+  // 190 bytes, 270 in drive form.
+  const std::string tooLong = std::string(150, 'n') + std::string(40, '\\');
+  std::ofstream(tree_ / tooLong, std::ios::binary) << "too long";
+  const auto members = [&](const std::string& prefix, bool top, bool below) {
+    std::map<std::string, std::string> out;
+    if (below) out[prefix + kHostileFolder + "/"] = "";
+    for (const auto& [name, data] : files)
+      if (name.find('/') == std::string::npos ? top : below) out[prefix + name] = data;
+    return out;
+  };
+  StartInHome();
+
+  NewArchive("whole.zip");
+  EnterTreeLine(1);
+  ASSERT_EQ(Items(kAdd, kFiles).size(), kHostileNames.size());
+  const std::vector<std::string> tree = Items(kAdd, kTree);
+  ASSERT_EQ(tree.size(), 3u);
+  EXPECT_EQ(tree[2], "   sub\xEF\x81\x9C" "dir ") << "the folder in its drive form";
+  Click(3055);  // Select Directory
+  Finish();
+  std::map<std::string, std::string> whole = members("", true, true);
+  whole[tooLong] = "too long";
+  EXPECT_EQ(testsupport::ZipMembers(home() / "whole.zip"), whole);
+
+  // The folder with its own name, from the root.
+  NewArchive("named.zip");
+  EnterTreeLine(1);
+  SetCheck(3116, true);  // Store path of selected dir
+  Click(3055);
+  Finish();
+  std::map<std::string, std::string> named = members("tree/", true, true);
+  named["tree/"] = "";
+  named["tree/" + tooLong] = "too long";
+  EXPECT_EQ(testsupport::ZipMembers(home() / "named.zip"), named);
+
+  NewArchive("picked.zip");
+  EnterTreeLine(1);
+  SetCheck(3108, false);  // Store path(s)
+  // Picked as a user picks them: the lines in view, then the rest once the list is scrolled.
+  Do({"select", std::to_string(kFiles), "0", "1", "2", "3", "4", "5", "--frame",
+      std::to_string(kAdd)});
+  Click(3114);  // Select File(s)
+  Click(kFiles);
+  Do({"key", "End"});
+  std::vector<std::string> select = {"select", std::to_string(kFiles)};
+  for (size_t i = 6; i < kHostileNames.size(); ++i) select.push_back(std::to_string(i));
+  select.insert(select.end(), {"--frame", std::to_string(kAdd)});
+  Do(select);
+  Click(3114);
+  ASSERT_EQ(Items(kAdd, kSelected).size(), kHostileNames.size());
+  Finish();
+  EXPECT_EQ(testsupport::ZipMembers(home() / "picked.zip"), members("", true, false));
+
+  // The folder's files picked, with their path from the root.
+  NewArchive("picked with paths.zip");
+  EnterTreeLine(1);
+  EnterTreeLine(2);
+  SetCheck(3116, true);
+  Do({"select", std::to_string(kFiles), "0", "1", "--frame", std::to_string(kAdd)});
+  Click(3114);
+  Finish();
+  std::map<std::string, std::string> below = members("tree/", false, true);
+  below.erase("tree/" + kHostileFolder + "/");
+  EXPECT_EQ(testsupport::ZipMembers(home() / "picked with paths.zip"), below);
+  EXPECT_TRUE(ZipTemporaries().empty());
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }
@@ -726,6 +816,8 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
   ASSERT_TRUE(user);
   std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+  for (const std::string& name : kHostileNames)
+    std::ofstream(user->home() / "tree" / name, std::ios::binary) << "top " << name;
   user->Give(user->home() / "tree");
   // An archive of root's in a folder she may read but not write.
   const std::filesystem::path shared = dir_ / "shared";
@@ -757,12 +849,17 @@ TEST_F(AddEndToEnd, AsAUserAnArchiveSheMayNotWriteStaysAsItWas) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "root.zip alone";
   EXPECT_TRUE(ZipTemporaries().empty());
 
-  // A new archive in her own folder.
+  // A new archive in her own folder, every name in it under its own bytes.
   NewArchive("mine.zip");
   EnterTreeLine(1);
   Click(3055);
   Finish();
-  EXPECT_EQ(Members(user->home() / "mine.zip").size(), kTopFiles.size() + 5);
+  const std::map<std::string, std::string> mine = testsupport::ZipMembers(user->home() / "mine.zip");
+  EXPECT_EQ(mine.size(), kTopFiles.size() + 5 + kHostileNames.size());
+  for (const std::string& name : kHostileNames) {
+    ASSERT_TRUE(mine.count(name)) << name;
+    EXPECT_EQ(mine.at(name), "top " + name);
+  }
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }

@@ -16,10 +16,12 @@ namespace {
 constexpr int kMain = 3000, kList = 3014, kDelete = 3121, kDeleteList = 3122, kProgress = 3077;
 constexpr int kInfoBox = 5;
 
-// Names that a pattern, an option or a trimmed name would confuse with others (as many as
-// the main list shows at once, so that pmctl can select each).
-const std::vector<std::string> kMembers = {"a",        "b",   " a ",  "[ab]",        "b*",
-                                           "-T -TT x", "x y", "d\\e", "\xC3\xBC.txt"};
+// Names that a pattern, an option or a trimmed name would confuse with others, and names
+// with a double quote and a line end (listed as "^J") (as many as the main list shows at
+// once, so that pmctl can select each).
+const std::vector<std::string> kMembers = {"a",        "b",          " a ", "[ab]",
+                                           "b*",       "-T -TT x",   "q\"uote x", "d\\e",
+                                           "\xC3\xBC.txt", "new\nline"};
 
 class DeleteEndToEnd : public UpdateSession {
  protected:
@@ -86,14 +88,14 @@ TEST_F(DeleteEndToEnd, TheSelectedMembersGoAndNothingElseTheCommentsStay) {
   CloseCommentViewer();
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
 
-  const std::set<std::string> gone = {" a ", "[ab]", "b*",          "-T -TT x",
-                                      "x y", "d\\e", "\xC3\xBC.txt"};
+  const std::set<std::string> gone = {" a ",  "[ab]",         "b*",       "-T -TT x",
+                                      "q\"uote x", "d\\e", "\xC3\xBC.txt", "new^Jline"};
   const std::vector<std::string> lines = SelectMembers(gone);
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(kDelete, 10)) << Output();
   // The window lists the selected lines as they stand, every one selected.
   EXPECT_EQ(Items(kDelete, kDeleteList), lines);
-  EXPECT_EQ(Field(kDelete, kDeleteList, "selected"), "[0,1,2,3,4,5,6]");
+  EXPECT_EQ(Field(kDelete, kDeleteList, "selected"), "[0,1,2,3,4,5,6,7]");
   Do({"click", "1", "--frame", std::to_string(kDelete)});
   // The open that follows shows the attributes again, now with the history entry.
   CloseCommentViewer();
@@ -241,7 +243,7 @@ TEST_F(DeleteEndToEnd, AnArchiveTheUserMayNotWriteStaysAsItWas) {
   CloseCommentViewer();
   ASSERT_TRUE(TextBecomes(kMain, 3020, Totals(kMembers), 30)) << Output();
 
-  SelectMembers({"a", "x y"});
+  SelectMembers({"a", "q\"uote x"});
   Do({"click", "3017", "--frame", std::to_string(kMain)});
   ASSERT_TRUE(Shows(kDelete, 10));
   Do({"click", "1", "--frame", std::to_string(kDelete)});

@@ -100,21 +100,27 @@ TEST(AddRequests, DirectoryRequestsByTheStoreBoxes) {
   };
   const struct {
     const char* line;
+    LONG index;
     bool storePaths, storeSelectedDir, noFiles;
     std::vector<Expected> requests;
   } cases[] = {
-      {"  SRC", true, true, false, {{"SRC", "D:\\WORK\\", true}, {"SRC\\*", "D:\\WORK\\", false}}},
-      {"  SRC", true, true, true, {{"SRC", "D:\\WORK\\", false}}},
-      {"  SRC", false, false, false, {{"*", "D:\\WORK\\SRC", false}}},
-      {"  SRC", true, false, false, {{"*", "D:\\WORK\\SRC", false}}},
-      {"D:\\", true, true, false, {{"\\*", "D:\\", false}}},
-      {"D:\\", true, true, true, {{"*", "D:\\", false}}},
+      {"  SRC", 2, true, true, false, {{"SRC", "D:\\WORK\\", true}, {"SRC\\*", "D:\\WORK\\", false}}},
+      {"  SRC", 2, true, true, true, {{"SRC", "D:\\WORK\\", false}}},
+      {"  SRC", 2, false, false, false, {{"*", "D:\\WORK\\SRC", false}}},
+      {"  SRC", 3, true, false, false, {{"*", "D:\\WORK\\SRC", false}}},
+      {"D:\\", 0, true, true, false, {{"\\*", "D:\\", false}}},
+      {"D:\\", 0, true, true, true, {{"*", "D:\\", false}}},
+      {" WORK", 1, true, true, true, {{"WORK", "D:\\", false}}},
       // A directory named like a pattern stays itself.
-      {"  [ab]*", true, true, false,
+      {"  [ab]*", 2, true, true, false,
        {{"[[]ab][*]", "D:\\WORK\\", true}, {"[[]ab][*]\\*", "D:\\WORK\\", false}}},
+      // The place of the line tells its depth: a name's own blanks stay part of it.
+      {"   lead ", 2, true, true, true, {{"[ ]lead[ ]", "D:\\WORK\\", false}}},
+      {"   lead ", 2, false, false, false, {{"*", "D:\\WORK\\ lead ", false}}},
   };
   for (const auto& c : cases) {
-    const auto got = DirectoryRequests(c.line, parts, c.storePaths, c.storeSelectedDir, c.noFiles);
+    const auto got =
+        DirectoryRequests(c.line, c.index, parts, c.storePaths, c.storeSelectedDir, c.noFiles);
     ASSERT_EQ(got.size(), c.requests.size()) << c.line;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(Text(got[i].spec), c.requests[i].spec) << c.line;
@@ -159,9 +165,11 @@ TEST(AddRequests, WildcardsMatchAndClassesStandForThemselves) {
   EXPECT_TRUE(AddSpecIsWildcard("dir\\*"));
   EXPECT_FALSE(AddSpecIsWildcard("[[]ab][?]"));
   EXPECT_EQ(Text(AddSpecLiteral(AddSpecOfName("[a]*?"))), "[a]*?");
-  // Blanks at the ends and a "<" survive the request line's reading.
-  EXPECT_FALSE(AddNameFitsRequest("x<qj9  y"));
-  EXPECT_TRUE(AddNameFitsRequest(" x  y "));
+  // Blanks at the ends survive the request line's reading, and so does a base directory
+  // whose last folder ends in one.
+  AddRequest dir;
+  ASSERT_TRUE(ParseAddRequest(AddRequestLine("*", "<q9", "C:\\tree\\ lead "), dir));
+  EXPECT_EQ(Text(dir.base), "C:\\tree\\ lead ");
   for (const char* name : {" a ", "x  y ", "  two"}) {
     AddRequest r;
     ASSERT_TRUE(ParseAddRequest(AddRequestLine(AddSpecOfName(name), "<q9", "C:\\"), r));

@@ -1,7 +1,8 @@
 // The command lines of a delete in both vocabularies: which names run alone, which go to
-// the list file, and which are refused.
+// the list file, and which are refused; the member name of a main-list line.
 #include <gtest/gtest.h>
 
+#include "archiver/member_names.h"
 #include "update/delete_window.h"
 
 namespace {
@@ -32,9 +33,13 @@ TEST(DeleteCommands, EachNameRunsAloneGoesToTheListOrIsRefused) {
       {"-T -TT x", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"\\-T -TT x\""},
       // PKZIP deletes one member a run.
       {"plain.txt", true, DeleteItem::Single, " -d \"C:\\a.zip\" \"plain.txt\""},
-      {"a\"b", false, DeleteItem::Refused, "<Nothing>"},
-      {"a\"b c", false, DeleteItem::Refused, "<Nothing>"},
-      {"x\ny", true, DeleteItem::Refused, "<Nothing>"},
+      // A double quote stands on a list line as it is, and in a command line's argument
+      // behind a backslash; a line end keeps the name on a command line of its own.
+      {"a\"b", false, DeleteItem::ListLine, "a\"b"},
+      {"a\"b c", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"a\\\"b c\""},
+      {"x\ny", false, DeleteItem::Single, " -d \"C:\\a.zip\" \"x\ny\""},
+      {"x\ty", false, DeleteItem::ListLine, "x\ty"},
+      {"", false, DeleteItem::Refused, "<Nothing>"},
   };
   for (const auto& c : cases) {
     const DeleteItem item = DeleteItemFor(c.name, c.pkzip, prefix, archive);
@@ -49,9 +54,9 @@ TEST(DeleteCommands, EachNameRunsAloneGoesToTheListOrIsRefused) {
 
 TEST(DeleteCommands, TheMemberIsTheLineFromTheNameColumnWithItsBlanks) {
   const std::string head(28, ' ');
-  EXPECT_EQ(Text(DeleteMemberOfLine((head + " a ").c_str())), " a ");
-  EXPECT_EQ(Text(DeleteMemberOfLine(head.c_str())), "");
-  EXPECT_EQ(Text(DeleteMemberOfLine("short")), "");
+  EXPECT_EQ(Text(ListedMemberName((head + " a ").c_str())), " a ");
+  EXPECT_EQ(Text(ListedMemberName(head.c_str())), "");
+  EXPECT_EQ(Text(ListedMemberName("short")), "");
 }
 
 }  // namespace

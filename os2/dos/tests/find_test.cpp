@@ -182,11 +182,31 @@ TEST_F(FindTest, LargeFileSizes) {
   EXPECT_EQ(DosFindClose(HDIR_SYSTEM), ULONG(NO_ERROR));
 }
 
-TEST_F(FindTest, HostNamesOs2CannotCarryAreLeftOut) {
-  TempDrives::Put(drives_.Home("back\\slash"), "x");
-  TempDrives::Put(drives_.Home("tab\tname"), "x");
-  TempDrives::Put(drives_.Home("colon:ok"), "x");
-  EXPECT_EQ(Find("*", FILE_NORMAL), "a a.b.c ab abc Archive.ZIP colon:ok notes.txt README");
+// A character OS/2 names cannot hold stands as a private-use character, and the name found
+// leads back to the file; only a name too long in that form is left out.
+TEST_F(FindTest, HostNamesStandInTheirDriveForm) {
+  TempDrives::Put(drives_.Home("back\\slash"), "1");
+  TempDrives::Put(drives_.Home("tab\tname"), "22");
+  TempDrives::Put(drives_.Home("colon:*"), "333");
+  TempDrives::Put(drives_.Home(std::string(85, '\\') + "n"), "x");
+  EXPECT_EQ(Find("*", FILE_NORMAL),
+            "a a.b.c ab abc Archive.ZIP back\xEF\x81\x9Cslash colon\xEF\x80\xBA\xEF\x80\xAA "
+            "notes.txt README tab\xEF\x80\x89name");
+  EXPECT_EQ(Find("colon*", FILE_NORMAL), "colon\xEF\x80\xBA\xEF\x80\xAA");
+  EXPECT_EQ(Find("a\xEF\x80\xAA", FILE_NORMAL), "rc 18");  // the one for "*" is no wildcard
+  for (const auto& [name, size] : std::vector<std::pair<std::string, ULONG>>{
+           {"back\xEF\x81\x9Cslash", 1}, {"tab\xEF\x80\x89name", 2}, {"colon\xEF\x80\xBA\xEF\x80\xAA", 3}}) {
+    FILESTATUS3 status{};
+    ASSERT_EQ(DosQueryPathInfo(name.c_str(), FIL_STANDARD, &status, sizeof status),
+              ULONG(NO_ERROR))
+        << name;
+    EXPECT_EQ(status.cbFile, size) << name;
+  }  // The one left out is named, in its drive form, by what reports such names.
+  std::vector<std::string> tooLong;
+  ASSERT_EQ(Os2NamesTooLong(".", tooLong), ULONG(NO_ERROR));
+  std::string backslashes;
+  for (int i = 0; i < 85; ++i) backslashes += "\xEF\x81\x9C";
+  EXPECT_EQ(tooLong, std::vector<std::string>{backslashes + "n"});
 }
 
 TEST_F(FindTest, LinksAreReportedAsWhatTheyPointTo) {

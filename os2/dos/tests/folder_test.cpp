@@ -106,7 +106,7 @@ TEST_F(FolderTest, ListsWhatDosFindFirstFindsWithTheSameStatus) {
     }
   }
   // The kinds as a walk sees them: the pipe is a system file, links are what they reach
-  // (a dangling link and a loop of links an empty file), names OS/2 cannot carry are out.
+  // (a dangling link and a loop of links an empty file), names hold their drive form.
   std::vector<Os2FolderEntry> entries;
   ASSERT_EQ(folder.List(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, entries), ULONG(NO_ERROR));
   std::string listed;
@@ -118,7 +118,8 @@ TEST_F(FolderTest, ListsWhatDosFindFirstFindsWithTheSameStatus) {
     listed += " ";
   }
   EXPECT_EQ(listed,
-            ".dot* .hidden/* a B.ZIP b.zip C dangling Dir/ loop1 loop2 pipe| ro todir/ tofile ");
+            ".dot* .hidden/* a B.ZIP b.zip back\xEF\x81\x9Cslash C dangling Dir/ loop1 loop2 pipe| ro "
+            "tab\xEF\x80\x89name todir/ tofile ");
 
   EXPECT_EQ(folder.List(MUST_HAVE_READONLY, entries), ULONG(ERROR_INVALID_PARAMETER));
   FILESTATUS3L status;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dos/dir_listings.h"
+#include "dos/path_names.h"
 #include "os2.h"
 #include "os2/host.h"
 #include "testsupport/temp_home.h"
@@ -201,11 +202,59 @@ TEST_F(PathsTest, HostPathsMapBackToDrives) {
       {data_ + "/dir", "D:\\dir"},
       {besideData, besideDataName},
       {"relative/x", "(none)"},
-      {home_ + "/back\\slash", "(none)"},
-      {home_ + "/ctl\x01", "(none)"},
+      {home_ + "/back\\slash", "C:\\back\xEF\x81\x9Cslash"},
+      {home_ + "/ctl\x01", "C:\\ctl\xEF\x80\x81"},
       {home_ + "/" + std::string(256, 'n'), "(none)"},
+      // 85 backslashes and a letter need 256 bytes in drive form.
+      {home_ + "/" + std::string(85, '\\') + "n", "(none)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Os2(c.host), c.os2) << c.host;
+}
+
+// Every host name has a drive form that OS/2 accepts, and that form leads back to exactly
+// the host's bytes; the way back turns nothing into "/", NUL or "..".
+TEST(HostNamesInDriveForm, RoundTripIsExact) {
+  std::vector<std::string> names = {
+      "plain.txt", "back\\slash", "C:\\drive\\name.txt", "q\"uote", "new\nline\r\t",
+      "*?<>|:", " lead and trail ", "-lead", "[b]",
+      "\xC3\xBC.txt",                 // UTF-8 kept as it is
+      "bad\xFF\xFE.txt", "\xEF", "\xEF\x81", "\xEF\x81\\", "\xE2\x82\\",  // not UTF-8
+      "\xEF\x80\x80\xEF\x81\x9C\xEF\x83\xBF",  // private-use characters of the host's own
+      "\xEF\x81\x9C\\",                      // one of them beside the character it stands for
+  };
+  for (int c = 1; c < 256; ++c)
+    if (c != '/') names.push_back(std::string(1, char(c)) + "x");
+  for (const std::string& host : names) {
+    const std::string os2 = os2::Os2NameOfHost(host);
+    EXPECT_EQ(os2::CheckComponent(os2), ULONG(NO_ERROR)) << host;
+    EXPECT_EQ(os2::HostNameOfOs2(os2), host) << host;
+  }
+  EXPECT_EQ(os2::Os2NameOfHost("a\\b"), "a\xEF\x81\x9C" "b");
+  EXPECT_EQ(os2::Os2NameOfHost("plain.txt"), "plain.txt");
+  for (const char* kept : {"\xEF\x80\xAF", "\xEF\x80\x80", "\xEF\x80\xAE\xEF\x80\xAE", "\xEF\x81\x81"})
+    EXPECT_EQ(os2::HostNameOfOs2(kept), kept);
+  EXPECT_EQ(Os2HostName("sub\\a\xEF\x81\x9C" "b/c\xEF\x80\x8A"), "sub/a\\b/c\n");
+}
+
+// The drive form reaches the host's file through every call that takes a name.
+TEST_F(PathsTest, DriveFormNamesReachTheHostsFiles) {
+  const std::string host = "new\nline \"and\" back\\slash";
+  const std::string os2 = "C:\\" + os2::Os2NameOfHost(host);
+  HFILE file = 0;
+  ULONG action = 0;
+  ASSERT_EQ(DosOpen(os2.c_str(), &file, &action, 0, FILE_NORMAL,
+                    OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+            NO_ERROR);
+  DosClose(file);
+  EXPECT_TRUE(fs::exists(root_ + "/home/" + host));
+  EXPECT_EQ(Host(os2.c_str()), home_ + "/" + host);
+  EXPECT_EQ(Os2(home_ + "/" + host), os2);
+  const std::string moved = "C:\\" + os2::Os2NameOfHost("moved|");
+  ASSERT_EQ(DosMove(os2.c_str(), moved.c_str()), NO_ERROR);
+  EXPECT_TRUE(fs::exists(root_ + "/home/moved|"));
+  ASSERT_EQ(DosDelete(moved.c_str()), NO_ERROR);
+  EXPECT_FALSE(fs::exists(root_ + "/home/moved|"));
 }
 
 TEST_F(PathsTest, DrivesComeFromTheEnvironment) {

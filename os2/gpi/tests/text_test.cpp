@@ -82,6 +82,24 @@ TEST(Text, StringsSitOnTheirBaselineAndAdvance) {
   EXPECT_LT(k.right, pos.x);
 }
 
+// A host file name's characters that OS/2 names cannot hold come in the drive form as
+// private-use characters: they are shown as those characters, a line end as UnZip lists it.
+TEST(Text, HostCharactersOfFileNamesShowAsThemselves) {
+  const struct {
+    const char* driveForm;
+    const char* shown;
+  } cases[] = {
+      {"back\xEF\x81\x9C" "slash", "back\\slash"},
+      {"C\xEF\x80\xBA\xEF\x81\x9C" "d \xEF\x80\xA2q\xEF\x80\xA2", "C:\\d \"q\""},
+      {"new\xEF\x80\x8A" "line", "new^Jline"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(os2gpi::TextWidth("10.Helv", c.driveForm), os2gpi::TextWidth("10.Helv", c.shown))
+        << c.shown;
+  EXPECT_NE(os2gpi::TextWidth("10.Helv", "a\xEF\x80\xAE"), os2gpi::TextWidth("10.Helv", "a."))
+      << "a private-use character that stands for no host character stays itself";
+}
+
 TEST(Text, LogicalFontsFromMetricsRoundTrip) {
   MemoryPS ps(4, 4);
   Os2GpiSetFontByName(ps.hps(), "12.Courier");

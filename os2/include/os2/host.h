@@ -19,8 +19,22 @@
 APIRET Os2HostPath(PCSZ os2Name, std::string& hostPath, bool forCreate = false);
 
 // OS/2 name ("X:\dir\name") of a host path, by the drive whose root is its longest
-// prefix; false when no drive holds it or a component cannot be carried by OS/2.
+// prefix, each component in its drive form (a host character that OS/2 names cannot hold
+// stands as a private-use character); false when no drive holds it or the name is longer
+// than OS/2 names may be.
 bool Os2PathFromHost(const std::string& hostPath, std::string& os2Name);
+
+// The host's bytes of a relative name in drive form, taken as it stands, without a look at
+// the disk: each private-use character that stands for a host character is that character
+// again, and "\" separates as "/". For the names a host program reads relative to its own
+// directory from a list file, where no translation of the layer reaches them.
+std::string Os2HostName(const std::string& os2Name);
+
+// The entries of a folder that no drive-form name can reach, because their drive form is
+// longer than a name component may be: DosFindFirst leaves them out. Each is given in its
+// drive form, from which Os2HostName gives its bytes back, hidden ones too. An error code
+// when the folder cannot be read.
+APIRET Os2NamesTooLong(PCSZ os2Folder, std::vector<std::string>& names);
 
 // Reads HOME and OS2_DRIVES again and resets the current drive and directories from
 // the host's working directory (for tests that set up a drive table of their own).
@@ -66,7 +80,7 @@ APIRET Os2DeleteDirTree(PCSZ pszDirName);
 // its entries are read once with what the host's listing tells of them, and only the
 // status a caller asks for is read, relative to the open folder.
 struct Os2FolderEntry {
-  std::string name;  // as the host spells it
+  std::string name;  // the host's name in drive form
   // FILE_ARCHIVED, FILE_DIRECTORY, FILE_HIDDEN and FILE_SYSTEM as DosFindFirst gives them;
   // FILE_READONLY stands only in the entry's status (QueryEntry).
   ULONG attrFile = 0;

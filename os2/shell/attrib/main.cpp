@@ -72,7 +72,7 @@ class AttribRun {
       }
       while (const dirent* e = ::readdir(dir.get())) {
         const std::string entry = e->d_name;
-        if (entry == "." || entry == ".." || !os2::HostNameCarried(entry)) continue;
+        if (entry == "." || entry == "..") continue;
         struct stat st;
         if (::fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
           continue;
@@ -80,15 +80,16 @@ class AttribRun {
         if (isDirectory && options_.recurse) subdirectories.push_back(entry);
         if ((isDirectory && !options_.directories) || (!isDirectory && !S_ISREG(st.st_mode)))
           continue;
-        if (!os2::MatchesWildcard(pattern, entry)) continue;
+        const std::string name = os2::Os2NameOfHost(entry);
+        if (!os2::MatchesWildcard(pattern, name)) continue;
         matched_ = true;
-        Apply(dirFd, entry, shown + entry);
+        Apply(dirFd, entry, shown + name);
       }
     }
     for (const std::string& sub : subdirectories) {
       os2::UniqueFd child(
           ::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (child.get() >= 0) Walk(child.get(), shown + sub + "\\", pattern);
+      if (child.get() >= 0) Walk(child.get(), shown + os2::Os2NameOfHost(sub) + "\\", pattern);
     }
   }
 

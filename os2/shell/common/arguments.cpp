@@ -14,8 +14,11 @@ namespace os2::shell {
 std::string Os2Argument(const std::string& arg) {
   if (arg.size() < 2 || arg[0] != '/') return arg;
   std::string name;
-  if (Os2PathFromHost(arg, name)) return name;
   const size_t slash = arg.rfind('/');
+  // A last component with a wildcard is a pattern, which stays as it is: the drive form
+  // would name a file of those characters.
+  const bool pattern = arg.find_first_of("*?", slash + 1) != std::string::npos;
+  if (!pattern && Os2PathFromHost(arg, name)) return name;
   const std::string parent = slash == 0 ? "/" : arg.substr(0, slash);
   if (!Os2PathFromHost(parent, name)) return arg;
   if (name.empty() || name.back() != '\\') name += '\\';

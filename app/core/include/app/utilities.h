@@ -37,6 +37,9 @@ LONG QueryPathExists(const GuiString& path);
 LONG SearchPath(const GuiString& name);
 // The full name SearchPath finds, "" in every other case.
 GuiString SearchPathResult(const GuiString& name);
+// Deletes an entry of TempFiles: a file, or a folder the program made for a file of its own
+// (a viewed member's copy), which goes with what it holds. A link goes itself.
+void DeleteTempFile(const GuiString& entry);
 // The file's size in bytes; 0 for a blank or missing name.
 LONGLONG QueryFileSize(const GuiString& name);
 // The file's last-write date and time as text in the user's country format

@@ -47,21 +47,31 @@ bool FileRequestPlace(const GuiString& fileName, const GuiString& addDirectory,
                       const std::vector<GuiString>& parts, LONG depth, bool storePaths,
                       bool storeSelectedDir, LONG selectedTreeLine, AddRequestPlace& place);
 
-// The requests of Select Directory for a tree line (its leading blanks give its depth
-// below the parts). Two for a directory below the root when both store boxes are on with
-// All files (the directory itself, without the recurse piece for Info-ZIP, then its
-// contents), else one.
+// A line of the directory tree taken apart: how many parts stand before it (its leading
+// blanks) and its name. The place of the line tells its depth, not the count of its blanks,
+// so that a name that starts or ends with a blank stays whole: the line at index i is the
+// ancestor of depth i, each line from index depth on a subdirectory of the current one.
+struct TreeLineParts {
+  size_t depth = 0;
+  GuiString name;
+};
+TreeLineParts TreeLineOf(const GuiString& treeLine, LONG index, size_t depth);
+
+// The requests of Select Directory for a tree line (index: its place in the tree). Two for
+// a directory below the root when both store boxes are on with All files (the directory
+// itself, without the recurse piece for Info-ZIP, then its contents), else one.
 struct DirectoryRequest {
   GuiString spec, base;
   bool withoutRecurse = false;
 };
-std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine,
+std::vector<DirectoryRequest> DirectoryRequests(const GuiString& treeLine, LONG index,
                                                 const std::vector<GuiString>& parts,
                                                 bool storePaths, bool storeSelectedDir,
                                                 bool noFiles);
 
 // A request line taken apart: the file pattern up to the first "<", the options up to the first
-// two blanks after it, and the trimmed rest as the base directory. false for a line
+// two blanks after it, and the rest without its leading blanks as the base directory (which
+// starts with its drive; a folder name there may end in a blank). false for a line
 // shorter than 5 characters (the end of the requests) or without "<".
 struct AddRequest {
   GuiString spec, options, base;
@@ -77,14 +87,11 @@ GuiString InfoZipRunOptions(const GuiString& optionText, bool zipDateLatest, boo
 // naming the base itself (a dropped file's full name) loses the base, a leading "\" goes,
 // and "\" separates folders as "/".
 GuiString AddSpecBelowBase(const GuiString& spec, const GuiString& base);
-// A file or directory name as a file pattern: names on this system may hold "*", "?" and "[", which
-// are written as the one-character classes "[*]", "[?]" and "[[]" so that the name stands
-// for itself only, and a blank at either end (which the reading trims) becomes "[ ]". A
-// name holding "<" cannot be a file pattern at all (AddNameFitsRequest).
+// A file or directory name as a file pattern: "*", "?" and "[" are written as the
+// one-character classes "[*]", "[?]" and "[[]" so that the name stands for itself only, and
+// a blank at either end (which the reading trims) becomes "[ ]". (A host name's "<", "*",
+// "?" and control characters come in their drive form, which holds none of them.)
 GuiString AddSpecOfName(const GuiString& name);
-// Whether a request line can carry the name: no "<" (which ends the file pattern) and no control
-// character.
-bool AddNameFitsRequest(const GuiString& name);
 // Whether the file pattern holds a wildcard ("*" or "?" outside a class): such a request gets a
 // run of its own, whose names the program finds on disk.
 bool AddSpecIsWildcard(const GuiString& spec);

@@ -13,18 +13,14 @@ MRESULT DeleteFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM seco
 void RunDeleteFrame();
 void ThdDelete();
 
-// The member name of a main-list line: everything from the name column on, blanks kept
-// (at most 9999 characters), so " a" and "a" stay two members.
-GuiString DeleteMemberOfLine(const GuiString& line);
-
 // The start of every delete command: " -b " W " -d " (Info-ZIP) or " /temp=" W " /del "
 // (PKZIP) with the folder W of Zip's temporary file quoted, or " -d " and " /del " without
 // one.
 GuiString DeletePrefix(bool pkzip, const GuiString& tempFolder);
 
-// What becomes of one member name: a run of its own (every name for PKZIP, and for
-// Info-ZIP a name holding a blank), a line of the list file run once after the loop, or a
-// refusal when neither a command line nor a list line can carry it.
+// What becomes of one member name (as the archive stores it): a run of its own (every name
+// for PKZIP, and for Info-ZIP a name holding a blank or a line end), a line of the list
+// file run once after the loop, or a refusal for an empty name, which names no member.
 struct DeleteItem {
   enum Kind { Single, ListLine, Refused } kind = Refused;
   GuiString text;        // Single: the parameters; ListLine: the line
