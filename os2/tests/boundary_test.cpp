@@ -72,6 +72,12 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 names a file only by its path; here another file can take that path under the
      // program, and links give one file many paths.
      "the listed archive is told from a file renamed over it, and two names from one file"},
+    {"app/update/zip_runs.cpp",
+     {"Os2HostPath"},
+     // OS/2 files have one name and no links, and its rename does not replace a file;
+     // here Zip writes into a linked archive's file itself, and a new archive must take
+     // the old one's name in one step.
+     "a linked archive is kept and put back, and a new archive replaces the old at once"},
     {"app/core/startup.cpp",
      {"Os2CreatePrivateDir"},
      // OS/2 has no owners of files; this host's other users must not read the work files.

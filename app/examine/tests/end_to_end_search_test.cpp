@@ -246,24 +246,30 @@ TEST_F(SearchEndToEnd, NoLinkNorKernelFileSystemIsEntered) {
   if (!bound) GTEST_SKIP() << "/dev could not be bound into the tree (needs root)";
 }
 
-// A found name that no file name of the system can carry is refused on Open with the words
-// the command line has for it, not reported missing, and nothing is opened.
-TEST_F(SearchEndToEnd, AFoundNameNoFileNameCarriesIsToldOnOpen) {
-  File("q\"uote.zip", "q", 2005, 5, 5, 5, 5);
+// A found archive whose name holds a character that drive paths cannot hold: the list
+// shows it in its private stand-in and Open opens the file itself.
+TEST_F(SearchEndToEnd, AFoundNameWithAHostOnlyCharacterOpens) {
+  fs::create_directories(tree());
+  std::ofstream(dir_ / "hello.txt") << "hello";
+  ASSERT_EQ(pmctl_test::RunProgram({"/usr/bin/zip", "-q", "-j", (tree() / "q\"uote.zip").string(),
+                                    (dir_ / "hello.txt").string()},
+                                   pmctl_test::Environment({}))
+                .code,
+            0);
   StartOnTree();
   OpenSearchWindow();
   SelectDrive("D:");
   Search();
-  ASSERT_EQ(Items(kSearch, kFound),
-            (std::vector<std::string>{"05.05.05   5:05          1  D:\\q\"uote.zip"}));
+  const std::vector<std::string> found = Items(kSearch, kFound);
+  ASSERT_EQ(found.size(), 1u);
+  // U+F022, the private character that stands for the double quote.
+  EXPECT_TRUE(found[0].ends_with("D:\\q\xEF\x80\xA2uote.zip")) << found[0];
   Do({"select", std::to_string(kFound), "0", "--frame", std::to_string(kSearch)});
   Do({"click", "3005", "--frame", std::to_string(kSearch)});
-  ASSERT_TRUE(Shows(5, 10)) << Output();
-  EXPECT_EQ(Field(5, 4082, "text"),
-            "D:\\q\"uote.zip\r\nThis name holds a character that no file name can hold.");
-  Do({"click", "1", "--frame", "5"});
-  ASSERT_TRUE(Gone(5));
-  EXPECT_EQ(Items(kMain, 3014), std::vector<std::string>{});
+  ASSERT_TRUE(TextBecomes(kMain, 3020, "(5 bytes in 1 files/dirs)", 30)) << Output();
+  EXPECT_FALSE(FrameShows(5));
+  Do({"click", "2", "--frame", std::to_string(kSearch)});
+  ASSERT_TRUE(Gone(kSearch));
   Do({"click", "3007", "--frame", std::to_string(kMain)});
   EXPECT_EQ(Exit(), 0) << Output();
 }

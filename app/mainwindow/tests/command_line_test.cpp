@@ -112,12 +112,14 @@ TEST_F(CommandLine, ArchiveNamesThatCannotBeUsedAreRefusedWithTheName) {
     std::vector<const char*> arguments;
     const char* refused;  // the name the message starts with; "" when none is refused
   } rows[] = {
-      {{"/tmp/a|b.zip"}, "/tmp/a|b.zip"},  // a host path, never a switch
-      {{"/tmp/back\\slash.zip"}, "/tmp/back\\slash.zip"},
+      // A host path carries every character: the layer maps those that drive paths
+      // cannot hold to private ones.
+      {{"/tmp/a|b.zip"}, ""},
+      {{"/tmp/back\\slash.zip"}, ""},
       {{"a|b.zip"}, "a|b.zip"},
       {{"line\nend.zip"}, "line?end.zip"},
       {{"q:\\pack.zip"}, "q:\\pack.zip"},
-      {{"/tmp/a|b.zip", "good.zip"}, ""},  // the last name wins
+      {{"a|b.zip", "good.zip"}, ""},  // the last name wins
       {{"/x=pack"}, ""},                    // an unknown switch stays ignored
   };
   for (const auto& row : rows) {
