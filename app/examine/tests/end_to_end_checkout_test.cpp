@@ -62,15 +62,21 @@ Result Host(const std::vector<std::string>& argv) {
   return pmctl_test::RunProgram(argv, pmctl_test::Environment({}));
 }
 
+// A shell script that every user may run.
+void PutProgram(const fs::path& path, const std::string& script) {
+  Put(path, script);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
 class CheckOutEndToEnd : public QuillarnSession {
  protected:
   void SetUp() override {
     QuillarnSession::SetUp();
     // Opening the evaluation folder on the desktop is recorded, never shown.
     opener_ = dir_ / "opener";
-    Put(opener_, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + (dir_ / "opened.txt").string() + "'\n");
-    fs::permissions(opener_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
+    PutProgram(opener_,
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + (dir_ / "opened.txt").string() + "'\n");
     setenv("OS2_OPEN_COMMAND", opener_.c_str(), 1);
     // The signature database: the MD5 of the signature file.
     Put(dir_ / "sig" / "virus.txt", kSignature);
@@ -121,6 +127,13 @@ class CheckOutEndToEnd : public QuillarnSession {
   static void Options(SettingsFile& ini, uint32_t bits) {
     ini.Text("Version", "Number", "2.5.0");
     ini.Word("Settings", "SettingsBits", bits | kRespectPath | kOverwrite);
+  }
+  // The scanner at the path, with blank parameters (its kind's defaults), and the options.
+  void UseScanner(const fs::path& scanner, uint32_t bits) {
+    SettingsFile ini(DrivePath(settingsFile()));
+    Options(ini, bits);
+    ini.Text("Scan", "Scan Program", DrivePath(scanner));
+    ini.Text("Scan", "Scan Program Params", "");
   }
   void WriteSettings(uint32_t bits, const std::string& params) {
     SettingsFile ini(DrivePath(settingsFile()));
@@ -332,9 +345,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
 TEST_F(CheckOutEndToEnd, AFailedCommentRunIsReported) {
   const fs::path archive = MakeArchive("note", false);
   const fs::path zip = dir_ / "bin2" / "zip";
-  Put(zip, "#!/bin/sh\necho 'zip error: the disk is full' >&2\nexit 14\n");
-  fs::permissions(zip, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec);
+  PutProgram(zip, "#!/bin/sh\necho 'zip error: the disk is full' >&2\nexit 14\n");
   WriteSettings(0, ClamParams());
   {
     SettingsFile ini(DrivePath(settingsFile()));
@@ -374,9 +385,10 @@ TEST_F(CheckOutEndToEnd, AReZipThatFillsTheDriveKeepsTheArchive) {
     Put(dir_ / "fill" / "fill.bin", bytes);
   }
   const fs::path archive = root / "full.zip";
-  ASSERT_EQ(Host({"/usr/bin/zip", "-q", "-j", archive.string(), (dir_ / "fill" / "fill.bin").string()})
-                .code,
-            0);
+  ASSERT_EQ(
+      Host({"/usr/bin/zip", "-q", "-j", archive.string(), (dir_ / "fill" / "fill.bin").string()})
+          .code,
+      0);
   const std::string before = Bytes(archive);
   const std::string totals = "(614400 bytes in 1 files/dirs)";
   WriteSettings(0, ClamParams());
@@ -540,7 +552,8 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   const fs::path fake = dir_ / "av" / "IBMAVSP.EXE";
   const fs::path started = dir_ / "fake-started";
   // The report file arrives as -LOG and its drive-form name.
-  Put(fake,
+  PutProgram(
+      fake,
       "#!/bin/sh\n"
       "for a in \"$@\"; do case \"$a\" in -LOG*) r=$(printf '%s' \"${a#-LOGZ:}\" | tr '\\\\' /);; "
       "esac; done\n"
@@ -556,14 +569,7 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
           started.string() +
           "'\n"
           "wait\n");
-  fs::permissions(fake, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  {
-    SettingsFile ini(DrivePath(settingsFile()));
-    Options(ini, 0);
-    ini.Text("Scan", "Scan Program", DrivePath(fake));
-    ini.Text("Scan", "Scan Program Params", "");
-  }
+  UseScanner(fake, 0);
   const auto fakeAlive = [&] {
     std::istringstream pids(Bytes(started));
     for (std::string pid; pids >> pid;)
@@ -667,17 +673,10 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsClamscanOnceItsSummaryIsWritten) {
   const fs::path archive = Zip(dir_ / "clam-src", "clam.zip");
   const fs::path args = dir_ / "clam-args", pids = dir_ / "clam-pids";
   const fs::path clamscan = dir_ / "bin3" / "clamscan";
-  Put(clamscan, "#!/bin/sh\necho \"$*\" > '" + args.string() + "'\n/usr/bin/clamscan \"$@\" -d '" +
-                    (dir_ / "eicar.hdb").string() + "'\necho $$ > '" + pids.string() +
-                    "'\nexec sleep 300\n");
-  fs::permissions(clamscan, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-  {
-    SettingsFile ini(DrivePath(settingsFile()));
-    Options(ini, 0);
-    ini.Text("Scan", "Scan Program", DrivePath(clamscan));
-    ini.Text("Scan", "Scan Program Params", "");
-  }
+  PutProgram(clamscan, "#!/bin/sh\necho \"$*\" > '" + args.string() +
+                           "'\n/usr/bin/clamscan \"$@\" -d '" + (dir_ / "eicar.hdb").string() +
+                           "'\necho $$ > '" + pids.string() + "'\nexec sleep 300\n");
+  UseScanner(clamscan, 0);
   Start({DrivePath(archive)});
   ASSERT_TRUE(WaitUntil([&] { return Enabled(kMain, 3027); })) << Output();
   Do({"key", "Ctrl+S"});
@@ -688,12 +687,14 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsClamscanOnceItsSummaryIsWritten) {
   pid_t pid = 0;
   std::istringstream(Bytes(pids)) >> pid;
   ASSERT_NE(pid, 0);
-  EXPECT_TRUE(WaitUntil([&] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    return line.empty() || line.find(") Z ") != std::string::npos;
-  }, 10));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        return line.empty() || line.find(") Z ") != std::string::npos;
+      },
+      10));
   ExpectWarningBlinks();
   const std::string report = Field(kReport, 3190, "text");
   EXPECT_NE(report.find("eicar.com: eicar.com.UNOFFICIAL FOUND"), std::string::npos) << report;
@@ -712,17 +713,10 @@ TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
   const fs::path archive = MakeArchive("hang", false);
   const fs::path pids = dir_ / "scan-pids";
   const fs::path scanner = dir_ / "bin2" / "hang-scan";
-  Put(scanner, "#!/bin/sh\necho $$ >> '" + pids.string() +
-                   "'\nsleep 300 &\necho $! >> '" + pids.string() +
-                   "'\nsetsid sleep 300 &\necho $! >> '" + pids.string() + "'\nwait\n");
-  fs::permissions(scanner, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-  {
-    SettingsFile ini(DrivePath(settingsFile()));
-    Options(ini, kCkOutExtract);
-    ini.Text("Scan", "Scan Program", DrivePath(scanner));
-    ini.Text("Scan", "Scan Program Params", "");
-  }
+  PutProgram(scanner, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\nsleep 300 &\necho $! >> '" +
+                          pids.string() + "'\nsetsid sleep 300 &\necho $! >> '" + pids.string() +
+                          "'\nwait\n");
+  UseScanner(scanner, kCkOutExtract);
   std::vector<pid_t> started;
   const auto scanStarted = [&] {
     std::istringstream in(Bytes(pids));
@@ -762,8 +756,8 @@ TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
     runScan();
     Click(kCheckOut, kExit);
     EXPECT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kReZip); }, 10)) << Output();
-    EXPECT_TRUE(WaitUntil([&] { return !alive(started[0]) && !alive(started[1]) &&
-                                       !alive(started[2]); }, 10));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !alive(started[0]) && !alive(started[1]) && !alive(started[2]); }, 10));
     EXPECT_EQ(Field(kCheckOut, kStatus, "text"), "");
     EXPECT_FALSE(FrameShows(kInfoBox) || FrameShows(kQueryBox)) << Pmctl({"windows"}).out;
     EXPECT_TRUE(FrameShows(kCheckOut));
@@ -838,8 +832,7 @@ TEST_F(CheckOutEndToEnd, ADeepTreeAndAClosedFolderAsAUser) {
   fs::path extracted = eval;
   for (int level = 0; level < 60; ++level) extracted /= "level-" + std::to_string(level);
   EXPECT_EQ(Bytes(extracted / "bottom.txt"), "the bottom\n");
-  EXPECT_EQ(fs::status(eval / "closed").permissions() & fs::perms::owner_all,
-            fs::perms::owner_all);
+  EXPECT_EQ(fs::status(eval / "closed").permissions() & fs::perms::owner_all, fs::perms::owner_all);
 
   Click(kCheckOut, kScan);
   ASSERT_TRUE(WaitUntil([&] { return FrameShows(kReport); })) << Output();

@@ -31,6 +31,14 @@ using Tree = std::map<std::string, std::string>;
 
   // path: bytes ("/" at the end: a folder)
 
+// Who runs the program: root from the test's home, or the unprivileged user from a home of
+// its own that holds a copy of the tree; with the temporary folder and ids of each.
+struct Runner {
+  std::filesystem::path home, work;
+  uid_t uid;
+  gid_t gid;
+};
+
 class AddEndToEnd : public UpdateSession {
  protected:
   void SetUp() override {
@@ -121,6 +129,15 @@ class AddEndToEnd : public UpdateSession {
     EXPECT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) EXPECT_EQ(a[i], b[i]);
     EXPECT_EQ(Extracted(made), Extracted(bare));
+  }
+
+  // Root, or the unprivileged user (a copy of the tree in its home), runs the program.
+  std::optional<Runner> RunnerFor(bool asUser) {
+    if (!asUser) return Runner{home(), temporary(), getuid(), getgid()};
+    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
+    if (!user) return std::nullopt;
+    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
+    return Runner{user->home(), user->temporary(), user->uid, user->gid};
   }
 
   std::filesystem::path tree_;
@@ -553,18 +570,9 @@ class FullDriveEndToEnd : public AddEndToEnd, public ::testing::WithParamInterfa
 TEST_P(FullDriveEndToEnd, AFailedChangeKeepsTheArchiveAndLeavesNothing) {
   const bool asUser = GetParam();
   if (asUser && getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  std::filesystem::path from = home(), work = temporary();
-  uid_t uid = 0;
-  gid_t gid = 0;
-  if (asUser) {
-    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
-    ASSERT_TRUE(user);
-    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
-    from = user->home();
-    work = user->temporary();
-    uid = user->uid;
-    gid = user->gid;
-  }
+  const std::optional<Runner> runner = RunnerFor(asUser);
+  ASSERT_TRUE(runner);
+  const auto& [from, work, uid, gid] = *runner;
   testsupport::SmallDrive drive;
   const std::filesystem::path root = dir_ / "drive";
   if (const std::string why = drive.Mount(root, "1m", uid, gid); !why.empty()) GTEST_SKIP() << why;
@@ -714,19 +722,10 @@ class SessionEndEndToEnd : public AddEndToEnd, public ::testing::WithParamInterf
 TEST_P(SessionEndEndToEnd, TheEndOfTheSessionDuringAnAddLeavesNothingBehind) {
   const bool asUser = GetParam();
   if (asUser && getuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  std::filesystem::path from = home(), work = temporary();
-  uid_t uid = getuid();
-  gid_t gid = getgid();
   RandomFile(tree_ / "sub" / "big.bin", 150);
-  if (asUser) {
-    const std::optional<testsupport::UnprivilegedUser> user = RunAsUnprivilegedUser();
-    ASSERT_TRUE(user);
-    std::filesystem::copy(tree_, user->home() / "tree", std::filesystem::copy_options::recursive);
-    from = user->home();
-    work = user->temporary();
-    uid = user->uid;
-    gid = user->gid;
-  }
+  const std::optional<Runner> runner = RunnerFor(asUser);
+  ASSERT_TRUE(runner);
+  const auto& [from, work, uid, gid] = *runner;
   const std::filesystem::path archive = from / "ended.zip";
   // Every entry of the archive's folder and of the temporary folder that a run leaves.
   const auto leftovers = [&] {
