@@ -754,6 +754,7 @@ TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     runScan();
+    if (HasFatalFailure()) return;  // no scan to stop: the fixture ends the program
     Click(kCheckOut, kExit);
     EXPECT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kReZip); }, 10)) << Output();
     EXPECT_TRUE(WaitUntil(
@@ -779,6 +780,7 @@ TEST_F(CheckOutEndToEnd, ExitStopsAHangingScanEveryTime) {
   Click(kCheckOut, kExtract);
   ASSERT_TRUE(WaitUntil([&] { return Enabled(kCheckOut, kScan); })) << Output();
   runScan();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
   EXPECT_TRUE(Exit().has_value()) << Output();
   EXPECT_TRUE(EvalDirectory().empty());
