@@ -2,6 +2,7 @@
 // every number the program asks for.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -204,8 +205,11 @@ class LanguageLibrary : public ::testing::Test {
 };
 
 TEST_F(LanguageLibrary, HoldsEveryUsedTextWithinTheLoadLimitAndWithOneMnemonicAtMost) {
+  std::map<ULONG, const char*> named;  // two names of one number would show one text for both
   for (const auto& [name, id] : kUsedTexts) {
     SCOPED_TRACE(name);
+    const auto [first, added] = named.emplace(id, name);
+    EXPECT_TRUE(added) << "text " << id << " is named " << first->second << " too";
     std::optional<std::string> text = Text(id);
     ASSERT_TRUE(text.has_value()) << "text " << id << " is missing";
     EXPECT_FALSE(text->empty()) << "text " << id << " is empty";
