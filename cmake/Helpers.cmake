@@ -1,24 +1,21 @@
-# quillarn_tests(PREFIX DIR LIBS...): one GoogleTest program for each *.cpp in DIR,
-# named PREFIX_<file>, so that every test file builds and runs on its own, each with the
-# test support library.
+# quillarn_tests(PREFIX DIR LIBS...): one GoogleTest program, PREFIX_tests, from all the
+# *.cpp in DIR, with the test support library. ctest runs each of its test cases in a
+# process of its own, so a case sees no state that another case left.
 function(quillarn_tests prefix dir)
   if(NOT QUILLARN_TESTS)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  foreach(src ${sources})
-    get_filename_component(stem ${src} NAME_WE)
-    set(name ${prefix}_${stem})
-    add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gtest_main)
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    # A list does not pass through the discovery's properties whole (its second item
-    # would become a property's name), so each sanitizer's options go in a property of
-    # their own.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1"
-                 ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
-  endforeach()
+  set(name ${prefix}_tests)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} testsupport GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # A list does not pass through the discovery's properties whole (its second item
+  # would become a property's name), so each sanitizer's options go in a property of
+  # their own.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=1"
+               ENVIRONMENT_MODIFICATION "UBSAN_OPTIONS=set:print_stacktrace=1")
 endfunction()
 
 # quillarn_fuzzers(DIR LIBS...): one libFuzzer program fuzz_<file> from each *.cpp in DIR.

@@ -23,20 +23,16 @@ namespace {
 
 std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
 
-// One user profile for the whole test program: the layer opens it once.
-class UserProfile : public ::testing::Environment {
- public:
-  void SetUp() override {
-    directory.emplace("listing-profile");
-    setenv("USER_INI", (directory->path() + "/user.ini").c_str(), 1);
-  }
-  void TearDown() override { directory.reset(); }
-  std::optional<testsupport::TempDir> directory;
-};
-const auto* const userProfile = ::testing::AddGlobalTestEnvironment(new UserProfile);
-
 class ListingTest : public DriveTest {
  protected:
+  // One user profile for the tests of the listing: the layer opens it once.
+  static void SetUpTestSuite() {
+    profileDirectory.emplace("listing-profile");
+    setenv("USER_INI", (profileDirectory->path() + "/user.ini").c_str(), 1);
+  }
+  static void TearDownTestSuite() { profileDirectory.reset(); }
+  static inline std::optional<testsupport::TempDir> profileDirectory;
+
   void SetUp() override { DriveTest::SetUp(); }
 
   // Runs a host program in the test directory, its standard output into a file.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/globals.h"
 #include "gui/dir.h"
 #include "tests/settings_fixture.h"
@@ -101,7 +103,8 @@ TEST_F(StartupTest, ChangeToProdDirFindsTheProgramAndMakesItsDirectoryCurrent) {
   EXPECT_EQ(dir.back(), '\\');
   const std::string path = ProgramPath.text();
   EXPECT_EQ(path.rfind(dir, 0), 0u);
-  EXPECT_NE(path.find("startup_test"), std::string::npos);
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename();
+  EXPECT_EQ(path.substr(dir.size()), program);
   EXPECT_NE(path.back(), '.');  // the host's program file has no extension to add
   const GuiString current = GuiCurDir(GuiCurDrive());
   EXPECT_EQ(std::string(current.text()) + "\\", dir);

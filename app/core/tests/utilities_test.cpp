@@ -18,30 +18,44 @@ namespace {
 
 std::string Text(const GuiString& value) { return value.isNothing() ? "<Nothing>" : value.text(); }
 
-// A directory along PATH holding one program, and the layer's command processor as
-// COMSPEC, for the whole test program.
-class ProgramsOnPath : public ::testing::Environment {
- public:
-  void SetUp() override {
+class UtilitiesTest : public DriveTest {
+ protected:
+  // A directory along PATH holding one program, and the layer's command processor as
+  // COMSPEC, for the tests of the utilities; the environment before them comes back after.
+  static void SetUpTestSuite() {
     made.emplace("utilities-path");
     directory = made->path();
     std::ofstream(directory + "/tool.exe") << "program";
+    SaveVariable("PATH", savedPath);
+    SaveVariable("COMSPEC", savedComspec);
     setenv("PATH", directory.c_str(), 1);
     setenv("COMSPEC", (std::string(OS2_BIN_DIR) + "/cmd.exe").c_str(), 1);
     Os2ReloadEnvironment();  // the runtime's static references may have read it already
   }
-  void TearDown() override { made.reset(); }
+  static void TearDownTestSuite() {
+    RestoreVariable("PATH", savedPath);
+    RestoreVariable("COMSPEC", savedComspec);
+    Os2ReloadEnvironment();
+    made.reset();
+  }
+  static void SaveVariable(const char* name, std::optional<std::string>& saved) {
+    const char* value = getenv(name);
+    saved = value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void RestoreVariable(const char* name, const std::optional<std::string>& saved) {
+    if (saved)
+      setenv(name, saved->c_str(), 1);
+    else
+      unsetenv(name);
+  }
   static inline std::string directory;
-  std::optional<testsupport::TempDir> made;
-};
-const auto* const programsOnPath = ::testing::AddGlobalTestEnvironment(new ProgramsOnPath);
+  static inline std::optional<testsupport::TempDir> made;
+  static inline std::optional<std::string> savedPath, savedComspec;
 
-class UtilitiesTest : public DriveTest {
- protected:
   void SetUp() override {
     DriveTest::SetUp();
     std::filesystem::create_directories(Host("d"));
-    UseDrives("D:=" + Host("d") + ";P:=" + ProgramsOnPath::directory);
+    UseDrives("D:=" + Host("d") + ";P:=" + directory);
     setenv("USER_INI", Host("user.ini").c_str(), 1);
     std::filesystem::create_directories(Host("Data"));
     std::filesystem::create_directories(Host(".hidden"));

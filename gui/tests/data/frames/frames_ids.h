@@ -1,6 +1,6 @@
 // Ids of the runtime frame tests' templates.
 #pragma once
-#define DLG_TEST 100
-#define IDC_NAME 101
-#define IDC_OK 102
-#define IDC_LIST 103
+#define DLG_TEST 400
+#define IDC_NAME 401
+#define IDC_OK 402
+#define IDC_LIST 403

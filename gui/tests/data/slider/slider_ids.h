@@ -1,5 +1,5 @@
 // Ids of the slider tests' template.
 #pragma once
-#define DLG_SLIDER 300
-#define IDC_SCALE 301
-#define IDC_TWO 302
+#define DLG_SLIDER 600
+#define IDC_SCALE 601
+#define IDC_TWO 602

@@ -2,7 +2,7 @@
 #pragma once
 
 #define DLG_PLAIN 100
-#define DLG_COLOURED 200
+#define DLG_COLOURED 150
 
 #define IMG_POINTER 12
 #define IMG_MISSING 13

@@ -1,8 +1,8 @@
 // Ids of the standard dialog test resources, shared by the script and the tests.
 #pragma once
 
-#define DLG_PICTURES 300
-#define DLG_CUSTOM_FILE 301
+#define DLG_PICTURES 350
+#define DLG_CUSTOM_FILE 351
 #define ID_STDDLG_ICON 12
 #define ID_STDDLG_BITMAP 13
 #define IDC_ICON_BUTTON 20
