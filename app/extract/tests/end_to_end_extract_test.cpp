@@ -524,13 +524,23 @@ TEST_F(ExtractEndToEnd, TheStatusFieldSaysAnExtractionThatReportedAnErrorFailed)
     OpenUnZipWindow(run.lines);
     TypeOutputPath(dir_ / ("damaged-out-" + std::to_string(round++)));
     Do({"click", "1", "--frame", std::to_string(kUnZip)});
+    // Each box is read before Enter answers it, so that none goes unseen.
     bool errorReported = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
-          errorReported |= Shows("reported an error");
-          if (!FrameShows(kUnZip)) return true;
-          Pmctl({"key", "Enter"});
-          return false;
+          bool box = false;
+          for (const Fields& w : Windows()) {
+            if (w.count("text") && w.at("text").find("reported an error") != std::string::npos)
+              errorReported = true;
+            // The message boxes (5) and the error boxes (6).
+            box |= w.at("class") == "WC_FRAME" && (w.at("id") == "5" || w.at("id") == "6") &&
+                   w.at("visible") == "true";
+          }
+          if (box) {
+            Pmctl({"key", "Enter"});
+            return false;
+          }
+          return !FrameShows(kUnZip);
         },
         60))
         << Output();
