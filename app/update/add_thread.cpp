@@ -10,6 +10,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -21,7 +22,6 @@
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "os2/host.h"
-#include "mainwindow/main_buttons.h"
 #include "qlnls_texts.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
@@ -465,9 +465,9 @@ void ThdAddOK() {
   } else {
     job = PendingAdd;
   }
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
+  MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
                          WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
-  MainStatusBarField1Save();
+  MainWindow().SaveStatusField1();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   const std::vector<GuiString> madeLevels = MissingLevels(folder);
   if (!madeLevels.empty()) CreatePath(folder);

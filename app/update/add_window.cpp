@@ -11,6 +11,7 @@
 #include "dialogs/add_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -33,8 +34,6 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_open.h"
 #include "qlnls_texts.h"
 #include "update/add_comments_window.h"
 #include "update/add_requests.h"
@@ -511,15 +510,15 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Password = "";
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  MainSetStatusFieldText(
+  MainWindow().SetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
       WLS(TXT_ADDED_TO) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
-  MainStatusBarField1Save();
+  MainWindow().SaveStatusField1();
   CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(AddFrame, 0);
   ArchiveToOpen = CurrentArchive;
-  ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
+  MainWindow().StartOpenThread();
 }
 
 void Destroy() {

@@ -12,6 +12,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -33,8 +34,6 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_events.h"
 #include "update/ea_comments_write.h"
 #include "update/zip_runs.h"
 
@@ -158,7 +157,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   // A minimize while processing hid the main window with this one; it shows again.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(DeleteFrame, 0);
-  MainFrameOpenButtonClick();
+  MainWindow().OpenArchive();
 }
 
 void HelpClick() {
