@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -16,8 +17,6 @@
 #include "extract/extraction.h"
 #include "gui/dir.h"
 #include "examine/checkout.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
 #include "update/zip_comment.h"
 #include "update/zip_runs.h"
@@ -40,9 +39,9 @@ Context BeginStep(LONG activity, const char* checkOutOrigin) {
     SetCheckOutStatus(WLS(activity));
     ErrorOrigin = checkOutOrigin;
   } else {
-    MainDisableZipChangeButtons();
-    MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(activity));
-    MainStatusBarField1Save();
+    MainWindow().DisableZipChangeButtons();
+    MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(activity));
+    MainWindow().SaveStatusField1();
     ErrorOrigin = "Main";
   }
   return context;
@@ -186,7 +185,7 @@ void ThdReZip() {
   // The new archive's name clears the comment of the archive before it; the re-zip gives
   // the new archive this archive's comment.
   const GuiString comment = ArchiveComment;
-  CeateZip(true);
+  MainWindow().NewArchiveName(true);
   ArchiveComment = comment;
   ReZipOutcome = 0;
 }

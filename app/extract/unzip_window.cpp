@@ -9,6 +9,7 @@
 #include "dialogs/main_window_ids.h"
 #include "dialogs/unzip_window_ids.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/select_directory.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
@@ -29,9 +30,6 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "gui/timer_control.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
-#include "mainwindow/main_events.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -297,7 +295,7 @@ void OKClick() {
     // An invisible window could be neither seen nor closed: UnZip mode ends here.
     if (UnZipMode == 1) {
       GuiDismissDialog(UnZipFrame, 0);
-      MainFrameClose();
+      MainWindow().Close();
     }
     return;
   }
@@ -313,7 +311,7 @@ void OKClick() {
   const ProgramSettings& s = CommittedSettings;
   if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) {
     if (ExtractionShowsProgress(!selected, MainListLines(),
-                                MainStatusFieldText(IDC_MAIN_STATUS_SELECTION)))
+                                MainWindow().StatusFieldText(IDC_MAIN_STATUS_SELECTION)))
       RunProgressFrame(MainFrame);
   } else {
     Set(IDC_UNZIP_CANCEL, GUIPROP_ENABLED, 1);
@@ -338,12 +336,12 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  MainSetStatusFieldText(
+  MainWindow().SetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
       WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
-  MainStatusBarField1Save();
+  MainWindow().SaveStatusField1();
   GuiDismissDialog(UnZipFrame, 0);
-  if (UnZipMode == 1) MainFrameClose();
+  if (UnZipMode == 1) MainWindow().Close();
 }
 
 void Tick() {
@@ -469,7 +467,7 @@ void MainUnZip() {
     InformBox(MainFrame, TXT_UNZIP_NOT_FOUND_CAPTION, program + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
     return;
   }
-  MainDisableZipChangeButtons();
+  MainWindow().DisableZipChangeButtons();
   GuiDefineFrame(UnZipFrame, DLG_UNZIP, "Dialog", UnZipFrameDlgProc, 0);
   GuiShowModal(UnZipFrame, MainFrame);
   // A window minimized while it extracted hid the main window; its end brings that back.
@@ -477,7 +475,7 @@ void MainUnZip() {
     GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
     GuiActivate(MainFrame);
   }
-  SetMainButtons();
+  MainWindow().SetButtons();
 }
 
 void MainFrameUnZipButtonClick() {

@@ -13,6 +13,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -26,8 +27,6 @@
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_menu.h"
 #include "os2/wps.h"
 #include "qlnls_texts.h"
 
@@ -86,7 +85,7 @@ class View {
     ErrorOrigin = "Main";
     ErrorProgram = CommittedSettings.UnZipProgram;
     pkunzip_ = UnZipProgramIsPKZIP();
-    lumora_ = IsMenuItemChecked(MainPopupMenu, MenuLumora) != 0;
+    lumora_ = MainWindow().OptionMarked(MainOption::Lumora);
     LONG total = 0;
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i))
       ++total;
@@ -96,7 +95,7 @@ class View {
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
       // The name exactly as listed: a trimmed one could view another member.
       const GuiString line = GuiListItemText(list_, i);
-      if (!ViewMember(ListedMemberName(line), MainListLineSize(line))) return;
+      if (!ViewMember(ListedMemberName(line), MainWindow().ListLineSize(line))) return;
       ++done;
       if (total > 0) PercentDone = SHORT(done * 100 / total);
       if (StopRequested == 1) break;

@@ -14,6 +14,7 @@
 #include "gui/frame.h"
 #include "gui/properties.h"
 #include "extract/progress_window.h"
+#include "extract/unzip_window.h"
 #include "extract/zip2exe.h"
 #include "examine/checkout.h"
 #include "main_commands_shared.h"

@@ -6,8 +6,9 @@
 #include "os2.h"
 
 MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
-// The main window's button 3001.
+// The main window's button 3001, and its command from the menu and the thread ends.
 void MainFrameUnZipButtonClick();
+void MainUnZip();
 
 // On WM_MINMAXFRAME: a minimize hides the frame and its direct children, a restore shows
 // the children again. Answers 0 so the message goes on as usual.
