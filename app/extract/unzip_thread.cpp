@@ -15,6 +15,8 @@
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
+#include "archiver/password_retry.h"
+#include "archiver/progress_window.h"
 #include "extract/extraction.h"
 #include "gui/date_value.h"
 #include "gui/dir.h"

@@ -18,7 +18,7 @@
 #include "archiver/pipe_readers.h"
 #include "archiver/versions.h"
 #include "extract/extraction.h"
-#include "extract/progress_window.h"
+#include "archiver/progress_window.h"
 #include "gui/decimal.h"
 #include "gui/dir.h"
 #include "gui/events.h"
@@ -405,27 +405,7 @@ GuiFrameEvents& Events() {
   return events;
 }
 
-void ShowChildren(HWND frame, BOOL show) {
-  HENUM e = WinBeginEnumWindows(frame);
-  for (HWND child = WinGetNextWindow(e); child != 0; child = WinGetNextWindow(e))
-    WinShowWindow(child, show);
-  WinEndEnumWindows(e);
-}
-
 }  // namespace
-
-MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first) {
-  if (message != WM_MINMAXFRAME) return 0;
-  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(first));
-  if (swp == nullptr) return 0;
-  if ((swp->fl & SWP_RESTORE) != 0) {
-    ShowChildren(frame, TRUE);
-  } else if ((swp->fl & SWP_MINIMIZE) != 0) {
-    WinShowWindow(frame, FALSE);
-    ShowChildren(frame, FALSE);
-  }
-  return 0;
-}
 
 MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
   HideChildrenWhenMinimized(window, message, first);

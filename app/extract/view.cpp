@@ -20,6 +20,7 @@
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
+#include "archiver/password_retry.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
 #include "gui/file.h"
@@ -218,15 +219,6 @@ ViewCommand SplitViewProgram(const GuiString& setting) {
   out.program = GuiTrim(out.program);
   out.program = CommandWord(out.program);
   return out;
-}
-
-GuiString ViewFileName(const GuiString& member) {
-  const std::string text(member.view());
-  std::string name = text.substr(text.find_last_of("/\\:") + 1);
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|*?", c) != nullptr) c = '_';
-  if (name.empty() || name == "." || name == "..") return "__";
-  return name.c_str();
 }
 
 bool NamesProgramFile(const GuiString& line) {

@@ -13,7 +13,7 @@
 #include "gui/dir.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
-#include "extract/progress_window.h"
+#include "archiver/progress_window.h"
 #include "extract/unzip_window.h"
 #include "extract/zip2exe.h"
 #include "examine/checkout.h"
