@@ -18,8 +18,8 @@
 #include "gui/dir.h"
 #include "examine/checkout.h"
 #include "qlnls_texts.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 
 LONG ReZipOutcome = 0;
 

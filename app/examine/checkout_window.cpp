@@ -24,10 +24,9 @@
 #include "gui/std_controls.h"
 #include "examine/checkout.h"
 #include "qlnls_texts.h"
-#include "update/add_comments_window.h"
-#include "update/add_window.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
+#include "archiver/add_comments_window.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 
 SHORT ReZipActive = 0;
 SHORT CheckOutArchiveChanged = 0;

@@ -158,16 +158,6 @@ GuiFrameEvents& ReportEvents() {
 
 }  // namespace
 
-ScannerKind ScannerKindOf(const GuiString& program) {
-  const GuiString upper = GuiUCase(program);
-  if (Holds(upper, "OS2SCAN.EXE")) return ScannerKind::McAfee;
-  if (Holds(upper, "IBMAVSP.EXE") || Holds(upper, "IBMAVSP2.EXE")) return ScannerKind::IBM;
-  // ClamAV by the program's own name, so that a folder's name never makes a scanner known.
-  const GuiString name = GuiPathBaseName(GuiTrim(upper));
-  if (name == GuiString("CLAMSCAN") || name == GuiString("CLAMDSCAN")) return ScannerKind::ClamAV;
-  return ScannerKind::None;
-}
-
 GuiString ScanParametersInForce() {
   const GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
   if (GuiLen(params) > 0) return params;

@@ -15,6 +15,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
@@ -26,7 +27,7 @@
 #include "update/add_requests.h"
 #include "update/add_window.h"
 #include "update/ea_comments_write.h"
-#include "update/zip_runs.h"
+#include "archiver/zip_runs.h"
 
 namespace {
 

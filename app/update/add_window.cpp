@@ -34,15 +34,13 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "qlnls_texts.h"
-#include "update/add_comments_window.h"
+#include "archiver/add_comments_window.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 
 GuiString AddDirectory;
-GuiString ArchiveCommentAtOpen;
-LONG CommentChanged = 0;
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "update/ea_comments_write.h"
-#include "update/zip_runs.h"
+#include "archiver/zip_runs.h"
 
 namespace {
 

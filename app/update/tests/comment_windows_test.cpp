@@ -3,7 +3,7 @@
 // files of every kind, clearing, OK and Cancel, its ruler in the comment's fixed-pitch font;
 // the text and radio buttons the viewer opens with; the place each window keeps.
 #include "testsupport/runtime_fixture.h"
-#include "update/add_comments_window.h"
+#include "archiver/add_comments_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "os2/pmtest.h"
 #include "update/comments_window.h"
 #include "update/ea_comments_write.h"
-#include "update/line_ends.h"
-#include "update/zip_comment.h"
+#include "archiver/line_ends.h"
+#include "archiver/zip_comment.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // scan also serve the main window (its Test and Extract commands and the follow-up of an
 // open).
 #pragma once
+#include "archiver/flavour.h"
 #include "gui/string.h"
 #include "gui/thread.h"
 #include "gui/window_ref.h"
@@ -61,11 +62,6 @@ void ThdScanStallCheck();
 // Set when the scanner has returned or its watchdog stopped it.
 extern SHORT ScanFinished;
 
-enum class ScannerKind { None, McAfee, IBM, ClamAV };
-// The kind of a scanner by its program name, upper-cased: "OS2SCAN.EXE" is McAfee,
-// "IBMAVSP.EXE" or "IBMAVSP2.EXE" IBM, a program named clamscan or clamdscan ClamAV, any
-// other program none.
-ScannerKind ScannerKindOf(const GuiString& program);
 // The parameters a scan runs with: the trimmed setting, or when that is empty the known
 // kind's trimmed defaults ("" for a scanner of no known kind).
 GuiString ScanParametersInForce();
