@@ -1,0 +1,73 @@
+# The include checks of the layers run over small trees written here: each case is a tree,
+# the check's outcome and the text its report must hold.
+# Run as: cmake -DAPP_CHECK=<app layer_check.cmake> -DOS2_CHECK=<os2 layer_check.cmake>
+#               -DWORK=<a scratch folder> -P layer_check_test.cmake
+set(failures "")
+
+# tree_case(NAME CHECK VARIABLE EXPECT REPORT FILE=INCLUDES...): writes each file with its
+# includes ("a.h,b.h", or "-" for none) into a fresh tree, runs the check over it with
+# VARIABLE naming the tree, and compares: EXPECT "fails" wants a failure whose report holds
+# REPORT, "passes" a clean run.
+function(tree_case name check variable expect report)
+  set(tree "${WORK}/${name}")
+  file(REMOVE_RECURSE "${tree}")
+  foreach(spec IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" path "${spec}")
+    string(REGEX REPLACE "^[^=]*=" "" includes "${spec}")
+    set(text "")
+    if(NOT includes STREQUAL "-")
+      string(REPLACE "," ";" includes "${includes}")
+      foreach(header IN LISTS includes)
+        string(APPEND text "#include \"${header}\"\n")
+      endforeach()
+    endif()
+    file(WRITE "${tree}/${path}" "${text}")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -D${variable}=${tree} -P ${check}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
+  if(expect STREQUAL "passes" AND NOT rc EQUAL 0)
+    set(failures "${failures}\n  ${name}: failed on a clean tree: ${said}" PARENT_SCOPE)
+  elseif(expect STREQUAL "fails")
+    string(FIND "${said}" "${report}" at)
+    if(rc EQUAL 0)
+      set(failures "${failures}\n  ${name}: passed" PARENT_SCOPE)
+    elseif(at EQUAL -1)
+      set(failures "${failures}\n  ${name}: the report lacks \"${report}\": ${said}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# The application's libraries.
+set(app_headers core/include/app/base.h=- archiver/include/archiver/run.h=app/base.h
+    mainwindow/include/mainwindow/window.h=- update/include/update/add.h=archiver/run.h
+    extract/include/extract/unzip.h=-)
+tree_case(app_upward ${APP_CHECK} APP_DIR fails
+          "update/feature.cpp includes mainwindow/include/mainwindow/window.h (mainwindow is above update)"
+          ${app_headers} update/feature.cpp=update/add.h,mainwindow/window.h)
+tree_case(app_upward_from_a_header ${APP_CHECK} APP_DIR fails
+          "archiver/include/archiver/run.h includes extract/include/extract/unzip.h (extract is above archiver)"
+          core/include/app/base.h=- extract/include/extract/unzip.h=-
+          archiver/include/archiver/run.h=app/base.h,extract/unzip.h)
+tree_case(app_sideways ${APP_CHECK} APP_DIR fails
+          "extract/run.cpp includes update/include/update/add.h (update is beside extract)"
+          ${app_headers} extract/run.cpp=extract/unzip.h,update/add.h)
+tree_case(app_downward ${APP_CHECK} APP_DIR passes ""
+          ${app_headers} mainwindow/compose.cpp=update/add.h,extract/unzip.h,local.h
+          mainwindow/local.h=app/base.h update/tests/add_test.cpp=mainwindow/window.h
+          extract/unzip.cpp=extract/unzip.h,archiver/run.h,gui/string.h)
+
+# The window system's layers.
+set(os2_headers gpi/canvas.h=- screen/backend.h=- pm/window.h=-)
+tree_case(os2_upward ${OS2_CHECK} OS2_DIR fails
+          "gpi/draw.cpp includes screen/backend.h (screen is above gpi)"
+          ${os2_headers} gpi/draw.cpp=gpi/canvas.h,screen/backend.h)
+tree_case(os2_downward ${OS2_CHECK} OS2_DIR passes ""
+          ${os2_headers} pm/frame.cpp=screen/backend.h,gpi/canvas.h
+          gpi/tests/draw_test.cpp=pm/window.h)
+
+file(REMOVE_RECURSE "${WORK}")
+if(failures)
+  message(FATAL_ERROR "The layer checks went wrong:${failures}")
+endif()
+message(STATUS "The layer checks fail on upward and sideways includes and pass the rest")
