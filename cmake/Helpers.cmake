@@ -21,19 +21,6 @@ function(quillarn_tests prefix dir)
   endforeach()
 endfunction()
 
-# quillarn_link_tests(PREFIX DIR LIBS...): links the libraries to each test program that
-# quillarn_tests(PREFIX DIR ...) made.
-function(quillarn_link_tests prefix dir)
-  if(NOT QUILLARN_TESTS)
-    return()
-  endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  foreach(src ${sources})
-    get_filename_component(stem ${src} NAME_WE)
-    target_link_libraries(${prefix}_${stem} PRIVATE ${ARGN})
-  endforeach()
-endfunction()
-
 # quillarn_fuzzers(DIR LIBS...): one libFuzzer program fuzz_<file> from each *.cpp in DIR.
 function(quillarn_fuzzers dir)
   if(NOT QUILLARN_FUZZ)
