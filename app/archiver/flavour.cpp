@@ -28,8 +28,8 @@ ScannerKind ScannerKindOf(const GuiString& program) {
   const GuiString upper = GuiUCase(program);
   if (upper.isNothing()) return ScannerKind::None;
   if (GuiInStr(upper, "OS2SCAN.EXE", 0) >= 0) return ScannerKind::McAfee;
-  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0 ||
-      GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0) return ScannerKind::IBM;
+  if (GuiInStr(upper, "IBMAVSP.EXE", 0) >= 0 || GuiInStr(upper, "IBMAVSP2.EXE", 0) >= 0)
+    return ScannerKind::IBM;
   // ClamAV by the program's own name, so that a folder's name never makes a scanner known.
   const GuiString name = GuiPathBaseName(GuiTrim(upper));
   if (name == GuiString("CLAMSCAN") || name == GuiString("CLAMDSCAN")) return ScannerKind::ClamAV;

@@ -16,8 +16,10 @@ void SetMainWindowServices(MainWindowServices* services) { registered.store(serv
 MainWindowServices& MainWindow() {
   MainWindowServices* services = registered.load();
   if (services == nullptr) {
-    std::fputs("Quillarn: the main window's services were asked for before they were "
-               "registered\n", stderr);
+    std::fputs(
+        "Quillarn: the main window's services were asked for before they were "
+        "registered\n",
+        stderr);
     std::abort();
   }
   return *services;

@@ -15,11 +15,11 @@
 #include "archiver/flavour.h"
 #include "archiver/password_retry.h"
 #include "archiver/run_prog.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "examine/checkout.h"
 #include "qlnls_texts.h"
-#include "archiver/zip_comment.h"
-#include "archiver/zip_runs.h"
 
 LONG ReZipOutcome = 0;
 

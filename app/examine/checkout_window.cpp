@@ -9,12 +9,15 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/command_line.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/progress_window.h"
 #include "archiver/run_prog.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
@@ -24,9 +27,6 @@
 #include "gui/std_controls.h"
 #include "examine/checkout.h"
 #include "qlnls_texts.h"
-#include "archiver/add_comments_window.h"
-#include "archiver/zip_comment.h"
-#include "archiver/zip_runs.h"
 
 SHORT ReZipActive = 0;
 SHORT CheckOutArchiveChanged = 0;

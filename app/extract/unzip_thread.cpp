@@ -220,8 +220,9 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(TXT_EXTRACTED_FROM) + " " +
-                                                       GuiPathFileName(CurrentArchive) + " . . .");
+  MainWindow().SetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY,
+      WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " . . .");
   MainWindow().SaveStatusField1();
 
   SetChoices(x);

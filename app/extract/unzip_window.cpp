@@ -1,5 +1,4 @@
-// UnZipFrame: the extraction window, MainUnZip that opens it, and the minimize handling the
-// operation windows share.
+// UnZipFrame: the extraction window and MainUnZip that opens it.
 #include "app/error_report.h"
 #include "app/frame_events.h"
 #include "extract/unzip_window.h"
@@ -16,9 +15,9 @@
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/versions.h"
 #include "extract/extraction.h"
-#include "archiver/progress_window.h"
 #include "gui/decimal.h"
 #include "gui/dir.h"
 #include "gui/events.h"

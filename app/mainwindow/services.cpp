@@ -18,10 +18,14 @@ namespace {
 
 USHORT MenuItemOf(MainOption option) {
   switch (option) {
-    case MainOption::Lumora: return MenuLumora;
-    case MainOption::AutoComments: return MenuAutoComments;
-    case MainOption::ExtendedSelection: return MenuExtendedSelection;
-    case MainOption::HideButtons: return MenuHideButtons;
+    case MainOption::Lumora:
+      return MenuLumora;
+    case MainOption::AutoComments:
+      return MenuAutoComments;
+    case MainOption::ExtendedSelection:
+      return MenuExtendedSelection;
+    case MainOption::HideButtons:
+      return MenuHideButtons;
   }
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "os2/host.h"
@@ -27,7 +28,6 @@
 #include "update/add_requests.h"
 #include "update/add_window.h"
 #include "update/ea_comments_write.h"
-#include "archiver/zip_runs.h"
 
 namespace {
 
@@ -466,8 +466,8 @@ void ThdAddOK() {
   } else {
     job = PendingAdd;
   }
-  MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
+  MainWindow().SetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY, WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
   MainWindow().SaveStatusField1();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   const std::vector<GuiString> madeLevels = MissingLevels(folder);

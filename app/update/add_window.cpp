@@ -16,12 +16,15 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/prompt_windows.h"
 #include "archiver/run_prog.h"
-#include "archiver/progress_window.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/date_value.h"
 #include "gui/decimal.h"
 #include "gui/dir.h"
@@ -34,11 +37,8 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "qlnls_texts.h"
-#include "archiver/add_comments_window.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
-#include "archiver/zip_comment.h"
-#include "archiver/zip_runs.h"
 
 GuiString AddDirectory;
 

@@ -21,8 +21,9 @@
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
 #include "archiver/pipe_readers.h"
-#include "archiver/run_prog.h"
 #include "archiver/progress_window.h"
+#include "archiver/run_prog.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/file.h"
@@ -34,7 +35,6 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "update/ea_comments_write.h"
-#include "archiver/zip_runs.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Taking members out of the current archive: the extraction thread with its choices,
-// option text, output path history and batches of names; the one road by which every
-// extraction-type run of the UnZip program goes, with its password retry; and the move of
-// the archive to the repository.
+// option text, output path history and batches of names, and the move of the archive to
+// the repository. Every extraction-type run goes the archiver's road (password_retry.h).
 #pragma once
 #include <functional>
 
