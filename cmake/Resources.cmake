@@ -26,3 +26,13 @@ function(os2_add_resources target script)
   target_sources(${target} PRIVATE "${out}")
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/os2/include")
 endfunction()
+
+# quillarn_program_resources(TARGET): every dialog template of the program and its help
+# table, for the test programs that load its windows.
+function(quillarn_program_resources target)
+  file(GLOB scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/resources/dialogs/*.rc)
+  foreach(script IN LISTS scripts)
+    os2_add_resources(${target} ${script})
+  endforeach()
+  os2_add_resources(${target} ${PROJECT_SOURCE_DIR}/app/resources/quillarn_help.rc)
+endfunction()

@@ -1,6 +1,8 @@
 // Member names of main-list lines, and the stored names behind UnZip's display forms.
 #include "archiver/member_names.h"
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "archiver/listing.h"
@@ -40,4 +42,13 @@ void StoredNames::Read() {
     }
     return true;
   });
+}
+
+GuiString ViewFileName(const GuiString& member) {
+  const std::string text(member.view());
+  std::string name = text.substr(text.find_last_of("/\\:") + 1);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|*?", c) != nullptr) c = '_';
+  if (name.empty() || name == "." || name == "..") return "__";
+  return name.c_str();
 }

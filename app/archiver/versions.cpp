@@ -5,6 +5,7 @@
 #include "app/trace_log.h"
 #include "archiver/flavour.h"
 #include "archiver/run_prog.h"
+#include "gui/decimal.h"
 #include "gui/file.h"
 #include "gui/thread.h"
 
@@ -177,4 +178,9 @@ void HoldGetZipVerDate() {
 
 void StartHeldGetZipVerDate() {
   if (ZipVerDateHeld) StartGetZipVerDate();
+}
+
+bool UnZipVersionFrom512(const GuiString& version) {
+  const GuiString trimmed = GuiTrim(version);
+  return GuiDecimalParse(trimmed.isNothing() ? "" : trimmed.text()) >= GuiDecimal("5.12");
 }

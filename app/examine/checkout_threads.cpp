@@ -6,21 +6,20 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
+#include "archiver/password_retry.h"
 #include "archiver/run_prog.h"
-#include "extract/extraction.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "examine/checkout.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
 
 LONG ReZipOutcome = 0;
 
@@ -40,9 +39,9 @@ Context BeginStep(LONG activity, const char* checkOutOrigin) {
     SetCheckOutStatus(WLS(activity));
     ErrorOrigin = checkOutOrigin;
   } else {
-    MainDisableZipChangeButtons();
-    MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(activity));
-    MainStatusBarField1Save();
+    MainWindow().DisableZipChangeButtons();
+    MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(activity));
+    MainWindow().SaveStatusField1();
     ErrorOrigin = "Main";
   }
   return context;
@@ -186,7 +185,7 @@ void ThdReZip() {
   // The new archive's name clears the comment of the archive before it; the re-zip gives
   // the new archive this archive's comment.
   const GuiString comment = ArchiveComment;
-  CeateZip(true);
+  MainWindow().NewArchiveName(true);
   ArchiveComment = comment;
   ReZipOutcome = 0;
 }

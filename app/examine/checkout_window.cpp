@@ -5,14 +5,19 @@
 #include "dialogs/checkout_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/command_line.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/run_prog.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
@@ -21,16 +26,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "examine/checkout.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
-#include "mainwindow/main_events.h"
-#include "mainwindow/main_thread_end.h"
-#include "extract/unzip_window.h"
 #include "qlnls_texts.h"
-#include "update/add_comments_window.h"
-#include "update/add_window.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
 
 SHORT ReZipActive = 0;
 SHORT CheckOutArchiveChanged = 0;
@@ -280,7 +276,7 @@ void ExitClick() {
   GuiSetProperty(CheckOutFrame, GUIPROP_VISIBLE, 0);
   if (CheckOutArchiveChanged) {
     ArchiveToOpen = CurrentArchive;
-    MainFrameOpenButtonClick();
+    MainWindow().OpenArchive();
   }
   GuiDismissDialog(CheckOutFrame, 0);
 }
@@ -308,7 +304,7 @@ bool StepEnded() {
 void ScanEnded() {
   if (FileDoesExist(ScanReportFile) && QueryFileSize(ScanReportFile) > 0) {
     RunReportFrame(CheckOutFrame);
-    AppendScanReport(CheckOutFrame);
+    MainWindow().AppendScanReport(CheckOutFrame);
   }
   StopRequested = 0;
   SetCheckOutStatus("");
@@ -437,11 +433,11 @@ MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM se
 void MainTessaly() {
   CurrentProcedure = "MainTessaly";
   LogCall();
-  MainDisableZipChangeButtons();
+  MainWindow().DisableZipChangeButtons();
   GuiDefineFrame(CheckOutFrame, DLG_CHECKOUT, "Dialog", CheckOutFrameDlgProc, 0);
   GuiShowModal(CheckOutFrame, MainFrame);
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
-  SetMainButtons();
+  MainWindow().SetButtons();
 }
 
 void MainTest() {

@@ -12,12 +12,12 @@
 #include "dialogs/search_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
-#include "extract/progress_window.h"
-#include "extract/unzip_window.h"
+#include "archiver/progress_window.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/frame.h"
@@ -29,12 +29,6 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "examine/archive_search.h"
-#include "mainwindow/archive_identity.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
-#include "mainwindow/main_create.h"
-#include "mainwindow/main_events.h"
-#include "mainwindow/main_menu.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -216,17 +210,17 @@ void OpenClick() {
   CurrentProcedure = "SearchFrame.OpenButton.Click";
   LogCall();
   const LONG item = SelectedItem();
-  if (item == -1 || !IsMenuItemEnabled(MainPopupMenu, MenuOpen)) return;
+  if (item == -1 || !MainWindow().OpenEnabled()) return;
   const GuiString path = PathOfItem(GuiListItemText(FoundList(), item));
   // A found name that no file name of the system can carry gets the command line's answer.
-  if (const GuiString refusal = UnusableArchiveName(path); GuiLen(refusal) > 0) {
+  if (const GuiString refusal = MainWindow().UnusableArchiveName(path); GuiLen(refusal) > 0) {
     Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, TXT_COMMAND_LINE_REFUSAL_CAPTION, refusal);
     return;
   }
   ArchiveToOpen = path;
   CenterTopFrame(MainFrame);
   CenterBottomFrame(SearchFrame);
-  MainFrameOpenButtonClick();
+  MainWindow().OpenArchive();
 }
 
 void FoundEnter() {
@@ -247,7 +241,7 @@ void DeleteClick() {
           name + CrLf + WLS(TXT_DELETE_ARCHIVE)) != MBID_YES)
     return;
   // The found name may reach the listed archive by another path (a link, another case).
-  const bool listedArchive = NamesReachOneFile(name, CurrentArchive);
+  const bool listedArchive = MainWindow().NamesReachOneFile(name, CurrentArchive);
   if (GuiKill(name) != GuiFileOk) {
     Box(5, MB_OK | MB_INFORMATION | MB_MOVEABLE, TXT_DELETE_FAILED_CAPTION,
         name + CrLf + WLS(TXT_DELETE_FAILED));
@@ -265,7 +259,7 @@ void DeleteClick() {
     }
     Controls.enable(IDC_SEARCH_DELETE, false);
   }
-  if (listedArchive && !FileDoesExist(CurrentArchive)) MainArchiveGone();
+  if (listedArchive && !FileDoesExist(CurrentArchive)) MainWindow().ArchiveGone();
 }
 
 void ThreadEnded(const GuiThreadHandle& thread) {

@@ -17,6 +17,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -31,8 +32,6 @@
 #include "gui/std_controls.h"
 #include "gui/timer_control.h"
 #include "examine/checkout.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
 
 SHORT ScanFinished = 1;
@@ -64,8 +63,8 @@ bool Holds(const GuiString& text, const char* part) {
 }
 
 void ShowMainActivity(const GuiString& text) {
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
-  MainStatusBarField1Save();
+  MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
+  MainWindow().SaveStatusField1();
 }
 
 // The report's lines joined by CR LF, leading empty lines left out; "" when it is missing,
@@ -158,16 +157,6 @@ GuiFrameEvents& ReportEvents() {
 }
 
 }  // namespace
-
-ScannerKind ScannerKindOf(const GuiString& program) {
-  const GuiString upper = GuiUCase(program);
-  if (Holds(upper, "OS2SCAN.EXE")) return ScannerKind::McAfee;
-  if (Holds(upper, "IBMAVSP.EXE") || Holds(upper, "IBMAVSP2.EXE")) return ScannerKind::IBM;
-  // ClamAV by the program's own name, so that a folder's name never makes a scanner known.
-  const GuiString name = GuiPathBaseName(GuiTrim(upper));
-  if (name == GuiString("CLAMSCAN") || name == GuiString("CLAMDSCAN")) return ScannerKind::ClamAV;
-  return ScannerKind::None;
-}
 
 GuiString ScanParametersInForce() {
   const GuiString params = GuiTrim(CommittedSettings.ScanProgramParams);
@@ -324,7 +313,7 @@ void ThdScan() {
     SetCheckOutStatus(WLS(TXT_SCANNING));
     ErrorOrigin = "CheckOut";
   } else {
-    MainDisableZipChangeButtons();
+    MainWindow().DisableZipChangeButtons();
     ShowMainActivity(WLS(TXT_SCANNING));
     ErrorOrigin = "Main";
   }
@@ -381,7 +370,7 @@ void ThdScan() {
           if (QueryFileSize(ScanReportFile) > 0) RunReportFrame(MainFrame);
           StopRequested = 0;
           ShowMainActivity("");
-          SetMainButtons();
+          MainWindow().SetButtons();
         }
       }
     }

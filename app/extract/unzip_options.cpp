@@ -4,17 +4,11 @@
 
 #include "app/globals.h"
 #include "archiver/command_line.h"
+#include "archiver/versions.h"
 #include "extract/extraction.h"
 #include "gui/decimal.h"
 
 UnZipChoices PendingUnZipChoices;
-LONG ProgressFilesDone = 0, ProgressFilesTotal = 0;
-double ProgressStartTime = 0;
-
-bool UnZipVersionFrom512(const GuiString& version) {
-  const GuiString trimmed = GuiTrim(version);
-  return GuiDecimalParse(trimmed.isNothing() ? "" : trimmed.text()) >= GuiDecimal("5.12");
-}
 
 GuiString UnZipOptionText(const UnZipChoices& choices, bool pkunzip, const GuiString& version) {
   const GuiString& mode = choices.replaceMode;
@@ -52,8 +46,6 @@ void AddToOutputPathHistory(const GuiString& path) {
   for (SHORT j = found; j >= 2; --j) OutputPathHistory[j] = OutputPathHistory[j - 1];
   OutputPathHistory[1] = path;
 }
-
-GuiString QuotedArchive() { return CommandLineArgument(CurrentArchive, ArgumentUse::Archive); }
 
 LONG RunNameBatches(const NameBatches& b) {
   const LONG programLength = GuiLen(b.program);

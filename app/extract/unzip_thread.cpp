@@ -7,6 +7,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -14,6 +15,8 @@
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
+#include "archiver/password_retry.h"
+#include "archiver/progress_window.h"
 #include "extract/extraction.h"
 #include "gui/date_value.h"
 #include "gui/dir.h"
@@ -23,8 +26,6 @@
 #include "gui/properties.h"
 #include "gui/thread.h"
 #include "gui/timer_control.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_drag.h"
 #include "dialogs/main_window_ids.h"
 #include "qlnls_texts.h"
 
@@ -84,8 +85,8 @@ void SetChoices(Extraction& x) {
   if (x.dragMode) {
     x.choices = UnZipChoices{};
     x.choices.listMode = true;
-    x.choices.outputPath = GuiLen(DragTargetDirectory) > 0 ? DragTargetDirectory
-                                                            : GuiCurDir(GuiCurDrive());
+    const GuiString target = MainWindow().DragTargetDirectory();
+    x.choices.outputPath = GuiLen(target) > 0 ? target : GuiCurDir(GuiCurDrive());
   } else {
     x.choices = PendingUnZipChoices;
   }
@@ -162,7 +163,7 @@ class NameList {
 
 // False when there is no list to take the names from.
 bool ExtractListed(const Extraction& x, const GuiString& base) {
-  if (DragListMode == 0) BuildUnZipDragList();
+  if (DragListMode == 0) MainWindow().WriteSelectedMembers();
   ProgressFilesTotal = 0;
   {
     NameList counting;
@@ -219,9 +220,10 @@ LONG Extract() {
   x.dragMode = !(ActiveFrame != GuiNoWindow() && ActiveFrame == UnZipFrame);
   x.owner = x.dragMode ? &MainFrame : &UnZipFrame;
 
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, WLS(TXT_EXTRACTED_FROM) + " " +
-                                                       GuiPathFileName(CurrentArchive) + " . . .");
-  MainStatusBarField1Save();
+  MainWindow().SetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY,
+      WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " . . .");
+  MainWindow().SaveStatusField1();
 
   SetChoices(x);
   const GuiString options = UnZipOptionText(x.choices, x.pkunzip, UnZipVersion);

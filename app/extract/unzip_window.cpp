@@ -1,5 +1,4 @@
-// UnZipFrame: the extraction window, MainUnZip that opens it, and the minimize handling the
-// operation windows share.
+// UnZipFrame: the extraction window and MainUnZip that opens it.
 #include "app/error_report.h"
 #include "app/frame_events.h"
 #include "extract/unzip_window.h"
@@ -9,15 +8,16 @@
 #include "dialogs/main_window_ids.h"
 #include "dialogs/unzip_window_ids.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/select_directory.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/versions.h"
 #include "extract/extraction.h"
-#include "extract/progress_window.h"
 #include "gui/decimal.h"
 #include "gui/dir.h"
 #include "gui/events.h"
@@ -29,9 +29,6 @@
 #include "gui/std_controls.h"
 #include "gui/thread.h"
 #include "gui/timer_control.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
-#include "mainwindow/main_events.h"
 #include "qlnls_texts.h"
 
 namespace {
@@ -297,7 +294,7 @@ void OKClick() {
     // An invisible window could be neither seen nor closed: UnZip mode ends here.
     if (UnZipMode == 1) {
       GuiDismissDialog(UnZipFrame, 0);
-      MainFrameClose();
+      MainWindow().Close();
     }
     return;
   }
@@ -313,7 +310,7 @@ void OKClick() {
   const ProgramSettings& s = CommittedSettings;
   if (s.OptMinimizeWhileProcessing != 0 || s.OptDisplayProgress != 0) {
     if (ExtractionShowsProgress(!selected, MainListLines(),
-                                MainStatusFieldText(IDC_MAIN_STATUS_SELECTION)))
+                                MainWindow().StatusFieldText(IDC_MAIN_STATUS_SELECTION)))
       RunProgressFrame(MainFrame);
   } else {
     Set(IDC_UNZIP_CANCEL, GUIPROP_ENABLED, 1);
@@ -338,12 +335,12 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   ChangeDirectory(StartDirectory);
   StopRequested = 1;
   ProgressFrameCheckEnd();
-  MainSetStatusFieldText(
+  MainWindow().SetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
       WLS(TXT_EXTRACTED_FROM) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
-  MainStatusBarField1Save();
+  MainWindow().SaveStatusField1();
   GuiDismissDialog(UnZipFrame, 0);
-  if (UnZipMode == 1) MainFrameClose();
+  if (UnZipMode == 1) MainWindow().Close();
 }
 
 void Tick() {
@@ -407,27 +404,7 @@ GuiFrameEvents& Events() {
   return events;
 }
 
-void ShowChildren(HWND frame, BOOL show) {
-  HENUM e = WinBeginEnumWindows(frame);
-  for (HWND child = WinGetNextWindow(e); child != 0; child = WinGetNextWindow(e))
-    WinShowWindow(child, show);
-  WinEndEnumWindows(e);
-}
-
 }  // namespace
-
-MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first) {
-  if (message != WM_MINMAXFRAME) return 0;
-  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(first));
-  if (swp == nullptr) return 0;
-  if ((swp->fl & SWP_RESTORE) != 0) {
-    ShowChildren(frame, TRUE);
-  } else if ((swp->fl & SWP_MINIMIZE) != 0) {
-    WinShowWindow(frame, FALSE);
-    ShowChildren(frame, FALSE);
-  }
-  return 0;
-}
 
 MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
   HideChildrenWhenMinimized(window, message, first);
@@ -469,7 +446,7 @@ void MainUnZip() {
     InformBox(MainFrame, TXT_UNZIP_NOT_FOUND_CAPTION, program + CrLf + WLS(TXT_UNZIP_NOT_FOUND));
     return;
   }
-  MainDisableZipChangeButtons();
+  MainWindow().DisableZipChangeButtons();
   GuiDefineFrame(UnZipFrame, DLG_UNZIP, "Dialog", UnZipFrameDlgProc, 0);
   GuiShowModal(UnZipFrame, MainFrame);
   // A window minimized while it extracted hid the main window; its end brings that back.
@@ -477,7 +454,7 @@ void MainUnZip() {
     GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
     GuiActivate(MainFrame);
   }
-  SetMainButtons();
+  MainWindow().SetButtons();
 }
 
 void MainFrameUnZipButtonClick() {

@@ -13,12 +13,14 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
+#include "archiver/password_retry.h"
 #include "extract/extraction.h"
 #include "gui/dir.h"
 #include "gui/file.h"
@@ -26,8 +28,6 @@
 #include "gui/help.h"
 #include "gui/list.h"
 #include "gui/message_box.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_menu.h"
 #include "os2/wps.h"
 #include "qlnls_texts.h"
 
@@ -86,7 +86,7 @@ class View {
     ErrorOrigin = "Main";
     ErrorProgram = CommittedSettings.UnZipProgram;
     pkunzip_ = UnZipProgramIsPKZIP();
-    lumora_ = IsMenuItemChecked(MainPopupMenu, MenuLumora) != 0;
+    lumora_ = MainWindow().OptionMarked(MainOption::Lumora);
     LONG total = 0;
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i))
       ++total;
@@ -96,7 +96,7 @@ class View {
     for (LONG i = GuiListNextSelected(list_, LIT_FIRST); i >= 0; i = GuiListNextSelected(list_, i)) {
       // The name exactly as listed: a trimmed one could view another member.
       const GuiString line = GuiListItemText(list_, i);
-      if (!ViewMember(ListedMemberName(line), MainListLineSize(line))) return;
+      if (!ViewMember(ListedMemberName(line), MainWindow().ListLineSize(line))) return;
       ++done;
       if (total > 0) PercentDone = SHORT(done * 100 / total);
       if (StopRequested == 1) break;
@@ -219,15 +219,6 @@ ViewCommand SplitViewProgram(const GuiString& setting) {
   out.program = GuiTrim(out.program);
   out.program = CommandWord(out.program);
   return out;
-}
-
-GuiString ViewFileName(const GuiString& member) {
-  const std::string text(member.view());
-  std::string name = text.substr(text.find_last_of("/\\:") + 1);
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|*?", c) != nullptr) c = '_';
-  if (name.empty() || name == "." || name == "..") return "__";
-  return name.c_str();
 }
 
 bool NamesProgramFile(const GuiString& line) {

@@ -7,6 +7,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -23,8 +24,6 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_commands.h"
 #include "qlnls_texts.h"
 
 GuiString Zip2ExeArchive;
@@ -34,8 +33,8 @@ namespace {
 const GuiFrameControls Controls(Zip2ExeFrame);
 
 void ShowActivity(const GuiString& text) {
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
-  MainStatusBarField1Save();
+  MainWindow().SetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY, text);
+  MainWindow().SaveStatusField1();
 }
 void ShowName() {
   GuiSetPropertyText(Controls.control(IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT, Zip2ExeName);
@@ -94,7 +93,7 @@ void FileClick() {
 
 void Cancel() {
   ShowActivity(WLS(TXT_MAKING_SELF_EXTRACTOR) + " " + WLS(TXT_DONE));
-  SetMainButtons();
+  MainWindow().SetButtons();
   GuiDismissDialog(Zip2ExeFrame, 0);
 }
 
@@ -281,7 +280,7 @@ void MainZip2Exe() {
     return;
   }
   Zip2ExeName = SplitDrive + SplitDirectory + SplitName + ".exe";
-  MainDisableZipChangeButtons();
+  MainWindow().DisableZipChangeButtons();
   GuiDefineFrame(Zip2ExeFrame, DLG_ZIP2EXE, "Dialog", Zip2ExeFrameDlgProc, 0);
   GuiShowModal(Zip2ExeFrame, MainFrame);
 }

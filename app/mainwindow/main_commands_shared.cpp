@@ -6,6 +6,7 @@
 #include "app/window_placement.h"
 #include "archiver/sort_listing.h"
 #include "dialogs/main_window_ids.h"
+#include "examine/checkout.h"
 #include "gui/frame.h"
 #include "gui/list.h"
 #include "gui/message_box.h"

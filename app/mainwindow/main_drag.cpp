@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "extract/extraction.h"
-#include "extract/progress_window.h"
+#include "archiver/progress_window.h"
 #include "main_drag_internal.h"
 #include "update/add_window.h"
 #include "mainwindow/main_commands.h"

@@ -3,6 +3,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
+#include "examine/checkout.h"
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "gui/list.h"

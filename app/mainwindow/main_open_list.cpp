@@ -7,6 +7,8 @@
 #include "app/window_placement.h"
 #include "archiver/listing.h"
 #include "archiver/open_archive.h"
+#include "examine/checkout.h"
+#include "extract/unzip_window.h"
 #include "gui/dir.h"
 #include "gui/frame.h"
 #include "gui/help.h"

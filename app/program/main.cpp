@@ -1,7 +1,7 @@
 // The entry of the program: starts the GUI runtime, gives the program globals their
-// defaults, makes the program directory current, creates the help instance, then loads the
-// main window, whose Create event does the program's own start-up, and runs it until the
-// program ends.
+// defaults, registers the main window's services for the operations, makes the program
+// directory current, creates the help instance, then loads the main window, whose Create
+// event does the program's own start-up, and runs it until the program ends.
 #include <cstring>
 
 #include "app/globals.h"
@@ -11,6 +11,7 @@
 #include "gui/frame.h"
 #include "gui/help.h"
 #include "mainwindow/main_events.h"
+#include "mainwindow/services.h"
 #include "os2.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   GuiApp& app = GuiGetApp();
   GuiAppStart(app);
   AssignProgramDefaults();
+  RegisterMainWindowServices();
   GuiRegisterClasses();
   ApplicationInit();
   app.helpInstance = CreateHelpInstance(app);

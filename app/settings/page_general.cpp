@@ -4,14 +4,12 @@
 
 #include "dialogs/main_window_ids.h"
 #include "dialogs/settings_window_ids.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "gui/frame.h"
 #include "gui/profile.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
-#include "mainwindow/main_commands.h"
-#include "mainwindow/main_create.h"
-#include "mainwindow/main_menu.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
@@ -72,20 +70,20 @@ void SetMainBox(LONG id, bool on) {
 
 // The mirrors of the four boxes the main window shows.
 void MirrorExtended(bool on) {
-  CheckMenuItem(MainPopupMenu, MenuExtendedSelection, on ? 0 : 1);
-  MainExtendedSelection();
+  MainWindow().MarkOption(MainOption::ExtendedSelection, !on);
+  MainWindow().SwitchExtendedSelection();
 }
 void MirrorLumora(bool on) {
-  CheckMenuItem(MainPopupMenu, MenuLumora, on ? 1 : 0);
+  MainWindow().MarkOption(MainOption::Lumora, on);
   SetMainBox(IDC_MAIN_LUMORA, on);
 }
 void MirrorAutoComments(bool on) {
-  CheckMenuItem(MainPopupMenu, MenuAutoComments, on ? 1 : 0);
+  MainWindow().MarkOption(MainOption::AutoComments, on);
   SetMainBox(IDC_MAIN_AUTOCOMMENTS, on);
 }
 void MirrorColorsFonts(bool on) {
   SetMainBox(IDC_MAIN_SAVE_SETTINGS, on);
-  SavePositionOnExit = on ? 1 : 0;
+  MainWindow().SetSavePositionOnExit(on);
 }
 
 void Create() {

@@ -1,9 +1,9 @@
 // SetNBPaths, the paths page: where archives usually are, the default output path, the
 // work location and the repository, and the choice to extract next to the archive.
 #include "dialogs/settings_window_ids.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
-#include "mainwindow/main_create.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
@@ -76,8 +76,8 @@ void DefaultClick() {
   WorkingSettings.DefaultZipLocation = "";
   SetText(Page(), IDC_PATHS_OUTPUT, drive + "\\QLOutput");
   WorkingSettings.DefaultOutputPath = drive + "\\QLOutput";
-  SetText(Page(), IDC_PATHS_WORK, DefaultWorkLocation());
-  WorkingWorkLocation = NormalizeSettingsPath(DefaultWorkLocation());
+  SetText(Page(), IDC_PATHS_WORK, MainWindow().DefaultWorkLocation());
+  WorkingWorkLocation = NormalizeSettingsPath(MainWindow().DefaultWorkLocation());
   SetText(Page(), IDC_PATHS_REPOSITORY, "");
   WorkingSettings.ZipFileRepository = "";
   SetOption(Page(), kUseZipLocation, false);

@@ -6,7 +6,7 @@
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
-#include "examine/checkout.h"
+#include "archiver/flavour.h"
 #include "gui/frame.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"

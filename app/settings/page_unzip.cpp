@@ -3,7 +3,7 @@
 #include "dialogs/settings_window_ids.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
-#include "extract/extraction.h"
+#include "archiver/versions.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "qlnls_texts.h"

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "dialogs/settings_window_ids.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -11,8 +12,6 @@
 #include "gui/frame.h"
 #include "gui/notebook.h"
 #include "gui/profile.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_menu.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "qlnls_texts.h"
@@ -173,12 +172,12 @@ void ApplyHideButtons() {
   const bool hide = CommittedSettings.OptHideButtons != 0;
   if (hide && MainButtonsShown == 1) {
     MainButtonsShown = 0;
-    CheckMenuItem(MainPopupMenu, MenuHideButtons, 0);
-    MainHideButtons();
+    MainWindow().MarkOption(MainOption::HideButtons, false);
+    MainWindow().SwitchHiddenButtons();
   } else if (!hide && MainButtonsShown == 0) {
     MainButtonsShown = 1;
-    CheckMenuItem(MainPopupMenu, MenuHideButtons, 1);
-    MainHideButtons();
+    MainWindow().MarkOption(MainOption::HideButtons, true);
+    MainWindow().SwitchHiddenButtons();
   }
 }
 

@@ -10,23 +10,24 @@
 #include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
 #include "archiver/run_prog.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/file.h"
 #include "os2/host.h"
-#include "mainwindow/main_buttons.h"
 #include "qlnls_texts.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
 #include "update/ea_comments_write.h"
-#include "update/zip_runs.h"
 
 namespace {
 
@@ -465,9 +466,9 @@ void ThdAddOK() {
   } else {
     job = PendingAdd;
   }
-  MainSetStatusFieldText(IDC_MAIN_STATUS_ACTIVITY,
-                         WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
-  MainStatusBarField1Save();
+  MainWindow().SetStatusFieldText(
+      IDC_MAIN_STATUS_ACTIVITY, WLS(TXT_ADDED_TO) + " " + GuiPathFileName(job.archive) + " . . .");
+  MainWindow().SaveStatusField1();
   const GuiString folder = FullPath(GuiPathDrive(job.archive) + GuiPathDirectory(job.archive));
   const std::vector<GuiString> madeLevels = MissingLevels(folder);
   if (!madeLevels.empty()) CreatePath(folder);

@@ -11,17 +11,20 @@
 #include "dialogs/add_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
+#include "archiver/add_comments_window.h"
 #include "archiver/ea_comments.h"
 #include "archiver/flavour.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/prompt_windows.h"
 #include "archiver/run_prog.h"
-#include "extract/progress_window.h"
-#include "extract/unzip_window.h"
+#include "archiver/zip_comment.h"
+#include "archiver/zip_runs.h"
 #include "gui/date_value.h"
 #include "gui/decimal.h"
 #include "gui/dir.h"
@@ -33,18 +36,11 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_open.h"
 #include "qlnls_texts.h"
-#include "update/add_comments_window.h"
 #include "update/add_requests.h"
 #include "update/add_window.h"
-#include "update/zip_comment.h"
-#include "update/zip_runs.h"
 
 GuiString AddDirectory;
-GuiString ArchiveCommentAtOpen;
-LONG CommentChanged = 0;
 
 namespace {
 
@@ -511,15 +507,15 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   Password = "";
   StopRequested = 1;
   ChangeDirectory(StartDirectory);
-  MainSetStatusFieldText(
+  MainWindow().SetStatusFieldText(
       IDC_MAIN_STATUS_ACTIVITY,
       WLS(TXT_ADDED_TO) + " " + GuiPathFileName(CurrentArchive) + " " + RunEndWord());
-  MainStatusBarField1Save();
+  MainWindow().SaveStatusField1();
   CloseEndedProgressFrame();
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(AddFrame, 0);
   ArchiveToOpen = CurrentArchive;
-  ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
+  MainWindow().StartOpenThread();
 }
 
 void Destroy() {

@@ -13,7 +13,7 @@
 #include "gui/help.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
-#include "update/line_ends.h"
+#include "archiver/line_ends.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/main_window_services.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -20,9 +21,9 @@
 #include "archiver/flavour.h"
 #include "archiver/member_names.h"
 #include "archiver/pipe_readers.h"
+#include "archiver/progress_window.h"
 #include "archiver/run_prog.h"
-#include "extract/progress_window.h"
-#include "extract/unzip_window.h"
+#include "archiver/zip_runs.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/file.h"
@@ -33,10 +34,7 @@
 #include "gui/properties.h"
 #include "gui/std_controls.h"
 #include "gui/thread.h"
-#include "mainwindow/main_buttons.h"
-#include "mainwindow/main_events.h"
 #include "update/ea_comments_write.h"
-#include "update/zip_runs.h"
 
 namespace {
 
@@ -158,7 +156,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
   // A minimize while processing hid the main window with this one; it shows again.
   GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   GuiDismissDialog(DeleteFrame, 0);
-  MainFrameOpenButtonClick();
+  MainWindow().OpenArchive();
 }
 
 void HelpClick() {

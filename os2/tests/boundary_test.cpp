@@ -72,7 +72,7 @@ const std::vector<Allowed> kAllowList = {
      // OS/2 names a file only by its path; here another file can take that path under the
      // program, and links give one file many paths.
      "the listed archive is told from a file renamed over it, and two names from one file"},
-    {"app/update/zip_runs.cpp",
+    {"app/archiver/zip_runs.cpp",
      {"Os2HostPath"},
      // OS/2 files have one name and no links, and its rename does not replace a file;
      // here Zip writes into a linked archive's file itself, and a new archive must take

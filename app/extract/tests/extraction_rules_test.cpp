@@ -8,7 +8,9 @@
 
 #include "app/globals.h"
 #include "extract/extraction.h"
-#include "extract/progress_window.h"
+#include "archiver/member_names.h"
+#include "archiver/password_retry.h"
+#include "archiver/progress_window.h"
 #include "extract/unzip_window.h"
 #include "extract/view.h"
 

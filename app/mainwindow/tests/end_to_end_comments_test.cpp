@@ -6,7 +6,7 @@
 
 #include "testsupport/host_run.h"
 #include "testsupport/quillarn_session.h"
-#include "update/zip_comment.h"
+#include "archiver/zip_comment.h"
 
 using namespace quillarn_test;
 

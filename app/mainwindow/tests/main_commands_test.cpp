@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "examine/checkout.h"
 #include "testsupport/runtime_fixture.h"
 #include "testsupport/running_readers.h"
 #include "testsupport/temp_home.h"

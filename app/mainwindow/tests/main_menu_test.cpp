@@ -23,6 +23,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/language_library.h"
+#include "app/main_window_services.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "archiver/run_prog.h"
@@ -539,6 +540,32 @@ TEST_F(MainMenu, OptionKeysToggleTheirCheckMarkAndTheBoxThatMirrorsIt) {
     EXPECT_EQ(IsMenuItemChecked(MainPopupMenu, c.item), 0);
     EXPECT_EQ(BoxChecked(c.box), 0);
     EXPECT_EQ(Os2TestBellCount(), bells);
+  }
+}
+
+// The features read and set the options' marks through the main window's services: each
+// option is its own menu item's check mark, and no other item's.
+TEST_F(MainMenu, TheServicesMarkOfAnOptionIsItsItemsCheckMark) {
+  const struct {
+    MainOption option;
+    USHORT item;
+  } options[] = {{MainOption::Lumora, MenuLumora},
+                 {MainOption::AutoComments, MenuAutoComments},
+                 {MainOption::ExtendedSelection, MenuExtendedSelection},
+                 {MainOption::HideButtons, MenuHideButtons}};
+  for (const auto& o : options) CheckMenuItem(MainPopupMenu, o.item, 0);
+  for (const auto& o : options) {
+    SCOPED_TRACE(o.item);
+    MainWindow().MarkOption(o.option, true);
+    for (const auto& other : options) {
+      EXPECT_EQ(IsMenuItemChecked(MainPopupMenu, other.item), &other == &o ? 1 : 0) << other.item;
+      EXPECT_EQ(MainWindow().OptionMarked(other.option), &other == &o) << other.item;
+    }
+    MainWindow().MarkOption(o.option, false);
+    EXPECT_EQ(IsMenuItemChecked(MainPopupMenu, o.item), 0);
+    CheckMenuItem(MainPopupMenu, o.item, 1);
+    EXPECT_TRUE(MainWindow().OptionMarked(o.option));
+    CheckMenuItem(MainPopupMenu, o.item, 0);
   }
 }
 

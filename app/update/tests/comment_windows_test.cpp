@@ -3,7 +3,6 @@
 // files of every kind, clearing, OK and Cancel, its ruler in the comment's fixed-pitch font;
 // the text and radio buttons the viewer opens with; the place each window keeps.
 #include "testsupport/runtime_fixture.h"
-#include "update/add_comments_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +13,15 @@
 
 #include "dialogs/add_comments_window_ids.h"
 #include "app/globals.h"
-#include "archiver/open_archive.h"
 #include "testsupport/host_run.h"
 #include "os2.h"
 #include "os2/pmtest.h"
 #include "update/comments_window.h"
 #include "update/ea_comments_write.h"
-#include "update/line_ends.h"
-#include "update/zip_comment.h"
+#include "archiver/add_comments_window.h"
+#include "archiver/line_ends.h"
+#include "archiver/open_archive.h"
+#include "archiver/zip_comment.h"
 
 namespace {
 

@@ -32,3 +32,9 @@ class StoredNames {
   std::set<std::string> literal_;             // stored names holding "^"
   std::map<std::string, std::string> shown_;  // display form to stored name
 };
+
+// The name of a member's copy in the work directory: the part after its last "/", "\" or
+// ":", with each character that no file name holds ("<", ">", "|", a double quote, "*",
+// "?", a control character) as "_"; "__" for a part that would name no file of its own
+// ("", "." or "..").
+GuiString ViewFileName(const GuiString& member);

@@ -40,3 +40,6 @@ void StartGetZipVerDate();
 void HoldGetZipVerDate();
 // Starts the held thread; nothing when none is held.
 void StartHeldGetZipVerDate();
+
+// Whether the UnZip version text, read as a number, is 5.12 or later.
+bool UnZipVersionFrom512(const GuiString& version);

@@ -3,13 +3,25 @@
 // scanner, edit its comment, re-zip it into a new archive and delete the evaluation
 // directory, each step able to follow the one before by itself. The test, extraction and
 // scan also serve the main window (its Test and Extract commands and the follow-up of an
-// open); the main-window commands MainTessaly, MainTest, MainExtract and MainScan are
-// declared with the other main-window commands.
+// open).
 #pragma once
+#include "archiver/flavour.h"
 #include "gui/string.h"
 #include "gui/thread.h"
 #include "gui/window_ref.h"
 #include "os2.h"
+
+// The main window's commands of CheckOut: MainTessaly opens CheckOutFrame (the main window
+// hidden meanwhile); the test of the archive, its extraction into the evaluation directory
+// and the virus scan of that directory run in CheckOut's context while its window is up.
+void MainTessaly();
+void MainTest();
+void MainExtract();
+void MainScan();
+
+// Set while CheckOut's re-zip asks for the name of the new archive; the main window's
+// dialogs for the new name then belong to CheckOutFrame. 0 at start-up.
+extern SHORT ReZipActive;
 
 // Set when ReZip or Comments ran during this CheckOut: Exit then opens CurrentArchive
 // again in the main window.
@@ -50,11 +62,6 @@ void ThdScanStallCheck();
 // Set when the scanner has returned or its watchdog stopped it.
 extern SHORT ScanFinished;
 
-enum class ScannerKind { None, McAfee, IBM, ClamAV };
-// The kind of a scanner by its program name, upper-cased: "OS2SCAN.EXE" is McAfee,
-// "IBMAVSP.EXE" or "IBMAVSP2.EXE" IBM, a program named clamscan or clamdscan ClamAV, any
-// other program none.
-ScannerKind ScannerKindOf(const GuiString& program);
 // The parameters a scan runs with: the trimmed setting, or when that is empty the known
 // kind's trimmed defaults ("" for a scanner of no known kind).
 GuiString ScanParametersInForce();

@@ -1,7 +1,6 @@
 // Taking members out of the current archive: the extraction thread with its choices,
-// option text, output path history and batches of names; the one road by which every
-// extraction-type run of the UnZip program goes, with its password retry; and the move of
-// the archive to the repository.
+// option text, output path history and batches of names, and the move of the archive to
+// the repository. Every extraction-type run goes the archiver's road (password_retry.h).
 #pragma once
 #include <functional>
 
@@ -24,11 +23,6 @@ struct UnZipChoices {
 // The choices of the next ThdUnZip started by the extraction window.
 extern UnZipChoices PendingUnZipChoices;
 
-// The 32-bit counters of the file-count display: names in the list and the one in hand.
-extern LONG ProgressFilesDone, ProgressFilesTotal;
-// The start of the elapsed-time display.
-extern double ProgressStartTime;
-
 // The worker thread of an extraction (owner UnZipFrame, or MainFrame in drag mode). It
 // returns 0 after its runs, or ends with 2 after a refusal before any run.
 void ThdUnZip();
@@ -42,15 +36,9 @@ void ExitThreadWith(const GuiThreadHandle& handle, LONG result);
 // Info-ZIP letters after " -" ("j" without paths, "u" or "f", "o" or "n", and from 5.12 on
 // "C" and, unless noLowerCase, "L").
 GuiString UnZipOptionText(const UnZipChoices& choices, bool pkunzip, const GuiString& version);
-// Whether the UnZip version text, read as a number, is 5.12 or later.
-bool UnZipVersionFrom512(const GuiString& version);
 // Puts the path at the front of OutputPathHistory (compared without regard to case; a path
 // found there moves to the front in its new spelling; at most 10 entries).
 void AddToOutputPathHistory(const GuiString& path);
-
-// The archive as it stands on the command line (quoted, never read as a pattern), or
-// Nothing when a command line cannot carry its name.
-GuiString QuotedArchive();
 
 // The names of a list, run in batches: each batch is base followed by " " and a name for
 // each member, as long as the program's text, the batch and the next item stay within
@@ -70,28 +58,6 @@ struct NameBatches {
 };
 LONG RunNameBatches(const NameBatches& batches);
 inline constexpr LONG kUnZipCommandLimit = 1000;
-
-// Runs the UnZip program on the command (options, the quoted archive, quoted member
-// names), in the directory given (Nothing: the current one); while the run reports members
-// skipped for want of the right password, asks for a password (owner: the visible
-// ActiveFrame, else the owner given) and runs again for exactly those members. With
-// Info-ZIP the password questions are answered while the child runs, so it runs once; the
-// PKUNZIP retry gives the password as "/pass=". The program's standard output goes to
-// output ("nul" discards it). Answers the last run's result code.
-LONG UnZipAndCheckForPassword(const GuiString& command, const GuiWindowRef& owner,
-                              const GuiString& directory = GuiString(),
-                              const GuiString& output = "nul");
-// The UnZip program setting as the name to run: a name with a directory as it stands, else
-// the full name of the first file of that name along PATH, else in the program directory
-// (named there when found nowhere). Never the current directory, which during an extraction
-// is the output folder that an archive fills. The search is kept until the setting, PATH or
-// the program directory changes, or the file found is gone.
-GuiString UnZipProgramToRun();
-// The retry's command: "/pass=" password, the retry base, then the bad-password names and
-// the skipped names.
-GuiString PasswordRetryCommand(const GuiString& password, const GuiString& base,
-                               const GuiString& badPasswordFiles,
-                               const GuiString& encryptedSkippedFiles);
 
 // Copies CurrentArchive into the repository directory, deletes the original once the copy
 // is whole, and makes the copy the current archive (main title too). Does nothing when the

@@ -1,17 +1,14 @@
 // The extraction window UnZipFrame (template 3032) and the main window's command that opens
-// it; the minimize handling that the operation windows share.
+// it.
 #pragma once
 #include "gui/string.h"
 #include "gui/window_ref.h"
 #include "os2.h"
 
 MRESULT UnZipFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
-// The main window's button 3001.
+// The main window's button 3001, and its command from the menu and the thread ends.
 void MainFrameUnZipButtonClick();
-
-// On WM_MINMAXFRAME: a minimize hides the frame and its direct children, a restore shows
-// the children again. Answers 0 so the message goes on as usual.
-MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first);
+void MainUnZip();
 
 // The start pattern of the directory chooser for the combo text, and the picked
 // directory as the combo box takes it.

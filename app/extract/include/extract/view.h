@@ -25,12 +25,6 @@ struct ViewCommand {
 };
 ViewCommand SplitViewProgram(const GuiString& setting);
 
-// The name of a member's copy in the work directory: the part after its last "/", "\" or
-// ":", with each character that no file name holds ("<", ">", "|", a double quote, "*",
-// "?", a control character) as "_"; "__" for a part that would name no file of its own
-// ("", "." or "..").
-GuiString ViewFileName(const GuiString& member);
-
 // Whether a main-list line names a member that is a program or a script, which the View
 // command asks about before the desktop opens it: ".EXE", ".COM", ".CMD", ".BAT" or ".BTM"
 // anywhere in the name, or a host launcher or script kind as the name's end.

@@ -8,6 +8,9 @@
 // The archive to convert, taken from CurrentArchive by MainZip2Exe.
 extern GuiString Zip2ExeArchive;
 
+// The main window's command that opens the self-extractor window.
+void MainZip2Exe();
+
 // The self-extractor window (template 3247), run modally over the main window.
 MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 

@@ -7,10 +7,6 @@
 #include "gui/string.h"
 #include "os2.h"
 
-// Set while CheckOut's re-zip asks for the name of the new archive; CeateZip and SaveTo
-// then own their dialogs by CheckOutFrame. 0 at start-up.
-extern SHORT ReZipActive;
-
 // Asks for the name of a new archive and makes it CurrentArchive (the file itself is made
 // later by the add). Returns CurrentArchive, unchanged when the dialog was cancelled. A file
 // of the chosen name is deleted, unless keepReplaced: then it stays until its caller puts a
@@ -42,8 +38,8 @@ void MainSelectAll();
 void MainSelectNone();
 
 // Commands that open the windows of the other operations, each after checking what it
-// needs.
-void MainTessaly();         // CheckOutFrame, the main window hidden meanwhile
+// needs (those of the extraction, self-extractor and CheckOut windows stand with their
+// windows).
 void MainSearch();          // SearchFrame
 void MainViewSelected();    // ThdView
 void MainPrintSelected();   // PrintFrame
@@ -53,13 +49,3 @@ void MainAdd();             // AddFrame, after CeateZip when there is no archive
 // The comment viewer over the main window: both comments brought up to date, then shown
 // when the archive has one. Reached from the Comments button, the menu and the open.
 void MainViewComments();
-
-// Commands of the extraction, self-extractor and CheckOut windows, reached from the menu
-// and the thread ends; the test of the archive, its extraction into the evaluation
-// directory and the virus scan of that directory run in CheckOut's context while its
-// window is up.
-void MainUnZip();
-void MainZip2Exe();
-void MainTest();
-void MainExtract();
-void MainScan();

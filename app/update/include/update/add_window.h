@@ -12,10 +12,6 @@
 // The directory whose subdirectories and files the window lists, ending in "\"; its parts
 // (the root, then one name each) are AddDirParts[1] to AddDirParts[AddDirDepth].
 extern GuiString AddDirectory;
-// The archive comment as the window found it; a different ArchiveComment was edited.
-extern GuiString ArchiveCommentAtOpen;
-// Set when the window's OK wrote an edited comment to CommentsFile; the add takes it.
-extern LONG CommentChanged;
 
 MRESULT AddFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 // Runs the add window modally over the main window.

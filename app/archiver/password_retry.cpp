@@ -1,5 +1,8 @@
 // UnZipAndCheckForPassword: the one road of every extraction-type run of the UnZip
-// program, with the retry of the members that a run skipped for want of the right password.
+// program, with the retry of the members that a run skipped for want of the right password;
+// the archive as its command lines name it.
+#include "archiver/password_retry.h"
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -8,10 +11,10 @@
 #include "app/globals.h"
 #include "app/utilities.h"
 #include "app/trace_log.h"
+#include "archiver/command_line.h"
 #include "archiver/flavour.h"
 #include "archiver/prompt_windows.h"
 #include "archiver/run_prog.h"
-#include "extract/extraction.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
 
@@ -63,6 +66,8 @@ GuiString Searched(ULONG flags, const GuiString& list, const GuiString& name) {
 }
 
 }  // namespace
+
+GuiString QuotedArchive() { return CommandLineArgument(CurrentArchive, ArgumentUse::Archive); }
 
 GuiString UnZipProgramToRun() {
   const GuiString name = GuiTrim(CommittedSettings.UnZipProgram);

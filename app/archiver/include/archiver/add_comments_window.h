@@ -6,6 +6,12 @@
 #include "gui/window_ref.h"
 #include "os2.h"
 
+// The archive comment as the add window or CheckOut found it; a different ArchiveComment
+// was edited.
+extern GuiString ArchiveCommentAtOpen;
+// Set when the add window's OK wrote an edited comment to CommentsFile; the add takes it.
+extern LONG CommentChanged;
+
 // The directory the Load dialog opens in, kept for the whole run ("" at start-up).
 extern GuiString LastCommentDirectory;
 

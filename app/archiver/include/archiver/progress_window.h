@@ -1,10 +1,16 @@
 // The progress window ProgressFrame (template 3077): the elapsed time, the file count or a
 // gauge, Cancel and the minimize box; it closes itself once PercentDone reaches 100 or
 // StopRequested is set. The starters reset that state before they start their worker.
+// Also the minimize handling that the operation windows share.
 #pragma once
 #include "gui/string.h"
 #include "gui/window_ref.h"
 #include "os2.h"
+
+// The 32-bit counters of the file-count display: names in the list and the one in hand.
+extern LONG ProgressFilesDone, ProgressFilesTotal;
+// The start of the elapsed-time display.
+extern double ProgressStartTime;
 
 MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second);
 // Runs the window modally over the owner on the calling thread.
@@ -21,3 +27,7 @@ void ThdProgressStart();
 GuiString ElapsedTimeText(LONG seconds, const GuiString& separator);
 GuiString ElapsedTimeSince(double start);
 GuiString FileCountText(LONG done, LONG total);
+
+// On WM_MINMAXFRAME: a minimize hides the frame and its direct children, a restore shows
+// the children again. Answers 0 so the message goes on as usual.
+MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first);

@@ -1,6 +1,6 @@
-#include "update/zip_comment.h"
+#include "archiver/zip_comment.h"
 
-#include "update/line_ends.h"
+#include "archiver/line_ends.h"
 
 std::string ZipCommentInput(const GuiString& comment) {
   const GuiString lfText = WithLfLineEnds(comment);

@@ -1,6 +1,6 @@
 // The folder of Zip's new archive, the temporary list files of the Zip runs and the error
 // text of a failed run.
-#include "update/zip_runs.h"
+#include "archiver/zip_runs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 
 #include "dialogs/progress_window_ids.h"
 #include "app/globals.h"
-#include "extract/progress_window.h"
+#include "archiver/progress_window.h"
 #include "gui/events.h"
 #include "gui/frame.h"
 #include "gui/gauge.h"

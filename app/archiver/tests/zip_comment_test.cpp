@@ -1,6 +1,6 @@
 // The archive comment through the real Zip ("-z" from the written file) and back through
 // the real UnZip ("-z") and the reading of its output.
-#include "update/zip_comment.h"
+#include "archiver/zip_comment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 // The comment editor: Create puts ArchiveComment into the entry, Load appends a text file,
 // Clear empties the entry, OK takes the entry's text back into ArchiveComment.
 #include "qlnls_texts.h"
-#include "update/add_comments_window.h"
+#include "archiver/add_comments_window.h"
 
 #include "dialogs/add_comments_window_ids.h"
 #include "help_ids.h"
 #include "app/globals.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
+#include "archiver/line_ends.h"
 #include "gui/dir.h"
 #include "gui/events.h"
 #include "gui/file_dialog.h"
@@ -16,8 +17,9 @@
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/std_controls.h"
-#include "update/line_ends.h"
 
+GuiString ArchiveCommentAtOpen;
+LONG CommentChanged = 0;
 GuiString LastCommentDirectory = "";
 
 namespace {

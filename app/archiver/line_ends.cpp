@@ -1,4 +1,4 @@
-#include "update/line_ends.h"
+#include "archiver/line_ends.h"
 
 #include <string>
 

@@ -1,7 +1,8 @@
 // ProgressFrame: the one progress window of the operations, its three displays, and the
-// thread that runs it for the main window's drag operations.
+// thread that runs it for the main window's drag operations; the operation windows'
+// minimize handling.
 #include "app/frame_events.h"
-#include "extract/progress_window.h"
+#include "archiver/progress_window.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +13,6 @@
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
-#include "extract/extraction.h"
 #include "gui/date_format.h"
 #include "gui/date_value.h"
 #include "gui/events.h"
@@ -22,6 +22,9 @@
 #include "gui/std_controls.h"
 #include "gui/timer_control.h"
 #include "qlnls_texts.h"
+
+LONG ProgressFilesDone = 0, ProgressFilesTotal = 0;
+double ProgressStartTime = 0;
 
 namespace {
 
@@ -149,6 +152,13 @@ GuiFrameEvents& Events() {
   return events;
 }
 
+void ShowChildren(HWND frame, BOOL show) {
+  HENUM e = WinBeginEnumWindows(frame);
+  for (HWND child = WinGetNextWindow(e); child != 0; child = WinGetNextWindow(e))
+    WinShowWindow(child, show);
+  WinEndEnumWindows(e);
+}
+
 }  // namespace
 
 MRESULT ProgressFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second) {
@@ -193,3 +203,15 @@ GuiString FileCountText(LONG done, LONG total) {
   return GuiString("File ") + Number(done) + " of " + Number(total);
 }
 
+MRESULT HideChildrenWhenMinimized(HWND frame, ULONG message, MPARAM first) {
+  if (message != WM_MINMAXFRAME) return 0;
+  const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(first));
+  if (swp == nullptr) return 0;
+  if ((swp->fl & SWP_RESTORE) != 0) {
+    ShowChildren(frame, TRUE);
+  } else if ((swp->fl & SWP_MINIMIZE) != 0) {
+    WinShowWindow(frame, FALSE);
+    ShowChildren(frame, FALSE);
+  }
+  return 0;
+}
