@@ -594,14 +594,7 @@ TEST_F(CheckOutEndToEnd, TheWatchdogStopsAHangingScannerOfAKnownKind) {
   // The scanner is reaped before the report shows; its sleep, killed with its group, is
   // gone a moment later.
   EXPECT_TRUE(WaitUntil([&] { return !fakeAlive(); }, 10));
-  // The warning blinks: shown and hidden in turn.
-  std::set<std::string> states;
-  for (int i = 0; i < 30 && states.size() < 2; ++i) {
-    states.insert(Field(kReport, 3191, "visible"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(states, (std::set<std::string>{"false", "true"}));
-  EXPECT_EQ(Field(kReport, 3191, "text"), "VIRUS FOUND!");
+  ExpectWarningBlinks();
   EXPECT_NE(Field(kReport, 3190, "text").find("1 infected object found"), std::string::npos);
   Click(kReport, 1);
   EXPECT_TRUE(TextBecomes(kMain, kStatus, "Scanning for viruses . . . done", 30)) << Output();
