@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "os2/prf.h"
+#include "prf/host_spooler.h"
 #include "prf/national.h"
 #include "prf/profile_registry.h"
-#include "shell/spooler.h"
 
 namespace os2::prf {
 
@@ -32,13 +32,13 @@ ProfileView ProfileView::Of(HINI hini) {
 }
 
 std::vector<ProfileKey> ProfileView::HostEntries(const Source& source, std::string_view app) {
-  if (!source.spooler || !os2::shell::IsSpoolerApp(app)) return {};
+  if (!source.spooler || !IsSpoolerApp(app)) return {};
   const bool namesPrinters = source.file && source.file->Read([](const ProfileData& data) {
-    return data.FindApp("PM_SPOOLER_PRINTER") != nullptr;
+    return data.FindApp(kSpoolerPrinterApp) != nullptr;
   });
   std::vector<ProfileKey> entries;
   if (namesPrinters) return entries;
-  for (auto& [name, value] : os2::shell::HostSpoolerTable(app))
+  for (auto& [name, value] : HostSpoolerTable(app))
     entries.push_back({std::move(name), std::move(value)});
   return entries;
 }

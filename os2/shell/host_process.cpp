@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -10,9 +9,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstring>
 
 #include "base/unique_fd.h"
 #include "os2/errors.h"
@@ -128,63 +124,6 @@ APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input
   writeEnd.Reset();
   const int code = WaitExit(pid);
   return written && code == 0 ? NO_ERROR : ERROR_WRITE_FAULT;
-}
-
-std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, int timeoutMs) {
-  if (argv.empty()) return std::nullopt;
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-  UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
-
-  // The C locale, so that the texts read back are the program's own untranslated ones.
-  std::vector<std::string> variables{"LC_ALL=C"};
-  for (char** v = environ; v && *v; ++v)
-    if (std::strncmp(*v, "LC_ALL=", 7) != 0) variables.emplace_back(*v);
-  auto environment = ArgvPointers(variables);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  auto pointers = ArgvPointers(argv);
-  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(),
-                                   environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return std::nullopt;
-  writeEnd.Reset();
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string output;
-  bool ended = false;
-  while (!ended) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd readable{readEnd.get(), POLLIN, 0};
-    const int ready = ::poll(&readable, 1, int(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[4096];
-    const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ended = true;
-    else
-      output.append(buffer, size_t(n));
-  }
-  if (!ended) ::kill(pid, SIGKILL);
-  const int code = WaitExit(pid);
-  if (!ended || code != 0) return std::nullopt;
-  return output;
 }
 
 bool StartDetached(const std::vector<std::string>& argv) {

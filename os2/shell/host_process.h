@@ -1,7 +1,6 @@
 // Host programs run by the shell objects and the spooler: always by argument vector,
 // never through a shell.
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +23,6 @@ std::string TerminalProgram();
 // ERROR_FILE_NOT_FOUND when the program is missing, ERROR_WRITE_FAULT when it did not
 // take the bytes or ended with another code.
 APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input);
-
-// Runs argv[0] (found along PATH) in the C locale, its standard input and error on
-// /dev/null, and returns what it wrote to standard output; nothing when it is missing,
-// ended with another code than 0, or still ran after timeoutMs (it is killed then).
-std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, int timeoutMs);
 
 // Starts argv[0] (a full host path) in a session of its own that outlives the caller,
 // its standard handles on /dev/null. True when the program was started.

@@ -15,18 +15,14 @@
 // is LPT1.
 //
 // A system profile that names no printer of its own offers the host's print queues as
-// its printer table (the profile view reads them from HostSpoolerTable): the default
-// queue first, each queue on a port of its own from LPT1 on, mapped to it in the port
-// table; the ports left over go to the default queue, and port entries of the profile's
-// own come first.
+// its tables (prf/host_spooler.h).
 #pragma once
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "os2/base.h"
 #include "os2/errors.h"
+#include "prf/host_spooler.h"
 
 namespace os2::shell {
 
@@ -54,15 +50,8 @@ bool EnsureDefaultPrinter();
 // entry. False for a destination of another form.
 bool WritePortDestination(const std::string& port, const std::string& destination);
 
-// The host's print queues as its print system lists them (`lpstat`), the default queue
-// first; names that cannot go to `lp -d` are left out. Empty without `lpstat` or a
-// scheduler.
-std::vector<std::string> HostPrintQueues();
-
-// The entries (key, value) the host's print queues give "PM_SPOOLER_PRINTER" or
-// "PM_SPOOLER_PORT"; empty for another application or a host without queues.
-bool IsSpoolerApp(std::string_view app);
-std::vector<std::pair<std::string, std::string>> HostSpoolerTable(std::string_view app);
+// The host's print queues, the default queue first (the profiles' listing of them).
+using prf::HostPrintQueues;
 
 }  // namespace os2::shell
 
