@@ -1,5 +1,5 @@
 # The include check of layered libraries (layer_check.cmake) run over small trees written
-# here, with the rows of the application's libraries and of the window system's: each case
+# here, with the rows of the application's libraries and of the platform layer's: each case
 # is a tree, the check's outcome and the text its report must hold.
 # Run as: cmake -DCHECK=<layer_check.cmake> -DWORK=<a scratch folder> -P layer_check_test.cmake
 set(failures "")
@@ -60,9 +60,10 @@ tree_case(app_downward ${app} passes ""
           mainwindow/local.h=app/base.h update/tests/add_test.cpp=mainwindow/window.h
           extract/unzip.cpp=extract/unzip.h,archiver/run.h,gui/string.h)
 
-# The window system's layers.
-set(os2 gpi|screen|pm .,pm)
-set(os2_headers gpi/canvas.h=- screen/backend.h=- pm/window.h=-)
+# The platform layer's parts.
+set(os2 dos|prf|shell|gpi|screen|pm .,shell,pm)
+set(os2_headers dos/files.h=- prf/view.h=- shell/spooler.h=- shell/common/arguments.h=-
+    gpi/canvas.h=- screen/backend.h=- pm/window.h=-)
 tree_case(os2_upward ${os2} fails
           "gpi/draw.cpp includes screen/backend.h (screen is above gpi)"
           ${os2_headers} gpi/draw.cpp=gpi/canvas.h,screen/backend.h)
@@ -70,7 +71,8 @@ tree_case(os2_upward_by_the_window_managers_path ${os2} fails
           "gpi/draw.cpp includes pm/window.h (pm is above gpi)"
           ${os2_headers} gpi/draw.cpp=window.h)
 tree_case(os2_downward ${os2} passes ""
-          ${os2_headers} pm/frame.cpp=screen/backend.h,gpi/canvas.h
+          ${os2_headers} pm/frame.cpp=screen/backend.h,gpi/canvas.h,dos/files.h
+          shell/cmd/main.cpp=common/arguments.h,prf/view.h,dos/files.h
           gpi/tests/draw_test.cpp=pm/window.h)
 
 file(REMOVE_RECURSE "${WORK}")
