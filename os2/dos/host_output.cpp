@@ -16,7 +16,6 @@
 extern char** environ;
 
 namespace os2 {
-namespace {
 
 std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
@@ -31,8 +30,6 @@ int WaitExit(pid_t pid) {
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-}  // namespace
 
 std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, int timeoutMs) {
   if (argv.empty()) return std::nullopt;

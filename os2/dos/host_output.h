@@ -1,10 +1,19 @@
-// A host program run for what it writes, by argument vector and never through a shell.
+// Host programs run by argument vector, never through a shell: what every run shares,
+// and a run for what the program writes.
 #pragma once
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace os2 {
+
+// The argument vector as posix_spawn takes it: pointers into argv, then a null.
+std::vector<char*> ArgvPointers(const std::vector<std::string>& argv);
+// Waits for the child to end: its exit code, or -1 when a signal ended it or it cannot be
+// waited for.
+int WaitExit(pid_t pid);
 
 // Runs argv[0] (found along PATH) in the C locale, its standard input and error on
 // /dev/null, and returns what it wrote to standard output; nothing when it is missing,
