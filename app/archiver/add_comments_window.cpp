@@ -6,7 +6,7 @@
 #include "dialogs/add_comments_window_ids.h"
 #include "help_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/line_ends.h"
 #include "gui/dir.h"
@@ -153,8 +153,7 @@ GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
 }
 
 void AddCmntsFrameCreate() {
-  CurrentProcedure = "AddCmntsFrame";
-  LogCall();
+  EnterTracedProcedure("AddCmntsFrame");
   ErrorOrigin = "Add Zip Comments";
   ErrorAction = "When Opened";
   ErrorProgram = CommittedSettings.UnZipProgram;
@@ -192,7 +191,7 @@ void AddCmntsFrameCancelButtonClick() { GuiDismissDialog(AddCmntsFrame, 0); }
 void AddCmntsFrameClearButtonClick() { SetEntryText(""); }
 
 void AddCmntsFrameLoadCommentClick() {
-  CurrentProcedure = "AddCmntsFrame.LoadComment.Click";
+  EnterProcedure("AddCmntsFrame.LoadComment.Click");
   if (GuiLen(LastCommentDirectory) == 0) LastCommentDirectory = CurrentZipDirectory;
   if (GuiLen(LastCommentDirectory) != 0 && GuiRight(LastCommentDirectory, 1) != GuiString("\\"))
     LastCommentDirectory = LastCommentDirectory + "\\";

@@ -9,6 +9,7 @@
 #include "dialogs/unzip_window_ids.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/select_directory.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
@@ -135,8 +136,7 @@ void TakeFullPaths(HWND combo) {
 }
 
 void Create() {
-  CurrentProcedure = "UnZipFrame.Create";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.Create");
   if (UnZipMode == 1) HideFrame();
   { TakeFullPaths(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox").window); }
   DragListMode = 0;
@@ -257,7 +257,7 @@ void NeverClick() {
 }
 
 void SelectDirClick() {
-  CurrentProcedure = "UnZipFrame.SelectDirButton.Click";
+  EnterProcedure("UnZipFrame.SelectDirButton.Click");
   const GuiString picked = SelectDirectoryDialog(UnZipFrame, WLS(TXT_UNZIP_DIRECTORY_TITLE),
                                                  SelectDirStartPattern(ComboText()));
   if (picked.isNothing() || GuiLen(picked) == 0) return;
@@ -282,8 +282,7 @@ UnZipChoices TakeChoices() {
 }
 
 void OKClick() {
-  CurrentProcedure = "UnZipFrame.OKButton.Click";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.OKButton.Click");
   if (GuiThreadRuns(ThdUnZipHandle)) return;
   const GuiString typed = GuiTrim(ComboText());
   GuiString path = IsBlank(typed) ? GuiString(".") : typed;
@@ -318,7 +317,7 @@ void OKClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "UnZipFrame.CancelButton.Click";
+  EnterProcedure("UnZipFrame.CancelButton.Click");
   if (!StopWhileRunning(ThdUnZipHandle)) GuiDismissDialog(UnZipFrame, 0);
 }
 
@@ -326,8 +325,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdUnZipHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "UnZipFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdUnZipHandle)) return;
   ThdUnZipHandle = GuiNoThread();
   if (Controls.checked(IDC_UNZIP_MOVE)) MoveZipFileToRepository();
@@ -434,8 +432,7 @@ bool ExtractionShowsProgress(bool allMembers, LONG listLines, const GuiString& s
 }
 
 void MainUnZip() {
-  CurrentProcedure = "MainUnZip";
-  LogCall();
+  EnterTracedProcedure("MainUnZip");
   if (QueryExists(CurrentArchive) != 0) {
     InformBox(MainFrame, TXT_FILE_NOT_FOUND_CAPTION,
               CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
@@ -458,6 +455,6 @@ void MainUnZip() {
 }
 
 void MainFrameUnZipButtonClick() {
-  CurrentProcedure = "MainFrame.UnZipButton.Click";
+  EnterProcedure("MainFrame.UnZipButton.Click");
   MainUnZip();
 }

@@ -1,7 +1,7 @@
 // SetNBUnZip, the UnZip page: the options the extraction window opens with, its replace
 // mode and the result code above which an UnZip run is reported.
 #include "dialogs/settings_window_ids.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/versions.h"
 #include "page_controls.h"
@@ -58,8 +58,7 @@ SHORT ShowThreshold(SHORT value) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBUnZip.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBUnZip.Create");
   SetCaptions(Page(), kCaptions);
   const ProgramSettings& c = CommittedSettings;
   for (const OptionBox& box : {kMove, kSubdir, kRespect, kUpper}) ShowOption(Page(), box, c);
@@ -78,17 +77,17 @@ void ReplaceClick(LONG clicked, const char* mode, LONG other) {
   Check(Page(), other, false);
 }
 void UpdateClick() {
-  CurrentProcedure = "SetNBUnZip.UpdateCheck.Click";
+  EnterProcedure("SetNBUnZip.UpdateCheck.Click");
   ReplaceClick(IDC_SETNB_UPDATE, "Update", IDC_SETNB_FRESHEN);
 }
 void FreshenClick() {
-  CurrentProcedure = "SetNBUnZip.FreshenCheck.Click";
+  EnterProcedure("SetNBUnZip.FreshenCheck.Click");
   ReplaceClick(IDC_SETNB_FRESHEN, "Freshen", IDC_SETNB_UPDATE);
 }
 
 // Never overwrite cannot go with Freshen, which only replaces files that exist.
 void NeverClick() {
-  CurrentProcedure = "SetNBUnZip.NeverCheck.Click";
+  EnterProcedure("SetNBUnZip.NeverCheck.Click");
   if (!Checked(Page(), IDC_UNZ_NEVER)) {
     WorkingSettings.OptOverwrite = OverwriteMask();
     return;
@@ -106,7 +105,7 @@ void NeverClick() {
 }
 
 void SubdirClick() {
-  CurrentProcedure = "SetNBUnZip.ZipLocFNSubCB.Click";
+  EnterProcedure("SetNBUnZip.ZipLocFNSubCB.Click");
   TakeOption(Page(), kSubdir);
   if (Checked(Page(), kSubdir.id)) {
     WorkingSettings.OptUseZipLocation = 0;
@@ -120,7 +119,7 @@ void RadioClick() {
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBUnZip.DefaultButton.Click";
+  EnterProcedure("SetNBUnZip.DefaultButton.Click");
   SetOption(Page(), kMove, false);
   SetOption(Page(), kSubdir, false);
   SetOption(Page(), kRespect, true);
@@ -134,7 +133,7 @@ void DefaultClick() {
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBUnZip.UndoButton.Click";
+  EnterProcedure("SetNBUnZip.UndoButton.Click");
   const ProgramSettings& c = CommittedSettings;
   SetOption(Page(), kMove, IsOn(c, kMove.option));
   SetOption(Page(), kSubdir, IsOn(c, kSubdir.option));
@@ -155,7 +154,7 @@ void UndoClick() {
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBUnZip.HelpButton.Click";
+  EnterProcedure("SetNBUnZip.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
@@ -177,7 +176,7 @@ GuiFrameEvents& Events() {
     for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBUnZip.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
-        CurrentProcedure = name.c_str();
+        EnterProcedure(name.c_str());
         TakeOption(Page(), box);
         return 0;
       });

@@ -12,6 +12,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -175,7 +176,7 @@ void RebuildLists() {
 bool SettingDrive = false;
 
 void DriveEnter() {
-  CurrentProcedure = "AddFrame.DriveCB.Enter";
+  EnterProcedure("AddFrame.DriveCB.Enter");
   if (SettingDrive) return;
   const GuiString drive = GuiTrim(DriveText_());
   const GuiString previous = AddDirectory;
@@ -207,7 +208,7 @@ GuiString TreeLinePath(const GuiString& line, LONG index) {
 }
 
 void DirectoryEnter() {
-  CurrentProcedure = "AddFrame.DirectoryLB.Enter";
+  EnterProcedure("AddFrame.DirectoryLB.Enter");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
   const LONG selected = GuiListNextSelected(tree, LIT_FIRST);
   if (selected < 0) return;
@@ -286,7 +287,7 @@ void ButtonRule() {
 }
 
 void SelectFilesClick() {
-  CurrentProcedure = "AddFrame.SelectFilesButton.Click";
+  EnterProcedure("AddFrame.SelectFilesButton.Click");
   GuiWindowRef files = List(IDC_ADD_FILES), selected = List(IDC_ADD_SELECTED);
   const AddOptionState state = OptionState();
   const GuiString options = AddRequestOptions(state, false);
@@ -311,7 +312,7 @@ void SelectFilesClick() {
 }
 
 void SelectDirClick() {
-  CurrentProcedure = "AddFrame.SelectDirButton.Click";
+  EnterProcedure("AddFrame.SelectDirButton.Click");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
   const LONG line = GuiListNextSelected(tree, LIT_FIRST);
   if (line < 0) return;
@@ -341,14 +342,13 @@ void SelectedSelect() {
 }
 
 void CommentsClick() {
-  CurrentProcedure = "AddFrame.CommentsButton.Click";
+  EnterProcedure("AddFrame.CommentsButton.Click");
   RunAddCmntsFrame(AddFrame);
   if (ArchiveComment != ArchiveCommentAtOpen) Controls.enable(IDC_ADD_OK, true);
 }
 
 void Create() {
-  CurrentProcedure = "AddFrame.Create";
-  LogCall();
+  EnterTracedProcedure("AddFrame.Create");
   const GuiDateValue now = GuiNow();
   {
     GuiSetPropertyText(
@@ -430,8 +430,7 @@ void Activate() {
 }
 
 void OKClick() {
-  CurrentProcedure = "AddFrame.OKButton.Click";
-  LogCall();
+  EnterTracedProcedure("AddFrame.OKButton.Click");
   if (GuiThreadRuns(ThdAddOKHandle)) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
@@ -488,7 +487,7 @@ void OKClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "AddFrame.CancelButton.Click";
+  EnterProcedure("AddFrame.CancelButton.Click");
   if (StopWhileRunning(ThdAddOKHandle)) return;
   ArchiveComment = ArchiveCommentAtOpen.isNothing() ? GuiString("") : ArchiveCommentAtOpen;
   ChangeDirectory(StartDirectory);
@@ -499,8 +498,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdAddOKHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "AddFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("AddFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdAddOKHandle)) return;
   ThdAddOKHandle = GuiNoThread();
   ZipPasswordGiven = false;
