@@ -176,6 +176,7 @@ void AddCmntsFrameCreate() {
 }
 
 void AddCmntsFrameOKButtonClick() {
+  EnterProcedure("AddCmntsFrame.OKButton.Click");
   // The entry's limit counts a line end once; the comment counts CR and LF.
   const GuiString text = EntryText();
   if (GuiLen(text) > kMaxCommentLength) {
@@ -186,9 +187,15 @@ void AddCmntsFrameOKButtonClick() {
   GuiDismissDialog(AddCmntsFrame, 0);
 }
 
-void AddCmntsFrameCancelButtonClick() { GuiDismissDialog(AddCmntsFrame, 0); }
+void AddCmntsFrameCancelButtonClick() {
+  EnterProcedure("AddCmntsFrame.CancelButton.Click");
+  GuiDismissDialog(AddCmntsFrame, 0);
+}
 
-void AddCmntsFrameClearButtonClick() { SetEntryText(""); }
+void AddCmntsFrameClearButtonClick() {
+  EnterProcedure("AddCmntsFrame.ClearButton.Click");
+  SetEntryText("");
+}
 
 void AddCmntsFrameLoadCommentClick() {
   EnterProcedure("AddCmntsFrame.LoadComment.Click");
@@ -221,11 +228,13 @@ void AddCmntsFrameLoadCommentClick() {
 }
 
 void AddCmntsFrameHelpButtonClick() {
+  EnterProcedure("AddCmntsFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(HELP_PANEL_ADD);
 }
 
 void AddCmntsFrameDestroy() {
+  EnterProcedure("AddCmntsFrame.Destroy");
   GuiWindowRef box;
   if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPlacementKey, AddCmntsFrame.window);

@@ -281,6 +281,7 @@ LONG CloseQuery() {
 }
 
 void HelpClick() {
+  EnterProcedure("CheckOutFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }

@@ -205,6 +205,7 @@ void Destroy() {
 }
 
 void HelpClick() {
+  EnterProcedure("PrintFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }

@@ -216,18 +216,22 @@ void OutputPathChange() {
 }
 
 void DefaultPathClick() {
+  EnterProcedure("UnZipFrame.DefOutputPathRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(CommittedSettings.DefaultOutputPath);
 }
 void LastPathClick() {
+  EnterProcedure("UnZipFrame.LastOutputPathRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(LastOutputPath);
 }
 void ZipLocationClick() {
+  EnterProcedure("UnZipFrame.ZipLocationRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(ZipLocationPath);
 }
 void SubdirClick() {
+  EnterProcedure("UnZipFrame.ZipLocFNSubCB.Click");
   if (Controls.checked(IDC_UNZIP_SUBDIR)) {
     SetComboText(ZipSubdirPath);
     for (LONG id : {IDC_UNZIP_ZIP_LOCATION, IDC_UNZIP_LAST_PATH, IDC_UNZIP_DEFAULT_PATH})
@@ -238,16 +242,19 @@ void SubdirClick() {
   }
 }
 void UpdateClick() {
+  EnterProcedure("UnZipFrame.UpdateCheck.Click");
   if (!Controls.checked(IDC_UNZIP_UPDATE)) return;
   Controls.setChecked(IDC_UNZIP_FRESHEN, false);
   Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void FreshenClick() {
+  EnterProcedure("UnZipFrame.FreshenCheck.Click");
   if (!Controls.checked(IDC_UNZIP_FRESHEN)) return;
   Controls.setChecked(IDC_UNZIP_UPDATE, false);
   Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void NeverClick() {
+  EnterProcedure("UnZipFrame.NeverCheck.Click");
   if (!Controls.checked(IDC_UNZIP_NEVER)) return;
   if (Controls.checked(IDC_UNZIP_FRESHEN)) {
     InformBox(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
@@ -264,7 +271,10 @@ void SelectDirClick() {
   SetComboText(SelectDirPicked(picked));
 }
 
-void HelpClick() { GuiHelpPanel(kHelpPanel); }
+void HelpClick() {
+  EnterProcedure("UnZipFrame.HelpButton.Click");
+  GuiHelpPanel(kHelpPanel);
+}
 
 // The choices of the extraction, taken from the window now.
 UnZipChoices TakeChoices() {
@@ -353,6 +363,7 @@ void Tick() {
 }
 
 void Destroy() {
+  EnterProcedure("UnZipFrame.Destroy");
   if (Controls.checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
     WinStoreWindowPos("Quillarn", "UnZip Window Settings", UnZipFrame.window);
   ActiveFrame = GuiNoWindow();

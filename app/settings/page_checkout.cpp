@@ -1,5 +1,7 @@
 // SetNBCkOut, the CheckOut page: the steps that CheckOut runs by itself, and the test
 // result above which a test is reported.
+#include <string>
+
 #include "dialogs/settings_window_ids.h"
 #include "app/procedure.h"
 #include "page_controls.h"
@@ -74,6 +76,7 @@ void HelpClick() {
 
 template <SHORT Value>
 void RadioClick() {
+  EnterProcedure(("SetNBCkOut.RB" + std::to_string(Value) + ".Click").c_str());
   WorkingSettings.MinimumOkTestError = Value;
 }
 

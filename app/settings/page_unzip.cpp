@@ -1,5 +1,7 @@
 // SetNBUnZip, the UnZip page: the options the extraction window opens with, its replace
 // mode and the result code above which an UnZip run is reported.
+#include <string>
+
 #include "dialogs/settings_window_ids.h"
 #include "app/procedure.h"
 #include "app/window_placement.h"
@@ -115,6 +117,7 @@ void SubdirClick() {
 
 template <SHORT Value>
 void RadioClick() {
+  EnterProcedure(("SetNBUnZip.RB" + std::to_string(Value) + ".Click").c_str());
   WorkingSettings.MinimumOkUnZipError = Value;
 }
 

@@ -228,12 +228,15 @@ void FileSelect() {
 }
 
 void FreshenClick() {
+  EnterProcedure("AddFrame.FreshenCheck.Click");
   if (Controls.checked(IDC_ADD_FRESHEN)) Controls.setChecked(IDC_ADD_UPDATE, false);
 }
 void UpdateClick() {
+  EnterProcedure("AddFrame.UpdateCheck.Click");
   if (Controls.checked(IDC_ADD_UPDATE)) Controls.setChecked(IDC_ADD_FRESHEN, false);
 }
 void StoreClick() {
+  EnterProcedure("AddFrame.StoreCheck.Click");
   GuiWindowRef box = Controls.control(IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
   if (!Controls.checked(IDC_ADD_STORE_PATHS)) {
     Controls.setChecked(IDC_ADD_ALL_FILES, true);
@@ -242,7 +245,10 @@ void StoreClick() {
     GuiSetProperty(box, GUIPROP_ENABLED, 1);
   }
 }
-void NoFilesClick() { Controls.setChecked(IDC_ADD_STORE_PATHS, true); }
+void NoFilesClick() {
+  EnterProcedure("AddFrame.NoFilesRB.Click");
+  Controls.setChecked(IDC_ADD_STORE_PATHS, true);
+}
 
 void AfterDateChange() {
   GuiWindowRef entry = Controls.control(IDC_ADD_AFTER_DATE, "Entry Field");
@@ -330,6 +336,7 @@ void SelectDirClick() {
 }
 
 void DeleteClick() {
+  EnterProcedure("AddFrame.DeleteButton.Click");
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const LONG first = GuiListNextSelected(selected, LIT_FIRST);
   if (first >= 0) GuiListDelete(selected, first);
@@ -517,6 +524,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Destroy() {
+  EnterProcedure("AddFrame.Destroy");
   if (Controls.checked(IDC_ADD_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
   ActiveFrame = GuiNoWindow();

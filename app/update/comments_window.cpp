@@ -111,17 +111,28 @@ void CommentsFrameCreate() {
   RestoreWindowSettings(CommentsFrame, CommentsFrame.window, kPlacementKey);
 }
 
-void CommentsFrameRBCommentsClick() { ShowText(ArchiveComment); }
+void CommentsFrameRBCommentsClick() {
+  EnterProcedure("CommentsFrame.RBComments.Click");
+  ShowText(ArchiveComment);
+}
 
-void CommentsFrameRBEAClick() { ShowText(ArchiveEAText); }
+void CommentsFrameRBEAClick() {
+  EnterProcedure("CommentsFrame.RBEA.Click");
+  ShowText(ArchiveEAText);
+}
 
-void CommentsFrameOKButtonClick() { GuiDismissDialog(CommentsFrame, 0); }
+void CommentsFrameOKButtonClick() {
+  EnterProcedure("CommentsFrame.OKButton.Click");
+  GuiDismissDialog(CommentsFrame, 0);
+}
 
 void CommentsFrameHelpButtonClick() {
+  EnterProcedure("CommentsFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(HELP_PANEL_COMMENTS);
 }
 
 void CommentsFrameDestroy() {
+  EnterProcedure("CommentsFrame.Destroy");
   if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, CommentsFrame.window);
 }

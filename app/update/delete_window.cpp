@@ -157,11 +157,13 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void HelpClick() {
+  EnterProcedure("DeleteFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }
 
 void Destroy() {
+  EnterProcedure("DeleteFrame.Destroy");
   if (Controls.checked(IDC_DELETE_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
   ActiveFrame = GuiNoWindow();
