@@ -6,7 +6,7 @@
 #include "dialogs/add_comments_window_ids.h"
 #include "help_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/line_ends.h"
 #include "gui/dir.h"
@@ -153,8 +153,7 @@ GuiFileErrorCode ReadCommentFile(const GuiString& file, GuiString& text) {
 }
 
 void AddCmntsFrameCreate() {
-  CurrentProcedure = "AddCmntsFrame";
-  LogCall();
+  EnterTracedProcedure("AddCmntsFrame");
   ErrorOrigin = "Add Zip Comments";
   ErrorAction = "When Opened";
   ErrorProgram = CommittedSettings.UnZipProgram;
@@ -177,6 +176,7 @@ void AddCmntsFrameCreate() {
 }
 
 void AddCmntsFrameOKButtonClick() {
+  EnterProcedure("AddCmntsFrame.OKButton.Click");
   // The entry's limit counts a line end once; the comment counts CR and LF.
   const GuiString text = EntryText();
   if (GuiLen(text) > kMaxCommentLength) {
@@ -187,12 +187,18 @@ void AddCmntsFrameOKButtonClick() {
   GuiDismissDialog(AddCmntsFrame, 0);
 }
 
-void AddCmntsFrameCancelButtonClick() { GuiDismissDialog(AddCmntsFrame, 0); }
+void AddCmntsFrameCancelButtonClick() {
+  EnterProcedure("AddCmntsFrame.CancelButton.Click");
+  GuiDismissDialog(AddCmntsFrame, 0);
+}
 
-void AddCmntsFrameClearButtonClick() { SetEntryText(""); }
+void AddCmntsFrameClearButtonClick() {
+  EnterProcedure("AddCmntsFrame.ClearButton.Click");
+  SetEntryText("");
+}
 
 void AddCmntsFrameLoadCommentClick() {
-  CurrentProcedure = "AddCmntsFrame.LoadComment.Click";
+  EnterProcedure("AddCmntsFrame.LoadComment.Click");
   if (GuiLen(LastCommentDirectory) == 0) LastCommentDirectory = CurrentZipDirectory;
   if (GuiLen(LastCommentDirectory) != 0 && GuiRight(LastCommentDirectory, 1) != GuiString("\\"))
     LastCommentDirectory = LastCommentDirectory + "\\";
@@ -222,11 +228,13 @@ void AddCmntsFrameLoadCommentClick() {
 }
 
 void AddCmntsFrameHelpButtonClick() {
+  EnterProcedure("AddCmntsFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(HELP_PANEL_ADD);
 }
 
 void AddCmntsFrameDestroy() {
+  EnterProcedure("AddCmntsFrame.Destroy");
   GuiWindowRef box;
   if (GuiGetProperty(Control(box, IDC_ADDCMNTS_SAVE_SETTINGS, "Checkbox"), GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPlacementKey, AddCmntsFrame.window);

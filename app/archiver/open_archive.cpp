@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -372,8 +373,7 @@ GuiString MainOpenDialogName() {
 }
 
 MainOpenResult MainOpen(ArchiveChooser choose, GuiString* checkedName) {
-  CurrentProcedure = "MainOpen";
-  LogCall();
+  EnterTracedProcedure("MainOpen");
   ErrorAction = "Open";
   ErrorOrigin = "Main";
   ErrorProgram = CommittedSettings.UnZipProgram;
@@ -413,8 +413,7 @@ MainOpenResult MainOpen(ArchiveChooser choose, GuiString* checkedName) {
 }
 
 LONG MainOpenBuild() {
-  CurrentProcedure = "MainOpenBuild";
-  LogCall();
+  EnterTracedProcedure("MainOpenBuild");
   ErrorAction = "Open";
   ErrorOrigin = "Main";
   ErrorProgram = CommittedSettings.UnZipProgram;

@@ -10,7 +10,7 @@
 #include "dialogs/progress_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
 #include "gui/date_format.h"
@@ -60,8 +60,7 @@ GuiString Pad(LONG n, const char* pad) {
 GuiString Number(LONG n) { return GuiString(std::to_string(n)); }
 
 void Create() {
-  CurrentProcedure = "ProgressFrame.Create";
-  LogCall();
+  EnterTracedProcedure("ProgressFrame.Create");
   SetFrameTitle(ProgressFrame, ProgressTitle);
   SetText(IDC_PROGRESS_HEADING, "Static Text", WLS(TXT_PROGRESS_TITLE));
   SetText(IDC_PROGRESS_CANCEL, "Push Button", WLS(TXT_CANCEL));
@@ -113,13 +112,13 @@ void Tick() {
 }
 
 void Cancel() {
-  CurrentProcedure = "ProgressFrame.CancelButton.Click";
+  EnterProcedure("ProgressFrame.CancelButton.Click");
   StopRun();
   if (ActiveFrameSet() && ActiveFrame == MainFrame) GuiRestore(MainFrame);
 }
 
 void MinimizeClick() {
-  CurrentProcedure = "ProgressFrame.MinimizeCheck.Click";
+  EnterProcedure("ProgressFrame.MinimizeCheck.Click");
   if (!ActiveFrameSet()) return;
   if (GetLong(IDC_PROGRESS_MINIMIZE, "Checkbox", GUIPROP_CHECKSTATE) != 0) {
     GuiMinimize(ActiveFrame);
@@ -130,7 +129,7 @@ void MinimizeClick() {
 }
 
 void Destroy() {
-  CurrentProcedure = "ProgressFrame.Destroy";
+  EnterProcedure("ProgressFrame.Destroy");
   SetLong(IDC_PROGRESS_TIMER, "Timer control", GUIPROP_ENABLED, 0);
   if (GetLong(IDC_PROGRESS_SAVE_SETTINGS, "Checkbox", GUIPROP_CHECKSTATE) != 0)
     WinStoreWindowPos("Quillarn", kPositionKey, ProgressFrame.window);
@@ -180,8 +179,7 @@ void ProgressFrameCheckEnd() {
 }
 
 void ThdProgressStart() {
-  CurrentProcedure = "ThdProgressStart";
-  LogCall();
+  EnterTracedProcedure("ThdProgressStart");
   ExceptionReportRegistration registration;
   RunProgressFrame(MainFrame);
 }

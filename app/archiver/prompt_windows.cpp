@@ -7,6 +7,7 @@
 #include "dialogs/overwrite_window_ids.h"
 #include "dialogs/password_window_ids.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
@@ -87,7 +88,7 @@ GuiFrameEvents& InsertFrameEvents() {
 }
 
 void AnswerOverwriteAndClose(const char* procedure, OverwriteAnswer answer) {
-  CurrentProcedure = procedure;
+  EnterProcedure(procedure);
   overwriteAnswered = true;
   AnswerOverwrite(answer);
   GuiDismissDialog(YesNoAllCancelFrame, 0);
@@ -129,7 +130,7 @@ void PassWordFrameCreate() {
 }
 
 void PassWordFrameOKButtonClick() {
-  CurrentProcedure = "PassWordFrame.OKButton.Click";
+  EnterProcedure("PassWordFrame.OKButton.Click");
   GuiWindowRef entry;
   const GuiString typed = GuiGetPropertyText(
       Control(PassWordFrame, entry, IDC_PASSWORD_ENTRY, "Entry Field"), GUIPROP_TEXT);
@@ -139,7 +140,7 @@ void PassWordFrameOKButtonClick() {
 }
 
 void PassWordFrameCancelButtonClick() {
-  CurrentProcedure = "PassWordFrame.CancelButton.Click";
+  EnterProcedure("PassWordFrame.CancelButton.Click");
   PasswordAnswered("", false);
   passwordAnswered = true;
   GuiDismissDialog(PassWordFrame, 0);
@@ -187,14 +188,14 @@ void InsertFrameCreate() {
 }
 
 void InsertFrameOKButtonClick() {
-  CurrentProcedure = "InsertFrame.OKButton.Click";
+  EnterProcedure("InsertFrame.OKButton.Click");
   diskAnswered = true;
   GuiDismissDialog(InsertFrame, 0);
   AnswerDisk(true);
 }
 
 void InsertFrameCancelButtonClick() {
-  CurrentProcedure = "InsertFrame.CancelButton.Click";
+  EnterProcedure("InsertFrame.CancelButton.Click");
   diskAnswered = true;
   GuiDismissDialog(InsertFrame, 0);
   AnswerDisk(false);

@@ -3,7 +3,7 @@
 #include "dialogs/error_dialog_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "gui/app.h"
 #include "gui/events.h"
@@ -22,8 +22,7 @@ void SetControlText(LONG id, const char* kind, const GuiString& text) {
 }
 
 LONG ErrorDialogCreate(GuiEvent&) {
-  CurrentProcedure = "ErrorDialog.Create";
-  LogCall();
+  EnterTracedProcedure("ErrorDialog.Create");
   SetFrameTitle(ErrorDialog, "");
   SetControlText(IDC_ERROR_OK, "Push Button", WLS(TXT_OK));
   SetControlText(IDC_ERROR_HEADING, "Static Text", ErrorDialogLines[0]);
@@ -34,7 +33,7 @@ LONG ErrorDialogCreate(GuiEvent&) {
 }
 
 LONG ErrorDialogOKButtonClick(GuiEvent&) {
-  CurrentProcedure = "ErrorDialog.OKButton.Click";
+  EnterProcedure("ErrorDialog.OKButton.Click");
   GuiDismissDialog(ErrorDialog, 0);
   return 0;
 }

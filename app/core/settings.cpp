@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/procedure.h"
 #include "app/startup.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -226,8 +227,7 @@ void GetIniValues() {
 }
 
 void MainInit1() {
-  CurrentProcedure = "MainInit1";
-  LogCall();
+  EnterTracedProcedure("MainInit1");
   ProgramSettings& s = CommittedSettings;
   ReadVersion();
   ReadWorkLocation();
@@ -248,8 +248,7 @@ void MainInit1() {
 }
 
 void MainInit2() {
-  CurrentProcedure = "MainInit2";
-  LogCall();
+  EnterTracedProcedure("MainInit2");
   ProgramSettings& s = CommittedSettings;
   ReadProgramSetting(setting_key::kZipProgram,
                      {{ProgramCandidate::InProgramDirectory, "Zip.exe"},

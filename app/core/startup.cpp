@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "gui/dir.h"
@@ -34,8 +35,7 @@ void QueryModulePath() {
 }
 
 void ChangeToProdDir() {
-  CurrentProcedure = "ChangeToProdDir";
-  LogCall();
+  EnterTracedProcedure("ChangeToProdDir");
   if (StartDirectory.isNothing() || StartDirectory == GuiString(""))
     StartDirectory = GuiCurDir(GuiCurDrive());
   if (!ProgramDirectory.isNothing() && ProgramDirectory != GuiString("")) return;

@@ -7,7 +7,7 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -101,8 +101,7 @@ bool RemoveEvalDirectory() {
 }
 
 void ThdCkOutTest() {
-  CurrentProcedure = "ThdCkOutTest";
-  LogCall();
+  EnterTracedProcedure("ThdCkOutTest");
   ExceptionReportRegistration registration;
   const GuiWindowRef active = ActiveFrame;
   const Context context = BeginStep(TXT_TESTING_ARCHIVE, "Tessaly");
@@ -128,8 +127,7 @@ void ThdCkOutTest() {
 }
 
 void ThdCkOutExtract() {
-  CurrentProcedure = "ThdCkOutExtract";
-  LogCall();
+  EnterTracedProcedure("ThdCkOutExtract");
   ExceptionReportRegistration registration;
   const Context context = BeginStep(TXT_EXTRACTING_TO_WORK, "CheckOut");
   ErrorAction = "Scan";
@@ -151,8 +149,7 @@ void ThdCkOutExtract() {
 }
 
 void ThdReZip() {
-  CurrentProcedure = "ThdReZip";
-  LogCall();
+  EnterTracedProcedure("ThdReZip");
   ExceptionReportRegistration registration;
   ReZipOutcome = 1;
   const GuiString zip = CommittedSettings.ZipProgram;
@@ -191,8 +188,7 @@ void ThdReZip() {
 }
 
 void ThdReZip2() {
-  CurrentProcedure = "ThdReZip2";
-  LogCall();
+  EnterTracedProcedure("ThdReZip2");
   ExceptionReportRegistration registration;
   const bool pkzip = ZipProgramIsPKZIP();
   const GuiString program = CommittedSettings.ZipProgram;

@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -76,8 +77,7 @@ void PlaceWindow() {
 }
 
 void Create() {
-  CurrentProcedure = "CheckOutFrame.Create";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.Create");
   StopRequested = 0;
   CheckOutArchiveChanged = 0;
   ActiveFrame = CheckOutFrame;
@@ -108,7 +108,7 @@ void Create() {
   GuiSetFocus(Controls.control(IDC_CHECKOUT_TEST, "Push Button"));
   PlaceWindow();
   if (Controls.checked(IDC_CHECKOUT_AUTO_TEST)) {
-    CurrentProcedure = "CheckOutFrame.TestButton.Click";
+    EnterProcedure("CheckOutFrame.TestButton.Click");
     ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, CheckOutFrame);
   }
 }
@@ -116,32 +116,28 @@ void Create() {
 void Size() { GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0); }
 
 void Activate() {
-  CurrentProcedure = "CheckOutFrame.Activate";
+  EnterProcedure("CheckOutFrame.Activate");
   if (FrameMinimized(CheckOutFrame)) GuiRestore(CheckOutFrame);
 }
 
 void TestClick() {
-  CurrentProcedure = "CheckOutFrame.TestButton.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.TestButton.Click");
   if (StepRuns()) return;
   ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, CheckOutFrame);
 }
 
 void ExtractClick() {
-  CurrentProcedure = "CheckOutFrame.ExtractBtn.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.ExtractBtn.Click");
   if (!StepRuns()) MainExtract();
 }
 
 void ScanClick() {
-  CurrentProcedure = "CheckOutFrame.ScanButton.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.ScanButton.Click");
   if (!StepRuns()) MainScan();
 }
 
 void ReZipClick() {
-  CurrentProcedure = "CheckOutFrame.ReZipButton.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.ReZipButton.Click");
   if (StepRuns()) return;
   CheckOutArchiveChanged = 1;
   ThdReZipHandle = GuiThreadStart(ThdReZip, ThreadStackSize, CheckOutFrame);
@@ -182,8 +178,7 @@ void WriteComment(bool pkzip) {
 }
 
 void CommentsClick() {
-  CurrentProcedure = "CheckOutFrame.CommentsBtn.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.CommentsBtn.Click");
   if (StepRuns()) return;
   ErrorAction = "OK";
   ErrorOrigin = "Add";
@@ -237,8 +232,7 @@ void CloseFolderWindow() {
 }
 
 void DeleteClick() {
-  CurrentProcedure = "CheckOutFrame.DeleteButton.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.DeleteButton.Click");
   if (StepRuns()) return;
   CheckOutButtonsOff();
   SetCheckOutStatus(WLS(TXT_CHECKOUT_DELETING));
@@ -258,8 +252,7 @@ void DeleteClick() {
 }
 
 void ExitClick() {
-  CurrentProcedure = "CheckOutFrame.ExitButton.Click";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.ExitButton.Click");
   if (!Controls.enabled(IDC_CHECKOUT_REZIP) || StepRuns()) {
     StopRun();
     return;
@@ -288,6 +281,7 @@ LONG CloseQuery() {
 }
 
 void HelpClick() {
+  EnterProcedure("CheckOutFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }
@@ -312,8 +306,7 @@ void ScanEnded() {
 }
 
 void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
-  CurrentProcedure = "CheckOutFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("CheckOutFrame.ThreadEnded");
   if (GuiThreadHandleEqual(thread, ThdCkOutTestHandle)) {
     ThdCkOutTestHandle = GuiNoThread();
     if (StepEnded() && Controls.checked(IDC_CHECKOUT_AUTO_EXTRACT) &&
@@ -349,7 +342,7 @@ void ThreadEnded(const GuiThreadHandle& thread, LONG result) {
 }
 
 void Destroy() {
-  CurrentProcedure = "CheckOutFrame.Destroy";
+  EnterProcedure("CheckOutFrame.Destroy");
   if (Controls.checked(IDC_CHECKOUT_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, CheckOutFrame.window);
   ActiveFrame = GuiNoWindow();
@@ -431,8 +424,7 @@ MRESULT CheckOutFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM se
 }
 
 void MainTessaly() {
-  CurrentProcedure = "MainTessaly";
-  LogCall();
+  EnterTracedProcedure("MainTessaly");
   MainWindow().DisableZipChangeButtons();
   GuiDefineFrame(CheckOutFrame, DLG_CHECKOUT, "Dialog", CheckOutFrameDlgProc, 0);
   GuiShowModal(CheckOutFrame, MainFrame);
@@ -441,15 +433,13 @@ void MainTessaly() {
 }
 
 void MainTest() {
-  CurrentProcedure = "MainTest";
-  LogCall();
+  EnterTracedProcedure("MainTest");
   if (GuiThreadRuns(ThdCkOutTestHandle)) return;
   ThdCkOutTestHandle = GuiThreadStart(ThdCkOutTest, ThreadStackSize, MainFrame);
 }
 
 void MainExtract() {
-  CurrentProcedure = "MainExtract";
-  LogCall();
+  EnterTracedProcedure("MainExtract");
   if (GuiThreadRuns(ThdCkOutExtractHandle)) return;
   ThdCkOutExtractHandle = GuiThreadStart(ThdCkOutExtract, ThreadStackSize,
                                          InCheckOutContext() ? CheckOutFrame : MainFrame);

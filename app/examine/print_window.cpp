@@ -14,6 +14,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -74,8 +75,7 @@ std::string SystemProfileValue(const std::string& key) {
 }
 
 void Create() {
-  CurrentProcedure = "PrintFrame.Create";
-  LogCall();
+  EnterTracedProcedure("PrintFrame.Create");
   ActiveFrame = PrintFrame;
   ThdPrintHandle = GuiNoThread();
   SetFrameTitle(PrintFrame, WLS(TXT_PRINT_TITLE));
@@ -127,8 +127,7 @@ void PortClick(LONG id) {
 }
 
 void PrintClick() {
-  CurrentProcedure = "PrintFrame.PrintButton.Click";
-  LogCall();
+  EnterTracedProcedure("PrintFrame.PrintButton.Click");
   if (GuiThreadRuns(ThdPrintHandle)) return;
   PrintJob job;
   const GuiWindowRef list = PrintList();
@@ -160,7 +159,7 @@ void PrintClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "PrintFrame.CancelButton.Click";
+  EnterProcedure("PrintFrame.CancelButton.Click");
   if (!StopWhileRunning(ThdPrintHandle)) GuiDismissDialog(PrintFrame, 0);
 }
 
@@ -168,8 +167,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdPrintHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "PrintFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("PrintFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdPrintHandle)) return;
   ThdPrintHandle = GuiNoThread();
   StopRequested = 1;
@@ -181,7 +179,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Size() {
-  CurrentProcedure = "PrintFrame.Size";
+  EnterProcedure("PrintFrame.Size");
   if (Minimized()) {
     GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
     return;
@@ -200,13 +198,14 @@ void Activate() {
 }
 
 void Destroy() {
-  CurrentProcedure = "PrintFrame.Destroy";
+  EnterProcedure("PrintFrame.Destroy");
   if (Controls.checked(IDC_PRINT_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, PrintFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
 void HelpClick() {
+  EnterProcedure("PrintFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }
@@ -403,8 +402,7 @@ GuiString TwoUpWorkFile(const GuiString& extracted) {
 }
 
 void ThdPrint() {
-  CurrentProcedure = "ThdPrint";
-  LogCall();
+  EnterTracedProcedure("ThdPrint");
   ExceptionReportRegistration registration;
   const PrintJob job = PendingPrint;
   Controls.enable(IDC_PRINT_PRINT, false);

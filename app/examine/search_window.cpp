@@ -13,7 +13,7 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/pipe_readers.h"
@@ -74,8 +74,7 @@ SHORT Box(ULONG id, ULONG style, LONG caption, const GuiString& text) {
 }
 
 void Create() {
-  CurrentProcedure = "SearchFrame.Create";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.Create");
   SearchFrameClosed = 0;
   ActiveFrame = SearchFrame;
   ThdZipListHandle = GuiNoThread();
@@ -127,8 +126,7 @@ void BringToFront() {
 }
 
 void SearchClick() {
-  CurrentProcedure = "SearchFrame.SearchButton.Click";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.SearchButton.Click");
   if (GuiThreadRuns(ThdZipListHandle)) return;
   SearchJob job;
   GuiWindowRef drives = Controls.control(IDC_SEARCH_DRIVES, "Listbox");
@@ -164,8 +162,7 @@ void SearchClick() {
 }
 
 void ResortClick() {
-  CurrentProcedure = "SearchFrame.ResortButton.Click";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.ResortButton.Click");
   if (GuiThreadRuns(ThdZipListHandle)) return;
   Controls.enable(IDC_SEARCH_OPEN, false);
   Controls.enable(IDC_SEARCH_DELETE, false);
@@ -181,8 +178,7 @@ bool StopSearch() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "SearchFrame.CancelButton.Click";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.CancelButton.Click");
   if (StopSearch()) return;
   SearchFrameClosed = 1;
   GuiSetProperty(SearchFrame, GUIPROP_VISIBLE, 0);
@@ -207,8 +203,7 @@ void FoundSelect() {
 }
 
 void OpenClick() {
-  CurrentProcedure = "SearchFrame.OpenButton.Click";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.OpenButton.Click");
   const LONG item = SelectedItem();
   if (item == -1 || !MainWindow().OpenEnabled()) return;
   const GuiString path = PathOfItem(GuiListItemText(FoundList(), item));
@@ -224,13 +219,12 @@ void OpenClick() {
 }
 
 void FoundEnter() {
-  CurrentProcedure = "SearchFrame.ZipListLB.Enter";
+  EnterProcedure("SearchFrame.ZipListLB.Enter");
   if (SelectedItem() != -1) OpenClick();
 }
 
 void DeleteClick() {
-  CurrentProcedure = "SearchFrame.DeleteButton.Click";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.DeleteButton.Click");
   const LONG item = SelectedItem();
   if (item == -1) {
     Controls.enable(IDC_SEARCH_DELETE, false);
@@ -263,8 +257,7 @@ void DeleteClick() {
 }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "SearchFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("SearchFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdZipListHandle)) return;
   ThdZipListHandle = GuiNoThread();
   StopRequested = 1;
@@ -301,7 +294,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Size() {
-  CurrentProcedure = "SearchFrame.Size";
+  EnterProcedure("SearchFrame.Size");
   if (FrameMinimized(SearchFrame)) {
     GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 0);
     return;
@@ -311,7 +304,7 @@ void Size() {
 }
 
 void Activate() {
-  CurrentProcedure = "SearchFrame.Activate";
+  EnterProcedure("SearchFrame.Activate");
   if (FrameMinimized(MainFrame)) GuiRestore(MainFrame);
   if (GuiGetProperty(MainFrame, GUIPROP_VISIBLE) == 0) GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   if (SearchFrameClosed != 0) return;
@@ -320,14 +313,14 @@ void Activate() {
 }
 
 void Destroy() {
-  CurrentProcedure = "SearchFrame.Destroy";
+  EnterProcedure("SearchFrame.Destroy");
   if (Controls.checked(IDC_SEARCH_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, SearchFrame.window);
   ActiveFrame = GuiNoWindow();
 }
 
 void HelpClick() {
-  CurrentProcedure = "SearchFrame.HelpButton.Click";
+  EnterProcedure("SearchFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }
@@ -377,8 +370,7 @@ GuiFrameEvents& Events() {
 const std::vector<std::string>& SearchFoundLines() { return FoundLines; }
 
 void ThdZipList() {
-  CurrentProcedure = "ThdZipList";
-  LogCall();
+  EnterTracedProcedure("ThdZipList");
   ExceptionReportRegistration registration;
   const SearchJob job = PendingSearch;
   SearchOutcome outcome;

@@ -18,7 +18,7 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -91,8 +91,7 @@ GuiWindowRef& ReportControl(GuiWindowRef& control, LONG id, const char* kind) {
 }
 
 void ReportCreate() {
-  CurrentProcedure = "ReportFrame.Create";
-  LogCall();
+  EnterTracedProcedure("ReportFrame.Create");
   SetFrameTitle(ReportFrame, WLS(TXT_SCAN_REPORT_TITLE));
   GuiWindowRef ok, box, entry, warning, timer;
   GuiSetPropertyText(ReportControl(ok, IDC_REPORT_OK, "Push Button"), GUIPROP_TEXT, WLS(TXT_OK));
@@ -130,12 +129,12 @@ void ReportTick() {
 }
 
 void ReportOK() {
-  CurrentProcedure = "ReportFrame.OKButton.Click";
+  EnterProcedure("ReportFrame.OKButton.Click");
   GuiDismissDialog(ReportFrame, 0);
 }
 
 void ReportDestroy() {
-  CurrentProcedure = "ReportFrame.Destroy";
+  EnterProcedure("ReportFrame.Destroy");
   GuiWindowRef box, timer;
   GuiSetPropertyLong(ReportControl(timer, IDC_REPORT_TIMER, "Timer control"), GUIPROP_ENABLED, 0);
   if (GuiGetPropertyLong(ReportControl(box, IDC_REPORT_SAVE_SETTINGS, "Checkbox"),
@@ -283,8 +282,7 @@ bool ReportShowsInfection(ScannerKind kind, const GuiString& report, LONG result
 }
 
 void MainScan() {
-  CurrentProcedure = "MainScan";
-  LogCall();
+  EnterTracedProcedure("MainScan");
   const bool checkOut = InCheckOutContext();
   const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
   const GuiString program = GuiTrim(CommittedSettings.ScanProgram);
@@ -303,8 +301,7 @@ void MainScan() {
 }
 
 void ThdScan() {
-  CurrentProcedure = "ThdScan";
-  LogCall();
+  EnterTracedProcedure("ThdScan");
   ExceptionReportRegistration registration;
   const bool checkOut = InCheckOutContext();
   const GuiWindowRef& frame = checkOut ? CheckOutFrame : MainFrame;
@@ -380,8 +377,7 @@ void ThdScan() {
 }
 
 void ThdScanStallCheck() {
-  CurrentProcedure = "ThdScanStallCheck";
-  LogCall();
+  EnterTracedProcedure("ThdScanStallCheck");
   const ScannerKind kind = ScannerKindOf(CommittedSettings.ScanProgram);
   bool seen = false;
   while (!Finished()) {

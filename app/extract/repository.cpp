@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "extract/extraction.h"
@@ -62,8 +62,7 @@ bool SameContent(const GuiString& a, const GuiString& b) {
 }  // namespace
 
 void MoveZipFileToRepository() {
-  CurrentProcedure = "MoveZipFileToRepository";
-  LogCall();
+  EnterTracedProcedure("MoveZipFileToRepository");
   GuiString directory = GuiTrim(CommittedSettings.ZipFileRepository);
   if (directory.isNothing() || GuiLen(directory) == 0 || FileDoesExist(CurrentArchive) == 0)
     return;

@@ -8,8 +8,8 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
-#include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -251,8 +251,7 @@ LONG Extract() {
 }  // namespace
 
 void ThdUnZip() {
-  CurrentProcedure = "ThdUnZip";
-  LogCall();
+  EnterTracedProcedure("ThdUnZip");
   LONG result = 0;
   {
     ExceptionReportRegistration registration;

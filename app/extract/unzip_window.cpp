@@ -9,6 +9,7 @@
 #include "dialogs/unzip_window_ids.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/select_directory.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
@@ -135,8 +136,7 @@ void TakeFullPaths(HWND combo) {
 }
 
 void Create() {
-  CurrentProcedure = "UnZipFrame.Create";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.Create");
   if (UnZipMode == 1) HideFrame();
   { TakeFullPaths(Controls.control(IDC_UNZIP_OUTPUT_PATH, "Combobox").window); }
   DragListMode = 0;
@@ -216,18 +216,22 @@ void OutputPathChange() {
 }
 
 void DefaultPathClick() {
+  EnterProcedure("UnZipFrame.DefOutputPathRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(CommittedSettings.DefaultOutputPath);
 }
 void LastPathClick() {
+  EnterProcedure("UnZipFrame.LastOutputPathRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(LastOutputPath);
 }
 void ZipLocationClick() {
+  EnterProcedure("UnZipFrame.ZipLocationRB.Click");
   Controls.setChecked(IDC_UNZIP_SUBDIR, false);
   SetComboText(ZipLocationPath);
 }
 void SubdirClick() {
+  EnterProcedure("UnZipFrame.ZipLocFNSubCB.Click");
   if (Controls.checked(IDC_UNZIP_SUBDIR)) {
     SetComboText(ZipSubdirPath);
     for (LONG id : {IDC_UNZIP_ZIP_LOCATION, IDC_UNZIP_LAST_PATH, IDC_UNZIP_DEFAULT_PATH})
@@ -238,16 +242,19 @@ void SubdirClick() {
   }
 }
 void UpdateClick() {
+  EnterProcedure("UnZipFrame.UpdateCheck.Click");
   if (!Controls.checked(IDC_UNZIP_UPDATE)) return;
   Controls.setChecked(IDC_UNZIP_FRESHEN, false);
   Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void FreshenClick() {
+  EnterProcedure("UnZipFrame.FreshenCheck.Click");
   if (!Controls.checked(IDC_UNZIP_FRESHEN)) return;
   Controls.setChecked(IDC_UNZIP_UPDATE, false);
   Controls.setChecked(IDC_UNZIP_NEVER, false);
 }
 void NeverClick() {
+  EnterProcedure("UnZipFrame.NeverCheck.Click");
   if (!Controls.checked(IDC_UNZIP_NEVER)) return;
   if (Controls.checked(IDC_UNZIP_FRESHEN)) {
     InformBox(UnZipFrame, TXT_FRESHEN_NEVER_CAPTION, WLS(TXT_FRESHEN_NEVER));
@@ -257,14 +264,17 @@ void NeverClick() {
 }
 
 void SelectDirClick() {
-  CurrentProcedure = "UnZipFrame.SelectDirButton.Click";
+  EnterProcedure("UnZipFrame.SelectDirButton.Click");
   const GuiString picked = SelectDirectoryDialog(UnZipFrame, WLS(TXT_UNZIP_DIRECTORY_TITLE),
                                                  SelectDirStartPattern(ComboText()));
   if (picked.isNothing() || GuiLen(picked) == 0) return;
   SetComboText(SelectDirPicked(picked));
 }
 
-void HelpClick() { GuiHelpPanel(kHelpPanel); }
+void HelpClick() {
+  EnterProcedure("UnZipFrame.HelpButton.Click");
+  GuiHelpPanel(kHelpPanel);
+}
 
 // The choices of the extraction, taken from the window now.
 UnZipChoices TakeChoices() {
@@ -282,8 +292,7 @@ UnZipChoices TakeChoices() {
 }
 
 void OKClick() {
-  CurrentProcedure = "UnZipFrame.OKButton.Click";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.OKButton.Click");
   if (GuiThreadRuns(ThdUnZipHandle)) return;
   const GuiString typed = GuiTrim(ComboText());
   GuiString path = IsBlank(typed) ? GuiString(".") : typed;
@@ -318,7 +327,7 @@ void OKClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "UnZipFrame.CancelButton.Click";
+  EnterProcedure("UnZipFrame.CancelButton.Click");
   if (!StopWhileRunning(ThdUnZipHandle)) GuiDismissDialog(UnZipFrame, 0);
 }
 
@@ -326,8 +335,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdUnZipHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "UnZipFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("UnZipFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdUnZipHandle)) return;
   ThdUnZipHandle = GuiNoThread();
   if (Controls.checked(IDC_UNZIP_MOVE)) MoveZipFileToRepository();
@@ -355,6 +363,7 @@ void Tick() {
 }
 
 void Destroy() {
+  EnterProcedure("UnZipFrame.Destroy");
   if (Controls.checked(IDC_UNZIP_SAVE_SETTINGS) && UnZipMode != 1)
     WinStoreWindowPos("Quillarn", "UnZip Window Settings", UnZipFrame.window);
   ActiveFrame = GuiNoWindow();
@@ -434,8 +443,7 @@ bool ExtractionShowsProgress(bool allMembers, LONG listLines, const GuiString& s
 }
 
 void MainUnZip() {
-  CurrentProcedure = "MainUnZip";
-  LogCall();
+  EnterTracedProcedure("MainUnZip");
   if (QueryExists(CurrentArchive) != 0) {
     InformBox(MainFrame, TXT_FILE_NOT_FOUND_CAPTION,
               CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));
@@ -458,6 +466,6 @@ void MainUnZip() {
 }
 
 void MainFrameUnZipButtonClick() {
-  CurrentProcedure = "MainFrame.UnZipButton.Click";
+  EnterProcedure("MainFrame.UnZipButton.Click");
   MainUnZip();
 }

@@ -14,6 +14,7 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -253,8 +254,7 @@ void ActivateEditorWindow(const GuiString& path) {
 }
 
 void ThdView() {
-  CurrentProcedure = "ThdView";
-  LogCall();
+  EnterTracedProcedure("ThdView");
   ExceptionReportRegistration registration;
   View().Run();
 }

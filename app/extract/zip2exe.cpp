@@ -8,6 +8,7 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -53,8 +54,7 @@ void ShowDosKind() {
 }
 
 void Create() {
-  CurrentProcedure = "Zip2ExeFrame.Create";
-  LogCall();
+  EnterTracedProcedure("Zip2ExeFrame.Create");
   SetFrameTitle(Zip2ExeFrame, WLS(TXT_ZIP2EXE_TITLE));
   const Caption texts[] = {
       {IDC_ZIP2EXE_NAME_LABEL, "Static Text", TXT_ZIP2EXE_NAME_LABEL},
@@ -82,8 +82,7 @@ void Create() {
 }
 
 void FileClick() {
-  CurrentProcedure = "Zip2ExeFrame.FileButton.Click";
-  LogCall();
+  EnterTracedProcedure("Zip2ExeFrame.FileButton.Click");
   const GuiString chosen = GuiFileDialog(Zip2ExeFrame, FDS_SAVEAS_DIALOG, FDS_CENTER,
                                          WLS(TXT_ZIP2EXE_FILE_DIALOG_TITLE), Zip2ExeName);
   if (chosen.isNothing() || GuiLen(GuiTrim(chosen)) == 0) return;
@@ -98,14 +97,12 @@ void Cancel() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "Zip2ExeFrame.CancelButton.Click";
-  LogCall();
+  EnterTracedProcedure("Zip2ExeFrame.CancelButton.Click");
   Cancel();
 }
 
 void OKClick() {
-  CurrentProcedure = "Zip2ExeFrame.OKButton.Click";
-  LogCall();
+  EnterTracedProcedure("Zip2ExeFrame.OKButton.Click");
   Zip2ExeName =
       GuiTrim(GuiGetPropertyText(Controls.control(IDC_ZIP2EXE_NAME, "Entry Field"), GUIPROP_TEXT));
   Zip2ExeForOS2 = Controls.checked(IDC_ZIP2EXE_OS2, "Radio Button") ? 1 : 0;
@@ -249,8 +246,7 @@ LONG Zip2Exe(const GuiString& archiveName, const GuiString& exe) {
 }
 
 void ThdZip2Exe() {
-  CurrentProcedure = "ThdZip2Exe";
-  LogCall();
+  EnterTracedProcedure("ThdZip2Exe");
   LONG result = 0;
   {
     ExceptionReportRegistration registration;
@@ -269,8 +265,7 @@ MRESULT Zip2ExeFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM sec
 }
 
 void MainZip2Exe() {
-  CurrentProcedure = "MainZip2Exe";
-  LogCall();
+  EnterTracedProcedure("MainZip2Exe");
   ShowActivity(WLS(TXT_MAKING_SELF_EXTRACTOR));
   Zip2ExeArchive = CurrentArchive;
   SplitPath(Zip2ExeArchive);

@@ -9,7 +9,7 @@
 #include "dialogs/find_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "examine/checkout.h"
 #include "gui/app.h"
 #include "gui/frame.h"
@@ -184,8 +184,7 @@ const MainCommand* MainCommandOfButton(LONG button) {
 }
 
 void DoMenuCommand(USHORT id) {
-  CurrentProcedure = "DoMenuCommand";
-  LogCall(std::to_string(id).c_str());
+  EnterTracedProcedure("DoMenuCommand", std::to_string(id).c_str());
   if (!IsMenuItemEnabled(MainPopupMenu, id)) {
     WinAlarm(HWND_DESKTOP, WA_NOTE);
     return;

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/trace_log.h"
@@ -57,8 +58,7 @@ void StopTheRunningChild() {
 }  // namespace
 
 void ExitCleanup() {
-  CurrentProcedure = "ExitCleanup";
-  LogCall();
+  EnterTracedProcedure("ExitCleanup");
   // Before the language library nothing else of the program was made.
   if (LanguageModule != 0) {
     // The open's thread and the version thread run UnZip and Zip through the pipes, the

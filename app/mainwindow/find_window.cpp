@@ -5,7 +5,7 @@
 #include "dialogs/find_window_ids.h"
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "gui/app.h"
 #include "gui/events.h"
@@ -118,8 +118,7 @@ MRESULT FindFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM second
 }
 
 void FindFrameCreate() {
-  CurrentProcedure = "FindFrame.Create";
-  LogCall();
+  EnterTracedProcedure("FindFrame.Create");
   SetFrameTitle(FindFrame, WLS(TXT_FIND_TITLE));
   GuiWindowRef control;
   GuiSetPropertyText(FindButton(control), GUIPROP_TEXT, WLS(TXT_FIND_BUTTON));
@@ -147,7 +146,7 @@ void FindFrameFindEntryChange() {
 }
 
 void FindFrameFindButtonClick() {
-  CurrentProcedure = "FindFrame.FindButton.Click";
+  EnterProcedure("FindFrame.FindButton.Click");
   FindStopRequested = 0;
   SetFindButtonEnabled(false);
   ShowSearchState(WLS(TXT_FIND_FINDING));
@@ -175,7 +174,7 @@ void FindFrameFindButtonClick() {
 }
 
 void FindFrameCancelButtonClick() {
-  CurrentProcedure = "FindFrame.CancelButton.Click";
+  EnterProcedure("FindFrame.CancelButton.Click");
   GuiWindowRef field;
   if (GuiGetPropertyText(StatusField1(field), GUIPROP_TEXT) == WLS(TXT_FIND_FINDING)) {
     FindStopRequested = 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "gui/app.h"
 #include "mainwindow/main_menu.h"
 
@@ -81,7 +82,7 @@ std::vector<ACCEL> MainAccelEntries() {
 }  // namespace
 
 void CreateMainAccelTable() {
-  CurrentProcedure = "CreateMainAccelTable";
+  EnterProcedure("CreateMainAccelTable");
   // Without the main window the table would become the whole queue's.
   if (MainFrame.window == NULLHANDLE) return;
   const std::vector<ACCEL> entries = MainAccelEntries();

@@ -1,6 +1,6 @@
 // The Comments command of the main window.
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "archiver/ea_comments.h"
 #include "gui/dir.h"
@@ -17,8 +17,7 @@ namespace {
 }  // namespace
 
 void MainViewComments() {
-  CurrentProcedure = "MainViewComments";
-  LogCall();
+  EnterTracedProcedure("MainViewComments");
   ErrorAction = "Comments";
   ErrorOrigin = "Main";
   ErrorProgram = CommittedSettings.UnZipProgram;

@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -81,8 +82,7 @@ GuiString CeateZip(bool keepReplaced) {
 }
 
 void MainNew() {
-  CurrentProcedure = "MainNew";
-  LogCall();
+  EnterTracedProcedure("MainNew");
   MainDisableZipChangeButtons();
   const GuiString previous = CurrentArchive;
   CeateZip();
@@ -99,22 +99,19 @@ void MainNew() {
 }
 
 void MainSaveTo() {
-  CurrentProcedure = "MainSaveTo";
-  LogCall();
+  EnterTracedProcedure("MainSaveTo");
   MainDisableZipChangeButtons();
   ThdSaveToHandle = GuiThreadStart(ThdSaveTo, ThreadStackSize, MainFrame);
 }
 
 void ThdSaveTo() {
-  CurrentProcedure = "ThdSaveTo";
-  LogCall();
+  EnterTracedProcedure("ThdSaveTo");
   ExceptionReportRegistration report;
   SaveTo();
 }
 
 void SaveTo() {
-  CurrentProcedure = "SaveTo";
-  LogCall();
+  EnterTracedProcedure("SaveTo");
   const GuiWindowRef& owner = NameDialogOwner();
   const bool fromMainWindow = &owner == &MainFrame;
   ErrorAction = "Save To";
@@ -145,8 +142,7 @@ void SaveTo() {
 }
 
 void MainFileDelete() {
-  CurrentProcedure = "MainFileDelete";
-  LogCall();
+  EnterTracedProcedure("MainFileDelete");
   MainDisableZipChangeButtons();
   const bool searchOwns = ActiveFrame != GuiNoWindow() && ActiveFrame == SearchFrame &&
                           WinQueryActiveWindow(HWND_DESKTOP) == SearchFrame.window;

@@ -1,6 +1,7 @@
 // The selection commands of the main list: all, none, and the switch between extended and
 // multiple selection; and the list's id.
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "archiver/run_prog.h"
 #include "dialogs/main_window_ids.h"
@@ -56,8 +57,7 @@ SHORT ListZipMID() {
 }
 
 void MainSelectAll() {
-  CurrentProcedure = "MainSelectAll";
-  LogCall();
+  EnterTracedProcedure("MainSelectAll");
   const MainControl list = MainList();
   SelectionBatch batch;
   const LONG count = GuiGetPropertyLong(list, GUIPROP_LISTCOUNT);
@@ -65,16 +65,14 @@ void MainSelectAll() {
 }
 
 void MainSelectNone() {
-  CurrentProcedure = "MainSelectNone";
-  LogCall();
+  EnterTracedProcedure("MainSelectNone");
   const MainControl list = MainList();
   SelectionBatch batch;
   GuiListSelect(list, LIT_NONE, 0);
 }
 
 void MainExtendedSelection() {
-  CurrentProcedure = "MainExtendedSelection";
-  LogCall();
+  EnterTracedProcedure("MainExtendedSelection");
   const bool extended = IsMenuItemChecked(MainPopupMenu, MenuExtendedSelection) == 0;
   CommittedSettings.OptExtendedListStyle = extended ? kExtendedListStyleMask : 0;
   CheckMenuItem(MainPopupMenu, MenuExtendedSelection, extended ? 1 : 0);

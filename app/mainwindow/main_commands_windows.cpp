@@ -2,7 +2,7 @@
 // and search (CheckOut's MainTessaly stands with its window). Each checks what it needs
 // first and says in a message box what is missing.
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "main_commands_shared.h"
 #include "dialogs/main_window_ids.h"
@@ -34,8 +34,7 @@ bool ProgramMissing(const GuiString& program) {
 }  // namespace
 
 void MainAdd() {
-  CurrentProcedure = "MainAdd";
-  LogCall();
+  EnterTracedProcedure("MainAdd");
   const GuiString zipProgram = CommittedSettings.ZipProgram;
   if (ProgramMissing(zipProgram)) {
     InformationBox(MainFrame, TXT_ZIP_MISSING_CAPTION, NamedText(zipProgram, TXT_ZIP_MISSING));
@@ -49,8 +48,7 @@ void MainAdd() {
 }
 
 void MainSearch() {
-  CurrentProcedure = "MainSearch";
-  LogCall();
+  EnterTracedProcedure("MainSearch");
   EnableMainButton(IDC_MAIN_SEARCH, false);
   EnableMenuItem(MainPopupMenu, MenuSearch, 0);
   EnableMenuItem(MainPopupMenu, MenuSort, 0);
@@ -62,8 +60,7 @@ void MainSearch() {
 }
 
 void MainViewSelected() {
-  CurrentProcedure = "MainViewSelected";
-  LogCall();
+  EnterTracedProcedure("MainViewSelected");
   if (IsMenuItemChecked(MainPopupMenu, MenuLumora)) {
     const MainControl list = MainList();
     for (LONG i = GuiListNextSelected(list, LIT_FIRST); i >= 0; i = GuiListNextSelected(list, i)) {
@@ -90,8 +87,7 @@ void MainViewSelected() {
 }
 
 void MainPrintSelected() {
-  CurrentProcedure = "MainPrintSelected";
-  LogCall();
+  EnterTracedProcedure("MainPrintSelected");
   if (QueryExists(CurrentArchive) != 0) {
     InformationBox(MainFrame, TXT_PRINT_TITLE,
                    NamedText(CurrentArchive, TXT_FILE_NOT_FOUND_CAPTION));
@@ -107,8 +103,7 @@ void MainPrintSelected() {
 }
 
 void MainDeleteSelected() {
-  CurrentProcedure = "MainDeleteSelected";
-  LogCall();
+  EnterTracedProcedure("MainDeleteSelected");
   MainDisableZipChangeButtons();
   if (QueryExists(CurrentArchive) != 0) {
     InformationBox(MainFrame, TXT_DELETE_ARCHIVE_MISSING_CAPTION,

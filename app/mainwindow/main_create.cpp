@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/language_library.h"
+#include "app/procedure.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/trace_log.h"
@@ -286,7 +287,7 @@ void StartFirstOpen() {
 }  // namespace
 
 void MainFrameCreate() {
-  CurrentProcedure = "MainFrame.Create";
+  EnterProcedure("MainFrame.Create");
   ChangeDirectory(StartDirectory);
   IniFilePath = ProgramDirectory + IniFilePath;
   WorkLocation = DefaultWorkLocation();

@@ -5,6 +5,7 @@
 
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "archiver/flavour.h"
@@ -264,8 +265,7 @@ void DragListAdd() {
 }
 
 void ThdDragListAdd() {
-  CurrentProcedure = "ThdDragListAdd";
-  LogCall();
+  EnterTracedProcedure("ThdDragListAdd");
   ExceptionReportRegistration registration;
   MainDisableZipChangeButtons();
   const GuiString first = FirstRequestLine();

@@ -3,6 +3,7 @@
 // the target folder.
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -198,8 +199,7 @@ void DragUnZip(const GuiString& renderToName) {
 }
 
 void ThdDragUnZip() {
-  CurrentProcedure = "ThdDragUnZip";
-  LogCall();
+  EnterTracedProcedure("ThdDragUnZip");
   ExceptionReportRegistration registration;
   if (QueryExists(CurrentArchive) != 0) {
     InformationBox(TXT_FILE_NOT_FOUND_CAPTION, CurrentArchive + CrLf + WLS(TXT_ARCHIVE_MISSING));

@@ -2,6 +2,7 @@
 // and run a main-window command.
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "examine/checkout.h"
 #include "gui/frame.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-// Stores the event's name and writes its trace entry.
-void Named(const char* name) {
-  CurrentProcedure = name;
-  LogCall();
-}
-
 // Whether the main window's check box is checked.
 bool BoxChecked(LONG id) {
   GuiWindowRef box;
@@ -35,27 +30,27 @@ bool BoxChecked(LONG id) {
 }  // namespace
 
 void MainFrameOpenButtonClick() {
-  Named("MainFrame.OpenButton.Click");
+  EnterTracedProcedure("MainFrame.OpenButton.Click");
   ThdMainOpenSetupHandle = GuiThreadStart(ThdMainOpenSetup, ThreadStackSize, MainFrame);
 }
 
 void MainFrameViewFileButtonClick() {
-  Named("MainFrame.ViewFileButton.Click");
+  EnterTracedProcedure("MainFrame.ViewFileButton.Click");
   MainViewSelected();
 }
 
 void MainFramePrintButtonClick() {
-  Named("MainFrame.PrintButton.Click");
+  EnterTracedProcedure("MainFrame.PrintButton.Click");
   MainPrintSelected();
 }
 
 void MainFrameCommentsButtonClick() {
-  Named("MainFrame.CommentsButton.Click");
+  EnterTracedProcedure("MainFrame.CommentsButton.Click");
   MainViewComments();
 }
 
 void MainFrameExitButtonClick() {
-  Named("MainFrame.ExitButton.Click");
+  EnterTracedProcedure("MainFrame.ExitButton.Click");
   MainFrameClose();
 }
 
@@ -66,63 +61,63 @@ void MainFrameSearchButtonClick() {
 }
 
 void MainFrameSaveAsButtonClick() {
-  Named("MainFrame.SaveAsButton.Click");
+  EnterTracedProcedure("MainFrame.SaveAsButton.Click");
   MainSaveTo();
 }
 
 void MainFrameDeleteFileButtonClick() {
-  Named("MainFrame.DeleteFileButton.Click");
+  EnterTracedProcedure("MainFrame.DeleteFileButton.Click");
   MainDeleteSelected();
 }
 
 void MainFrameAddButtonClick() {
-  Named("MainFrame.AddButton.Click");
+  EnterTracedProcedure("MainFrame.AddButton.Click");
   MainAdd();
 }
 
 void MainFrameNewButtonClick() {
-  Named("MainFrame.NewButton.Click");
+  EnterTracedProcedure("MainFrame.NewButton.Click");
   MainNew();
 }
 
 void MainFrameAllButtonClick() {
-  Named("MainFrame.AllButton.Click");
+  EnterTracedProcedure("MainFrame.AllButton.Click");
   MainSelectAll();
 }
 
 void MainFrameNoneButtonClick() {
-  Named("MainFrame.NoneButton.Click");
+  EnterTracedProcedure("MainFrame.NoneButton.Click");
   MainSelectNone();
 }
 
 void MainFrameHelpButtonClick() {
-  Named("MainFrame.HelpButton.Click");
+  EnterTracedProcedure("MainFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpContents();
 }
 
 void MainFrameCheckOutButton() {
-  Named("MainFrame.CheckOutButton");
+  EnterTracedProcedure("MainFrame.CheckOutButton");
   MainTessaly();
 }
 
 void MainFrameLumoraCheckClick() {
-  Named("MainFrame.LumoraCheck.Click");
+  EnterTracedProcedure("MainFrame.LumoraCheck.Click");
   CheckMenuItem(MainPopupMenu, MenuLumora, BoxChecked(IDC_MAIN_LUMORA) ? 1 : 0);
 }
 
 void MainFrameAutoCommentsCheckClick() {
-  Named("MainFrame.AutoCommentsCheck.Click");
+  EnterTracedProcedure("MainFrame.AutoCommentsCheck.Click");
   CheckMenuItem(MainPopupMenu, MenuAutoComments, BoxChecked(IDC_MAIN_AUTOCOMMENTS) ? 1 : 0);
 }
 
 void MainFrameMult_ExtCheckClick() {
-  Named("MainFrame.Mult_ExtCheck.Click");
+  EnterTracedProcedure("MainFrame.Mult_ExtCheck.Click");
   MainExtendedSelection();
 }
 
 void MainFrameSaveSettingsCheckClick() {
-  Named("MainFrame.SaveSettingsCheck.Click");
+  EnterTracedProcedure("MainFrame.SaveSettingsCheck.Click");
   SavePositionOnExit = BoxChecked(IDC_MAIN_SAVE_SETTINGS) ? 1 : 0;
 }
 
@@ -131,7 +126,7 @@ void MainFrameListZipMSelect() {
 }
 
 void MainFrameListZipMEnter() {
-  Named("MainFrame.ListZipM.Enter");
+  EnterTracedProcedure("MainFrame.ListZipM.Enter");
   SetMainButtons();
   GuiWindowRef list;
   GuiControlFromId(MainFrame, list, ListZipMID(), "Listbox");
@@ -140,7 +135,7 @@ void MainFrameListZipMEnter() {
 }
 
 LONG MainFrameClose() {
-  Named("MainFrame.Close");
+  EnterTracedProcedure("MainFrame.Close");
   if (ExitCleanupDone == 0) ExitCleanup();
   return 1;
 }

@@ -7,7 +7,7 @@
 
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
@@ -139,15 +139,13 @@ void MainFramePopupMenu() {
 }
 
 void MainFrameActivate() {
-  CurrentProcedure = "MainFrame.Activate";
-  LogCall();
+  EnterTracedProcedure("MainFrame.Activate");
   if (!Visible(MainFrame) && UnZipMode == 0) GuiSetProperty(MainFrame, GUIPROP_VISIBLE, 1);
   if (SearchIsActive() && SearchFrameClosed == 0) BringBackSearchFrame();
 }
 
 void MainFrameSize() {
-  CurrentProcedure = "MainFrame.Size";
-  LogCall();
+  EnterTracedProcedure("MainFrame.Size");
   const LONG height = Height(MainFrame);
   if (SearchIsActive() && SearchFrameClosed == 0) {
     if (height < kMinimizedHeight) {

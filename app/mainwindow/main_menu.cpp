@@ -6,6 +6,7 @@
 #include <span>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/window_placement.h"
 #include "gui/window_ref.h"
@@ -138,7 +139,7 @@ LONG ItemAttribute(HWND menu, USHORT id, USHORT mask) {
 }  // namespace
 
 void CreateMainWindowMenu() {
-  CurrentProcedure = "CreateMainWindowMenu";
+  EnterProcedure("CreateMainWindowMenu");
   if (MainPopupMenu != NULLHANDLE) return;
   const HWND menu = NewMenu(kMainPopupMenuWindowId);
   if (menu == NULLHANDLE) return;

@@ -7,7 +7,7 @@
 #include "app/error_report.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -124,8 +124,7 @@ void StartFetch() {
 void MainShowReading() { ShowReading(); }
 
 void ThdMainOpenSetup() {
-  CurrentProcedure = "ThdMainOpenSetup";
-  LogCall();
+  EnterTracedProcedure("ThdMainOpenSetup");
   ExceptionReportRegistration registration;
   MainOpenWithWindows();
 }
@@ -165,8 +164,7 @@ void MainOpenWithWindows() {
 }
 
 void ThdMainOpen() {
-  CurrentProcedure = "ThdMainOpen";
-  LogCall();
+  EnterTracedProcedure("ThdMainOpen");
   LONG result = 0;
   {
     ExceptionReportRegistration registration;

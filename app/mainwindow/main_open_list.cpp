@@ -2,7 +2,7 @@
 // with the totals and the archive's size and date above it.
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/listing.h"
@@ -68,8 +68,7 @@ void DeleteTempFiles() {
 }  // namespace
 
 void MainOpenThdEnded() {
-  CurrentProcedure = "MainOpenThdEnded";
-  LogCall();
+  EnterTracedProcedure("MainOpenThdEnded");
   // A listing that is not the archive's whole list is not shown; the totals say why.
   const bool trusted = GuiLen(ListingDoubt) == 0;
   const bool read = trusted && BuiltListingRead;

@@ -7,6 +7,7 @@
 
 #include "app/exception_report.h"
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
@@ -48,8 +49,7 @@ void Fill(const GuiWindowRef& list, std::vector<GuiString> lines) {
 }  // namespace
 
 void ThdMainSort() {
-  CurrentProcedure = "ThdMainSort";
-  LogCall();
+  EnterTracedProcedure("ThdMainSort");
   ExceptionReportRegistration report;
   MainSort();
 }

@@ -5,7 +5,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/error_report.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -203,8 +203,7 @@ void StartOpenScanExtraction() {
 }
 
 void MainFrameThreadEnded(const GuiThreadHandle& handle, LONG result) {
-  CurrentProcedure = "MainFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("MainFrame.ThreadEnded");
   if (handle.record() == nullptr) return;
   for (const ThreadEnd& end : kThreadEnds) {
     if (!GuiThreadHandleEqual(handle, *end.handle)) continue;

@@ -14,7 +14,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/exception_report.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/run_prog.h"
 #include "gui/frame.h"
@@ -139,8 +139,7 @@ void MainRequestSelectCount() {
 }
 
 void ThdMainSelectCount() {
-  CurrentProcedure = "ThdMainSelectCount";
-  LogCall();
+  EnterTracedProcedure("ThdMainSelectCount");
   ExceptionReportRegistration registration;
   const GuiString selectedText = WLS(TXT_SELECTION_SELECTED);
   const GuiString bytesText = WLS(TXT_SELECTION_BYTES);

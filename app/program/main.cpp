@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "app/procedure.h"
 #include "app/startup.h"
 #include "dialogs/main_window_ids.h"
 #include "gui/app.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Application.Init: the program directory becomes current.
 void ApplicationInit() {
-  CurrentProcedure = "Application.Init";
+  EnterProcedure("Application.Init");
   ChangeToProdDir();
 }
 

@@ -1,7 +1,9 @@
 // SetNBCkOut, the CheckOut page: the steps that CheckOut runs by itself, and the test
 // result above which a test is reported.
+#include <string>
+
 #include "dialogs/settings_window_ids.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "page_controls.h"
 #include "pages.h"
 #include "settings/settings_window.h"
@@ -47,8 +49,7 @@ SHORT ShowThreshold(SHORT value) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBCkOut.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBCkOut.Create");
   SetCaptions(Page(), kCaptions);
   for (const Step& step : kSteps) ShowOption(Page(), step.box, CommittedSettings);
   const SHORT threshold = ShowThreshold(CommittedSettings.MinimumOkTestError);
@@ -56,25 +57,26 @@ void Create() {
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBCkOut.DefaultButton.Click";
+  EnterProcedure("SetNBCkOut.DefaultButton.Click");
   for (const Step& step : kSteps) SetOption(Page(), step.box, step.factory);
   WorkingSettings.MinimumOkTestError = ShowThreshold(1);
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBCkOut.UndoButton.Click";
+  EnterProcedure("SetNBCkOut.UndoButton.Click");
   for (const Step& step : kSteps)
     SetOption(Page(), step.box, IsOn(CommittedSettings, step.box.option));
   WorkingSettings.MinimumOkTestError = ShowThreshold(CommittedSettings.MinimumOkTestError);
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBCkOut.HelpButton.Click";
+  EnterProcedure("SetNBCkOut.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
 template <SHORT Value>
 void RadioClick() {
+  EnterProcedure(("SetNBCkOut.RB" + std::to_string(Value) + ".Click").c_str());
   WorkingSettings.MinimumOkTestError = Value;
 }
 
@@ -86,7 +88,7 @@ GuiFrameEvents& Events() {
       e.control(USHORT(box.id), box.name);
       const std::string name = std::string("SetNBCkOut.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
-        CurrentProcedure = name.c_str();
+        EnterProcedure(name.c_str());
         TakeOption(Page(), box);
         return 0;
       });

@@ -5,7 +5,7 @@
 #include "dialogs/main_window_ids.h"
 #include "dialogs/settings_window_ids.h"
 #include "app/main_window_services.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "gui/frame.h"
 #include "gui/profile.h"
 #include "gui/properties.h"
@@ -87,15 +87,14 @@ void MirrorColorsFonts(bool on) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBCreate";
-  LogCall();
+  EnterTracedProcedure("SetNBCreate");
   SetCaptions(Page(), kCaptions);
   for (const OptionBox& box : kAllBoxes) ShowOption(Page(), box, CommittedSettings);
 }
 
 template <const OptionBox& Box, void (*Mirror)(bool)>
 void MirroredClick() {
-  CurrentProcedure = (std::string("SetNBGen.") + Box.name + ".Click").c_str();
+  EnterProcedure((std::string("SetNBGen.") + Box.name + ".Click").c_str());
   const bool on = Checked(Page(), Box.id);
   WorkingSettings.*Box.option = on ? MaskOf(Box.option) : 0;
   Mirror(on);
@@ -128,22 +127,21 @@ void SetTen(const ProgramSettings* from) {
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBGen.DefaultButton.Click";
+  EnterProcedure("SetNBGen.DefaultButton.Click");
   SetTen(nullptr);
 }
 void UndoClick() {
-  CurrentProcedure = "SetNBGen.UndoButton.Click";
+  EnterProcedure("SetNBGen.UndoButton.Click");
   SetTen(&CommittedSettings);
 }
 void HelpClick() {
-  CurrentProcedure = "SetNBGen.HelpButton.Click";
+  EnterProcedure("SetNBGen.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
 // Forgets every saved window place; the main window stays where it is and repaints.
 void ResetClick() {
-  CurrentProcedure = "SetNBGen.ResetClrsFnts.Click";
-  LogCall();
+  EnterTracedProcedure("SetNBGen.ResetClrsFnts.Click");
   static const char* const Keys[] = {
       "Add Comments Window Settings", "Add Window Settings",      "CheckOut Window Settings",
       "Comments Window Settings",     "Delete Window Settings",   "Main Window Settings",
@@ -167,7 +165,7 @@ GuiFrameEvents& Events() {
     for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBGen.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
-        CurrentProcedure = name.c_str();
+        EnterProcedure(name.c_str());
         TakeOption(Page(), box);
         return 0;
       });

@@ -2,7 +2,7 @@
 // work location and the repository, and the choice to extract next to the archive.
 #include "dialogs/settings_window_ids.h"
 #include "app/main_window_services.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "page_controls.h"
 #include "pages.h"
@@ -41,8 +41,7 @@ GuiString ProgramDrive() {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBPaths.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBPaths.Create");
   SetCaptions(Page(), kCaptions);
   constexpr LONG kEntries[] = {IDC_PATHS_ZIPLOC, IDC_PATHS_OUTPUT, IDC_PATHS_WORK,
                                IDC_PATHS_REPOSITORY};
@@ -61,7 +60,7 @@ void WorkLocationLeave() { WorkingWorkLocation = Normalized(IDC_PATHS_WORK); }
 void RepositoryChange() { WorkingSettings.ZipFileRepository = Normalized(IDC_PATHS_REPOSITORY); }
 
 void ZipLocClick() {
-  CurrentProcedure = "SetNBPaths.ZipLocCheck.Click";
+  EnterProcedure("SetNBPaths.ZipLocCheck.Click");
   TakeOption(Page(), kUseZipLocation);
   if (Checked(Page(), kUseZipLocation.id)) {
     WorkingSettings.OptZipLocSubdir = 0;
@@ -70,7 +69,7 @@ void ZipLocClick() {
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBPaths.DefaultButton.Click";
+  EnterProcedure("SetNBPaths.DefaultButton.Click");
   const GuiString drive = ProgramDrive();
   SetText(Page(), IDC_PATHS_ZIPLOC, "");
   WorkingSettings.DefaultZipLocation = "";
@@ -84,7 +83,7 @@ void DefaultClick() {
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBPaths.UndoButton.Click";
+  EnterProcedure("SetNBPaths.UndoButton.Click");
   const ProgramSettings& c = CommittedSettings;
   SetText(Page(), IDC_PATHS_ZIPLOC, c.DefaultZipLocation);
   WorkingSettings.DefaultZipLocation = c.DefaultZipLocation;
@@ -104,7 +103,7 @@ void UndoClick() {
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBPaths.HelpButton.Click";
+  EnterProcedure("SetNBPaths.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 

@@ -3,7 +3,7 @@
 // page's status line; and the two windows for the view program's and the scanner's
 // parameters.
 #include "dialogs/settings_window_ids.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/flavour.h"
@@ -209,8 +209,7 @@ void Fill(const ProgramSettings& from) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBPgms.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBPgms.Create");
   SetCaptions(Page(), kCaptions);
   constexpr LONG kEntries[] = {IDC_PGMS_ZIP, IDC_PGMS_UNZIP, IDC_PGMS_SFX, IDC_PGMS_VIEW,
                                IDC_PGMS_SCAN};
@@ -223,7 +222,7 @@ void Create() {
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBPgms.DefaultButton.Click";
+  EnterProcedure("SetNBPgms.DefaultButton.Click");
   ProgramSettings& w = WorkingSettings;
   w.ZipProgram = "Zip.exe";
   w.UnZipProgram = "UnZip.exe";
@@ -237,7 +236,7 @@ void DefaultClick() {
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBPgms.UndoButton.Click";
+  EnterProcedure("SetNBPgms.UndoButton.Click");
   const ProgramSettings& c = CommittedSettings;
   SetText(Page(), IDC_PGMS_ZIP, c.ZipProgram);
   SetText(Page(), IDC_PGMS_UNZIP, c.UnZipProgram);
@@ -256,20 +255,20 @@ void UndoClick() {
 }
 
 void CustomClick() {
-  CurrentProcedure = "SetNBPgms.CustomButton.Click";
+  EnterProcedure("SetNBPgms.CustomButton.Click");
   GuiDefineFrame(CustomFrame, DLG_CUSTOM, "Dialog", CustomFrameDlgProc, 0);
   GuiShowModal(CustomFrame, SettingsFrame);
 }
 
 void CustomScanClick() {
-  CurrentProcedure = "SetNBPgms.CustomScanButton.Click";
+  EnterProcedure("SetNBPgms.CustomScanButton.Click");
   GuiDefineFrame(CustomScanFrame, DLG_CUSTOMSCAN, "Dialog", CustomScanFrameDlgProc, 0);
   GuiShowModal(CustomScanFrame, SettingsFrame);
   GuiSetColor(Button(IDC_PGMS_CUSTOMSCAN), PP_BACKGROUNDCOLOR, kDefaultColor);
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBPgms.HelpButton.Click";
+  EnterProcedure("SetNBPgms.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
@@ -317,7 +316,7 @@ GuiFrameEvents& Events() {
 
 // CustomFrame: the view program's start parameters, taken as typed.
 void CustomCreate() {
-  CurrentProcedure = "CustomFrame.Create";
+  EnterProcedure("CustomFrame.Create");
   SetFrameTitle(CustomFrame, WLS(TXT_CUSTOM_TITLE));
   GuiWindowRef text;
   GuiControlFromId(CustomFrame, text, IDC_CUSTOM_TEXT, "Static Text");
@@ -333,7 +332,7 @@ void CustomCreate() {
   WinSetWindowULong(CustomFrame.window, QWL_HWNDFOCUSSAVE, field.window);
 }
 void CustomOK() {
-  CurrentProcedure = "CustomFrame.OKButton.Click";
+  EnterProcedure("CustomFrame.OKButton.Click");
   WorkingSettings.ViewProgramParams = Text(CustomFrame, IDC_CUSTOM_PARAMS);
   GuiDismissDialog(CustomFrame, 1);
 }
@@ -351,7 +350,7 @@ GuiFrameEvents& CustomEvents() {
 
 // CustomScanFrame: the scanner's parameters and report file.
 void CustomScanCreate() {
-  CurrentProcedure = "CustomScanFrame";
+  EnterProcedure("CustomScanFrame");
   SetFrameTitle(CustomScanFrame, WLS(TXT_CUSTOMSCAN_TITLE));
   constexpr Caption captions[] = {
       {IDC_CUSTOM_TEXT, "Static Text", TXT_CUSTOMSCAN_TEXT},
@@ -371,17 +370,17 @@ void CustomScanCreate() {
   WinSetWindowULong(CustomScanFrame.window, QWL_HWNDFOCUSSAVE, field.window);
 }
 void CustomScanOK() {
-  CurrentProcedure = "CustomScanFrame.OKButton.Click";
+  EnterProcedure("CustomScanFrame.OKButton.Click");
   WorkingSettings.ScanProgramParams = Trimmed(Text(CustomScanFrame, IDC_CUSTOMSCAN_PARAMS));
   WorkingSettings.ScanProgramReportFile = Trimmed(Text(CustomScanFrame, IDC_CUSTOMSCAN_REPORT));
   GuiDismissDialog(CustomScanFrame, 1);
 }
 void CustomScanCancel() {
-  CurrentProcedure = "CustomScanFrame.CancelBtn.Click";
+  EnterProcedure("CustomScanFrame.CancelBtn.Click");
   GuiDismissDialog(CustomScanFrame, 0);
 }
 void CustomScanHelp() {
-  CurrentProcedure = "CustomScanFrame.HelpButton.Click";
+  EnterProcedure("CustomScanFrame.HelpButton.Click");
   ShowHelp(kScanHelpPanel);
 }
 

@@ -1,7 +1,9 @@
 // SetNBUnZip, the UnZip page: the options the extraction window opens with, its replace
 // mode and the result code above which an UnZip run is reported.
+#include <string>
+
 #include "dialogs/settings_window_ids.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "archiver/versions.h"
 #include "page_controls.h"
@@ -58,8 +60,7 @@ SHORT ShowThreshold(SHORT value) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBUnZip.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBUnZip.Create");
   SetCaptions(Page(), kCaptions);
   const ProgramSettings& c = CommittedSettings;
   for (const OptionBox& box : {kMove, kSubdir, kRespect, kUpper}) ShowOption(Page(), box, c);
@@ -78,17 +79,17 @@ void ReplaceClick(LONG clicked, const char* mode, LONG other) {
   Check(Page(), other, false);
 }
 void UpdateClick() {
-  CurrentProcedure = "SetNBUnZip.UpdateCheck.Click";
+  EnterProcedure("SetNBUnZip.UpdateCheck.Click");
   ReplaceClick(IDC_SETNB_UPDATE, "Update", IDC_SETNB_FRESHEN);
 }
 void FreshenClick() {
-  CurrentProcedure = "SetNBUnZip.FreshenCheck.Click";
+  EnterProcedure("SetNBUnZip.FreshenCheck.Click");
   ReplaceClick(IDC_SETNB_FRESHEN, "Freshen", IDC_SETNB_UPDATE);
 }
 
 // Never overwrite cannot go with Freshen, which only replaces files that exist.
 void NeverClick() {
-  CurrentProcedure = "SetNBUnZip.NeverCheck.Click";
+  EnterProcedure("SetNBUnZip.NeverCheck.Click");
   if (!Checked(Page(), IDC_UNZ_NEVER)) {
     WorkingSettings.OptOverwrite = OverwriteMask();
     return;
@@ -106,7 +107,7 @@ void NeverClick() {
 }
 
 void SubdirClick() {
-  CurrentProcedure = "SetNBUnZip.ZipLocFNSubCB.Click";
+  EnterProcedure("SetNBUnZip.ZipLocFNSubCB.Click");
   TakeOption(Page(), kSubdir);
   if (Checked(Page(), kSubdir.id)) {
     WorkingSettings.OptUseZipLocation = 0;
@@ -116,11 +117,12 @@ void SubdirClick() {
 
 template <SHORT Value>
 void RadioClick() {
+  EnterProcedure(("SetNBUnZip.RB" + std::to_string(Value) + ".Click").c_str());
   WorkingSettings.MinimumOkUnZipError = Value;
 }
 
 void DefaultClick() {
-  CurrentProcedure = "SetNBUnZip.DefaultButton.Click";
+  EnterProcedure("SetNBUnZip.DefaultButton.Click");
   SetOption(Page(), kMove, false);
   SetOption(Page(), kSubdir, false);
   SetOption(Page(), kRespect, true);
@@ -134,7 +136,7 @@ void DefaultClick() {
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBUnZip.UndoButton.Click";
+  EnterProcedure("SetNBUnZip.UndoButton.Click");
   const ProgramSettings& c = CommittedSettings;
   SetOption(Page(), kMove, IsOn(c, kMove.option));
   SetOption(Page(), kSubdir, IsOn(c, kSubdir.option));
@@ -155,7 +157,7 @@ void UndoClick() {
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBUnZip.HelpButton.Click";
+  EnterProcedure("SetNBUnZip.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
@@ -177,7 +179,7 @@ GuiFrameEvents& Events() {
     for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBUnZip.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
-        CurrentProcedure = name.c_str();
+        EnterProcedure(name.c_str());
         TakeOption(Page(), box);
         return 0;
       });

@@ -1,7 +1,7 @@
 // SetNBZip, the Zip page: the options and the compression level the Add window opens
 // with.
 #include "dialogs/settings_window_ids.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "gui/decimal.h"
 #include "gui/frame.h"
 #include "gui/properties.h"
@@ -60,8 +60,7 @@ void ShowAddMode(const GuiString& mode) {
 }
 
 void Create() {
-  CurrentProcedure = "SetNBZip.Create";
-  LogCall();
+  EnterTracedProcedure("SetNBZip.Create");
   SetCaptions(Page(), kCaptions);
   const ProgramSettings& c = CommittedSettings;
   const bool storePaths = IsOn(c, kStorePath.option);
@@ -76,7 +75,7 @@ void Create() {
 }
 
 void StorePathClick() {
-  CurrentProcedure = "SetNBZip.StorePathCheck.Click";
+  EnterProcedure("SetNBZip.StorePathCheck.Click");
   TakeOption(Page(), kStorePath);
   Enable(Page(), kPathSelDir.id, Checked(Page(), kStorePath.id));
 }
@@ -86,11 +85,11 @@ void ModeClick(LONG clicked, const char* mode, LONG other) {
   Check(Page(), other, false);
 }
 void UpdateClick() {
-  CurrentProcedure = "SetNBZip.UpdateCheck.Click";
+  EnterProcedure("SetNBZip.UpdateCheck.Click");
   ModeClick(IDC_SETNB_UPDATE, "Update", IDC_SETNB_FRESHEN);
 }
 void FreshenClick() {
-  CurrentProcedure = "SetNBZip.FreshenCheck.Click";
+  EnterProcedure("SetNBZip.FreshenCheck.Click");
   ModeClick(IDC_SETNB_FRESHEN, "Freshen", IDC_SETNB_UPDATE);
 }
 
@@ -103,7 +102,7 @@ void CompressionChange() {
 // Default and Undo keep the selected-dir box enabled exactly while Store path is checked,
 // as Create and its click do.
 void DefaultClick() {
-  CurrentProcedure = "SetNBZip.DefaultButton.Click";
+  EnterProcedure("SetNBZip.DefaultButton.Click");
   SetOption(Page(), kPathSelDir, false);
   SetOption(Page(), kStorePath, true);
   Enable(Page(), kPathSelDir.id, true);
@@ -118,7 +117,7 @@ void DefaultClick() {
 }
 
 void UndoClick() {
-  CurrentProcedure = "SetNBZip.UndoButton.Click";
+  EnterProcedure("SetNBZip.UndoButton.Click");
   const ProgramSettings& c = CommittedSettings;
   SetOption(Page(), kPathSelDir, IsOn(c, kPathSelDir.option));
   SetOption(Page(), kStorePath, IsOn(c, kStorePath.option));
@@ -137,7 +136,7 @@ void UndoClick() {
 }
 
 void HelpClick() {
-  CurrentProcedure = "SetNBZip.HelpButton.Click";
+  EnterProcedure("SetNBZip.HelpButton.Click");
   ShowHelp(kHelpPanel);
 }
 
@@ -157,7 +156,7 @@ GuiFrameEvents& Events() {
     for (const OptionBox& box : kPlainBoxes) {
       const std::string name = std::string("SetNBZip.") + box.name + ".Click";
       e.on(name, [box, name](GuiEvent&) {
-        CurrentProcedure = name.c_str();
+        EnterProcedure(name.c_str());
         TakeOption(Page(), box);
         return 0;
       });

@@ -1,8 +1,8 @@
 // ProdInfoFrame: the product's and the archivers' versions, and the web button with its
 // ping, the browser question (WebBrowserFrame) and the detached browser (ThdOpenWebPage).
 #include "dialogs/product_info_window_ids.h"
+#include "app/procedure.h"
 #include "app/settings.h"
-#include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/run_prog.h"
@@ -49,8 +49,7 @@ bool BrowserFound(const GuiString& name) {
 }
 
 void Create() {
-  CurrentProcedure = "ProdInfoFrame.Create";
-  LogCall();
+  EnterTracedProcedure("ProdInfoFrame.Create");
   SetFrameTitle(ProdInfoFrame, WLS(TXT_PRODINFO_TITLE));
   SetCaptions(ProdInfoFrame, kInfoCaptions);
   SetStatic(ProdInfoFrame, IDC_PRODINFO_TITLE, ProductTitle);
@@ -74,12 +73,12 @@ void Create() {
 }
 
 void OKClick() {
-  CurrentProcedure = "ProdInfoFrame.OKButton.Click";
+  EnterProcedure("ProdInfoFrame.OKButton.Click");
   GuiDismissDialog(ProdInfoFrame, 0);
 }
 
 void Destroy() {
-  CurrentProcedure = "ProdInfoFrame.Destroy";
+  EnterProcedure("ProdInfoFrame.Destroy");
   if (Checked(ProdInfoFrame, IDC_PRODINFO_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", "Product Info Window Settings", ProdInfoFrame.window);
 }
@@ -87,8 +86,7 @@ void Destroy() {
 // Pings the web site's host until it answers (a browser known) or the user cancels the
 // browser question, then opens the page on ThdOpenWebPage.
 void WebClick() {
-  CurrentProcedure = "ProdInfoFrame.WebButton.Click";
-  LogCall();
+  EnterTracedProcedure("ProdInfoFrame.WebButton.Click");
   Enable(ProdInfoFrame, IDC_PRODINFO_WEB, false);
   WebHostReachable = 0;
   bool cancelled = false;
@@ -128,8 +126,7 @@ GuiString ProposedBrowser() {
 }
 
 void BrowserCreate() {
-  CurrentProcedure = "WebBrowserFrame.Create";
-  LogCall();
+  EnterTracedProcedure("WebBrowserFrame.Create");
   constexpr Caption captions[] = {
       {IDC_WEBBROWSER_OK, "Push Button", TXT_OK},
       {IDC_WEBBROWSER_CANCEL, "Push Button", TXT_CANCEL},
@@ -152,7 +149,7 @@ void BrowserCreate() {
 
 // OK keeps a browser that can be found and writes it to the settings file at once.
 void BrowserOK() {
-  CurrentProcedure = "WebBrowserFrame.OKButton.Click";
+  EnterProcedure("WebBrowserFrame.OKButton.Click");
   const GuiString name = Trimmed(Text(WebBrowserFrame, IDC_WEBBROWSER_ENTRY));
   if (BrowserFound(name) && name != CommittedSettings.WebBrowser) {
     CommittedSettings.WebBrowser = name;
@@ -168,7 +165,7 @@ void BrowserOK() {
 
 // Cancel keeps a browser that can be found for this run only, else forgets it.
 void BrowserCancel() {
-  CurrentProcedure = "WebBrowserFrame.CancelButton.Click";
+  EnterProcedure("WebBrowserFrame.CancelButton.Click");
   const GuiString name = Trimmed(Text(WebBrowserFrame, IDC_WEBBROWSER_ENTRY));
   CommittedSettings.WebBrowser = BrowserFound(name) ? name : GuiString("");
   GuiDismissDialog(WebBrowserFrame, 0);
@@ -200,7 +197,7 @@ GuiString WebAddressHost(const GuiString& address) {
 }
 
 void ThdOpenWebPage() {
-  CurrentProcedure = "ThdOpenWebPage";
+  EnterProcedure("ThdOpenWebPage");
   RunProg("cmd.exe",
           GuiString("/c detach ") + CommittedSettings.WebBrowser + " " + ProductWebAddress, "",
           "nul", "nul");
@@ -220,8 +217,7 @@ MRESULT WebBrowserFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM 
 }
 
 void MainFrameProdInfoButtonClick() {
-  CurrentProcedure = "MainFrame.ProdInfoButton.Click";
-  LogCall();
+  EnterTracedProcedure("MainFrame.ProdInfoButton.Click");
   GuiDefineFrame(ProdInfoFrame, DLG_PRODINFO, "Dialog", ProdInfoFrameDlgProc, 0);
   GuiShowModal(ProdInfoFrame, MainFrame);
 }

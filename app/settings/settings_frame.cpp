@@ -4,8 +4,8 @@
 
 #include "dialogs/settings_window_ids.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
-#include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/versions.h"
@@ -58,8 +58,7 @@ GuiWindowRef Notebook() {
 }
 
 void Create() {
-  CurrentProcedure = "SettingsFrame.Create";
-  LogCall();
+  EnterTracedProcedure("SettingsFrame.Create");
   SetFrameTitle(SettingsFrame, WLS(TXT_SETTINGS_TITLE));
   ActiveFrame = SettingsFrame;
   WorkingSettings = CommittedSettings;
@@ -104,8 +103,7 @@ LONG CloseQuery() {
 }
 
 void Destroy() {
-  CurrentProcedure = "SettingsFrame.Destroy";
-  LogCall();
+  EnterTracedProcedure("SettingsFrame.Destroy");
   CommitFailed = !CommitWorkingSettings();
   ActiveFrame = GuiNoWindow();
   // The pages die with the notebook; their records are emptied here, with their runtime data.
@@ -314,8 +312,7 @@ MRESULT SettingsFrameDlgProc(HWND window, ULONG message, MPARAM first, MPARAM se
 }
 
 void MainFrameSettingsButtonClick() {
-  CurrentProcedure = "MainFrame.SettingsButton.Click";
-  LogCall();
+  EnterTracedProcedure("MainFrame.SettingsButton.Click");
   CommitFailed = false;
   GuiDefineFrame(SettingsFrame, DLG_SETTINGS, "Dialog", SettingsFrameDlgProc, 0);
   GuiShowModal(SettingsFrame, MainFrame);

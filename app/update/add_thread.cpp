@@ -11,8 +11,8 @@
 #include "app/error_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
-#include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/add_comments_window.h"
@@ -444,8 +444,7 @@ GuiString CommentRunParameters(bool pkzip, const GuiString& temp, bool zipDateLa
 }
 
 void ThdAddOK() {
-  CurrentProcedure = "ThdAddOK";
-  LogCall();
+  EnterTracedProcedure("ThdAddOK");
   AddJob job;
   if (DragListMode != 0) {
     job.dropMode = true;

@@ -12,6 +12,7 @@
 #include "dialogs/main_window_ids.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
 #include "app/trace_log.h"
 #include "app/utilities.h"
@@ -175,7 +176,7 @@ void RebuildLists() {
 bool SettingDrive = false;
 
 void DriveEnter() {
-  CurrentProcedure = "AddFrame.DriveCB.Enter";
+  EnterProcedure("AddFrame.DriveCB.Enter");
   if (SettingDrive) return;
   const GuiString drive = GuiTrim(DriveText_());
   const GuiString previous = AddDirectory;
@@ -207,7 +208,7 @@ GuiString TreeLinePath(const GuiString& line, LONG index) {
 }
 
 void DirectoryEnter() {
-  CurrentProcedure = "AddFrame.DirectoryLB.Enter";
+  EnterProcedure("AddFrame.DirectoryLB.Enter");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
   const LONG selected = GuiListNextSelected(tree, LIT_FIRST);
   if (selected < 0) return;
@@ -227,12 +228,15 @@ void FileSelect() {
 }
 
 void FreshenClick() {
+  EnterProcedure("AddFrame.FreshenCheck.Click");
   if (Controls.checked(IDC_ADD_FRESHEN)) Controls.setChecked(IDC_ADD_UPDATE, false);
 }
 void UpdateClick() {
+  EnterProcedure("AddFrame.UpdateCheck.Click");
   if (Controls.checked(IDC_ADD_UPDATE)) Controls.setChecked(IDC_ADD_FRESHEN, false);
 }
 void StoreClick() {
+  EnterProcedure("AddFrame.StoreCheck.Click");
   GuiWindowRef box = Controls.control(IDC_ADD_STORE_SELECTED_DIR, "Checkbox");
   if (!Controls.checked(IDC_ADD_STORE_PATHS)) {
     Controls.setChecked(IDC_ADD_ALL_FILES, true);
@@ -241,7 +245,10 @@ void StoreClick() {
     GuiSetProperty(box, GUIPROP_ENABLED, 1);
   }
 }
-void NoFilesClick() { Controls.setChecked(IDC_ADD_STORE_PATHS, true); }
+void NoFilesClick() {
+  EnterProcedure("AddFrame.NoFilesRB.Click");
+  Controls.setChecked(IDC_ADD_STORE_PATHS, true);
+}
 
 void AfterDateChange() {
   GuiWindowRef entry = Controls.control(IDC_ADD_AFTER_DATE, "Entry Field");
@@ -286,7 +293,7 @@ void ButtonRule() {
 }
 
 void SelectFilesClick() {
-  CurrentProcedure = "AddFrame.SelectFilesButton.Click";
+  EnterProcedure("AddFrame.SelectFilesButton.Click");
   GuiWindowRef files = List(IDC_ADD_FILES), selected = List(IDC_ADD_SELECTED);
   const AddOptionState state = OptionState();
   const GuiString options = AddRequestOptions(state, false);
@@ -311,7 +318,7 @@ void SelectFilesClick() {
 }
 
 void SelectDirClick() {
-  CurrentProcedure = "AddFrame.SelectDirButton.Click";
+  EnterProcedure("AddFrame.SelectDirButton.Click");
   GuiWindowRef tree = List(IDC_ADD_DIRECTORIES);
   const LONG line = GuiListNextSelected(tree, LIT_FIRST);
   if (line < 0) return;
@@ -329,6 +336,7 @@ void SelectDirClick() {
 }
 
 void DeleteClick() {
+  EnterProcedure("AddFrame.DeleteButton.Click");
   GuiWindowRef selected = List(IDC_ADD_SELECTED);
   const LONG first = GuiListNextSelected(selected, LIT_FIRST);
   if (first >= 0) GuiListDelete(selected, first);
@@ -341,14 +349,13 @@ void SelectedSelect() {
 }
 
 void CommentsClick() {
-  CurrentProcedure = "AddFrame.CommentsButton.Click";
+  EnterProcedure("AddFrame.CommentsButton.Click");
   RunAddCmntsFrame(AddFrame);
   if (ArchiveComment != ArchiveCommentAtOpen) Controls.enable(IDC_ADD_OK, true);
 }
 
 void Create() {
-  CurrentProcedure = "AddFrame.Create";
-  LogCall();
+  EnterTracedProcedure("AddFrame.Create");
   const GuiDateValue now = GuiNow();
   {
     GuiSetPropertyText(
@@ -430,8 +437,7 @@ void Activate() {
 }
 
 void OKClick() {
-  CurrentProcedure = "AddFrame.OKButton.Click";
-  LogCall();
+  EnterTracedProcedure("AddFrame.OKButton.Click");
   if (GuiThreadRuns(ThdAddOKHandle)) return;
   StopRequested = 0;
   ProgressMode = "Elapsed";
@@ -488,7 +494,7 @@ void OKClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "AddFrame.CancelButton.Click";
+  EnterProcedure("AddFrame.CancelButton.Click");
   if (StopWhileRunning(ThdAddOKHandle)) return;
   ArchiveComment = ArchiveCommentAtOpen.isNothing() ? GuiString("") : ArchiveCommentAtOpen;
   ChangeDirectory(StartDirectory);
@@ -499,8 +505,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdAddOKHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "AddFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("AddFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdAddOKHandle)) return;
   ThdAddOKHandle = GuiNoThread();
   ZipPasswordGiven = false;
@@ -519,6 +524,7 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void Destroy() {
+  EnterProcedure("AddFrame.Destroy");
   if (Controls.checked(IDC_ADD_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, AddFrame.window);
   ActiveFrame = GuiNoWindow();

@@ -6,7 +6,7 @@
 #include "dialogs/comments_window_ids.h"
 #include "help_ids.h"
 #include "app/globals.h"
-#include "app/trace_log.h"
+#include "app/procedure.h"
 #include "app/window_placement.h"
 #include "gui/events.h"
 #include "gui/frame.h"
@@ -91,8 +91,7 @@ bool RunCommentsFrame() {
 }
 
 void CommentsFrameCreate() {
-  CurrentProcedure = "CommentsFrame.Create";
-  LogCall();
+  EnterTracedProcedure("CommentsFrame.Create");
   SetCaption(IDC_COMMENTS_HELP, "Push Button", TXT_HELP);
   SetFrameTitle(CommentsFrame, WLS(TXT_COMMENTS_TITLE) + " - " + CurrentArchive);
   SetCaption(IDC_COMMENTS_SHOW, "Group Box", TXT_COMMENTS_SHOW_GROUP);
@@ -112,17 +111,28 @@ void CommentsFrameCreate() {
   RestoreWindowSettings(CommentsFrame, CommentsFrame.window, kPlacementKey);
 }
 
-void CommentsFrameRBCommentsClick() { ShowText(ArchiveComment); }
+void CommentsFrameRBCommentsClick() {
+  EnterProcedure("CommentsFrame.RBComments.Click");
+  ShowText(ArchiveComment);
+}
 
-void CommentsFrameRBEAClick() { ShowText(ArchiveEAText); }
+void CommentsFrameRBEAClick() {
+  EnterProcedure("CommentsFrame.RBEA.Click");
+  ShowText(ArchiveEAText);
+}
 
-void CommentsFrameOKButtonClick() { GuiDismissDialog(CommentsFrame, 0); }
+void CommentsFrameOKButtonClick() {
+  EnterProcedure("CommentsFrame.OKButton.Click");
+  GuiDismissDialog(CommentsFrame, 0);
+}
 
 void CommentsFrameHelpButtonClick() {
+  EnterProcedure("CommentsFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(HELP_PANEL_COMMENTS);
 }
 
 void CommentsFrameDestroy() {
+  EnterProcedure("CommentsFrame.Destroy");
   if (SaveSettingsChecked()) WinStoreWindowPos("Quillarn", kPlacementKey, CommentsFrame.window);
 }

@@ -13,8 +13,8 @@
 #include "app/exception_report.h"
 #include "app/globals.h"
 #include "app/main_window_services.h"
+#include "app/procedure.h"
 #include "app/settings.h"
-#include "app/trace_log.h"
 #include "app/utilities.h"
 #include "app/window_placement.h"
 #include "archiver/command_line.h"
@@ -55,8 +55,7 @@ const GuiFrameControls Controls(DeleteFrame);
 void Inform(LONG caption, const GuiString& text) { InformBox(DeleteFrame, caption, text); }
 
 void Create() {
-  CurrentProcedure = "DeleteFrame.Create";
-  LogCall();
+  EnterTracedProcedure("DeleteFrame.Create");
   ThdDeleteHandle = GuiNoThread();
   SetFrameTitle(DeleteFrame, WLS(TXT_DELETE_TITLE));
   GuiWindowRef main;
@@ -92,8 +91,7 @@ void Refuse(LONG caption, const GuiString& text) {
 }
 
 void DeleteClick() {
-  CurrentProcedure = "DeleteFrame.DeleteButton.Click";
-  LogCall();
+  EnterTracedProcedure("DeleteFrame.DeleteButton.Click");
   if (GuiThreadRuns(ThdDeleteHandle)) return;
   Controls.enable(IDC_DELETE_DELETE, false);
   Controls.enable(IDC_DELETE_CANCEL, false);
@@ -138,7 +136,7 @@ void DeleteClick() {
 }
 
 void CancelClick() {
-  CurrentProcedure = "DeleteFrame.CancelButton.Click";
+  EnterProcedure("DeleteFrame.CancelButton.Click");
   if (!StopWhileRunning(ThdDeleteHandle)) GuiDismissDialog(DeleteFrame, 0);
 }
 
@@ -146,8 +144,7 @@ void CancelClick() {
 LONG CloseQuery() { return StopWhileRunning(ThdDeleteHandle) ? 0 : 1; }
 
 void ThreadEnded(const GuiThreadHandle& thread) {
-  CurrentProcedure = "DeleteFrame.ThreadEnded";
-  LogCall();
+  EnterTracedProcedure("DeleteFrame.ThreadEnded");
   if (!GuiThreadHandleEqual(thread, ThdDeleteHandle)) return;
   ThdDeleteHandle = GuiNoThread();
   StopRequested = 1;
@@ -160,11 +157,13 @@ void ThreadEnded(const GuiThreadHandle& thread) {
 }
 
 void HelpClick() {
+  EnterProcedure("DeleteFrame.HelpButton.Click");
   GuiSetHelpLibrary(nullptr, 0);
   GuiHelpPanel(kHelpPanel);
 }
 
 void Destroy() {
+  EnterProcedure("DeleteFrame.Destroy");
   if (Controls.checked(IDC_DELETE_SAVE_SETTINGS))
     WinStoreWindowPos("Quillarn", kPlacementKey, DeleteFrame.window);
   ActiveFrame = GuiNoWindow();
@@ -294,8 +293,7 @@ GuiString DeleteListParameters(const GuiString& prefix, const GuiString& archive
 }
 
 void ThdDelete() {
-  CurrentProcedure = "ThdDelete";
-  LogCall();
+  EnterTracedProcedure("ThdDelete");
   ExceptionReportRegistration registration;
   const DeleteJob job = PendingDelete;
   const bool pkzip = ZipProgramIsPKZIP();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/procedure.h"
 #include "gui/date_format.h"
 #include "gui/date_value.h"
 #include "gui/diagnostics.h"
@@ -100,6 +101,30 @@ TEST_F(TraceLog, FirstEntryThenTwoLineEntriesInTheirFixedForm) {
   EXPECT_EQ(lines[5], ": (UnZIP,Default Output Path)");
   EXPECT_TRUE(std::regex_match(lines[6], std::regex("/--" + kStamp))) << lines[6];
   EXPECT_EQ(lines[7], ": ");
+}
+
+// A procedure's name heads the entries from its start on; only a traced one writes an entry
+// of its own, and none while the log is off.
+TEST_F(TraceLog, AnEnteredProcedureNamesTheEntriesAndATracedOneWritesItsCall) {
+  LogEnabled = 1;
+  LogOpen(kLog);
+  EnterProcedure("ErrorDialog.OKButton.Click");
+  LogWrite("x");
+  EnterTracedProcedure("DoMenuCommand", "3001");
+  EnterTracedProcedure("MainOpen");
+  LogEnabled = 0;
+  EnterTracedProcedure("ExitCleanup");
+  EXPECT_STREQ(CurrentProcedure.value().text(), "ExitCleanup");
+
+  std::vector<std::string> lines = ReadLines(kLog);
+  ASSERT_EQ(lines.size(), 8u);
+  const char* const expected[][2] = {
+      {"ErrorDialog.OKButton.Click", ": x"}, {"DoMenuCommand", ": (3001)"}, {"MainOpen", ": ()"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::regex_match(lines[2 + 2 * i], std::regex(expected[i][0] + ("/--" + kStamp))))
+        << lines[2 + 2 * i];
+    EXPECT_EQ(lines[3 + 2 * i], expected[i][1]);
+  }
 }
 
 TEST_F(TraceLog, TheStampIsTheRuntimesCTime) {
