@@ -31,6 +31,37 @@ int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+pid_t SpawnWithStreams(const std::vector<std::string>& argv, int in, int out, int err,
+                       char* const* environment) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int streams[] = {in, out, err};
+  for (int stream = 0; stream < 3; ++stream) {
+    if (streams[stream] >= 0)
+      posix_spawn_file_actions_adddup2(&actions, streams[stream], stream);
+    else
+      posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
+                                       stream == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  auto pointers = ArgvPointers(argv);
+  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(),
+                                   environment != nullptr ? environment : environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    errno = spawned;
+    return -1;
+  }
+  return pid;
+}
+
 std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, int timeoutMs) {
   if (argv.empty()) return std::nullopt;
   int ends[2];
@@ -43,24 +74,8 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, in
     if (std::strncmp(*v, "LC_ALL=", 7) != 0) variables.emplace_back(*v);
   auto environment = ArgvPointers(variables);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = 0;
-  auto pointers = ArgvPointers(argv);
-  const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(),
-                                   environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) return std::nullopt;
+  const pid_t pid = SpawnWithStreams(argv, -1, writeEnd.get(), -1, environment.data());
+  if (pid < 0) return std::nullopt;
   writeEnd.Reset();
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,26 +84,8 @@ APIRET RunWithInput(const std::vector<std::string>& argv, std::string_view input
   if (::pipe2(ends, O_CLOEXEC) != 0) return ERROR_TOO_MANY_OPEN_FILES;
   UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-  pid_t pid = 0;
-  auto pointers = ArgvPointers(argv);
-  const int spawned =
-      posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0)
-    return spawned == ENOENT || spawned == EACCES ? ERROR_FILE_NOT_FOUND : ERROR_GEN_FAILURE;
+  const pid_t pid = SpawnWithStreams(argv, readEnd.get(), -1, -1);
+  if (pid < 0) return errno == ENOENT || errno == EACCES ? ERROR_FILE_NOT_FOUND : ERROR_GEN_FAILURE;
 
   readEnd.Reset();
   const bool written = WriteAllToPipe(writeEnd.get(), input);
