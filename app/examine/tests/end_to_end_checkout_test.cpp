@@ -185,6 +185,16 @@ class CheckOutEndToEnd : public QuillarnSession {
               fs::perms::none);
   }
   // A step of the CheckOut window has run: its buttons are back.
+  // Re-Zip, with the file dialog's name typed over by the archive to make.
+  void ReZipInto(const fs::path& archive) {
+    Click(kCheckOut, kReZip);
+    ASSERT_TRUE(WaitUntil([&] { return FrameShows(kFileDialog); })) << Output();
+    Click(kFileDialog, 258);
+    Do({"key", "End"});
+    for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
+    Do({"type", DrivePath(archive)});
+    Click(kFileDialog, 1);
+  }
   bool StepDone() {
     // The step disables the buttons from its own thread; a short one may be over already.
     WaitUntil([&] { return !Enabled(kCheckOut, kReZip); }, 3);
@@ -300,13 +310,7 @@ TEST_F(CheckOutEndToEnd, EachStepByItsButton) {
             "Archive:  " + archive.string() + "\nChecked and clean\n");
 
   const fs::path rezipped = dir_ / "rezipped.zip";
-  Click(kCheckOut, kReZip);
-  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kFileDialog); })) << Output();
-  Click(kFileDialog, 258);
-  Do({"key", "End"});
-  for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
-  Do({"type", DrivePath(rezipped)});
-  Click(kFileDialog, 1);
+  ASSERT_NO_FATAL_FAILURE(ReZipInto(rezipped));
   ASSERT_TRUE(StepDone());
   ASSERT_TRUE(fs::exists(rezipped)) << Output();
   // The same files byte for byte, the link as a link, at the highest compression, with the
@@ -396,13 +400,7 @@ TEST_F(CheckOutEndToEnd, AReZipThatFillsTheDriveKeepsTheArchive) {
   ASSERT_TRUE(TextBecomes(kMain, 3020, totals, 30)) << Output();
   Click(kMain, 3027);
   ASSERT_TRUE(WaitUntil([&] { return FrameShows(kCheckOut); })) << Output();
-  Click(kCheckOut, kReZip);
-  ASSERT_TRUE(WaitUntil([&] { return FrameShows(kFileDialog); })) << Output();
-  Click(kFileDialog, 258);
-  Do({"key", "End"});
-  for (size_t i = Field(kFileDialog, 258, "text").size(); i > 0; --i) Do({"key", "Backspace"});
-  Do({"type", DrivePath(archive)});
-  Click(kFileDialog, 1);
+  ASSERT_NO_FATAL_FAILURE(ReZipInto(archive));
   // The archive exists: replace it.
   ASSERT_TRUE(WaitUntil([&] { return FrameShows(kQueryBox); })) << Output();
   Click(kQueryBox, kYes);
