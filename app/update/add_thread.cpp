@@ -52,7 +52,7 @@ class AddRun {
     std::vector<GuiString> entries;
     GuiString lastSpec;
   };
-  // The name a request gives its group's list file: the spec below its base, literally.
+  // The name a request gives its group's list file: the file pattern below its base, literally.
   GuiString ListedName(const AddRequest& request) const {
     return pkzip_ ? AddSpecLiteral(request.spec)
                   : AddSpecLiteral(AddSpecBelowBase(request.spec, request.base));
