@@ -5,6 +5,7 @@
 
 #include "dialogs/add_comments_window_ids.h"
 #include "help_ids.h"
+#include "app/frame_events.h"
 #include "app/globals.h"
 #include "app/procedure.h"
 #include "app/window_placement.h"
@@ -63,13 +64,6 @@ bool IsTextByte(unsigned char c) {
   return c >= 0x20 || c == '\t' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
 }
 
-GuiEventProcedure Event(void (*procedure)()) {
-  return [procedure](GuiEvent&) -> LONG {
-    procedure();
-    return 0;
-  };
-}
-
 GuiFrameEvents& AddCmntsFrameEvents() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(AddCmntsFrame, "AddCmntsFrame");
@@ -78,13 +72,13 @@ GuiFrameEvents& AddCmntsFrameEvents() {
         .control(IDC_ADDCMNTS_CLEAR, "ClearButton")
         .control(IDC_ADDCMNTS_LOAD, "LoadComment")
         .control(IDC_ADDCMNTS_HELP, "HelpButton");
-    e.on("AddCmntsFrame.Create", Event(AddCmntsFrameCreate));
-    e.on("AddCmntsFrame.OKButton.Click", Event(AddCmntsFrameOKButtonClick));
-    e.on("AddCmntsFrame.CancelButton.Click", Event(AddCmntsFrameCancelButtonClick));
-    e.on("AddCmntsFrame.ClearButton.Click", Event(AddCmntsFrameClearButtonClick));
-    e.on("AddCmntsFrame.LoadComment.Click", Event(AddCmntsFrameLoadCommentClick));
-    e.on("AddCmntsFrame.HelpButton.Click", Event(AddCmntsFrameHelpButtonClick));
-    e.on("AddCmntsFrame.Destroy", Event(AddCmntsFrameDestroy));
+    e.on("AddCmntsFrame.Create", Run<AddCmntsFrameCreate>);
+    e.on("AddCmntsFrame.OKButton.Click", Run<AddCmntsFrameOKButtonClick>);
+    e.on("AddCmntsFrame.CancelButton.Click", Run<AddCmntsFrameCancelButtonClick>);
+    e.on("AddCmntsFrame.ClearButton.Click", Run<AddCmntsFrameClearButtonClick>);
+    e.on("AddCmntsFrame.LoadComment.Click", Run<AddCmntsFrameLoadCommentClick>);
+    e.on("AddCmntsFrame.HelpButton.Click", Run<AddCmntsFrameHelpButtonClick>);
+    e.on("AddCmntsFrame.Destroy", Run<AddCmntsFrameDestroy>);
     return e;
   }();
   return events;

@@ -4,6 +4,7 @@
 
 #include "dialogs/find_window_ids.h"
 #include "dialogs/main_window_ids.h"
+#include "app/frame_events.h"
 #include "app/globals.h"
 #include "app/procedure.h"
 #include "app/window_placement.h"
@@ -86,13 +87,6 @@ bool SearchMainList(const GuiWindowRef& list, LONG count, const GuiString& text,
 }
 
 // An event procedure that answers nothing, as the frame's event table takes it.
-GuiEventProcedure Event(void (*procedure)()) {
-  return [procedure](GuiEvent&) -> LONG {
-    procedure();
-    return 0;
-  };
-}
-
 GuiFrameEvents& FindFrameEvents() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(FindFrame, "FindFrame");
@@ -100,10 +94,10 @@ GuiFrameEvents& FindFrameEvents() {
     e.control(IDC_FIND_CANCEL, "CancelButton");
     e.control(IDC_FIND_TEXT, "FindEntry");
     e.notification(IDC_FIND_TEXT, EN_CHANGE, "Change");
-    e.on("FindFrame.Create", Event(FindFrameCreate));
-    e.on("FindFrame.FindButton.Click", Event(FindFrameFindButtonClick));
-    e.on("FindFrame.CancelButton.Click", Event(FindFrameCancelButtonClick));
-    e.on("FindFrame.FindEntry.Change", Event(FindFrameFindEntryChange));
+    e.on("FindFrame.Create", Run<FindFrameCreate>);
+    e.on("FindFrame.FindButton.Click", Run<FindFrameFindButtonClick>);
+    e.on("FindFrame.CancelButton.Click", Run<FindFrameCancelButtonClick>);
+    e.on("FindFrame.FindEntry.Change", Run<FindFrameFindEntryChange>);
     return e;
   }();
   return events;

@@ -5,6 +5,7 @@
 
 #include "dialogs/comments_window_ids.h"
 #include "help_ids.h"
+#include "app/frame_events.h"
 #include "app/globals.h"
 #include "app/procedure.h"
 #include "app/window_placement.h"
@@ -54,13 +55,6 @@ bool ArchiveCommentShown() {
   return trimmed != GuiString("") && trimmed != CrLf;
 }
 
-GuiEventProcedure Event(void (*procedure)()) {
-  return [procedure](GuiEvent&) -> LONG {
-    procedure();
-    return 0;
-  };
-}
-
 GuiFrameEvents& CommentsFrameEvents() {
   static GuiFrameEvents events = [] {
     GuiFrameEvents e(CommentsFrame, "CommentsFrame");
@@ -68,12 +62,12 @@ GuiFrameEvents& CommentsFrameEvents() {
         .control(IDC_COMMENTS_EAS, "RBEA")
         .control(IDC_COMMENTS_OK, "OKButton")
         .control(IDC_COMMENTS_HELP, "HelpButton");
-    e.on("CommentsFrame.Create", Event(CommentsFrameCreate));
-    e.on("CommentsFrame.RBComments.Click", Event(CommentsFrameRBCommentsClick));
-    e.on("CommentsFrame.RBEA.Click", Event(CommentsFrameRBEAClick));
-    e.on("CommentsFrame.OKButton.Click", Event(CommentsFrameOKButtonClick));
-    e.on("CommentsFrame.HelpButton.Click", Event(CommentsFrameHelpButtonClick));
-    e.on("CommentsFrame.Destroy", Event(CommentsFrameDestroy));
+    e.on("CommentsFrame.Create", Run<CommentsFrameCreate>);
+    e.on("CommentsFrame.RBComments.Click", Run<CommentsFrameRBCommentsClick>);
+    e.on("CommentsFrame.RBEA.Click", Run<CommentsFrameRBEAClick>);
+    e.on("CommentsFrame.OKButton.Click", Run<CommentsFrameOKButtonClick>);
+    e.on("CommentsFrame.HelpButton.Click", Run<CommentsFrameHelpButtonClick>);
+    e.on("CommentsFrame.Destroy", Run<CommentsFrameDestroy>);
     return e;
   }();
   return events;
