@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -322,14 +323,22 @@ void StopSession(const std::shared_ptr<Session>& session) {
   }).detach();
 }
 
-// The environment block "A=1\0B=2\0\0" as a list, or the host's when there is none.
+// The zone the C library takes when TZ is unset, named: a program without TZ looks at the
+// file again for every time it converts (Zip and UnZip once per member), one given this
+// name reads it once, with the same result.
+constexpr const char* kSystemZoneFile = "/etc/localtime";
+
+// The environment block "A=1\0B=2\0\0" as a list, or the host's when there is none, with
+// the system's zone named when the host's leaves TZ unset.
 std::vector<std::string> EnvironmentOf(const char* block) {
   std::vector<std::string> env;
   if (block) {
     for (const char* p = block; *p; p += std::strlen(p) + 1) env.emplace_back(p);
-  } else {
-    for (char** p = environ; p && *p; ++p) env.emplace_back(*p);
+    return env;
   }
+  for (char** p = environ; p && *p; ++p) env.emplace_back(*p);
+  if (!std::getenv("TZ") && ::access(kSystemZoneFile, R_OK) == 0)
+    env.push_back(std::string("TZ=:") + kSystemZoneFile);
   return env;
 }
 

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -393,6 +395,52 @@ TEST_F(SessionsTest, ChildGivenItsDirectoryAndLiteralArguments) {
   missing.startDirectory = "C:\\no such dir";
   missing.termQ = queue_.name();
   EXPECT_EQ(missing.Run(), ERROR_PATH_NOT_FOUND);
+}
+
+// A child of a host without TZ gets the system's zone by name, and tells the same local
+// time as a program without TZ; a TZ of the host's own is left as it is.
+TEST_F(SessionsTest, ChildTakesTheZoneOfTheHost) {
+  const char* inherited = std::getenv("TZ");
+  const std::string kept = inherited ? inherited : "";
+  const auto localMoment = [] {
+    ::tzset();
+    const time_t moment = 1700000000;
+    tm local{};
+    char text[64];
+    ::localtime_r(&moment, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %Z", &local);
+    return std::string(text);
+  };
+  struct Case {
+    const char* tz;  // nullptr: unset
+    std::string zone;
+  };
+  const bool systemZone = ::access("/etc/localtime", R_OK) == 0;
+  for (const Case& c : {Case{nullptr, systemZone ? ":/etc/localtime" : "-"},
+                        Case{"XYZ-3", "XYZ-3"}, Case{"", ""}}) {
+    SCOPED_TRACE(c.tz ? c.tz : "unset");
+    if (c.tz)
+      ::setenv("TZ", c.tz, 1);
+    else
+      ::unsetenv("TZ");
+    const std::string expected = c.zone + "\n" + localMoment() + "\n";
+    Start start;
+    start.program = Child();
+    start.inputs = "zone";
+    start.termQ = queue_.name();
+    {
+      Redirect out(1, "C:\\zone.txt");
+      ASSERT_EQ(start.Run(), NO_ERROR);
+    }
+    SESSIONEND end{};
+    ASSERT_TRUE(queue_.Next(end));
+    EXPECT_EQ(TempDrives::Get(drives_.Home("zone.txt")), expected);
+  }
+  if (inherited)
+    ::setenv("TZ", kept.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST_F(SessionsTest, PasteTypesIntoTheTerminalOfTheTitledSession) {
