@@ -78,8 +78,9 @@ inline int Run(const std::vector<std::string>& args, const std::string& director
 }
 
 // Runs the program to its end with its standard output opened on the file, as a shell's
-// "> file" does; its exit code as Run's.
-inline int RunInto(const std::vector<std::string>& args, const fs::path& outputFile) {
+// "> file" does, with the inherited environment changed as Run's; its exit code as Run's.
+inline int RunInto(const std::vector<std::string>& args, const fs::path& outputFile,
+                   const std::vector<std::string>& env = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -87,13 +88,25 @@ inline int RunInto(const std::vector<std::string>& args, const fs::path& outputF
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings = ChildEnvironment(env);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The zone as the program names it for its host programs when TZ is unset (they then read
+// the zone file once, not once for every time they convert): the environment change that
+// gives a bare run the same.
+inline std::vector<std::string> ZoneAsTheProgramsChildren() {
+  if (std::getenv("TZ") || access("/etc/localtime", R_OK) != 0) return {};
+  return {"TZ=:/etc/localtime"};
 }
 
 inline std::string DrivePath(const fs::path& host) {

@@ -7,6 +7,8 @@
 // - Delete: 1,000 selected members of a 10,000-member archive, from the delete window's
 //   Delete until the list shows the 9,000 left, against the bare `zip -qd` with the same
 //   names, and against that `zip -qd` followed by the bare listing of its result.
+// Both floors are timed twice: as a shell runs the archivers, and with the zone named as the
+// program names it for its host programs (the archivers then read the zone file once).
 // Each round times the program and its references one right after the other. The program's
 // archive must hold what the bare Zip's holds (the same members, sizes and CRCs).
 #include <fstream>
@@ -29,9 +31,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The bare listing of the archive into a file, timed.
-double BareListing(const fs::path& archive, const fs::path& into) {
+double BareListing(const fs::path& archive, const fs::path& into,
+                   const std::vector<std::string>& env = {}) {
   const auto start = Clock::now();
-  if (RunInto({"/usr/bin/unzip", "-lqq", archive.string()}, into) != 0)
+  if (RunInto({"/usr/bin/unzip", "-lqq", archive.string()}, into, env) != 0)
     throw StepFailed("the bare unzip -lqq of " + archive.filename().string() + " failed");
   return Seconds(Clock::now() - start);
 }
@@ -144,10 +147,16 @@ int main(int argc, char** argv) {
   Figure& add = bench.Add("Add a " + n + "-file tree to a new archive, OK to the re-opened list",
                           "zip -qr of the tree", kAddAim);
   Figure& addFloor = bench.Add("The same add", "zip -qr, then unzip -lqq > file of its archive", 0);
+  // The program names the zone for its host programs; this floor gives the bare runs the same.
+  const std::vector<std::string> zone = ZoneAsTheProgramsChildren();
+  const std::string named = zone.empty() ? "" : ", both with " + zone.front();
+  Figure& addZoneFloor =
+      bench.Add("The same add", "zip -qr, then unzip -lqq > file" + named, 0);
   Figure& del = bench.Add("Delete " + d + " of " + n + " members, Delete to the re-opened list",
                           "zip -qd of the same names", kDeleteAim);
   Figure& delFloor =
       bench.Add("The same delete", "zip -qd, then unzip -lqq > file of its archive", 0);
+  Figure& delZoneFloor = bench.Add("The same delete", "zip -qd, then unzip -lqq > file" + named, 0);
 
   auto program = std::make_unique<Program>(root / "program", bench.bin());
   const fs::path tree = program->home() / "tree";
@@ -181,16 +190,23 @@ int main(int argc, char** argv) {
           const double listing = BareListing(bare, root / "bare.txt");
           const Contents expected = ContentsOf(bare);
           fs::remove(bare);
+          const auto zoneStart = Clock::now();
+          if (Run(args, tree.string(), nullptr, zone) != 0)
+            throw StepFailed("the bare zip -r with the zone named failed");
+          const double zoneZip = Seconds(Clock::now() - zoneStart);
+          const double zoneFloor = zoneZip + BareListing(bare, root / "bare.txt", zone);
+          fs::remove(bare);
           const std::string name = "new" + std::to_string(round) + ".zip";
           const double ours = AddThroughWindow(*program, name, expected.totals);
           Same(ContentsOf(program->home() / name), expected, "the add");
           add.Pair(ours, zip);
           addFloor.Pair(ours, zip + listing);
+          addZoneFloor.Pair(ours, zoneFloor);
           fs::remove(program->home() / name);
         }
         program->Stop();
       },
-      {&add, &addFloor}))
+      {&add, &addFloor, &addZoneFloor}))
     program->Kill();
 
   if (!bench.Part(
@@ -218,6 +234,12 @@ int main(int argc, char** argv) {
           const double zip = Seconds(Clock::now() - start);
           const double listing = BareListing(bare, root / "bare.txt");
           const Contents expected = ContentsOf(bare);
+          fs::copy_file(master, bare, fs::copy_options::overwrite_existing);
+          const auto zoneStart = Clock::now();
+          if (Run(args, "", nullptr, zone) != 0)
+            throw StepFailed("the bare zip -d with the zone named failed");
+          const double zoneZip = Seconds(Clock::now() - zoneStart);
+          const double zoneFloor = zoneZip + BareListing(bare, root / "bare.txt", zone);
           fs::remove(bare);
 
           fs::copy_file(master, ours, fs::copy_options::overwrite_existing);
@@ -230,10 +252,11 @@ int main(int argc, char** argv) {
           Same(ContentsOf(ours), expected, "the delete");
           del.Pair(seconds, zip);
           delFloor.Pair(seconds, zip + listing);
+          delZoneFloor.Pair(seconds, zoneFloor);
           fs::remove(ours);
         }
       },
-      {&del, &delFloor}))
+      {&del, &delFloor, &delZoneFloor}))
     program->Kill();
   program.reset();
   fs::remove_all(root);
