@@ -41,6 +41,20 @@ inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>&
   return out;
 }
 
+// ChildEnvironment in the form a spawn takes: the entries and their null-ended pointers.
+class SpawnEnvironment {
+ public:
+  explicit SpawnEnvironment(const std::vector<std::string>& set) : entries_(ChildEnvironment(set)) {
+    for (auto& e : entries_) pointers_.push_back(e.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
 // Runs the program to its end in the directory (its output kept when asked for); its exit
 // code, -1 when it could not start or did not exit normally.
 inline int Run(const std::vector<std::string>& args, const std::string& directory = "",
@@ -58,12 +72,9 @@ inline int Run(const std::vector<std::string>& args, const std::string& director
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = ChildEnvironment(env);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  SpawnEnvironment envp(env);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.get());
   posix_spawn_file_actions_destroy(&actions);
   if (output) {
     close(fds[1]);
@@ -88,12 +99,9 @@ inline int RunInto(const std::vector<std::string>& args, const fs::path& outputF
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envStrings = ChildEnvironment(env);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  SpawnEnvironment envp(env);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.get());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
   int status = 0;
@@ -244,14 +252,11 @@ class Program {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envStrings = ChildEnvironment(env);
-    std::vector<char*> envp;
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnEnvironment envp(env);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.get());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
       pid_ = 0;
